@@ -1,0 +1,1 @@
+// Placeholder so the layer library links before its first module lands; delete it then.
