@@ -1,0 +1,43 @@
+// Field values in their two views: the screen text of a field and its bytes
+// in the form's data record. PackField checks, tidies and stores a screen
+// text; UnpackFields rebuilds screen texts from the record; FormatNumberField
+// lays a number out in a field's width; ParseNumber reads typed numbers and
+// NormaliseDate tidies typed dates. Relies on the form model
+// (forms/field_model.h) and the text, number and date primitives of console/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/field_model.h"
+
+namespace warble {
+
+// Results of PackField.
+inline constexpr int16_t kPackStored = 0;
+inline constexpr int16_t kPackOutOfRange = -1;  // not a number, or outside MinValue..MaxValue
+inline constexpr int16_t kPackBadDate = -2;     // not a valid date
+
+// Checks the screen text of field i and stores it into the data record
+// (values[0][0]); error receives one of the kPack* results. On an error
+// nothing is stored. Never writes more than the field's StoreLen bytes.
+void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error);
+
+// Rebuilds the screen texts of fields first..last from the data record;
+// first below 1 means 1, last 0 means the last field of the chain.
+void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs);
+
+// Lays value out in def's style into text, whose current length is the width.
+void FormatNumberField(double value, FieldDef def, std::string& text);
+
+// Reads a typed number: error 0 and value, or error -1 and value 0.
+void ParseNumber(const std::string& text, int16_t& error, double& value);
+
+// Tidies a typed 10-character date in place (leading zeros, dashes, century).
+void NormaliseDate(std::string& text);
+
+// The message shown when packing rejected screen text rejected with error
+// (kPackOutOfRange or kPackBadDate); "" for any other error.
+std::string PackFieldMessage(int16_t error, const std::string& rejected, const FieldDef& def);
+
+}  // namespace warble
