@@ -1,0 +1,66 @@
+// The one thin layer through which the program touches operating-system
+// files: open, read/write (sequential and at offsets), seek, size, sync,
+// truncate, close, stat. Every call returns what the system call returns and
+// leaves errno set on failure; reads and writes retry after EINTR and the
+// *Full/*All forms loop over short transfers. Relies on POSIX.
+//
+// Tests make the system fail through a fault hook: OsInjectFault makes the
+// nth next call of one kind of operation fail with a chosen errno, and
+// OsLimitWrites lets only so many more bytes reach the disk before writes
+// fail with ENOSPC (a disk filling up part-way through a write). Writes and
+// pwrites count as one kind, reads and preads as another.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace warble {
+
+// The kinds of operation a fault can be injected into.
+enum class OsOp { Open, Read, Write, Seek, Sync, Truncate, Close, Stat };
+
+// The nth (1 = the very next) call of kind op fails with errno errorNumber;
+// the fault is used up once it fires. Several faults may be pending.
+void OsInjectFault(OsOp op, int nth, int errorNumber);
+// Lets only bytes more bytes be written in all; a write that would go past
+// that writes what still fits and the next one fails with errorNumber.
+// A negative bytes removes the limit.
+void OsLimitWrites(std::int64_t bytes, int errorNumber = 28 /* ENOSPC */);
+// Removes every pending fault and the write limit.
+void OsClearFaults();
+
+// open(2); returns the descriptor or -1.
+int OsOpen(const char* path, int flags, mode_t mode = 0644);
+// close(2); 0 or -1.
+int OsClose(int fd);
+// read(2), retried after EINTR; bytes read, 0 at end of file, -1 on failure.
+ssize_t OsRead(int fd, void* data, std::size_t count);
+// write(2), retried after EINTR; bytes written or -1.
+ssize_t OsWrite(int fd, const void* data, std::size_t count);
+// pread(2), retried after EINTR.
+ssize_t OsPRead(int fd, void* data, std::size_t count, off_t offset);
+// pwrite(2), retried after EINTR.
+ssize_t OsPWrite(int fd, const void* data, std::size_t count, off_t offset);
+// Reads until count bytes or end of file; the bytes read, or -1 on failure.
+ssize_t OsReadFull(int fd, void* data, std::size_t count);
+// Block read at an offset until count bytes or end of file; bytes or -1.
+ssize_t OsPReadFull(int fd, void* data, std::size_t count, off_t offset);
+// Writes all count bytes; false (errno set) when any write fails.
+bool OsWriteAll(int fd, const void* data, std::size_t count);
+// Writes all count bytes at offset; false (errno set) on failure.
+bool OsPWriteAll(int fd, const void* data, std::size_t count, off_t offset);
+// lseek(2); the new position or -1.
+off_t OsSeek(int fd, off_t offset, int whence);
+// fdatasync(2); 0 or -1.
+int OsDataSync(int fd);
+// ftruncate(2); 0 or -1.
+int OsTruncate(int fd, off_t length);
+// fstat(2); 0 or -1.
+int OsFStat(int fd, struct stat* st);
+// stat(2); 0 or -1.
+int OsStat(const char* path, struct stat* st);
+
+}  // namespace warble

@@ -1,0 +1,42 @@
+// The printer: a byte sink chosen by the environment variable WARBLE_PRINTER.
+//   unset or empty   each job is appended to LPT1.PRN in the data directory
+//                    (the current directory);
+//   a path           each job is appended to that file or device;
+//   |command         each job is piped to /bin/sh -c command.
+// A job is opened by PrinterBeginJob, takes any number of PrinterWrite calls
+// (bytes of code page 437 as they are, control codes included) and ends with
+// PrinterEndJob. A write that fails, a sink that cannot be opened, or a
+// command that exits non-zero at the end of the job is a device fault,
+// RuntimeError(25); a full disk under a printer file is out of paper,
+// RuntimeError(27). The job is closed before the error is thrown, so the
+// next job starts afresh. SIGPIPE is ignored from the first job on, so a
+// command that quits early gives EPIPE (25) instead of killing the program.
+// Relies on console/os_file.h, console/error.h and POSIX processes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace warble {
+
+// Opens a print job on the current sink; no-op when one is open already.
+void PrinterBeginJob();
+// Sends bytes to the open job; opens one first when none is open.
+void PrinterWrite(std::string_view bytes);
+// Ends the open job (flushes a file, waits for a command and checks its
+// exit status); no-op when no job is open.
+void PrinterEndJob();
+// Abandons the open job without raising anything (used by the error trap
+// and when a report is cancelled); a command is waited for.
+void PrinterAbortJob();
+// True while a job is open.
+bool PrinterJobOpen();
+
+// -1 if a job on printer n could start now (n = 1 only: the file or device
+// opens for writing, or the command is found on PATH), 0 otherwise.
+int PrinterReady(int printer);
+
+// The sink as WARBLE_PRINTER describes it (for messages and tests).
+std::string PrinterSinkName();
+
+}  // namespace warble
