@@ -1,0 +1,144 @@
+// Printer line conventions: control sequences, print formats, column stops.
+#include "console/print_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace warble {
+
+std::string PageLengthSequence() { return std::string("\x1b" "C" "@") + std::string(kPrintLineEnd); }
+
+std::string FormFeedSequence() { return std::string("\x0c") + std::string(kPrintLineEnd); }
+
+std::string ClosingSequence() { return std::string("\x1b") + std::string(kPrintLineEnd); }
+
+std::string SeparatorLine() { return std::string(80, '\xc4') + std::string(kPrintLineEnd); }
+
+namespace {
+
+// Where the field lies inside a format text, and its shape.
+struct FieldShape {
+  size_t begin = std::string_view::npos;  // first character of the field
+  size_t end = 0;                         // one past its last character
+  bool dollar = false;                    // starts with "$$"
+  int int_hashes = 0;                     // "#" before the point
+  bool point = false;                     // has "."
+  int decimals = 0;                       // "#" after the point
+};
+
+// Finds the first field of a format: "$$" or "#" or "." followed by "#".
+FieldShape FindField(std::string_view f) {
+  FieldShape s;
+  for (size_t i = 0; i < f.size(); ++i) {
+    bool starts = f[i] == '#' || (f[i] == '$' && i + 1 < f.size() && f[i + 1] == '$') ||
+                  (f[i] == '.' && i + 1 < f.size() && f[i + 1] == '#');
+    if (!starts) continue;
+    s.begin = i;
+    size_t j = i;
+    if (f[j] == '$') {
+      s.dollar = true;
+      j += 2;
+    }
+    while (j < f.size() && f[j] == '#') {
+      ++s.int_hashes;
+      ++j;
+    }
+    if (j < f.size() && f[j] == '.') {
+      s.point = true;
+      ++j;
+      while (j < f.size() && f[j] == '#') {
+        ++s.decimals;
+        ++j;
+      }
+    }
+    s.end = j;
+    return s;
+  }
+  return s;
+}
+
+// The digits of |value| rounded to `decimals` places, with the sign apart.
+// Non-finite values (a damaged data file) come out as text, never a crash.
+std::string Digits(double value, int decimals, bool& negative) {
+  negative = false;
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) {
+    negative = value < 0;
+    return "INF";
+  }
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
+  std::string d = buf;
+  // A value that rounds to zero prints without a sign.
+  negative = value < 0 && d.find_first_not_of("0.") != std::string::npos;
+  return d;
+}
+
+}  // namespace
+
+std::string FormatForPrint(std::string_view format, double value) {
+  FieldShape s = FindField(format);
+  bool negative = false;
+  if (s.begin == std::string_view::npos) {
+    std::string d = Digits(value, 2, negative);
+    return std::string(format) + (negative ? "-" : "") + d;
+  }
+  std::string d = Digits(value, s.decimals, negative);
+  std::string prefix(format.substr(0, s.begin));
+  std::string suffix(format.substr(s.end));
+  // A value that is not a number fits no field.
+  if (!std::isfinite(value)) return prefix + "%" + (negative ? "-" : "") + d + suffix;
+  std::string body;
+  if (negative) body += '-';
+  if (s.dollar) body += '$';
+  size_t dot = d.find('.');
+  std::string int_part = d.substr(0, dot);
+  // With no digit position before the point, a zero whole part is left out.
+  int int_positions = s.int_hashes + (s.dollar ? 1 : 0);
+  if (!(int_part == "0" && int_positions == 0)) body += int_part;
+  if (s.point) body += '.';
+  if (dot != std::string::npos) body += d.substr(dot + 1);
+  size_t width = s.end - s.begin;
+  std::string field;
+  if (body.size() > width) {
+    field = "%" + body;
+  } else {
+    field = std::string(width - body.size(), ' ') + body;
+  }
+  return prefix + field + suffix;
+}
+
+void PrintWriter::Stop(int n) {
+  if (n < 1) n = 1;
+  if (column_ > n) EndLine();
+  if (column_ < n) {
+    out_.append(static_cast<size_t>(n - column_), ' ');
+    column_ = n;
+  }
+}
+
+void PrintWriter::Text(std::string_view text) {
+  out_.append(text);
+  column_ += static_cast<int>(text.size());
+}
+
+void PrintWriter::Number(double value, std::string_view format) { Text(FormatForPrint(format, value)); }
+
+void PrintWriter::EndLine() {
+  out_.append(kPrintLineEnd);
+  column_ = 1;
+}
+
+void PrintWriter::ControlLine(std::string_view bytes) {
+  if (column_ != 1) EndLine();
+  out_.append(bytes);
+  column_ = 1;
+}
+
+std::string PrintWriter::Take() {
+  std::string taken;
+  taken.swap(out_);
+  return taken;
+}
+
+}  // namespace warble

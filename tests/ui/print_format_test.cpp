@@ -1,0 +1,80 @@
+// Printer line conventions: print formats, column stops and control lines.
+#include "console/print_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace warble {
+namespace {
+
+struct FormatCase {
+  const char* format;
+  double value;
+  const char* expected;
+};
+
+class PrintFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(PrintFormatTest, LaysOutTheNumber) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(FormatForPrint(c.format, c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PrintFormatTest,
+    ::testing::Values(FormatCase{"##.##", 5.5, " 5.50"}, FormatCase{"##.##", 0.5, " 0.50"},
+                      FormatCase{"##.##", 12.345, "12.35"},
+                      // too wide: in full after "%"
+                      FormatCase{"##.##", 100, "%100.00"}, FormatCase{"#####", 1234.6, " 1235"},
+                      FormatCase{"#####", 0, "    0"}, FormatCase{"$$###.##", 12.5, "  $12.50"},
+                      FormatCase{"$$###.##", 9999.99, "$9999.99"},
+                      FormatCase{"$$###.##", 10000, "%$10000.00"},
+                      FormatCase{"$$###.##", -5, "  -$5.00"},
+                      // rounds to zero: no minus sign
+                      FormatCase{"$$###.##", -0.001, "   $0.00"},
+                      FormatCase{"###########.##", 20, "         20.00"},
+                      FormatCase{"###########.## *", 20, "         20.00 *"},
+                      FormatCase{"Total Labor For Employees ----->  $$#####.## ", 1234.5,
+                                 "Total Labor For Employees ----->    $1234.50 "}));
+
+TEST(PrintFormat, NonFiniteValuesPrintAsText) {
+  EXPECT_EQ(FormatForPrint("##.## x", -std::numeric_limits<double>::infinity()), "%-INF x");
+  EXPECT_EQ(FormatForPrint("#####", std::numeric_limits<double>::quiet_NaN()), "%NAN");
+}
+
+TEST(PrintWriter, ColumnStopsPadAndBreakLines) {
+  PrintWriter w;
+  w.TextAt(3, "AB");
+  EXPECT_EQ(w.Column(), 5);
+  w.Stop(5);  // at the stop already: nothing sent
+  w.TextAt(8, "a long name that runs on");
+  w.TextAt(15, "X");  // past the stop: new line filled to column 15
+  w.EndLine();
+  EXPECT_EQ(w.Take(), "  AB   a long name that runs on\r\n              X\r\n");
+  EXPECT_EQ(w.Bytes(), "");
+  EXPECT_EQ(w.Column(), 1);
+}
+
+TEST(PrintWriter, PositionSurvivesTake) {
+  PrintWriter w;
+  w.TextAt(9, "+");
+  EXPECT_EQ(w.Take(), "        +");
+  w.Stop(12);
+  w.Number(7.5, "##########.##");
+  w.EndLine();
+  EXPECT_EQ(w.Take(), "           7.50\r\n");
+}
+
+TEST(PrintWriter, ControlLinesEndAnUnfinishedLine) {
+  PrintWriter w;
+  w.ControlLine(PageLengthSequence());
+  w.Text("X");
+  w.ControlLine(FormFeedSequence());
+  w.ControlLine(ClosingSequence());
+  EXPECT_EQ(w.Take(), std::string("\x1b" "C" "@\r\nX\r\n\x0c\r\n\x1b\r\n"));
+  EXPECT_EQ(SeparatorLine(), std::string(80, '\xc4') + "\r\n");
+}
+
+}  // namespace
+}  // namespace warble
