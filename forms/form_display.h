@@ -1,0 +1,57 @@
+// Form display: draws a form's packed screen image with one of twelve display
+// effects, shows the fields' screen texts over the painted screen, opens and
+// closes the message box of help texts and error messages, animates a
+// pressed button, and recolours a rectangle. Relies on the console's screen,
+// mouse and clock primitives (console/video.h, console/console.h), the
+// monochrome flag (console/display_config.h) and the memo editor for
+// read-only memo fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/field_model.h"
+
+namespace warble {
+
+// Draws the packed screen image block (4 rectangle bytes, then the cells)
+// with display mode 0-4 and display effect 0-11 (above 11 acts as 1).
+// A malformed block draws nothing.
+void DrawFormImage(std::string_view block, int16_t displayMode, int16_t effect);
+
+// The same for an image that starts at word position of a word array.
+void DrawFormImage(const std::vector<uint16_t>& words, int32_t position, int16_t displayMode,
+                   int16_t effect);
+
+// Shows the screen texts of fields first..last (first below 1 = 1, last 0 =
+// the chain's last field) in the colours painted on the screen.
+void ShowFields(int first, int last, const FormValues& values, const FieldDefs& defs);
+
+// Shows text in the message box below (or above) the cursor; an empty text
+// closes the open box and restores the screen under it.
+void ShowHelpBox(const std::string& text);
+
+// Whether a message box is open.
+bool HelpBoxOpen();
+
+// The lines ShowHelpBox shows for text with at most maxLines lines: breaks
+// at character 13, else at the last space within 64 characters, else at 64.
+std::vector<std::string> SplitHelpText(const std::string& text, int maxLines);
+
+// Shows the button of def pressed until the mouse buttons are released.
+void PressButton(FieldDef def);
+
+// The attribute a button cell shows while pressed.
+uint8_t PressedAttribute(uint8_t ch, uint8_t attr);
+
+// Replaces attribute oldAttr by newAttr in the rectangle, characters kept.
+void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr,
+                      uint8_t newAttr);
+
+// The insert state ShowFields hands the memo editor for read-only memo
+// fields (the form editor sets it when it prepares a form).
+void SetMemoInsertState(int16_t insertMode);
+
+}  // namespace warble
