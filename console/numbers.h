@@ -33,8 +33,10 @@ std::string NumberText(double value);
 // The number at the start of text: leading blanks (space, NUL, tab), an
 // optional sign, digits with at most one ".", an optional exponent (D, d, E
 // or e, optional sign, digits). Reading stops at the first character that
-// does not fit; 0 when no digit was found. A value beyond the range of a
-// double is an overflow: throws RuntimeError(6).
+// does not fit; 0 when no digit was found. Like every primitive here it
+// raises nothing: a value beyond the range of a double gives +-infinity
+// (range checks reject it; the evaluator reports it as an overflow) and one
+// too small for a double gives 0. Independent of the C locale.
 double NumberValue(std::string_view text);
 
 // The number text laid out by the picture mask, exactly as wide as the mask.
@@ -43,8 +45,11 @@ double NumberValue(std::string_view text);
 // positions; a "$" after it adds the dollar sign), then "#", "," and one "."
 // ("#" and "," are digit positions; exactly one "," turns on thousands
 // separators). Decimals are rounded half up on the first dropped digit. A
-// result that does not fit starts with "%". Any other mask character is
-// ignored.
+// result that does not fit starts with "%" (the characters left of the
+// mask's width are dropped). Any other mask character only adds to the
+// width. A number text whose first character is a digit or "." has no sign
+// slot and is read from that character; " INF", "-INF" and " NAN" give a
+// mask full of "%".
 std::string FormatNumber(std::string_view mask, std::string_view numberText);
 
 // n! for n = 0 .. 170 from a table; -1 for any other n.

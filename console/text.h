@@ -33,11 +33,14 @@ int IsBlank(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 // A view into a temporary would dangle as soon as the statement ends.
 std::string_view TrimRight(std::string&&) = delete;
+// Literals live for the whole run.
+inline std::string_view TrimRight(const char* s) { return TrimRight(std::string_view(s)); }
 
 // s without leading and trailing blanks (empty when s is all blanks): a view
 // of the argument's own text.
 std::string_view TrimBoth(std::string_view s);
 std::string_view TrimBoth(std::string&&) = delete;
+inline std::string_view TrimBoth(const char* s) { return TrimBoth(std::string_view(s)); }
 
 // s with every space removed that is not inside double quotes (each quote
 // toggles inside/outside); quotes and quoted text stay. The argument's
