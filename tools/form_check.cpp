@@ -1,0 +1,332 @@
+// The checks of a screen library against the program's requirements.
+#include "tools/form_check.h"
+
+#include <map>
+#include <set>
+
+namespace warble::formtool {
+
+const std::vector<std::string>& RequiredFormNames() {
+  static const std::vector<std::string> names = {
+      "BANNERAP", "COPYRIGH", "OPENING",  "GENREP",   "COMPINF",  "PRODUCT",  "WBCUST",
+      "EMPLOYE",  "WORKMAN",  "MARKUP",   "VENDOR",   "SERVICE",  "LABEXP",   "MATEXP",
+      "INVOI",    "PURCH",    "CUSTREC",  "VENDPAY",  "MERCREC",  "INVOINO",  "PURCHNO",
+      "RECEPNO",  "VENPANO",  "LABEXPRE", "MATEXPRE", "RETRIEVE", "SAVENOW",  "PRINTRE",
+      "NOPRODIN", "NOREC",    "NORECS",   "PRODEXE",  "CUSTEXE",  "EMPLEXE",  "WORKEXE",
+      "MARKEXE",  "VENDEXE",  "SERVEXE",  "NOCUST",   "NOMARK",   "NOWORK",   "NOEMPL",
+      "NOVEND",   "EC53",     "EC27",     "EC67",     "EC63",     "EC07",     "EC11",
+      "EC14",     "EC25",     "EC62",     "EC75",     "EC99",
+  };
+  return names;
+}
+
+namespace {
+
+// What a position needs of its field's type.
+enum class Kind {
+  Text,     // bytes are the screen text (text, upper case, digits, proper, choice, logical)
+  Zip,      // ZIP+4 field
+  Phone,    // telephone field
+  Num8,     // 8-byte double or currency
+  Single,   // 4-byte single real
+  Long,     // 32-bit integer
+  Date,     // day number
+  Numeric,  // any numeric type
+  Button,   // button: stores nothing
+  Any,
+};
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Text: return "a text field";
+    case Kind::Zip: return "a ZIP+4 field";
+    case Kind::Phone: return "a telephone field";
+    case Kind::Num8: return "an 8-byte number (double or currency)";
+    case Kind::Single: return "a single real";
+    case Kind::Long: return "a long integer";
+    case Kind::Date: return "a date field";
+    case Kind::Numeric: return "a numeric field";
+    case Kind::Button: return "a button";
+    case Kind::Any: return "a field";
+  }
+  return "a field";
+}
+
+int Effective(const FieldSpec& f) { return f.FieldType == 11 ? f.Extra : f.FieldType; }
+
+bool Fits(const FieldSpec& f, Kind k) {
+  int t = Effective(f);
+  switch (k) {
+    case Kind::Text: return t == 1 || t == 2 || t == 14 || t == 16 || t == 22 || t == 23;
+    case Kind::Zip: return t == 9;
+    case Kind::Phone: return t == 7;
+    case Kind::Num8: return t == 5 || t == 10;
+    case Kind::Single: return t == 4;
+    case Kind::Long: return t == 18;
+    case Kind::Date: return t == 6 || t == 19;
+    case Kind::Numeric: return t == 3 || t == 4 || t == 5 || t == 10 || t == 18;
+    case Kind::Button: return f.FieldType == 24;
+    case Kind::Any: return true;
+  }
+  return false;
+}
+
+// One requirement: field number (0 = whichever field starts at the byte),
+// 0-based byte offset (-1 = any), stored width (-1 = any), kind, formula.
+struct Need {
+  int Field;
+  int Byte;
+  int Width;
+  Kind K;
+  bool Formula = false;
+};
+
+struct Checker {
+  std::vector<std::string> problems;
+  std::map<std::string, const FormImage*> forms;
+
+  void Say(const std::string& form, const std::string& what) { problems.push_back(form + ": " + what); }
+  static std::string FieldText(const FormImage& f, int n) {
+    return "field " + std::to_string(n) + " (" + f.Fields[n - 1].FieldName + ")";
+  }
+  static int RecordLength(const FormImage& f) {
+    int n = 0;
+    for (const auto& s : f.Fields) n += s.StoreLen;
+    return n;
+  }
+  // Byte offset of field n (1-based) as the loader lays the record out.
+  static int Offset(const FormImage& f, int n) {
+    int at = 0;
+    for (int i = 1; i < n; ++i) at += f.Fields[i - 1].StoreLen;
+    return at;
+  }
+
+  const FormImage* Get(const std::string& name) {
+    auto it = forms.find(name);
+    return it == forms.end() ? nullptr : it->second;
+  }
+
+  void Length(const std::string& name, int length) {
+    const FormImage* f = Get(name);
+    if (!f) return;
+    int got = RecordLength(*f);
+    if (got != length)
+      Say(name, "data record is " + std::to_string(got) + " bytes, the program reads " + std::to_string(length));
+  }
+
+  void Needs(const std::string& name, const std::vector<Need>& needs) {
+    const FormImage* f = Get(name);
+    if (!f) return;
+    const int count = static_cast<int>(f->Fields.size());
+    for (const auto& nd : needs) {
+      int n = nd.Field;
+      if (n == 0) {  // the field that starts at the byte and stores something
+        for (int i = 1; i <= count; ++i)
+          if (Offset(*f, i) == nd.Byte && f->Fields[i - 1].StoreLen > 0) { n = i; break; }
+        if (n == 0) {
+          Say(name, "no field starts at byte " + std::to_string(nd.Byte) + " (the program reads " +
+                        std::to_string(nd.Width) + " bytes there)");
+          continue;
+        }
+      }
+      if (n > count) {
+        Say(name, "field " + std::to_string(n) + " is missing (" + KindName(nd.K) + " is needed)");
+        continue;
+      }
+      const FieldSpec& s = f->Fields[n - 1];
+      if (!Fits(s, nd.K))
+        Say(name, FieldText(*f, n) + " is of type " + TypeNameOf(s.FieldType) + ", the program needs " + KindName(nd.K));
+      if (nd.Byte >= 0 && Offset(*f, n) != nd.Byte)
+        Say(name, FieldText(*f, n) + " starts at byte " + std::to_string(Offset(*f, n)) + ", the program reads it at byte " +
+                      std::to_string(nd.Byte));
+      if (nd.Width >= 0 && s.StoreLen != nd.Width)
+        Say(name, FieldText(*f, n) + " stores " + std::to_string(s.StoreLen) + " bytes, the program needs " +
+                      std::to_string(nd.Width));
+      if (nd.Formula && s.Formula.empty()) Say(name, FieldText(*f, n) + " has no formula");
+    }
+  }
+
+  static bool Pressable(const FieldSpec& s) {
+    return s.FieldType == 24 && ((s.Extra >= 1 && s.Extra <= 255) || (s.Extra <= -1 && s.Extra >= -255));
+  }
+
+  void Question(const std::string& name) {
+    const FormImage* f = Get(name);
+    if (!f) return;
+    if (f->Fields.empty() || f->Fields[0].FieldType != 24)
+      Say(name, "field 1 must be the button of the affirmative answer");
+    else if (!Pressable(f->Fields[0]))
+      Say(name, FieldText(*f, 1) + " has no key the operator can press");
+    Message(name);
+  }
+
+  void Message(const std::string& name) {
+    const FormImage* f = Get(name);
+    if (!f) return;
+    bool button = false, rest = false;
+    for (const auto& s : f->Fields) {
+      if (Pressable(s)) button = true;
+      if (s.Protected == 0) rest = true;
+    }
+    if (!button) Say(name, "has no button whose key the operator can press");
+    else if (!rest) Say(name, "every field is protected, so the editor has no field to wait on");
+  }
+
+  void General(const FormImage& f) {
+    std::set<std::string> names;
+    for (size_t i = 0; i < f.Fields.size(); ++i) {
+      const FieldSpec& s = f.Fields[i];
+      int n = static_cast<int>(i + 1);
+      std::string trimmed = s.FieldName;
+      while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\0')) trimmed.pop_back();
+      if (trimmed.empty()) Say(f.Name, "field " + std::to_string(n) + " has no name");
+      else if (!names.insert(trimmed).second) Say(f.Name, FieldText(f, n) + ": the name is used by an earlier field");
+      int t = Effective(s);
+      if (NeedsLimits(t) && s.MinValue == 0 && s.MaxValue == 0)
+        Say(f.Name, FieldText(f, n) + " has no limits (0 to 0 refuses every value)");
+      if (NeedsLimits(t) && s.MinValue > s.MaxValue) Say(f.Name, FieldText(f, n) + " has its lowest limit above its highest");
+      int fixed = FixedStoreLen(t);
+      if (fixed >= 0 && s.StoreLen != fixed && s.FieldType != 24)
+        Say(f.Name, FieldText(f, n) + " stores " + std::to_string(s.StoreLen) + " bytes, its type needs " + std::to_string(fixed));
+      if (fixed < 0 && s.StoreLen != s.RightCol - s.LeftCol + 1)
+        Say(f.Name, FieldText(f, n) + " stores " + std::to_string(s.StoreLen) + " bytes but is " +
+                        std::to_string(s.RightCol - s.LeftCol + 1) + " wide");
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
+  Checker c;
+  for (const auto& f : lib.Forms) {
+    if (c.forms.count(f.Name)) c.Say(f.Name, "the form is in the library twice");
+    c.forms[f.Name] = &f;
+  }
+  if (lib.QslBytes > 128 * 1024)
+    c.problems.push_back("the screen library is " + std::to_string(lib.QslBytes) + " bytes, more than 128 KiB");
+  for (const auto& name : RequiredFormNames())
+    if (!c.forms.count(name)) c.Say(name, "the form is missing from the library");
+  for (const auto& f : lib.Forms) c.General(f);
+
+  const Kind T = Kind::Text, Z = Kind::Zip, P = Kind::Phone, N8 = Kind::Num8, D = Kind::Date;
+  // Master files read by position (keys first).
+  c.Length("WBCUST", 134);
+  c.Needs("WBCUST", {{2, 1, 8, T}, {0, 11, 32, T}, {0, 43, 32, T}, {0, 75, 14, T}, {0, 89, 2, T},
+                     {0, 91, 9, Z}, {0, 100, 10, P}, {0, 120, 6, T}});
+  c.Length("EMPLOYE", 234);
+  c.Needs("EMPLOYE", {{2, 1, 8, T}, {0, 11, 33, T}, {0, 44, 33, T}, {0, 102, 10, P}, {0, 121, 8, N8}});
+  c.Length("PRODUCT", 146);
+  c.Needs("PRODUCT", {{1, 0, 8, T}, {0, 8, 30, T}, {0, 100, 8, N8}, {0, 110, 8, N8}, {0, 134, 4, Kind::Long},
+                      {0, 138, 8, N8}});
+  c.Length("VENDOR", 205);
+  c.Needs("VENDOR", {{1, 0, 8, T}, {0, 8, 33, T}, {0, 41, 30, T}, {0, 71, 30, T}, {0, 101, 14, T},
+                     {0, 115, 2, T}, {0, 117, 9, Z}});
+  c.Length("MARKUP", 14);
+  c.Needs("MARKUP", {{1, 0, 1, Kind::Any}, {2, 1, 5, T}, {0, 6, 8, N8}});
+  c.Length("WORKMAN", 44);
+  c.Needs("WORKMAN", {{1, 0, 1, Kind::Any}, {2, 1, 5, T}, {0, 6, 30, T}, {0, 36, 8, N8}});
+  c.Needs("SERVICE", {{1, 0, 4, T}});
+  // Job-cost entries.
+  c.Length("LABEXP", 256);
+  c.Needs("LABEXP", {{1, 0, 1, Kind::Any}, {2, 1, 8, T},   {3, 9, 2, D},    {4, 11, 32, T},  {5, 43, 32, T},
+                     {6, 75, 14, T},       {7, 89, 2, T},   {8, 91, 9, Z},   {9, 100, 10, P}, {10, 110, 6, T},
+                     {11, -1, 7, Kind::Any}, {12, -1, 5, T}, {13, -1, 8, N8}, {14, -1, 5, T},  {15, -1, 30, T},
+                     {16, 171, 8, N8},     {17, 179, 8, T}, {18, 187, 32, T}, {19, 219, 8, N8},
+                     {0, 227, 4, Kind::Single}, {0, 231, 8, N8, true}, {0, 239, 8, N8}, {0, 247, 8, N8, true},
+                     {0, 255, 1, Kind::Any}});
+  c.Length("MATEXP", 190);
+  c.Needs("MATEXP", {{1, 0, 1, Kind::Any}, {2, 1, 8, T},   {3, 9, 2, D},    {4, 11, 32, T},  {5, 43, 32, T},
+                     {6, 75, 14, T},       {7, 89, 2, T},   {8, 91, 9, Z},   {9, 100, 10, P}, {10, 110, 6, T},
+                     {11, -1, 0, Kind::Button}, {12, 116, 5, T}, {13, -1, 0, Kind::Button},
+                     {14, -1, 0, Kind::Button}, {15, -1, 0, Kind::Button}, {16, 121, 8, N8},
+                     {0, 129, 8, T},       {0, 169, 8, N8}, {0, 181, 8, N8, true}, {0, 189, 1, Kind::Any}});
+  // Documents.
+  c.Length("INVOI", 799);
+  {
+    std::vector<Need> inv = {{1, 0, 10, T},  {2, 10, 2, D},  {3, 12, 8, T},  {4, -1, -1, T},  {5, -1, -1, T},
+                             {7, -1, -1, T}, {8, -1, -1, T}, {9, -1, 9, T},  {10, -1, -1, T}, {11, -1, -1, T},
+                             {12, -1, -1, T}, {58, -1, 8, N8, true}, {60, -1, 8, N8, true}, {61, 790, 8, N8, true},
+                             {62, 798, 1, Kind::Any}};
+    for (int j = 0; j < 8; ++j) {
+      int k = 18 + 5 * j;
+      inv.push_back({k, -1, -1, T});
+      inv.push_back({k + 1, -1, -1, T});
+      inv.push_back({k + 2, -1, -1, Kind::Numeric});
+      inv.push_back({k + 3, -1, 8, N8});
+      inv.push_back({k + 4, -1, -1, Kind::Numeric, true});
+    }
+    inv.push_back({59, -1, -1, Kind::Numeric});
+    c.Needs("INVOI", inv);
+  }
+  {
+    std::vector<Need> po = {{1, 0, 10, T}, {4, -1, -1, T}, {5, -1, -1, T}, {6, -1, -1, T}, {7, -1, -1, T},
+                            {8, -1, -1, T}, {9, -1, -1, T}, {10, -1, 9, T}, {19, -1, -1, Kind::Numeric},
+                            {55, -1, -1, Kind::Numeric, true}, {56, -1, -1, Kind::Numeric, true},
+                            {57, -1, -1, Kind::Numeric, true}};
+    for (int j = 0; j < 7; ++j) {
+      int k = 20 + 5 * j;
+      po.push_back({k + 2, -1, -1, Kind::Numeric});
+      po.push_back({k + 3, -1, -1, Kind::Numeric});
+      po.push_back({k + 4, -1, -1, Kind::Numeric, true});
+    }
+    c.Needs("PURCH", po);
+  }
+  // Receipts, payments, inventory received.
+  {
+    std::vector<Need> rc = {{1, 0, 5, T}, {3, -1, -1, T}, {4, -1, -1, T}, {5, -1, -1, T}, {7, -1, -1, T},
+                            {8, -1, -1, T}, {9, -1, 9, Z}, {10, -1, -1, Kind::Any}};
+    for (int j = 0; j < 8; ++j) {
+      int k = 13 + 5 * j;
+      rc.push_back({k, -1, 10, T});
+      rc.push_back({k + 1, -1, 10, T});
+      rc.push_back({k + 2, -1, 8, N8});
+    }
+    c.Needs("CUSTREC", rc);
+  }
+  c.Needs("VENDPAY", {{1, 0, 5, T}, {3, -1, -1, T}, {4, -1, -1, T}, {5, -1, -1, T}, {6, -1, -1, T},
+                      {7, -1, -1, T}, {8, -1, -1, T}, {9, -1, 9, T}});
+  {
+    std::vector<Need> mr = {{3, -1, -1, T}, {4, -1, -1, T}, {5, -1, -1, T}, {6, -1, -1, T},
+                            {7, -1, -1, T}, {8, -1, -1, T}, {9, -1, 9, T}};
+    for (int j = 0; j < 7; ++j) {
+      int k = 22 + 6 * j;
+      mr.push_back({k, -1, -1, T});
+      mr.push_back({k + 1, -1, -1, T});
+      mr.push_back({k + 2, -1, -1, Kind::Numeric});
+      mr.push_back({k + 4, -1, 8, N8});
+      mr.push_back({k + 5, -1, -1, Kind::Numeric, true});
+    }
+    c.Needs("MERCREC", mr);
+  }
+  // Next numbers: one text field of the number width.
+  for (auto [name, width] : std::vector<std::pair<std::string, int>>{
+           {"INVOINO", 10}, {"PURCHNO", 10}, {"RECEPNO", 5}, {"VENPANO", 5}}) {
+    const FormImage* f = c.Get(name);
+    if (!f) continue;
+    if (f->Fields.size() != 1) c.Say(name, "has " + std::to_string(f->Fields.size()) + " fields, the program needs one");
+    c.Needs(name, {{1, 0, width, T}});
+    c.Length(name, width);
+  }
+  // Company record, report parameters, record number prompt.
+  if (const FormImage* f = c.Get("COMPINF"); f && f->Fields.size() < 7)
+    c.Say("COMPINF", "has fewer than the 7 fields shown on opening");
+  c.Needs("LABEXPRE", {{1, -1, -1, T}, {2, -1, -1, D}, {3, -1, -1, D}});
+  c.Needs("MATEXPRE", {{1, -1, -1, T}, {2, -1, -1, D}, {3, -1, -1, D}});
+  if (const FormImage* f = c.Get("RETRIEVE")) {
+    int inputs = 0;
+    for (const auto& s : f->Fields)
+      if (s.FieldType != 24) ++inputs;
+    if (f->Fields.empty() || f->Fields[0].FieldType == 24 || inputs != 1 || f->Fields[0].Protected != 0)
+      c.Say("RETRIEVE", "must have one input field, field 1, for the record number");
+  }
+  // Questions and messages.
+  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
+  for (const char* m : {"NOREC", "NORECS", "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE", "VENDEXE",
+                        "SERVEXE", "NOCUST", "NOMARK", "NOWORK", "NOEMPL", "NOVEND", "EC53", "EC27", "EC67",
+                        "EC63", "EC07", "EC11", "EC14", "EC25", "EC62", "EC75", "EC99"})
+    c.Message(m);
+  return c.problems;
+}
+
+}  // namespace warble::formtool
