@@ -300,8 +300,9 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
     // A value the type cannot hold is refused like one outside the limits.
     std::string bytes;
     switch (t) {
+      // Halves round away from zero, as the screen text shows them.
       case kIntegerField: {
-        const double r = std::nearbyint(v);
+        const double r = std::round(v);
         if (r < -32768 || r > 32767) {
           error = kPackOutOfRange;
           return;
@@ -310,7 +311,7 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
         break;
       }
       case kLongField: {
-        const double r = std::nearbyint(v);
+        const double r = std::round(v);
         if (r < -2147483648.0 || r > 2147483647.0) {
           error = kPackOutOfRange;
           return;
@@ -328,7 +329,10 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
       }
       default: le::PutDouble(bytes, v); break;
     }
-    FormatNumberField(v, def, screen);
+    // The tidied text fills the field's width, however the text was typed.
+    std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
+    FormatNumberField(v, def, text);
+    screen = text;
     Store(record, def, bytes);
     return;
   }
