@@ -235,7 +235,14 @@ void CursesTerminal::Impl::StartColours() {
 }
 
 void CursesTerminal::Impl::Teach(const char* seq, TermKey key, int mods) {
-  if (key_defined(seq) != 0) return;  // known (or a prefix of a known key)
+  const int known = key_defined(seq);
+  if (known > 0) {
+    // Described under a name of the terminal's own (the Linux console calls
+    // "Esc [ Z" kcbt2): its code means this key unless it is mapped already.
+    if (keymap.find(known) == keymap.end()) keymap[known] = TermUnit::Key(key, mods);
+    return;
+  }
+  if (known < 0) return;  // a prefix of longer known sequences: leave it
   const int code = next_private_key++;
   if (define_key(seq, code) == OK) keymap[code] = TermUnit::Key(key, mods);
 }
@@ -265,6 +272,9 @@ void CursesTerminal::Impl::BuildKeymap() {
       {KEY_SIC, TermKey::Ins, kModShift},      {KEY_SDC, TermKey::Del, kModShift},
   };
   for (const Std& k : std_keys) keymap[k.code] = TermUnit::Key(k.key, k.mods);
+  // The Linux console describes Ctrl-Z as its suspend key; in raw mode it is
+  // just the key 26.
+  keymap[KEY_SUSPEND] = TermUnit::Char(26);
   // Function keys 13 and up are the modified F-keys in xterm's numbering:
   // 12 each for Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift.
   static constexpr int kFkeyMods[] = {0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt,
