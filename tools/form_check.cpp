@@ -173,6 +173,7 @@ struct Checker {
   }
 
   void General(const FormImage& f) {
+    if (f.Bottom > 25) Say(f.Name, "the screen reaches row " + std::to_string(f.Bottom) + ", below the 25 rows of the display");
     std::set<std::string> names;
     for (size_t i = 0; i < f.Fields.size(); ++i) {
       const FieldSpec& s = f.Fields[i];

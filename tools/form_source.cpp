@@ -587,6 +587,9 @@ void Parser::Finish() {
   form_.Right = form_.Left + width - 1;
   if (form_.Right > 80) Fail(screenLine_, "the screen reaches beyond column 80");
   if (form_.Bottom > 50) Fail(screenLine_, "the screen reaches beyond row 50");
+  if (form_.Bottom > form_.Rows)
+    Fail(screenLine_, "the screen reaches row " + std::to_string(form_.Bottom) + ", beyond the " +
+                          std::to_string(form_.Rows) + " rows the form is designed for");
   for (auto& r : screenRows_) r.resize(width, ' ');
   auto cell = [&](int row, int col) -> char& {
     return screenRows_[row - form_.Top][col - form_.Left];
