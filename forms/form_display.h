@@ -3,8 +3,7 @@
 // closes the message box of help texts and error messages, animates a
 // pressed button, and recolours a rectangle. Relies on the console's screen,
 // mouse and clock primitives (console/video.h, console/console.h), the
-// monochrome flag (console/display_config.h) and the memo editor for
-// read-only memo fields.
+// monochrome flag (console/display_config.h).
 #pragma once
 
 #include <cstdint>
@@ -50,8 +49,9 @@ uint8_t PressedAttribute(uint8_t ch, uint8_t attr);
 void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr,
                       uint8_t newAttr);
 
-// The insert state ShowFields hands the memo editor for read-only memo
-// fields (the form editor sets it when it prepares a form).
-void SetMemoInsertState(int16_t insertMode);
+// The lines a memo text shows as, read-only, in a box wrapped at wrap
+// columns: character 20 ends a paragraph, words wrap at spaces, a longer word
+// is cut at the wrap column.
+std::vector<std::string> MemoLines(const std::string& text, int wrap);
 
 }  // namespace warble

@@ -1,0 +1,438 @@
+// The screen library loader: the .QSL screen library and the .QFL form file
+// (layouts in forms/screen_library.h), read through the file primitives.
+#include "forms/screen_library.h"
+
+#include <algorithm>
+#include <span>
+
+#include "console/console.h"
+#include "console/display_config.h"
+#include "console/files.h"
+#include "console/video.h"
+#include "forms/byte_order.h"
+#include "forms/calc.h"
+#include "forms/form_display.h"
+#include "forms/library_writer.h"
+
+namespace warble {
+
+namespace {
+
+constexpr int32_t kQslPrefix = 7;
+constexpr uint16_t kQslMarker = 26;
+constexpr int32_t kQflEntrySize = 12;
+constexpr size_t kLineBuffer = 194;  // form-file lines hold at most 193 characters
+
+// Upper-cases ASCII letters.
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// s without leading and trailing spaces.
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+// Appends ".QSL" to a library name without "." (the caller's string changes).
+void AddQslExtension(std::string& name) {
+  if (name.find('.') == std::string::npos) name += ".QSL";
+}
+
+// Reads exactly count bytes at offset into out; false on any failure.
+bool ReadAt(int handle, int32_t offset, size_t count, std::string& out) {
+  out.assign(count, '\0');
+  if (count == 0) return true;
+  FileSeek(handle, offset);
+  if (FileError()) return false;
+  FileRead(handle, out);
+  return !FileError();
+}
+
+// The search key of the .QSL directory: trimmed, upper-cased, NUL padded.
+std::string QslKey(const std::string& formName) {
+  std::string key = Upper(Trim(formName));
+  key.resize(8, '\0');
+  return key;
+}
+
+// The remembered form-file lookup of LocateFormDefs.
+struct Remembered {
+  std::string file;
+  std::string key;
+  int32_t start = 0;
+  int32_t end = 0;
+};
+Remembered& LastLookup() {
+  static Remembered r;
+  return r;
+}
+
+// Switches the text screen to 80 columns by rows, which clears it, as a mode
+// set of the video BIOS does.
+void SwitchTextRows(int rows) {
+  Screen& screen = CurrentScreen();
+  screen.rows = rows;
+  screen.cols = 80;
+  screen.cells.assign(static_cast<size_t>(rows) * 80, Cell{});
+  LocateCursor(1, 1);
+}
+
+// The rows a form may use on this display: the rows it was designed for, as
+// far as the adapter offers them.
+int RowsAvailable(uint16_t attrWord) {
+  const int designed = attrWord >> 8;
+  switch (DetectAdapter()) {
+    case 6:
+    case 7:
+    case 11: return std::min(50, designed);
+    case 4:
+    case 5: return std::min(43, designed);
+    default: return 25;
+  }
+}
+
+// Steps shared by both paths once the block is in hand: checks the rows,
+// resets the screen when needed, draws the image and its shadow. Returns the
+// error: 0, kScreenTooShort, or kLibraryMissing for a block that does not
+// decode.
+int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t displayMode,
+                        int16_t handling) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<ImageCell> cells;
+  if (!UnpackScreenImage(block, top, left, bottom, right, cells)) return kLibraryMissing;
+  const int rows = RowsAvailable(attrWord);
+  if (rows < bottom) return kScreenTooShort;
+  int mode = 0, page = 0, pageSize = 0, screenRows = 0, screenCols = 0;
+  GetVideoState(mode, page, pageSize, screenRows, screenCols);
+  if (screenRows < rows || handling == kResetAndShadow || handling == kResetNoShadow) {
+    MouseHide();
+    SwitchTextRows(rows);
+    MouseWindow(1, 1, rows, 80);
+    MouseShow();
+  }
+  DrawFormImage(block, displayMode, static_cast<int16_t>(attrWord & 0xFF));
+  if (handling >= kResetAndShadow) {
+    screenRows = ScreenRows();
+    if (right < 79) PaintRect(top + 1, right + 1, std::min(bottom + 1, screenRows), right + 2, 8);
+    if (screenRows > bottom) PaintRect(bottom + 1, left + 2, bottom + 1, right, 8);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
+                    int16_t& screenHandling, int16_t& error) {
+  error = kLibraryMissing;
+  const int16_t handling = screenHandling;
+  AddQslExtension(libraryName);
+  if (!FileExists(libraryName)) return;
+  int handle = -1;
+  FileOpen(libraryName, handle);
+  if (handle < 0) return;
+  std::string block;
+  uint16_t attrWord = 0;
+  bool found = false;
+  bool good = false;
+  const int32_t size = FileSize(handle);
+  std::string head;
+  if (size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix, 4, head) && le::U16(head, 2) == kQslMarker) {
+    good = true;
+    const uint32_t n = le::U16(head, 0);
+    // Only the entries the file really holds are looked at.
+    const int64_t room = (static_cast<int64_t>(size) - kQslPrefix - 14) / 14;
+    const uint32_t entries = static_cast<uint32_t>(std::clamp<int64_t>(room, 0, n));
+    std::string dir;
+    const std::string key = QslKey(formName);
+    if (entries > 0 && ReadAt(handle, kQslPrefix + 14, entries * 14, dir)) {
+      for (uint32_t k = 0; k < entries && !found; ++k) {
+        if (dir.compare(k * 14 + 6, 8, key) != 0) continue;
+        found = true;
+        const uint32_t s = le::U16(dir, k * 14);
+        const uint32_t length = le::U16(dir, k * 14 + 2);
+        attrWord = le::U16(dir, k * 14 + 4);
+        const int64_t offset = 2 * static_cast<int64_t>(s) + kQslPrefix;
+        if (length < 4 || offset + length > size || !ReadAt(handle, static_cast<int32_t>(offset), length, block))
+          good = false;
+      }
+    }
+  }
+  FileClose(handle);
+  if (!good) return;
+  if (!found) {
+    error = kFormNotFound;
+    return;
+  }
+  screenHandling = static_cast<int16_t>(attrWord);
+  error = DrawLibraryForm(block, attrWord, displayMode, handling);
+}
+
+void LocateFormDefs(const std::string& libraryName, const std::string& formName, int& handle,
+                    int32_t& start, int32_t& end, int16_t& error) {
+  error = 0;
+  handle = -1;
+  const std::string file = FormFileName(libraryName);
+  std::string key = formName;
+  key.resize(8, ' ');
+  if (!FileExists(file)) {
+    error = -1;
+    return;
+  }
+  FileOpen(file, handle);
+  if (handle < 0) {
+    error = -1;
+    return;
+  }
+  Remembered& last = LastLookup();
+  if (last.start != 0 && last.file == file && last.key == key) {
+    start = last.start;
+    end = last.end;
+    return;
+  }
+  std::string entry;
+  if (!ReadAt(handle, 0, kQflEntrySize, entry)) {
+    error = 1;
+    return;
+  }
+  start = le::S32(entry, 8);
+  const int32_t count = start / kQflEntrySize;
+  int32_t k = 1;
+  while (entry.compare(0, 8, key) != 0) {
+    ++k;
+    if (k > count || !ReadAt(handle, (k - 1) * kQflEntrySize, kQflEntrySize, entry)) {
+      error = 1;
+      return;
+    }
+    start = le::S32(entry, 8);
+  }
+  if (k < count && ReadAt(handle, k * kQflEntrySize, kQflEntrySize, entry)) {
+    end = le::S32(entry, 8);
+  } else {
+    end = FileSize(handle);
+  }
+  last = Remembered{file, key, start, end};
+}
+
+void ForgetFormDefsLookup() { LastLookup() = Remembered{}; }
+
+int16_t CountFormFields(const std::string& libraryName, const std::string& formName) {
+  int handle = -1;
+  int32_t start = 0;
+  int32_t end = 0;
+  int16_t error = 0;
+  int16_t n = 0;
+  LocateFormDefs(libraryName, formName, handle, start, end, error);
+  std::string word;
+  if (error == 0 && start >= 1 && ReadAt(handle, start - 1, 2, word)) n = le::S16(word, 0);
+  if (handle >= 0) FileClose(handle);
+  // A negative count in a damaged file sizes nothing.
+  return std::max<int16_t>(n, 0);
+}
+
+void ReadFormDefs(const std::string& libraryName, const std::string& formName, int16_t first,
+                  FieldDefs& defs, FormValues& values, int16_t& error) {
+  int handle = -1;
+  int32_t start = 0;
+  int32_t end = 0;
+  LocateFormDefs(libraryName, formName, handle, start, end, error);
+  if (error != 0) {
+    if (handle >= 0) FileClose(handle);
+    return;
+  }
+  const int f = std::max<int>(first, 0);
+  std::string word;
+  int n = 0;
+  if (start >= 1 && ReadAt(handle, start - 1, 2, word)) n = std::max<int16_t>(le::S16(word, 0), 0);
+  if (defs.size() < static_cast<size_t>(f + n + 1)) defs.resize(f + n + 1);
+  if (values.size() < static_cast<size_t>(f + n + 1)) values.resize(f + n + 1);
+  // The records: as many whole records as the file holds; the rest of the
+  // form's elements are left empty.
+  const int32_t size = FileSize(handle);
+  const int64_t want = static_cast<int64_t>(n + 1) * kFieldDefSize;
+  const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(size) - (start - 1), 0, want);
+  std::string records;
+  bool readOk = start >= 1 && ReadAt(handle, start - 1, static_cast<size_t>(have), records);
+  if (!readOk) records.clear();
+  for (int i = 0; i <= n; ++i) {
+    const size_t at = static_cast<size_t>(i) * kFieldDefSize;
+    defs[f + i] = at + kFieldDefSize <= records.size()
+                      ? DecodeFieldDef(std::string_view(records).substr(at, kFieldDefSize))
+                      : FieldDef{};
+  }
+  defs[f].FieldCount() = static_cast<int16_t>(n);
+  defs[f].FieldType = kHeaderType;
+  if (readOk && have == want) {
+    // Sections: a tag byte, then one line per field.
+    int64_t p = static_cast<int64_t>(start) + want;
+    std::string tag(1, '\0');
+    FileSeek(handle, static_cast<int32_t>(p - 1));
+    if (!FileError()) FileRead(handle, tag);
+    ++p;
+    std::string buffer;
+    while (p < end && !FileError()) {
+      for (int i = f + 1; i <= f + n; ++i) {
+        buffer.assign(kLineBuffer, ' ');
+        std::string line = FileReadLine(handle, buffer);
+        if (FileError()) break;
+        p += static_cast<int64_t>(line.size()) + 2;
+        if (tag[0] == 'H') {
+          values[i][1] = std::move(line);
+        } else {
+          if (!line.empty()) ConvertFormula(line, defs);
+          values[i][2] = std::move(line);
+        }
+      }
+      if (FileError()) break;
+      FileRead(handle, tag);
+      ++p;
+    }
+  }
+  FileClose(handle);
+  // Start positions: the fields' bytes in order without gaps, following the
+  // previous form of a chain.
+  if (n >= 1) {
+    int32_t pos = 1;
+    if (f > 0) pos = static_cast<int32_t>(defs[f - 1].Start) + defs[f - 1].StoreLen;
+    defs[f + 1].Start = static_cast<int16_t>(pos);
+    for (int u = f + 2; u <= f + n; ++u)
+      defs[u].Start = static_cast<int16_t>(defs[u - 1].Start + defs[u - 1].StoreLen);
+    defs[0].RecordLength() =
+        static_cast<int16_t>(defs[f + n].Start + defs[f + n].StoreLen - 1);
+  } else if (f == 0) {
+    defs[0].RecordLength() = 0;
+  }
+  error = 0;
+}
+
+int16_t LoaderDisplayMode() {
+  return (MonochromeRequested() || PeekByte(0, 1123) == 180) ? 3 : 0;
+}
+
+void LoadForm(std::string& libraryName, const std::string& formName, FormValues& values,
+              FieldDefs& defs) {
+  int16_t handling = kShadow;
+  int16_t error = 0;
+  ShowFormScreen(libraryName, formName, LoaderDisplayMode(), handling, error);
+  const int16_t n = CountFormFields(libraryName, formName);
+  values.assign(static_cast<size_t>(n) + 1, {});
+  defs.assign(static_cast<size_t>(n) + 1, FieldDef{});
+  ReadFormDefs(libraryName, formName, 0, defs, values, error);
+}
+
+int32_t ScreenLibraryWords(std::string& libraryName) {
+  AddQslExtension(libraryName);
+  if (!FileExists(libraryName)) return 0;
+  int handle = -1;
+  FileOpen(libraryName, handle);
+  if (handle < 0) return 0;
+  const int32_t size = FileSize(handle);
+  FileClose(handle);
+  const int32_t w = (size - 8) / 2;
+  return w > 0 ? w : 0;
+}
+
+void LoadScreenLibrary(std::string& libraryName, LibraryWords& words, int16_t& error) {
+  error = -2;
+  AddQslExtension(libraryName);
+  if (!FileExists(libraryName)) return;
+  int handle = -1;
+  FileOpen(libraryName, handle);
+  if (handle < 0) return;
+  const int32_t size = FileSize(handle);
+  std::string marker;
+  const bool marked = size >= 11 && ReadAt(handle, 9, 2, marker) && le::U16(marker, 0) == kQslMarker;
+  FileClose(handle);
+  error = -1;
+  const int32_t w = (size - 8) / 2;
+  if (w < 2 || static_cast<int64_t>(words.size()) - 1 < w) return;
+  // This path holds at most 65535 bytes of library; a larger one would be
+  // cut short, so it is refused rather than half read.
+  if (size - kQslPrefix > 65535) return;
+  if (!marked) return;
+  std::vector<uint8_t> image;
+  LoadImageFile(libraryName, image);
+  if (FileError()) return;
+  std::fill(words.begin(), words.end(), 0);
+  for (size_t i = 0; i < image.size(); ++i) {
+    const size_t wi = i / 2;
+    if (wi >= words.size()) break;
+    words[wi] = static_cast<uint16_t>(words[wi] | (i % 2 ? image[i] << 8 : image[i]));
+  }
+  error = 0;
+}
+
+namespace {
+
+// Byte b of the word array (little-endian words), 0 past its end.
+uint8_t WordByte(const LibraryWords& words, size_t b) {
+  const size_t w = b / 2;
+  if (w >= words.size()) return 0;
+  return static_cast<uint8_t>(b % 2 ? words[w] >> 8 : words[w] & 0xFF);
+}
+
+}  // namespace
+
+int16_t FindFormInMemory(const std::string& name, const LibraryWords& words) {
+  if (words.empty()) return 0;
+  const int n = words[0];
+  for (int k = 1; k <= n; ++k) {
+    const size_t base = 14 * static_cast<size_t>(k) + 6;
+    if ((base + 8 + 1) / 2 > words.size()) break;  // entry beyond the array
+    bool match = true;
+    for (size_t j = 0; j < 8; ++j) {
+      const uint8_t e = WordByte(words, base + j);
+      const uint8_t c = j < name.size() ? static_cast<uint8_t>(name[j]) : 0;
+      if (e == c) continue;
+      if (e == 0 && c == ' ') break;  // the stored name ended where the request pads
+      match = false;
+      break;
+    }
+    if (match) return static_cast<int16_t>(k);
+  }
+  return 0;
+}
+
+std::string FormNameAt(int k, const LibraryWords& words) {
+  if (words.empty() || k < 1 || k > words[0]) return "";
+  std::string name;
+  const size_t base = 14 * static_cast<size_t>(k) + 6;
+  for (size_t j = 0; j < 8; ++j) {
+    const uint8_t c = WordByte(words, base + j);
+    if (c == 0) break;
+    name.push_back(static_cast<char>(c));
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+void ShowFormScreenFromMemory(std::string& name, const LibraryWords& words, int16_t displayMode,
+                              int16_t& screenHandling, int16_t& error) {
+  error = 0;
+  const int16_t handling = screenHandling;
+  name = Upper(Trim(name));
+  const int16_t k = FindFormInMemory(name, words);
+  if (k == 0) {
+    error = kFormNotFound;
+    return;
+  }
+  const size_t entry = 7 * static_cast<size_t>(k);
+  const uint32_t s = words[entry];
+  const uint32_t length = words[entry + 1];
+  const uint16_t attrWord = words[entry + 2];
+  screenHandling = static_cast<int16_t>(attrWord);
+  std::string block;
+  for (size_t b = 0; b < length && s + b / 2 < words.size(); ++b)
+    block.push_back(static_cast<char>(WordByte(words, 2 * static_cast<size_t>(s) + b)));
+  if (block.size() < 4) {
+    error = kLibraryMissing;
+    return;
+  }
+  error = DrawLibraryForm(block, attrWord, displayMode, handling);
+}
+
+}  // namespace warble
