@@ -6,7 +6,8 @@
 // /proc/self/exe), which is where BUA and REA are installed. When a command
 // fails (non-zero exit, or not found) its output stays on the screen until
 // the operator presses Enter; then the console resumes and the screen comes
-// back as it was. Relies on console/console.h (suspend/resume) and POSIX.
+// back as it was. Relies on POSIX; the console facade's suspend and resume
+// come in through SetCommandConsoleHooks (this layer sits under it).
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ std::string ProgramDirectory();
 // The PATH that outside commands are run with: the caller's PATH followed
 // by ProgramDirectory().
 std::string CommandSearchPath();
+
+// The console's suspend and resume, called around every outside command;
+// the console facade installs ConsoleSuspend and ConsoleResume at start-up.
+void SetCommandConsoleHooks(void (*suspend)(), void (*resume)());
 
 // True when an executable of that name is found on CommandSearchPath() (or,
 // for a name with a "/", exists and is executable).

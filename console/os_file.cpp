@@ -1,0 +1,219 @@
+// Thin wrappers over the file system calls, with the fault hook tests use.
+#include "console/os_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace warble {
+namespace {
+
+struct PendingFault {
+  OsOp op;
+  int countdown;  // calls of op still to pass before this one fails
+  int errorNumber;
+};
+
+// Invariant: empty and unlimited in normal runs; only tests arm faults.
+std::vector<PendingFault>& Faults() {
+  static std::vector<PendingFault> faults;
+  return faults;
+}
+std::int64_t g_writeBudget = -1;  // bytes that may still be written; -1 = no limit
+int g_writeLimitErrno = ENOSPC;
+
+// Whether an injected fault fires for this call of op (errno is then set).
+bool Faulted(OsOp op) {
+  auto& faults = Faults();
+  if (faults.empty()) return false;
+  for (auto it = faults.begin(); it != faults.end(); ++it) {
+    if (it->op != op) continue;
+    if (--it->countdown > 0) continue;
+    errno = it->errorNumber;
+    faults.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// Cuts a write to what the write budget allows; false (errno set) when
+// nothing may be written at all.
+bool Budget(std::size_t& count) {
+  if (g_writeBudget < 0 || count == 0) return true;
+  if (g_writeBudget == 0) {
+    errno = g_writeLimitErrno;
+    return false;
+  }
+  if (static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(g_writeBudget)) {
+    count = static_cast<std::size_t>(g_writeBudget);
+  }
+  return true;
+}
+
+// Charges written bytes against the budget.
+void Spend(ssize_t written) {
+  if (g_writeBudget > 0 && written > 0) g_writeBudget -= written;
+}
+
+}  // namespace
+
+void OsInjectFault(OsOp op, int nth, int errorNumber) {
+  Faults().push_back(PendingFault{op, nth < 1 ? 1 : nth, errorNumber});
+}
+
+void OsLimitWrites(std::int64_t bytes, int errorNumber) {
+  g_writeBudget = bytes < 0 ? -1 : bytes;
+  g_writeLimitErrno = errorNumber;
+}
+
+void OsClearFaults() {
+  Faults().clear();
+  g_writeBudget = -1;
+  g_writeLimitErrno = ENOSPC;
+}
+
+int OsOpen(const char* path, int flags, mode_t mode) {
+  if (Faulted(OsOp::Open)) return -1;
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OsClose(int fd) {
+  if (Faulted(OsOp::Close)) {
+    ::close(fd);  // the descriptor is gone either way, as with a real failure
+    return -1;
+  }
+  return ::close(fd);
+}
+
+ssize_t OsRead(int fd, void* data, std::size_t count) {
+  if (Faulted(OsOp::Read)) return -1;
+  ssize_t n;
+  do {
+    n = ::read(fd, data, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t OsWrite(int fd, const void* data, std::size_t count) {
+  if (Faulted(OsOp::Write) || !Budget(count)) return -1;
+  ssize_t n;
+  do {
+    n = ::write(fd, data, count);
+  } while (n < 0 && errno == EINTR);
+  Spend(n);
+  return n;
+}
+
+ssize_t OsPRead(int fd, void* data, std::size_t count, off_t offset) {
+  if (Faulted(OsOp::Read)) return -1;
+  ssize_t n;
+  do {
+    n = ::pread(fd, data, count, offset);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t OsPWrite(int fd, const void* data, std::size_t count, off_t offset) {
+  if (Faulted(OsOp::Write) || !Budget(count)) return -1;
+  ssize_t n;
+  do {
+    n = ::pwrite(fd, data, count, offset);
+  } while (n < 0 && errno == EINTR);
+  Spend(n);
+  return n;
+}
+
+ssize_t OsReadFull(int fd, void* data, std::size_t count) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = OsRead(fd, p + done, count - done);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t OsPReadFull(int fd, void* data, std::size_t count, off_t offset) {
+  auto* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = OsPRead(fd, p + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool OsWriteAll(int fd, const void* data, std::size_t count) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = OsWrite(fd, p + done, count - done);
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // a write that makes no progress: the device is full
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool OsPWriteAll(int fd, const void* data, std::size_t count, off_t offset) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = OsPWrite(fd, p + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+off_t OsSeek(int fd, off_t offset, int whence) {
+  if (Faulted(OsOp::Seek)) return -1;
+  return ::lseek(fd, offset, whence);
+}
+
+int OsDataSync(int fd) {
+  if (Faulted(OsOp::Sync)) return -1;
+  int r;
+  do {
+    r = ::fdatasync(fd);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+int OsTruncate(int fd, off_t length) {
+  if (Faulted(OsOp::Truncate)) return -1;
+  int r;
+  do {
+    r = ::ftruncate(fd, length);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+int OsFStat(int fd, struct stat* st) {
+  if (Faulted(OsOp::Stat)) return -1;
+  return ::fstat(fd, st);
+}
+
+int OsStat(const char* path, struct stat* st) {
+  if (Faulted(OsOp::Stat)) return -1;
+  return ::stat(path, st);
+}
+
+}  // namespace warble

@@ -1,0 +1,268 @@
+// The printer sink: LPT1.PRN, a file or device, or a command fed by a pipe.
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "console/error.h"
+#include "console/files.h"
+#include "console/os_file.h"
+#include "console/system.h"
+
+extern char** environ;
+
+namespace warble {
+namespace {
+
+constexpr int kDeviceFault = 25;
+constexpr int kOutOfPaper = 27;
+
+enum class SinkKind { File, Command };
+
+struct Sink {
+  SinkKind kind = SinkKind::File;
+  std::string target;  // the path, or the command line after "|"
+};
+
+// Invariant: fd >= 0 exactly while a job is open; pid > 0 while a command
+// job's process has not been waited for.
+struct Job {
+  int fd = -1;
+  pid_t pid = -1;
+  int errFd = -1;  // the command's error output, kept for the message
+  SinkKind kind = SinkKind::File;
+  std::string target;
+};
+Job g_job;
+
+// The sink WARBLE_PRINTER names.
+Sink CurrentSink() {
+  const char* env = std::getenv("WARBLE_PRINTER");
+  Sink sink;
+  if (env == nullptr || *env == '\0') {
+    sink.target = ResolveFileName("", "LPT1.PRN");
+  } else if (*env == '|') {
+    sink.kind = SinkKind::Command;
+    sink.target = env + 1;
+  } else {
+    sink.target = env;
+  }
+  return sink;
+}
+
+// Device nodes are never created: a missing printer device is a fault, not
+// a new file in /dev.
+bool IsDevicePath(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
+
+// A printer command must not end the program by quitting early.
+void IgnoreSigpipe() {
+  static bool done = false;
+  if (!done) {
+    ::signal(SIGPIPE, SIG_IGN);
+    done = true;
+  }
+}
+
+// The first line of what the command wrote to its error output.
+std::string CommandMessage(int errFd) {
+  if (errFd < 0) return {};
+  char buf[256];
+  const ssize_t n = OsPReadFull(errFd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return {};
+  std::string text(buf, static_cast<std::size_t>(n));
+  const auto nl = text.find('\n');
+  if (nl != std::string::npos) text.resize(nl);
+  return text;
+}
+
+// Waits for the command and returns its exit status (128 + signal).
+int Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 127;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 127;
+}
+
+// Closes everything of the job; a command that still runs is stopped when
+// kill is set. Returns the command's exit status (0 for a file).
+int CloseJob(bool kill) {
+  int status = 0;
+  if (g_job.fd >= 0) OsClose(g_job.fd);
+  g_job.fd = -1;
+  if (g_job.pid > 0) {
+    if (kill) ::kill(g_job.pid, SIGTERM);
+    status = Reap(g_job.pid);
+    g_job.pid = -1;
+  }
+  return status;
+}
+
+// Throws the printer error of errno after closing the job.
+[[noreturn]] void FailJob(int savedErrno, const std::string& what) {
+  std::string message = CommandMessage(g_job.errFd);
+  CloseJob(true);
+  if (g_job.errFd >= 0) OsClose(g_job.errFd);
+  g_job.errFd = -1;
+  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind == SinkKind::File ? kOutOfPaper
+                                                                                                   : kDeviceFault;
+  if (message.empty()) message = std::strerror(savedErrno);
+  throw RuntimeError(number, "printer " + what + ": " + message);
+}
+
+// Starts the command with a pipe on its standard input.
+void StartCommand(const std::string& command) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) FailJob(errno, "|" + command);
+  // The command's messages would scribble over the screen; keep them for
+  // the error instead.
+  g_job.errFd = OsOpen("/tmp", O_TMPFILE | O_RDWR, 0600);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (g_job.errFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, g_job.errFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // The command is found on PATH and then beside the program, like every
+  // outside command.
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
+  }
+  env.push_back("PATH=" + CommandSearchPath());
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[0]);
+  if (rc != 0) {
+    ::close(fds[1]);
+    FailJob(rc, "|" + command);
+  }
+  g_job.fd = fds[1];
+  g_job.pid = pid;
+}
+
+}  // namespace
+
+std::string PrinterSinkName() {
+  const Sink sink = CurrentSink();
+  return sink.kind == SinkKind::Command ? "|" + sink.target : sink.target;
+}
+
+bool PrinterJobOpen() { return g_job.fd >= 0; }
+
+void PrinterBeginJob() {
+  if (g_job.fd >= 0) return;
+  IgnoreSigpipe();
+  const Sink sink = CurrentSink();
+  g_job.kind = sink.kind;
+  g_job.target = sink.target;
+  if (sink.kind == SinkKind::Command) {
+    StartCommand(sink.target);
+    return;
+  }
+  const int flags = O_WRONLY | O_APPEND | (IsDevicePath(sink.target) ? 0 : O_CREAT);
+  const int fd = OsOpen(sink.target.c_str(), flags, 0644);
+  if (fd < 0) FailJob(errno, sink.target);
+  g_job.fd = fd;
+}
+
+void PrinterWrite(std::string_view bytes) {
+  if (g_job.fd < 0) PrinterBeginJob();
+  if (bytes.empty()) return;
+  if (!OsWriteAll(g_job.fd, bytes.data(), bytes.size())) {
+    FailJob(errno, g_job.kind == SinkKind::Command ? "|" + g_job.target : g_job.target);
+  }
+}
+
+void PrinterEndJob() {
+  if (g_job.fd < 0) return;
+  const std::string name = g_job.kind == SinkKind::Command ? "|" + g_job.target : g_job.target;
+  if (g_job.kind == SinkKind::File) {
+    // Some file systems report a full disk only when the file is closed.
+    const int fd = g_job.fd;
+    g_job.fd = -1;
+    if (OsClose(fd) != 0) FailJob(errno, name);
+    return;
+  }
+  OsClose(g_job.fd);
+  g_job.fd = -1;
+  const int status = Reap(g_job.pid);
+  g_job.pid = -1;
+  std::string message = CommandMessage(g_job.errFd);
+  if (g_job.errFd >= 0) OsClose(g_job.errFd);
+  g_job.errFd = -1;
+  if (status != 0) {
+    if (message.empty()) message = "exit status " + std::to_string(status);
+    throw RuntimeError(kDeviceFault, "printer " + name + ": " + message);
+  }
+}
+
+void PrinterAbortJob() {
+  if (g_job.fd < 0) return;
+  CloseJob(true);
+  if (g_job.errFd >= 0) OsClose(g_job.errFd);
+  g_job.errFd = -1;
+}
+
+int PrinterReady(int printer) {
+  if (printer != 1) return 0;
+  if (g_job.fd >= 0) return -1;
+  const Sink sink = CurrentSink();
+  if (sink.kind == SinkKind::Command) {
+    // The command's first word must be something the shell can start.
+    std::string_view line = sink.target;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    const auto end = line.find_first_of(" \t;|&<>");
+    const std::string word(line.substr(0, end));
+    return !word.empty() && CommandFound(word) ? -1 : 0;
+  }
+  struct stat st {};
+  if (OsStat(sink.target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 0;
+    // Opening tells whether a device is there and switched on; nothing is
+    // written.
+    const int fd = OsOpen(sink.target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);
+    if (fd < 0) return 0;
+    OsClose(fd);
+    return -1;
+  }
+  if (IsDevicePath(sink.target)) return 0;
+  // A file that does not exist yet is ready when its directory takes it.
+  const auto slash = sink.target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : sink.target.substr(0, slash);
+  return ::access(dir.c_str(), W_OK | X_OK) == 0 ? -1 : 0;
+}
+
+}  // namespace warble
