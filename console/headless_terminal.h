@@ -27,11 +27,13 @@ class ScriptExhausted : public std::runtime_error {
   ScriptExhausted() : std::runtime_error("headless terminal: input script used up") {}
 };
 
-// The screen as UTF-8 rows, each rows' cells through the code page 437 table,
-// rows joined by '\n' (no trailing newline).
-std::string DumpScreen(const Screen& screen);
-// One row (1-based) of the screen as UTF-8, every cell of it.
-std::string ScreenRowText(const Screen& screen, int row);
+// The screen as UTF-8 rows, each row's cells through the code page 437 table,
+// rows joined by '\n' (no trailing newline); with `trim`, the blanks at the end
+// of each row are left off.
+std::string DumpScreen(const Screen& screen, bool trim = false);
+// One row (1-based) of the screen as UTF-8, every cell of it (or without its
+// trailing blanks, with `trim`).
+std::string ScreenRowText(const Screen& screen, int row, bool trim = false);
 
 class HeadlessTerminal : public Terminal {
  public:
@@ -67,13 +69,13 @@ class HeadlessTerminal : public Terminal {
   // The screen as last presented.
   const Screen& Shown() const { return shown_; }
   // A row of it as UTF-8 (1-based).
-  std::string Row(int row) const { return ScreenRowText(shown_, row); }
+  std::string Row(int row, bool trim = false) const { return ScreenRowText(shown_, row, trim); }
   // Characters (UTF-8) of row `row` from col for len cells.
   std::string TextAt(int row, int col, int len) const;
   // The attribute at a cell of the shown screen.
   int AttrAt(int row, int col) const;
   // The whole shown screen as UTF-8 rows.
-  std::string Dump() const { return DumpScreen(shown_); }
+  std::string Dump(bool trim = false) const { return DumpScreen(shown_, trim); }
   int Presents() const { return presents_; }
   int Beeps() const { return beeps_; }
   int Suspends() const { return suspends_; }

@@ -1,0 +1,50 @@
+// The monochrome flag and the two colour schemes of the display configuration.
+#include "console/display_config.h"
+
+#include <cctype>
+#include <string>
+
+namespace warble {
+namespace {
+
+bool g_monochrome = false;
+
+}  // namespace
+
+bool MonochromeRequested() { return g_monochrome; }
+
+void SetMonochromeRequested(bool mono) { g_monochrome = mono; }
+
+void SetMonochromeFromCommandLine(int argc, const char* const* argv, const char* no_color) {
+  // The PC hands the program its command tail upper-cased and in one piece,
+  // so "/b" counts, and so does "/B" glued to another word.
+  std::string tail;
+  for (int i = 1; i < argc && argv != nullptr; ++i) {
+    if (argv[i] == nullptr) continue;
+    tail += ' ';
+    for (const char* p = argv[i]; *p != '\0'; ++p)
+      tail += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  }
+  g_monochrome = tail.find("/B") != std::string::npos || (no_color != nullptr && *no_color != '\0');
+}
+
+bool AdapterIsColour(int adapter) { return adapter == 3 || (adapter >= 5 && adapter <= 11); }
+
+void FillDisplayConfig(DisplayConfig& cfg, int adapter, bool mono) {
+  cfg.MonitorKind = static_cast<int16_t>(adapter);
+  if (AdapterIsColour(adapter) && !mono) {
+    cfg.BarColour = 48;
+    cfg.BoxColour = 49;
+    cfg.ItemColour = 48;
+    cfg.InactiveColour = 52;
+    cfg.HighlightColour = 31;
+  } else {
+    cfg.BarColour = 112;
+    cfg.BoxColour = 112;
+    cfg.ItemColour = 112;
+    cfg.InactiveColour = 112;
+    cfg.HighlightColour = 15;
+  }
+}
+
+}  // namespace warble
