@@ -9,12 +9,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "console/dates.h"
 #include "console/error.h"
 #include "console/numbers.h"
@@ -55,17 +54,6 @@ std::string Text(double v) {
   return t;
 }
 
-// Today's date as month-first text.
-std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  return text;
-}
-
 // The constants, built on the first call and kept: @TODAY keeps the date of
 // the first evaluation for as long as the program runs.
 const std::vector<Constant>& Constants() {
@@ -73,7 +61,7 @@ const std::vector<Constant>& Constants() {
     std::vector<Constant> t;
     t.push_back({"PI", "3.14159265358979323846"});
     t.push_back({"e", "2.71828182845904523536"});
-    t.push_back({"@TODAY", Text(DateToDays(TodayText()))});
+    t.push_back({"@TODAY", Text(DateToDays(CurrentDateText()))});
     return t;
   }();
   return table;
