@@ -1,14 +1,40 @@
-// Entry point of the program `warble`.
+// Entry point of the program `warble`: --help and --version answer on the
+// standard output; otherwise the real terminal is taken over and the program
+// runs until Quit, after which the title line is left on the terminal.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "console/curses_terminal.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("warble 0.1.0");
-      return 0;
-    }
+  std::vector<std::string> args(argv, argv + argc);
+  const warble::CommandLineInfo info = warble::ReadCommandLine(args);
+  if (info.Help) {
+    std::fputs(warble::UsageText().c_str(), stdout);
+    return 0;
   }
-  std::puts("Warble Ledger");
-  return 0;
+  if (info.Version) {
+    std::fputs(warble::VersionText().c_str(), stdout);
+    return 0;
+  }
+  int status = 0;
+  try {
+    warble::CursesTerminal terminal;
+    warble::RunOptions options;
+    options.noColor = std::getenv("NO_COLOR");
+    options.shellNoticeOnTerminal = true;
+    status = warble::RunProgram(args, terminal, options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "warble: %s\n", e.what());
+    return 1;
+  }
+  // The terminal's own screen comes back when the program lets it go; the
+  // title line stays on it as the last thing the program shows.
+  std::puts(warble::kQuitTitle);
+  return status;
 }

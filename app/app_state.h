@@ -1,0 +1,62 @@
+// The program-wide state of the application shell: the display configuration
+// of the run, the colour flag, the screen library's name, the menu and help
+// tables, the pull-down menu's arguments kept across polls (MenuNo, Choice,
+// KeyText, Action), the clock's last refresh, and the one set of form arrays
+// and edit state the running task works on. One instance for the run, reached
+// through App(); the tasks of the data screens read and change it directly.
+// Relies on DisplayConfig, the menu tables and the form model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/menu_table.h"
+#include "console/display_config.h"
+#include "forms/field_model.h"
+#include "ui/pulldown.h"
+
+namespace warble {
+
+struct AppState {
+  DisplayConfig Config;
+  // -1 with the colour scheme, 0 with the monochrome one.
+  int16_t ColourDisplay = -1;
+  // The screen library every LoadForm, PickForm and InputForm reads, and the
+  // name the opening screens are drawn from (the same file). Both carry the
+  // directory the pair was found in unless it is the current one.
+  std::string LibraryName = "Warb15.QSL";
+  std::string ScreenLibraryName = "WARB15";
+
+  MenuTable MenuText;
+  MenuFlags ItemInactive;
+  HelpTable HelpText;
+  // The pull-down menu's arguments, kept across polls. Action is also the
+  // form editor's call state inside a task; tasks set it to 1 whenever the
+  // current form must be prepared and painted afresh.
+  int MenuNo = 0;
+  int Choice = 0;
+  std::string KeyText;
+  int Action = 1;
+  // Seconds since midnight at the clock's last refresh.
+  float ClockTime = 0.0F;
+
+  // The running task's form arrays and edit state.
+  FormValues Values;
+  FieldDefs Defs;
+  EditState Edit;
+  std::string FormName;
+  // The data file a listing report reads.
+  std::string ReportName;
+
+  // Set by the Quit item; the main loop ends after the poll that chose it.
+  bool QuitRequested = false;
+};
+
+// The one application state of the run.
+AppState& App();
+
+// Puts the application state back to a fresh one (a new run in the same
+// process, as the scenario tests do).
+void ResetAppState();
+
+}  // namespace warble

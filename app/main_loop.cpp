@@ -1,0 +1,118 @@
+// The main loop and the program's run.
+#include "app/main_loop.h"
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/error_trap.h"
+#include "app/menu_table.h"
+#include "app/outside_commands.h"
+#include "app/startup.h"
+#include "console/console.h"
+#include "console/error.h"
+#include "console/system.h"
+#include "console/video.h"
+#include "ui/msgbox.h"
+#include "ui/pulldown.h"
+
+namespace warble {
+
+namespace {
+
+// The key string of F1.
+const std::string kF1 = std::string(1, '\0') + static_cast<char>(59);
+
+// Uninstalls the run's terminal and clock however the run ends.
+struct ConsoleInstall {
+  ConsoleInstall(Terminal& terminal, Clock* clock) {
+    SetTerminal(&terminal);
+    SetClock(clock);
+    ResetConsole();
+  }
+  ~ConsoleInstall() {
+    SetCommandConsoleHooks(nullptr, nullptr);
+    SetTerminal(nullptr);
+    SetClock(nullptr);
+  }
+  ConsoleInstall(const ConsoleInstall&) = delete;
+  ConsoleInstall& operator=(const ConsoleInstall&) = delete;
+};
+
+}  // namespace
+
+void RefreshClock() {
+  AppState& app = App();
+  const auto now = static_cast<float>(SecondsSinceMidnight());
+  if (now > app.ClockTime + 1.0F || now < app.ClockTime) {
+    app.ClockTime = now;
+    LocateCursor(23, 69);
+    PrintAtCursor(CurrentTimeText(), 78);
+  }
+}
+
+void ShowHelp(int item, int menu) {
+  AppState& app = App();
+  LocateCursor(14, 1);
+  const std::string& text = HelpFor(app.HelpText, item, menu);
+  if (!text.empty()) MessageBox(text, 62, app.Config);
+  while (true) {
+    RefreshClock();
+    if (!InKey().empty()) break;
+  }
+  MessageBox("", 1, app.Config);
+}
+
+void QuitScreen() {
+  ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
+  PrintAt(kQuitTitle, 1, 1, 7);
+  LocateCursor(2, 1);
+  PresentScreen();
+}
+
+void MainLoop() {
+  AppState& app = App();
+  while (!app.QuitRequested) {
+    PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
+             app.Config);
+    RefreshClock();
+    if (app.KeyText == kF1) ShowHelp(app.Choice, app.MenuNo);
+    if (app.Action != kMenuChosen) continue;
+    app.Action = kMenuRedraw;
+    // Esc backs out of the menu and runs nothing: an operator pressing it is
+    // leaving, not choosing.
+    if (app.KeyText == "\x1b") continue;
+    if (app.MenuNo == 0) {
+      ShowHelp(app.Choice, 0);
+    } else {
+      Dispatch(app.MenuNo, app.Choice);
+    }
+  }
+}
+
+int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
+               const RunOptions& options) {
+  ConsoleInstall install(terminal, options.clock);
+  ResetAppState();
+  SetShellNoticeOnTerminal(options.shellNoticeOnTerminal);
+  StartUpOnce(args, options.noColor);
+  while (true) {
+    try {
+      RestartPoint();
+      MainLoop();
+      break;
+    } catch (const RuntimeError& error) {
+      try {
+        ErrorTrap(error);
+      } catch (const RuntimeError&) {
+        // The trap could not finish its report; the restart still follows.
+      }
+    }
+  }
+  AppState& app = App();
+  app.Action = kMenuClose;
+  PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
+           app.Config);
+  QuitScreen();
+  return 0;
+}
+
+}  // namespace warble

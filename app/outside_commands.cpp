@@ -1,0 +1,67 @@
+// Backup, restore and the shell.
+#include "app/outside_commands.h"
+
+#include <cstdio>
+
+#include "app/tasks.h"
+#include "console/console.h"
+#include "console/system.h"
+#include "console/video.h"
+
+namespace warble {
+
+namespace {
+
+bool g_notice_on_terminal = false;
+
+// The suspend step of the shell item: the terminal goes back to the shell and
+// then shows the notice, so it stands above the prompt whatever screen the
+// terminal switched to.
+void SuspendWithNotice() {
+  ConsoleSuspend();
+  std::fputs(kShellNotice, stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+// Blanks the whole screen in white on black.
+void ClearWholeScreen() { ClearRect(1, 1, ScreenRows(), ScreenCols(), 7); }
+
+}  // namespace
+
+void SetShellNoticeOnTerminal(bool on) { g_notice_on_terminal = on; }
+
+int RunOutsideCommand(const std::string& commandLine) {
+  const SavedRect saved = SaveWholeScreen();
+  const int row = CursorRow();
+  const int col = CursorCol();
+  ClearWholeScreen();
+  LocateCursor(1, 1);
+  PresentScreen();
+  const int status = RunCommand(commandLine);
+  RestoreWholeScreen(saved);
+  LocateCursor(row, col);
+  return status;
+}
+
+int BackupDataFiles() { return RunOutsideCommand("BUA"); }
+
+int RestoreDataFiles() { return RunOutsideCommand("REA"); }
+
+int ShellToDos() {
+  const SavedRect saved = SaveWholeScreen();
+  const int row = CursorRow();
+  const int col = CursorCol();
+  ClearWholeScreen();
+  LocateCursor(ScreenRows(), 1);
+  PrintAtCursor(kShellNotice, 2);
+  PresentScreen();
+  if (g_notice_on_terminal) SetCommandConsoleHooks(&SuspendWithNotice, &ConsoleResume);
+  const int status = RunCommand("");
+  SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
+  RestoreWholeScreen(saved);
+  LocateCursor(row, col);
+  return status;
+}
+
+}  // namespace warble

@@ -1,0 +1,133 @@
+// Start-up and the restart point.
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/menu_table.h"
+#include "app/tasks.h"
+#include "console/console.h"
+#include "console/display_config.h"
+#include "console/files.h"
+#include "console/system.h"
+#include "console/video.h"
+
+#ifndef WARBLE_VERSION
+#define WARBLE_VERSION "0.0.0"
+#endif
+
+namespace warble {
+
+namespace {
+
+constexpr char kLibraryFile[] = "Warb15.QSL";
+constexpr char kFormFile[] = "Warb15.QFL";
+
+// Whether dir ("" the current directory) holds both files of the pair.
+bool HoldsLibrary(const std::string& dir) {
+  const std::string prefix = dir.empty() ? std::string() : dir + "/";
+  return FileExists(prefix + kLibraryFile) != 0 && FileExists(prefix + kFormFile) != 0;
+}
+
+}  // namespace
+
+CommandLineInfo ReadCommandLine(const std::vector<std::string>& args) {
+  CommandLineInfo info;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--help") info.Help = true;
+    if (args[i] == "--version") info.Version = true;
+  }
+  return info;
+}
+
+std::string UsageText() {
+  return "Usage: warble [/B]\n"
+         "\n"
+         "Warble Ledger: full-screen bookkeeping and job costing for a small\n"
+         "contracting or service business (master files, job-cost entries,\n"
+         "invoices, purchase orders, receipts, payments and listing reports).\n"
+         "\n"
+         "  /B          use the monochrome colour scheme (so does NO_COLOR set\n"
+         "              to a non-empty value)\n"
+         "  --help      print this text and exit\n"
+         "  --version   print the version and exit\n"
+         "\n"
+         "The data directory is the current directory: the data files (*.DB,\n"
+         "*.NOT, *.NDX), the company record, the next numbers and the error log\n"
+         "live there. The screen library Warb15.QSL / Warb15.QFL is taken from\n"
+         "the current directory, else from beside the program, else from\n"
+         "../share/warble beside it.\n"
+         "\n"
+         "Environment:\n"
+         "  WARBLE_PRINTER  unset: print jobs are appended to LPT1.PRN in the data\n"
+         "                  directory; a path: appended to that file or device;\n"
+         "                  |command: each job is piped to the command\n"
+         "  WARBLE_BACKUP   the folder Backup writes dated copies into and Restore\n"
+         "                  reads them from (default ~/warble-backup)\n";
+}
+
+std::string VersionText() { return std::string("warble ") + WARBLE_VERSION + "\n"; }
+
+std::string FindLibraryDirectory() {
+  if (HoldsLibrary("")) return {};
+  const std::string exe = ProgramDirectory();
+  if (!exe.empty()) {
+    if (HoldsLibrary(exe)) return exe;
+    const std::string share = exe + "/../share/warble";
+    if (HoldsLibrary(share)) return share;
+  }
+  return {};
+}
+
+void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
+  AppState& app = App();
+  std::vector<const char*> argv;
+  argv.reserve(args.size());
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  SetMonochromeFromCommandLine(static_cast<int>(argv.size()), argv.data(), noColor);
+
+  int present = 0;
+  MouseInit(present);
+  const int adapter = DetectAdapter();
+  const bool mono = MonochromeRequested();
+  app.ColourDisplay = AdapterIsColour(adapter) && !mono ? -1 : 0;
+  FillDisplayConfig(app.Config, adapter, mono);
+  app.Config.MousePresent = static_cast<int16_t>(present);
+
+  app.Values.clear();
+  app.Defs.clear();
+  app.Edit = EditState{};
+
+  // RunCommand gives the terminal up and takes it back through the console.
+  SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
+}
+
+void RestartPoint() {
+  AppState& app = App();
+  const std::string dir = FindLibraryDirectory();
+  app.LibraryName = dir.empty() ? std::string(kLibraryFile) : dir + "/" + kLibraryFile;
+  app.ScreenLibraryName = dir.empty() ? std::string("WARB15") : dir + "/WARB15.QSL";
+
+  app.MenuText = BuildMenuText();
+  app.ItemInactive = BuildItemInactive();
+  app.HelpText = BuildHelpText();
+
+  MouseTextPointer(-2, 4);
+  MouseSetPos(1, 1);
+  if (!MousePointerShown()) MouseShow();
+
+  // A restart after an error starts from a clean page, so nothing of the
+  // failed task shows where the opening screens leave cells untouched.
+  ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
+  DrawLibraryScreen("BANNERAP");
+  DrawLibraryScreen("COPYRIGH");
+
+  LocateCursor(23, 5);
+  PrintAtCursor(CurrentDateText(), 78);
+  LocateCursor(23, 69);
+  PrintAtCursor(CurrentTimeText(), 78);
+
+  app.Action = 1;
+  app.ClockTime = static_cast<float>(SecondsSinceMidnight());
+  app.QuitRequested = false;
+}
+
+}  // namespace warble

@@ -1,0 +1,48 @@
+// The task frame every data-screen item of the menu runs in (RunTask): save
+// the whole screen, draw the background screen "OPENING", load the task's form
+// into the application's arrays, open its files, run the task routine, and
+// give the screen back as it was. Also the whole-screen save and restore that
+// every menu item uses, and the drawing of a form screen from the library the
+// opening screens come from. Relies on the application state (app/app_state.h),
+// the screen library loader (forms/screen_library.h) and the console's
+// rectangle primitives.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/video.h"
+
+namespace warble {
+
+// A task routine: the loop of a data screen around the form editor. It
+// returns when the operator leaves the screen, with its files closed.
+using TaskRoutine = std::function<void()>;
+
+// Opens the files of the form just loaded and sets the record count and the
+// current record number; installed by the record files (until then nothing
+// is opened here and the routine opens what it needs).
+using FormFilesOpener = std::function<void(const std::string& formName)>;
+
+// Installs the step of the task frame that opens the form's files (an empty
+// function: none).
+void SetFormFilesOpener(FormFilesOpener opener);
+
+// Saves rows 1-25, columns 1-80.
+SavedRect SaveWholeScreen();
+
+// Restores what SaveWholeScreen saved.
+void RestoreWholeScreen(const SavedRect& saved);
+
+// Draws a form's painted screen from the library of the opening screens in
+// display mode 0 and screen handling 0. Returns ShowFormScreen's error (0
+// drawn); a form that cannot be drawn leaves the screen as it was.
+int DrawLibraryScreen(const std::string& formName);
+
+// Runs a data-screen item: save the screen, draw "OPENING", LoadForm
+// FormName into App().Values / App().Defs, open its files, Action = 1, run the
+// routine, restore the screen. The screen is restored even when the routine
+// raises a run-time error, which then goes on to the error trap.
+void RunTask(const std::string& FormName, const TaskRoutine& routine);
+
+}  // namespace warble
