@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/console.h"
 #include "console/os_file.h"
 
 extern char** environ;
@@ -21,8 +22,8 @@ extern char** environ;
 namespace warble {
 namespace {
 
-void (*g_suspend)() = nullptr;
-void (*g_resume)() = nullptr;
+void (*g_suspend)() = &ConsoleSuspend;
+void (*g_resume)() = &ConsoleResume;
 
 // What the shell is told so that EXIT, as the prompt line says, returns
 // like exit.
@@ -181,8 +182,8 @@ void WaitForEnter(int status) {
 }  // namespace
 
 void SetCommandConsoleHooks(void (*suspend)(), void (*resume)()) {
-  g_suspend = suspend;
-  g_resume = resume;
+  g_suspend = suspend != nullptr ? suspend : &ConsoleSuspend;
+  g_resume = resume != nullptr ? resume : &ConsoleResume;
 }
 
 std::string ProgramDirectory() {
@@ -228,9 +229,7 @@ bool CommandFound(std::string_view name) {
 
 int RunCommand(std::string_view commandLine) {
   // The terminal goes back to its normal mode while the command owns it.
-  // Wired to the console facade's ConsoleSuspend/ConsoleResume through
-  // SetCommandConsoleHooks.
-  if (g_suspend != nullptr) g_suspend();
+  g_suspend();
   int status;
   std::string_view line = commandLine;
   while (!line.empty() && (line.front() == ' ' || line.front() == '\0')) line.remove_prefix(1);
@@ -240,7 +239,7 @@ int RunCommand(std::string_view commandLine) {
     status = SpawnAndWait({"/bin/sh", "-c", std::string(commandLine)}, CommandEnvironment({}));
     if (status != 0) WaitForEnter(status);
   }
-  if (g_resume != nullptr) g_resume();
+  g_resume();
   return status;
 }
 

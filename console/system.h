@@ -6,8 +6,8 @@
 // /proc/self/exe), which is where BUA and REA are installed. When a command
 // fails (non-zero exit, or not found) its output stays on the screen until
 // the operator presses Enter; then the console resumes and the screen comes
-// back as it was. Relies on POSIX; the console facade's suspend and resume
-// come in through SetCommandConsoleHooks (this layer sits under it).
+// back as it was. Relies on POSIX and on console/console.h (ConsoleSuspend,
+// ConsoleResume).
 #pragma once
 
 #include <string>
@@ -27,8 +27,9 @@ std::string ProgramDirectory();
 // by ProgramDirectory().
 std::string CommandSearchPath();
 
-// The console's suspend and resume, called around every outside command;
-// the console facade installs ConsoleSuspend and ConsoleResume at start-up.
+// The steps called before and after every outside command: ConsoleSuspend
+// and ConsoleResume unless replaced here (nullptr restores them), so that a
+// caller can, say, print a notice once the terminal is given up.
 void SetCommandConsoleHooks(void (*suspend)(), void (*resume)());
 
 // True when an executable of that name is found on CommandSearchPath() (or,

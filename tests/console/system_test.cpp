@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/headless_terminal.h"
 #include "tests/console/temp_dir.h"
 
 namespace warble {
@@ -61,6 +64,17 @@ TEST_F(SystemTest, SuspendsAndResumesTheConsoleAroundTheCommand) {
   SetCommandConsoleHooks([] { g_calls.push_back("suspend"); }, [] { g_calls.push_back("resume"); });
   RunCommand("exit 1");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"suspend", "resume"}));
+}
+
+TEST_F(SystemTest, GivesTheInstalledTerminalUpAndTakesItBack) {
+  VirtualClock clock;
+  HeadlessTerminal terminal(clock);
+  SetTerminal(&terminal);
+  EXPECT_EQ(RunCommand("test -t 5"), 1);
+  EXPECT_EQ(terminal.Suspends(), 1);
+  EXPECT_EQ(terminal.Resumes(), 1);
+  EXPECT_FALSE(terminal.Suspended());
+  SetTerminal(nullptr);
 }
 
 TEST_F(SystemTest, CommandsAreFoundBesideTheProgram) {
