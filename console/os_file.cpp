@@ -28,14 +28,16 @@ int g_writeLimitErrno = ENOSPC;
 bool Faulted(OsOp op) {
   auto& faults = Faults();
   if (faults.empty()) return false;
+  // Every pending fault of this kind counts the call; the first one due fires.
+  auto due = faults.end();
   for (auto it = faults.begin(); it != faults.end(); ++it) {
     if (it->op != op) continue;
-    if (--it->countdown > 0) continue;
-    errno = it->errorNumber;
-    faults.erase(it);
-    return true;
+    if (--it->countdown <= 0 && due == faults.end()) due = it;
   }
-  return false;
+  if (due == faults.end()) return false;
+  errno = due->errorNumber;
+  faults.erase(due);
+  return true;
 }
 
 // Cuts a write to what the write budget allows; false (errno set) when

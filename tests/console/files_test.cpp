@@ -194,12 +194,19 @@ TEST_F(FilesTest, SystemFailuresGiveTheirCodes) {
 
 TEST_F(FilesTest, ReadOnlyFileOpensForReading) {
   const std::string p = dir_.Write("RO.QSL", "data");
-  ::chmod(p.c_str(), 0444);
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  // Refused for writing, as a shipped library in a system directory is
+  // (root passes any permission, so the refusal is injected).
+  OsInjectFault(OsOp::Open, 1, EACCES);
   int h = Open(p);
   std::string buf(4, ' ');
   FileRead(h, buf);
   EXPECT_EQ(buf, "data");
+  // Refused for reading too: the open fails with the access code.
+  OsInjectFault(OsOp::Open, 1, EACCES);
+  OsInjectFault(OsOp::Open, 2, EACCES);
+  FileOpen(p, h);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(FileErrorCode(), 75);
 }
 
 TEST_F(FilesTest, LoadImageFileSkipsTheHeader) {

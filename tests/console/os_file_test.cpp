@@ -54,6 +54,16 @@ TEST_F(OsFileTest, NthWriteFailsWithTheChosenErrno) {
   EXPECT_EQ(std::string(buf, 3), "abd");
 }
 
+TEST_F(OsFileTest, PendingFaultsCountFromWhenTheyWereArmed) {
+  OsInjectFault(OsOp::Write, 1, EIO);
+  OsInjectFault(OsOp::Write, 2, ENOSPC);
+  EXPECT_EQ(OsWrite(fd_, "a", 1), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(OsWrite(fd_, "a", 1), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(OsWrite(fd_, "a", 1), 1);
+}
+
 TEST_F(OsFileTest, FaultsOfOtherKinds) {
   OsInjectFault(OsOp::Sync, 1, EIO);
   EXPECT_EQ(OsDataSync(fd_), -1);
