@@ -11,6 +11,8 @@ namespace warble {
 namespace {
 
 using testing::Field;
+using testing::ReadFile;
+using testing::WriteFile;
 using testing::SimpleForm;
 
 class FormDefsTest : public testing::TempDirTest {};
@@ -174,8 +176,8 @@ TEST_F(FormDefsTest, RememberedLookupServesTheSameRequest) {
 
 // Rewrites the .QFL so that its last form ends in the given raw section bytes.
 void AppendRaw(const std::string& name, const std::string& bytes) {
-  std::string qfl = testing::TempDirTest::ReadFile(name);
-  testing::TempDirTest::WriteFile(name, qfl + bytes);
+  std::string qfl = testing::ReadFile(name);
+  testing::WriteFile(name, qfl + bytes);
 }
 
 TEST_F(FormDefsTest, LineEndMarkIsDroppedAndLongLineStopsTheSections) {

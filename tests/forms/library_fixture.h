@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,37 +19,48 @@
 
 namespace warble::testing {
 
-// Runs each test in a fresh empty current directory, removed afterwards.
-class TempDirTest : public ::testing::Test {
+// A fresh empty current directory for as long as it lives; the old
+// current directory comes back and the directory is removed afterwards.
+class ScopedTempDir {
  public:
-  void SetUp() override {
+  ScopedTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "warble-forms-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ForgetFormDefsLookup();
   }
-  void TearDown() override {
+  ~ScopedTempDir() {
     ForgetFormDefsLookup();
     std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
 
-  // The bytes of a file of the current directory.
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // Replaces a file's bytes.
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-
+ private:
   std::filesystem::path dir_;
   std::filesystem::path old_;
+};
+
+// The bytes of a file of the current directory.
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Replaces a file's bytes.
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Runs each test in a fresh empty current directory.
+class TempDirTest : public ::testing::Test {
+ private:
+  ScopedTempDir dir_;
 };
 
 // A field record of the given type, place and name.
