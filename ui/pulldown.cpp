@@ -223,10 +223,17 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
     int status = 0, presses = 0, x = 0, y = 0;
     MousePresses(1, status, presses, x, y);
     if (presses == 0) MouseState(x, y, status);
+    // Right-button presses since the last poll, so that a quick click of it
+    // that came and went between two polls still counts.
+    int right_status = 0, right_presses = 0, rx = 0, ry = 0;
+    MousePresses(2, right_status, right_presses, rx, ry);
     const int row = y / s.row_height + 1;
     const int col = x / 8 + 1;
     const bool moved = row != s.mouse_row || col != s.mouse_col;
-    if (status == 1 && (presses > 0 || moved)) {
+    // A terminal can deliver a press and its release between two polls: the
+    // press is then handled as if held, and the release right after it.
+    const int down = (presses > 0 && status == 0) ? 1 : status;
+    if (down == 1 && (presses > 0 || moved)) {
       if (InItemArea(s, row, col)) {
         choice = row - 2;
         if (!Active(t, f, choice, menu)) {
@@ -257,7 +264,7 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
         s.engaged = true;
       }
       MoveHighlight(s, choice, config);
-    } else if ((status & 2) != 0) {
+    } else if ((status & 2) != 0 || right_presses > 0) {
       key = "\x1b";
       // Esc is reported once the right button is let go.
       for (;;) {

@@ -32,12 +32,10 @@ struct ListState {
   SavedRect saved;
   int save_bottom = 0, save_right = 0;
   // Mouse.
-  std::string mouse_saved;  // the driver's state at the start of the poll
   int row_height = 8;
   bool press_inside = false;
   bool on_track = false;
   bool dragging = false;
-  bool handed_back = false;
   bool held = false;  // a button was held at the last poll
   int mouse_row = 0, mouse_col = 0;
   int32_t last_repeat = -1000;
@@ -148,7 +146,7 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
   s.save_right = std::min(s.right + 2, 80);
   s.saved = SaveRect(s.r0, s.left, s.save_bottom, s.save_right);
   s.open = true;
-  s.press_inside = s.on_track = s.dragging = s.handed_back = s.held = false;
+  s.press_inside = s.on_track = s.dragging = s.held = false;
   s.mouse_row = s.mouse_col = 0;
 
   if (choice <= 0 || choice > s.count) choice = 1;
@@ -180,14 +178,14 @@ void Close(ListState& s) {
   RestoreRect(s.r0, s.left, s.save_bottom, s.save_right, s.saved);
   s.saved = SavedRect{};
   s.open = false;
-  s.mouse_saved.clear();
 }
 
 // Whether an arrow or border action may fire now; a new press waits longer
 // before it repeats.
 bool RepeatDue(ListState& s, bool new_press) {
   int32_t now = TickCount();
-  if (now < s.last_repeat) s.last_repeat = now - 2;  // midnight passed
+  // The count starts again at midnight; a repeat time far ahead is from the day before.
+  if (s.last_repeat > now + 5) s.last_repeat = now - 2;
   if (now <= s.last_repeat + 1) return false;
   s.last_repeat = now + (new_press ? 4 : 0);
   return true;
@@ -196,37 +194,44 @@ bool RepeatDue(ListState& s, bool new_press) {
 // The mouse part of one poll.
 void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int width,
                std::string& key, const DisplayConfig& config) {
-  if (s.mouse_saved.size() < static_cast<size_t>(MouseStateSize()))
-    s.mouse_saved.assign(static_cast<size_t>(MouseStateSize()), ' ');
-  MouseSaveState(s.mouse_saved);
-  int status = 0, presses = 0, x = 0, y = 0;
-  MousePresses(1, status, presses, x, y);
-  if (presses == 0) MouseState(x, y, status);
+  // Where the pointer is now, read without taking any press. A press is only
+  // taken from the driver while the pointer is on the box (or a press inside
+  // is being held), so a click elsewhere stays waiting for the caller.
+  int x = 0, y = 0, status = 0, presses = 0;
+  MouseState(x, y, status);
+  const int now_row = y / s.row_height + 1;
+  const int now_col = x / 8 + 1;
+  const int inner_right = s.scroll ? s.right : s.right - 1;
+  const bool over_box = now_row >= s.r0 && now_row <= s.last_row + 1 && now_col >= s.left + 1 &&
+                        now_col <= inner_right;
+  if (over_box || (s.press_inside && s.held)) {
+    MousePresses(1, status, presses, x, y);
+  } else if (status != 0 && !s.held) {
+    s.press_inside = false;  // a press outside, left for the caller
+  }
+  // Right-button presses since the last poll count even when already let go.
+  int right_status = 0, right_presses = 0, rx = 0, ry = 0;
+  MousePresses(2, right_status, right_presses, rx, ry);
   const int row = y / s.row_height + 1;
   const int col = x / 8 + 1;
   const bool new_press = presses > 0;
+  // A terminal can deliver a press and its release between two polls: the
+  // press is handled as if held, then the release.
+  const bool click = new_press && status == 0;
+  const int down = click ? 1 : status;
   const bool moved = row != s.mouse_row || col != s.mouse_col;
-  const bool released = s.held && status == 0;
+  const bool released = (s.held || click) && status == 0;
 
   if (new_press) {
-    const int inner_right = s.scroll ? s.right : s.right - 1;
     s.press_inside = row >= s.r0 && row <= s.last_row + 1 && col >= s.left + 1 && col <= inner_right;
     if (s.press_inside) MouseWindow(s.r0, s.left + 1, s.last_row + 1, inner_right);
   }
 
-  if ((status & 2) != 0) {
+  if ((status & 2) != 0 || right_presses > 0) {
     key = "\x1b";
-  } else if (new_press && !s.press_inside) {
-    if (s.handed_back) {
-      s.handed_back = false;
-    } else {
-      // Put the driver back as it was, so the press still waits for the caller.
-      MouseRestoreState(s.mouse_saved);
-      s.handed_back = true;
-    }
   } else if (s.press_inside) {
-    if (!new_press) s.handed_back = false;
     const bool on_element = row >= s.first_row && row <= s.last_row;
+    bool track_release = false;
     if (new_press && s.scroll && col == s.right && row > s.first_row && row < s.last_row) {
       s.on_track = true;
       if (row == s.thumb_row) {
@@ -240,6 +245,7 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
         if (s.thumb_row > row) key = std::string(1, '\0') + '\x49';
       }
       s.on_track = s.dragging = false;
+      track_release = true;
       MouseWindow(1, 1, ScreenRows(), 80);
     } else if (s.on_track) {
       if (s.dragging && row != s.mouse_row && s.visible > 3) {
@@ -250,7 +256,9 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
         RedrawWindow(s, items, choice, width);
         MoveHighlight(s, choice, width, config);
       }
-    } else if ((status & 1) != 0 && s.scroll && col == s.right && (row == s.first_row || row == s.last_row)) {
+    } else if ((down & 1) != 0 && s.scroll && col == s.right && (row == s.first_row || row == s.last_row)) {
+      // The arrows: the highlight jumps to the window's edge, then the list
+      // scrolls one element a step.
       if (RepeatDue(s, new_press)) {
         if (row == s.first_row) {
           if (choice > s.top + 1) choice = s.top + 2;
@@ -260,19 +268,21 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
           key = std::string(1, '\0') + '\x50';
         }
       }
-    } else if ((status & 1) != 0 && s.scroll && (row == s.r0 || row == s.last_row + 1)) {
+    } else if ((down & 1) != 0 && s.scroll && (row == s.r0 || row == s.last_row + 1)) {
       if (RepeatDue(s, new_press)) key = std::string(1, '\0') + (row == s.r0 ? '\x48' : '\x50');
-    } else if (status != 0 && (new_press || moved)) {
+    } else if (down != 0 && (new_press || moved)) {
       int e = s.top + (row - s.first_row) + 1;
       if (on_element && e <= s.count && !Separator(items, e)) {
         choice = e;
         MoveHighlight(s, choice, width, config);
       }
-    } else if (released) {
+    }
+    if (released && !track_release) {
       if (on_element && col > s.left && col < s.right) {
         int32_t now = TickCount();
         if (now >= s.last_release && now - s.last_release < kDoubleClickTicks &&
-            !Separator(items, s.release_choice) && s.release_choice >= 1) {
+            s.release_choice >= 1 && !Separator(items, s.release_choice)) {
+          // A double click chooses the element of the first click.
           choice = s.release_choice;
           key = "\r";
           s.last_release = -1000;
@@ -283,8 +293,6 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
       }
       MouseWindow(1, 1, ScreenRows(), 80);
     }
-  } else if (!new_press) {
-    s.handed_back = false;
   }
   s.held = status != 0;
   if (s.held) {
@@ -406,8 +414,7 @@ void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRo
   if (Action != 0) Action = 3;
   while (!Poll(s, Items, Choice, Width, KeyText, Action, config)) {
     if (Action != 0) {
-      s.mouse_saved.clear();
-      return;
+          return;
     }
   }
 }
