@@ -1,0 +1,92 @@
+// The scenario harness.
+#include "tests/scenarios/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/dispatch.h"
+#include "console/keys.h"
+
+#ifndef WARBLE_BUILD_DIR
+#define WARBLE_BUILD_DIR "."
+#endif
+
+namespace warble::scenario {
+
+namespace fs = std::filesystem;
+
+std::string BuildDirectory() { return WARBLE_BUILD_DIR; }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string CellText(const Screen& screen, int row, int col, int len) {
+  std::string out;
+  for (int c = col; c < col + len; ++c) {
+    if (!screen.Contains(row, c)) break;
+    out.push_back(static_cast<char>(screen.At(row, c).ch));
+  }
+  return out;
+}
+
+std::string Up() { return ScanKey(72); }
+std::string Down() { return ScanKey(80); }
+std::string Left() { return ScanKey(75); }
+std::string Right() { return ScanKey(77); }
+std::string Home() { return ScanKey(71); }
+std::string End() { return ScanKey(79); }
+std::string F(int n) { return ScanKey(58 + n); }
+
+Scenario::Scenario() {
+  std::string tmpl = (fs::temp_directory_path() / "warble-scenario-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a data directory");
+  dir_ = tmpl;
+  const fs::path build(BuildDirectory());
+  std::error_code ec;
+  bool copied = true;
+  for (const char* name : {"Warb15.QSL", "Warb15.QFL"}) {
+    if (!fs::exists(build / name)) {
+      copied = false;
+      continue;
+    }
+    fs::copy_file(build / name, fs::path(dir_) / name, ec);
+    if (ec) copied = false;
+  }
+  has_library_ = copied;
+  previous_dir_ = fs::current_path().string();
+  fs::current_path(dir_);
+  ClearDispatchRegistrations();
+  options_.clock = &clock_;
+}
+
+Scenario::~Scenario() {
+  std::error_code ec;
+  fs::current_path(previous_dir_, ec);
+  fs::remove_all(dir_, ec);
+  ClearDispatchRegistrations();
+}
+
+bool Scenario::Run(const std::vector<std::string>& args) {
+  options_.clock = &clock_;
+  try {
+    RunProgram(args, terminal_, options_);
+    return true;
+  } catch (const ScriptExhausted&) {
+    return false;
+  }
+}
+
+}  // namespace warble::scenario

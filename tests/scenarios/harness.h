@@ -1,0 +1,84 @@
+// The in-process scenario harness: runs the whole program (RunProgram, the
+// same entry the real program uses) on the headless terminal with a scripted
+// key and mouse stream, a virtual clock, and a fresh temporary data directory
+// that holds a copy of the built screen library pair and is the current
+// directory for the run. A scenario scripts its input on Term(), calls Run,
+// and then checks what the screen showed and the bytes of the files written.
+// Later screens' scenarios reuse it as it is. Relies on app/main_loop.h and
+// console/headless_terminal.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "console/clock.h"
+#include "console/headless_terminal.h"
+#include "console/screen.h"
+
+namespace warble::scenario {
+
+// The directory the build put the library pair and the program in.
+std::string BuildDirectory();
+
+// Reads a whole file ("" when it cannot be read) / writes one.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// The code page 437 bytes of len cells of a screen row from col on.
+std::string CellText(const Screen& screen, int row, int col, int len);
+
+// The key strings of the keys scenarios use most.
+std::string Up();
+std::string Down();
+std::string Left();
+std::string Right();
+std::string Home();
+std::string End();
+std::string F(int n);  // F1 .. F10
+inline constexpr char kEnter[] = "\r";
+inline constexpr char kEsc[] = "\x1b";
+
+class Scenario {
+ public:
+  // Makes the data directory (with the library pair when the build has one)
+  // and makes it the current directory.
+  Scenario();
+  // Goes back to the previous directory and removes the data directory.
+  ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  HeadlessTerminal& Term() { return terminal_; }
+  VirtualClock& Clock() { return clock_; }
+  const std::string& Dir() const { return dir_; }
+  // Whether the library pair was copied in (forms can be shown).
+  bool HasLibrary() const { return has_library_; }
+
+  // Runs the program with `args` (program name first) until Quit (true) or
+  // until the input script is used up (false).
+  bool Run(const std::vector<std::string>& args = {"warble"});
+  // The options Run passes (the clock is always the scenario's).
+  RunOptions& Options() { return options_; }
+
+  // The screen as the terminal last showed it, and pieces of it.
+  const Screen& Shown() const { return terminal_.Shown(); }
+  std::string Cells(int row, int col, int len) const { return CellText(Shown(), row, col, len); }
+  int Attr(int row, int col) const { return terminal_.AttrAt(row, col); }
+
+  // A data file of the data directory.
+  std::string ReadDataFile(const std::string& name) const { return ReadBytes(dir_ + "/" + name); }
+  void WriteDataFile(const std::string& name, const std::string& bytes) const {
+    WriteBytes(dir_ + "/" + name, bytes);
+  }
+
+ private:
+  VirtualClock clock_;
+  HeadlessTerminal terminal_{clock_};
+  RunOptions options_;
+  std::string dir_;
+  std::string previous_dir_;
+  bool has_library_ = false;
+};
+
+}  // namespace warble::scenario
