@@ -157,6 +157,7 @@ void StartCommand(const std::string& command) {
   }
   env.push_back("PATH=" + CommandSearchPath());
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};

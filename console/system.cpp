@@ -67,9 +67,11 @@ std::string WriteTempFile(const std::string& suffix, const std::string& text) {
 // Starts argv with envp and waits; the exit status, 128 + signal, or 127.
 int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   // Like system(): while the command runs, Ctrl-C and Ctrl-\ are its own.
