@@ -254,7 +254,7 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
   // form's elements are left empty.
   const int32_t size = FileSize(handle);
   const int64_t want = static_cast<int64_t>(n + 1) * kFieldDefSize;
-  const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(size) - (start - 1), 0, want);
+  const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(size) - start + 1, 0, want);
   std::string records;
   bool readOk = start >= 1 && ReadAt(handle, start - 1, static_cast<size_t>(have), records);
   if (!readOk) records.clear();
