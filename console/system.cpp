@@ -2,6 +2,7 @@
 #include "console/system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +178,12 @@ void WaitForEnter(int status) {
   while (true) {
     const ssize_t n = ::read(0, &c, 1);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The terminal was left non-blocking: wait for the key instead.
+      pollfd p{0, POLLIN, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
     if (n <= 0 || c == '\n' || c == '\r') break;
   }
 }

@@ -115,5 +115,30 @@ TEST_F(SystemTest, FailedCommandWaitsOnlyForATerminal) {
   EXPECT_EQ(read(0, buf, sizeof buf), 6);
 }
 
+TEST_F(SystemTest, FailedCommandWaitsForEnterOnATerminal) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  dup2(slave, 0);
+  close(slave);
+  // The operator has typed a line to dismiss the output and one more.
+  ASSERT_EQ(write(master, "ok\nnext\n", 8), 8);
+  EXPECT_EQ(RunCommand("exit 9"), 9);
+  char buf[16] = {};
+  const ssize_t n = read(0, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "next\n");
+  close(master);
+}
+
+TEST_F(SystemTest, SucceededCommandDoesNotWait) {
+  Feed("line\n");
+  EXPECT_EQ(RunCommand("true"), 0);
+  char buf[8] = {};
+  EXPECT_EQ(read(0, buf, sizeof buf), 5);
+}
+
 }  // namespace
 }  // namespace warble
