@@ -467,10 +467,10 @@ void Parser::FieldLine(const Line& l, const std::string& key, const std::string&
     want(1, "a number");
     s.Reserved2 = static_cast<int16_t>(Int(l.No, w[0], -32768, 32767));
   } else if (key == "help") {
-    s.Help = Utf8ToCp437(rest);
+    s.Help = !rest.empty() && rest[0] == '"' ? Quoted(l.No, rest) : Utf8ToCp437(rest);
     if (s.Help.size() > 193) Fail(l.No, "a help text holds at most 193 characters");
   } else if (key == "formula") {
-    s.Formula = Utf8ToCp437(rest);
+    s.Formula = !rest.empty() && rest[0] == '"' ? Quoted(l.No, rest) : Utf8ToCp437(rest);
     if (s.Formula.size() > 193) Fail(l.No, "a formula holds at most 193 characters");
   } else if (key == "raw") {
     want(1, "128 hex digits");
