@@ -98,11 +98,13 @@ struct Calc {
     if (!printing) {
       bool ready = false;
       HideCursor();
+      // The printer is asked before a key is read, so that a key typed
+      // ahead is not used up when the printer is ready at once.
       for (;;) {
-        std::string k = InKey();
         ready = PrinterReady(1) != 0;
+        if (ready) break;
         PrintAt(kTurnOnLabel, bottom, left + 2, attr);
-        if (!k.empty() || ready) break;
+        if (!InKey().empty()) break;
       }
       if (ready) {
         PrinterBeginJob();
