@@ -72,6 +72,40 @@ Remembered& LastLookup() {
   return r;
 }
 
+// Reads the sections of a form area from memory exactly as the file line
+// reader would from the file.
+struct SectionReader {
+  std::string_view bytes;
+  size_t at = 0;
+
+  // One byte; false at the end.
+  bool Byte(char& c) {
+    if (at >= bytes.size()) return false;
+    c = bytes[at++];
+    return true;
+  }
+  // One line of at most 193 characters before its carriage return (the byte
+  // after the return is skipped), or the rest when no return follows; a
+  // final character 26 is dropped. False at the end, or when 194 bytes hold
+  // no return (the line is too long for the reader's buffer).
+  bool Line(std::string& line) {
+    if (at >= bytes.size()) return false;
+    const std::string_view window = bytes.substr(at, kLineBuffer);
+    const size_t cr = window.find('\r');
+    if (cr != std::string_view::npos) {
+      line.assign(window.substr(0, cr));
+      at += cr + 2;
+    } else if (window.size() < kLineBuffer) {
+      line.assign(window);
+      at = bytes.size();
+    } else {
+      return false;
+    }
+    if (!line.empty() && line.back() == 26) line.pop_back();
+    return true;
+  }
+};
+
 // Switches the text screen to 80 columns by rows, which clears it, as a mode
 // set of the video BIOS does.
 void SwitchTextRows(int rows) {
@@ -267,28 +301,33 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
   defs[f].FieldCount() = static_cast<int16_t>(n);
   defs[f].FieldType = kHeaderType;
   if (readOk && have == want) {
-    // Sections: a tag byte, then one line per field.
+    // Sections: a tag byte, then one line per field. They are read in one
+    // block and taken apart here as the line reader would, with its buffer
+    // of 194 bytes; a section can run at most N lines of 194 bytes beyond the
+    // area's end, so nothing further is read.
     int64_t p = static_cast<int64_t>(start) + want;
-    std::string tag(1, '\0');
-    FileSeek(handle, static_cast<int32_t>(p - 1));
-    if (!FileError()) FileRead(handle, tag);
+    const int64_t reach = std::max<int64_t>(end - p, 0) + static_cast<int64_t>(n) * (kLineBuffer + 2) + 2;
+    const int64_t avail = std::clamp<int64_t>(static_cast<int64_t>(size) - (p - 1), 0, reach);
+    std::string rest;
+    if (!ReadAt(handle, static_cast<int32_t>(p - 1), static_cast<size_t>(avail), rest)) rest.clear();
+    SectionReader in{rest};
+    char tag = 0;
+    bool ok = in.Byte(tag);
     ++p;
-    std::string buffer;
-    while (p < end && !FileError()) {
-      for (int i = f + 1; i <= f + n; ++i) {
-        buffer.assign(kLineBuffer, ' ');
-        std::string line = FileReadLine(handle, buffer);
-        if (FileError()) break;
+    std::string line;
+    while (p < end && ok) {
+      for (int i = f + 1; i <= f + n && ok; ++i) {
+        ok = in.Line(line);
+        if (!ok) break;
         p += static_cast<int64_t>(line.size()) + 2;
-        if (tag[0] == 'H') {
-          values[i][1] = std::move(line);
+        if (tag == 'H') {
+          values[i][1] = line;
         } else {
           if (!line.empty()) ConvertFormula(line, defs);
-          values[i][2] = std::move(line);
+          values[i][2] = line;
         }
       }
-      if (FileError()) break;
-      FileRead(handle, tag);
+      if (ok) ok = in.Byte(tag);
       ++p;
     }
   }
