@@ -66,9 +66,10 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("warble ") + WARBLE_VERSION + "\n"; }
 
-std::string FindLibraryDirectory() {
+std::string FindLibraryDirectory() { return FindLibraryDirectory(ProgramDirectory()); }
+
+std::string FindLibraryDirectory(const std::string& exe) {
   if (HoldsLibrary("")) return {};
-  const std::string exe = ProgramDirectory();
   if (!exe.empty()) {
     if (HoldsLibrary(exe)) return exe;
     const std::string share = exe + "/../share/warble";

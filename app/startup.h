@@ -33,6 +33,8 @@ std::string VersionText();
 // ../share/warble beside it; "" when neither holds it (the forms then report
 // the library as missing).
 std::string FindLibraryDirectory();
+// The same with the program's directory given.
+std::string FindLibraryDirectory(const std::string& programDir);
 
 // Start-up steps that run once per run: MouseInit into MousePresent, the
 // adapter into MonitorKind, ColourDisplay and the colours from the adapter

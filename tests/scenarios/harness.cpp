@@ -50,6 +50,44 @@ std::string Home() { return ScanKey(71); }
 std::string End() { return ScanKey(79); }
 std::string F(int n) { return ScanKey(58 + n); }
 
+ScopedStdin::ScopedStdin(const std::string& text) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
+  // Small answers fit the pipe's buffer, so writing before anyone reads is safe.
+  const ssize_t n = ::write(fds[1], text.data(), text.size());
+  (void)n;
+  ::close(fds[1]);
+  saved_ = ::dup(0);
+  ::dup2(fds[0], 0);
+  ::close(fds[0]);
+}
+
+ScopedStdin::~ScopedStdin() {
+  if (saved_ >= 0) {
+    ::dup2(saved_, 0);
+    ::close(saved_);
+  }
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old = std::getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  if (value != nullptr) {
+    ::setenv(name, value, 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) {
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
 Scenario::Scenario() {
   std::string tmpl = (fs::temp_directory_path() / "warble-scenario-XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a data directory");

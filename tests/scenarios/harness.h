@@ -39,6 +39,33 @@ std::string F(int n);  // F1 .. F10
 inline constexpr char kEnter[] = "\r";
 inline constexpr char kEsc[] = "\x1b";
 
+// Standard input replaced by a pipe holding `text` for the object's life:
+// what outside commands (REA's questions, the shell) read in a scenario.
+class ScopedStdin {
+ public:
+  explicit ScopedStdin(const std::string& text);
+  ~ScopedStdin();
+  ScopedStdin(const ScopedStdin&) = delete;
+  ScopedStdin& operator=(const ScopedStdin&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// An environment variable set for the object's life (nullptr: unset).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 class Scenario {
  public:
   // Makes the data directory (with the library pair when the build has one)

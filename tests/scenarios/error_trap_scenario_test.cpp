@@ -1,0 +1,48 @@
+// A run-time error inside a task: the trap closes the files, and the program
+// starts again at the restart point with the menu that was open.
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/error_trap.h"
+#include "console/error.h"
+#include "console/files.h"
+#include "tests/scenarios/harness.h"
+
+namespace warble::scenario {
+namespace {
+
+TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
+  Scenario s;
+  s.WriteDataFile("WBCUST.DB", "record");
+  int handle = -1;
+  int runs = 0;
+  RegisterMenuRoutine(2, 3, [&] {
+    ++runs;
+    FileOpen("WBCUST.DB", handle);
+    throw RuntimeError(63);
+  });
+  const int errorsBefore = ErrorTrapCount();
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ErrorTrapCount(), errorsBefore + 1);
+  ASSERT_GE(handle, 5);
+  SetFileError(0);
+  FileClose(handle);  // already closed by the trap
+  EXPECT_EQ(FileErrorCode(), 52);
+  // The menu bar is drawn afresh and menu 2 opens again on item 3.
+  EXPECT_EQ(App().MenuNo, 2);
+  EXPECT_EQ(App().Choice, 3);
+  EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
+  EXPECT_EQ(s.Cells(5, 24, 10), "Employee's");
+  EXPECT_EQ(s.Attr(5, 23), 31);
+  EXPECT_EQ(s.Cells(23, 5, 10), "01-01-2000");
+}
+
+}  // namespace
+}  // namespace warble::scenario
