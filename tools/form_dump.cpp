@@ -96,6 +96,30 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
   o += "origin " + std::to_string(f.Top) + " " + std::to_string(f.Left) + "\n";
   o += "size " + std::to_string(f.Height()) + " " + std::to_string(f.Width()) + "\n";
   const int w = f.Width();
+  // A picture of where the fields are, as comment lines: the painted screen
+  // with each input field drawn as its placeholder.
+  {
+    std::vector<std::string> rows;
+    for (int r = 0; r < f.Height(); ++r) rows.push_back(f.Chars.substr(r * w, w));
+    for (const auto& s : f.Fields) {
+      int row = s.Row - f.Top, left = s.LeftCol - f.Left, width = s.RightCol - s.LeftCol + 1;
+      if (s.FieldType == 24 || row < 0 || row >= f.Height() || left < 0 || width < 1 || left + width > w) continue;
+      std::string mark = "{" + s.FieldName;
+      if (static_cast<int>(mark.size()) + 1 <= width) {
+        mark += std::string(width - mark.size() - 1, '_') + "}";
+      } else {
+        mark = std::string(width, static_cast<char>(177));
+      }
+      rows[row].replace(left, width, mark);
+    }
+    o += "#\n# Where the fields are:\n";
+    for (const auto& r : rows) {
+      std::string line = Cp437ToUtf8(r);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      o += "#  " + line + "\n";
+    }
+    o += "#\n";
+  }
   std::string pokes;
   o += "screen\n";
   for (int r = 0; r < f.Height(); ++r) {
@@ -165,7 +189,11 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     int type = s.FieldType;
     bool calcOk = type != 11 || (TypeCodeOf(TypeNameOf(s.Extra)) == s.Extra && s.Extra != 11 &&
                                  s.Extra != 24 && s.Extra != 17 && TypeNameOf(s.Extra).rfind("type", 0) != 0);
-    o += "\nfield " + name + " " + TypeNameOf(type) + (type == 11 ? " " + (calcOk ? TypeNameOf(s.Extra) : std::string("double")) : "") + "\n";
+    int first = derived[i].Start;
+    o += "\n# field " + std::to_string(i + 1) +
+         (s.StoreLen > 0 ? ", record bytes " + std::to_string(first - 1) + "-" + std::to_string(first + s.StoreLen - 2)
+                         : ", stores nothing") + "\n";
+    o += "field " + name + " " + TypeNameOf(type) + (type == 11 ? " " + (calcOk ? TypeNameOf(s.Extra) : std::string("double")) : "") + "\n";
     int width = s.RightCol - s.LeftCol + 1;
     bool posOk = s.Row >= f.Top && s.Row <= f.Bottom && s.LeftCol >= f.Left && s.RightCol <= f.Right &&
                  width >= 1;

@@ -256,6 +256,22 @@ TEST(FormDumpTest, DumpThenCompileGivesTheSameBytes) {
   EXPECT_EQ(qfl2, qfl);
 }
 
+TEST(FormDumpTest, DocsHoldTheCurrentRenderingOfEveryForm) {
+  // docs/forms/ is regenerated with the forms_docs target after a form changes.
+  LibraryContents lib = ReadLibrary(WARBLE_BUILT_QSL);
+  for (const auto& f : lib.Forms) {
+    std::string file = std::string(WARBLE_DOCS_FORMS) + "/" + f.Name + ".form";
+    std::string kept;
+    try {
+      kept = ReadWholeFile(file);
+    } catch (const SourceError&) {
+      ADD_FAILURE() << file << " is missing";
+      continue;
+    }
+    EXPECT_EQ(kept, DumpForm(f, "Warb15.QSL")) << file << " is out of date";
+  }
+}
+
 TEST(FormDumpTest, OddBytesSurviveTheRoundTrip) {
   FormImage f = ParseFormSource(Source("│ {AB} x │\n", "field AB text\n"), "odd.form");
   f.Chars[1] = '\0';  // a cell with no glyph of its own
