@@ -1,0 +1,160 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session in an empty data
+# directory and proves the shell of the application on a real terminal: every
+# menu opened with the keyboard and one with a mouse click, a help box, the
+# shell item (its notice, EXIT bringing the menu back unchanged), a backup
+# that fails and waits for Enter, a backup and a restore that bring the data
+# files back byte for byte, and Quit.
+#   warble_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-tmux-XXXXXX")
+data=$work/data
+backup=$work/backup
+mkdir -p "$data"
+
+sock="warble-app-$$"
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL ($term): $1" >&2
+  echo "---- screen ----" >&2
+  t capture-pane -p -t w >&2 || true
+  exit 1
+}
+
+# Polls the screen until it holds the fixed string $1 (about 10 seconds).
+wait_for() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "never saw '$1'"
+}
+
+# Polls until the screen no longer holds $1.
+wait_gone() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if ! t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "'$1' stayed on screen"
+}
+
+# Rows 1-22 of the screen (row 23 holds the running clock).
+menu_rows() { t capture-pane -p -t w | head -n 22; }
+
+t new-session -d -s w -x 80 -y 25 \
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= SHELL=/bin/sh WARBLE_BACKUP='$backup' HOME='$work' '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+
+# Every menu by the keyboard, round to menu 0 again.
+t send-keys -t w Right
+wait_for "│ Company Id.......... │"
+t send-keys -t w Right
+wait_for "│ Products................ │"
+t send-keys -t w Right
+wait_for "│ Inventory Products │"
+t send-keys -t w Right
+wait_for "│ Invoice Number...... │"
+t send-keys -t w Right
+wait_for "│ Customer Listing │"
+t send-keys -t w Right
+wait_gone "Customer Listing"
+
+# A mouse click on "Edit Menu" opens it.
+t send-keys -t w -l "$(printf '\033[<0;25;1M')"
+sleep 0.1
+t send-keys -t w -l "$(printf '\033[<0;25;1m')"
+wait_for "│ Products................ │"
+
+# F1 shows the highlighted item's help; a key closes it.
+t send-keys -t w F1
+wait_for "This Will Go To The Product Entry Screen Enter Your Products"
+t send-keys -t w x
+wait_gone "This Will Go To The Product Entry Screen"
+
+# The shell: the notice, then EXIT brings the menu back as it was.
+t send-keys -t w Left
+wait_for "│ Company Id.......... │"
+t send-keys -t w S
+sleep 0.2
+before=$(menu_rows)
+t send-keys -t w Enter
+wait_for "Type EXIT to Return to Program."
+wait_gone "File Maintenance"
+t send-keys -t w -l "EXIT"
+t send-keys -t w Enter
+wait_for "│ Shell To Dos........ │"
+sleep 0.2
+after=$(menu_rows)
+[ "$before" = "$after" ] || fail "the menu did not come back unchanged after the shell"
+
+# A backup of an empty data directory fails, says why and waits for Enter.
+t send-keys -t w B
+t send-keys -t w Enter
+wait_for "no data files"
+wait_for "Press Enter"
+sleep 0.3
+t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the failure did not wait for Enter"
+t send-keys -t w Enter
+wait_for "│ Backup Data Files... │"
+
+# Data files, a backup of them, damage, and a restore.
+printf 'ACME\000\001\377' > "$data/WBCUST.DB"
+printf 'index' > "$data/wbcust.ndx"
+printf '\020\047\000\000' > "$data/INVOINO.DB"
+mkdir -p "$work/orig"
+cp "$data"/* "$work/orig/"
+t send-keys -t w Enter
+wait_for "│ Backup Data Files... │"
+tries=0
+while [ -z "$(ls "$backup" 2>/dev/null)" ] && [ $tries -lt 400 ]; do sleep 0.025; tries=$((tries + 1)); done
+set -- "$backup"/*
+[ $# -eq 1 ] && [ -d "$1" ] || fail "no backup folder under $backup"
+for f in WBCUST.DB wbcust.ndx INVOINO.DB; do
+  cmp -s "$work/orig/$f" "$1/$f" || fail "backup of $f differs"
+done
+printf 'damaged' > "$data/WBCUST.DB"
+printf 'x' > "$data/INVOINO.DB"
+t send-keys -t w R
+t send-keys -t w Enter
+wait_for "Restore which backup"
+t send-keys -t w -l "1"
+t send-keys -t w Enter
+wait_for "(Y/N)?"
+t send-keys -t w -l "y"
+t send-keys -t w Enter
+wait_for "│ Restore Data Files.. │"
+for f in WBCUST.DB wbcust.ndx INVOINO.DB; do
+  cmp -s "$work/orig/$f" "$data/$f" || fail "$f did not come back byte for byte"
+done
+
+# Quit: the title line is what stays.
+t send-keys -t w Q
+t send-keys -t w Enter
+wait_for "Warble Ledger"
+tries=0
+while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
+  sleep 0.025
+  tries=$((tries + 1))
+done
+[ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
+t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the menu is still on screen after Quit"
+echo "ok ($term)"
