@@ -315,6 +315,8 @@ void Calculator(int Top, int Left, int Foreground, int Background) {
   const int cursor_row = CursorRow();
   const int cursor_col = CursorCol();
   const bool cursor_visible = CursorVisible();
+  const int cursor_start = CurrentScreen().cursor_start;
+  const int cursor_end = CurrentScreen().cursor_end;
   Calc c;
   c.top = Top;
   c.left = Left;
@@ -326,6 +328,7 @@ void Calculator(int Top, int Left, int Foreground, int Background) {
   auto close = [&] {
     RestoreRectDirect(c.top, c.left, c.bottom, c.right, saved);
     LocateCursor(cursor_row, cursor_col);
+    SetCursorShape(cursor_start, cursor_end);
     if (cursor_visible) {
       ShowCursor();
     } else {

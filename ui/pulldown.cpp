@@ -271,6 +271,7 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
         int bx = 0, by = 0, held = 0;
         MouseState(bx, by, held);
         if ((held & 2) == 0) break;
+        DelayUnits(8, 0);  // about 10 ms: the wait uses no CPU
       }
     }
     if (status == 0 && s.engaged) {

@@ -111,11 +111,17 @@ TEST_F(CalculatorTest, QuitRestoresScreenAndCursor) {
   Pattern();
   Screen before = CurrentScreen();
   LocateCursor(10, 20);
-  Term().Type("1+2\rq");
+  SetCursorShape(6, 7);
+  Term().Type("1+2\r");
+  Term().Pause(2);
+  Term().Type("q");
   Calculator(kTop, kLeft, 15, 4);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
   EXPECT_EQ(CursorRow(), 10);
   EXPECT_EQ(CursorCol(), 20);
+  EXPECT_EQ(CurrentScreen().cursor_start, 6);
+  EXPECT_TRUE(CursorVisible());
+  EXPECT_FALSE(Term().ScriptLeft());
 }
 
 TEST_F(CalculatorTest, EscClosesAtOnce) {

@@ -152,6 +152,22 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, PullDownBoxTest,
                                            // right border on column 80: no right shadow
                                            BoxCase{5, 61, 16, 7, false}));
 
+TEST_F(PullDownTest, WideBoxMovesLeftToEndAtColumnEighty) {
+  Fill(' ', 7);
+  text[1][5] = "Customer Listing....";  // 20 wide: the border would be at 84
+  Open(5);
+  EXPECT_EQ(Text(2, 57, 24), "\xd5" + std::string(22, '\xcd') + "\xb8");
+  EXPECT_EQ(Text(3, 59, 20), "Customer Listing....");
+  EXPECT_EQ(Text(3, 80, 1), "\xb3");
+  // The title stays where it is on the bar.
+  EXPECT_EQ(Attr(1, 61), 11);
+  EXPECT_EQ(Attr(1, 60), config.BarColour);
+  // Only the bottom shadow.
+  EXPECT_EQ(Attr(11, 59), 8);
+  EXPECT_EQ(Attr(11, 80), 8);
+  EXPECT_EQ(Attr(5, 80), config.BoxColour);
+}
+
 TEST_F(PullDownTest, LeftAndRightWrapAroundTheBar) {
   Pattern();
   Screen before = CurrentScreen();
