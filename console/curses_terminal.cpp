@@ -1,9 +1,14 @@
-// The ncursesw backend. Curses keeps its own copy of what the terminal shows
-// and sends only differences; on top of that this file keeps the last Screen it
-// handed over, so a Present that changed one cell does one cell's work. Keys
-// come from curses with keypad translation on; whatever curses does not know
-// (modified keys missing from the terminal description, SGR mouse reports)
-// arrives as plain characters and the KeyDecoder reassembles it.
+// The ncursesw backend. Curses sets the terminal up (raw mode, keypad mode,
+// the alternate screen), reads and translates its keys, and knows its escape
+// sequences; the cells themselves this file sends, with the terminal
+// description's own sequences (cup, setaf/setab, sgr0, bold, blink, rev, smul).
+// That is because curses returns the terminal to plain attributes after every
+// refresh, which alone costs more bytes than a changed cell should; here the
+// pen, like the cursor position, is remembered from one Present to the next,
+// and only the cells that differ from the last presented screen are sent.
+// Whatever curses does not translate (modified keys missing from the
+// description, SGR mouse reports) arrives as plain characters and the
+// KeyDecoder reassembles it.
 #include "console/curses_terminal.h"
 
 #include "console/cp437.h"
@@ -88,14 +93,46 @@ struct CursesTerminal::Impl {
   const char* cursor_reset_cap = nullptr;  // Se
   std::string mouse_prefix;  // kmous, should curses still report KEY_MOUSE
 
+  // Capabilities of the terminal description used for drawing.
+  const char* cap_cup = nullptr;
+  const char* cap_sgr0 = nullptr;
+  const char* cap_setaf = nullptr;  // ANSI colour numbers
+  const char* cap_setf = nullptr;   // PC colour numbers (older descriptions)
+  const char* cap_setab = nullptr;
+  const char* cap_setb = nullptr;
+  const char* cap_bold = nullptr;
+  const char* cap_blink = nullptr;
+  const char* cap_rev = nullptr;
+  const char* cap_smul = nullptr;
+  const char* cap_clear = nullptr;
+  const char* cap_civis = nullptr;
+  const char* cap_cnorm = nullptr;
+  const char* cap_cvvis = nullptr;
+  const char* cap_rmam = nullptr;
+  const char* cap_smam = nullptr;
+  bool auto_margin = false;  // am without xenl: the last cell would scroll
+
+  // The terminal's drawing state as far as this backend knows it.
+  struct Pen {
+    int fg = -1;  // terminal colour number, -1 default
+    int bg = -1;
+    bool bold = false, blink = false, rev = false, ul = false;
+    bool operator==(const Pen&) const = default;
+  };
+  Pen pen;
+  bool pen_known = false;
+  int at_row = -1;  // cursor position (0-based), -1 unknown
+  int at_col = -1;
+
   // What the terminal shows, as far as this backend knows.
   std::vector<Cell> shown;
   int shown_rows = 0;
   int shown_cols = 0;
   bool repaint = true;  // next Present sends every cell
   bool notice_shown = false;
-  int cursor_mode = -1;   // last curs_set value
+  int cursor_mode = -1;   // 0 hidden, 1 normal, 2 very visible; -1 unknown
   int cursor_shape = -1;  // last Ss parameter
+  std::string buf;        // the bytes of the Present being built
 
   KeyDecoder decoder;
   std::unordered_map<int, TermUnit> keymap;  // curses key code -> named key
@@ -113,12 +150,29 @@ struct CursesTerminal::Impl {
   void Teach(const char* seq, TermKey key, int mods);
   // Chooses the colour mode and sets up the colour pairs.
   void StartColours();
-  // The curses rendition of one cell.
-  cchar_t Render(const Cell& cell) const;
-  // Shows the notice of a terminal too small for the screen.
+  // The pen and the character (UTF-8) that show `cell`.
+  Pen PenOf(const Cell& cell, std::string& glyph) const;
+  // Appends what changes the terminal's pen to `want`.
+  void SetPen(const Pen& want);
+  // Appends a cursor move to (row, col), 0-based, unless it is there.
+  void MoveTo(int row, int col);
+  // Appends a capability string (nothing when the terminal lacks it).
+  void Put(const char* cap) {
+    if (cap != nullptr) buf += cap;
+  }
+  // Forgets the pen and cursor position: something else wrote to the terminal.
+  void ForgetState() {
+    pen_known = false;
+    at_row = at_col = -1;
+  }
+  // Builds the notice of a terminal too small for the screen.
   void ShowNotice(const Screen& screen);
-  // Sets cursor position, visibility and shape for `screen`.
+  // Builds the cursor position, visibility and shape for `screen`.
   void PlaceCursor(const Screen& screen);
+  // Sends `buf` and empties it.
+  void Flush();
+  // Hands the terminal back in its plain state (before suspend and at exit).
+  void Leave();
   // Reads whatever curses has, feeding the decoder; returns units read.
   int ReadAvailable(std::vector<InputEvent>& out);
   // Waits up to `ms` for input on the terminal; true when some is there.
@@ -175,6 +229,13 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
                              impl_->term_name + ")");
   }
   impl_->Start();
+  if (impl_->cap_cup == nullptr) {
+    endwin();
+    delscreen(impl_->screen);
+    impl_->screen = nullptr;
+    throw std::runtime_error("Warble Ledger cannot place the cursor on this terminal (TERM=" +
+                             impl_->term_name + ")");
+  }
 }
 
 void CursesTerminal::Impl::Start() {
@@ -193,6 +254,19 @@ void CursesTerminal::Impl::Start() {
   BuildKeymap();
   cursor_shape_cap = Cap("Ss");
   cursor_reset_cap = Cap("Se");
+  cap_cup = Cap("cup");
+  cap_sgr0 = Cap("sgr0");
+  cap_bold = Cap("bold");
+  cap_blink = Cap("blink");
+  cap_rev = Cap("rev");
+  cap_smul = Cap("smul");
+  cap_clear = Cap("clear");
+  cap_civis = Cap("civis");
+  cap_cnorm = Cap("cnorm");
+  cap_cvvis = Cap("cvvis");
+  cap_rmam = Cap("rmam");
+  cap_smam = Cap("smam");
+  auto_margin = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
   // Any terminal that describes a mouse sequence can report the mouse in SGR
   // form; the Linux console describes one but sends nothing without gpm.
   mouse = Cap("kmous") != nullptr && term_name.rfind("linux", 0) != 0;
@@ -209,29 +283,18 @@ void CursesTerminal::Impl::Start() {
 void CursesTerminal::Impl::StartColours() {
   colours = 0;
   if (!has_colors()) return;
-  if (start_color() == ERR) return;
-  // Pair 0 must be black on black like every other pair bg * 16 + fg.
-  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-    colours = 16;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        const int pair = bg * 16 + fg;
-        if (pair == 0) continue;
-        init_pair(static_cast<short>(pair),
-                  static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
-      }
-    }
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    colours = 8;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 8; ++fg) {
-        const int pair = bg * 8 + fg;
-        if (pair == 0) continue;
-        init_pair(static_cast<short>(pair), kCursesColour[fg], kCursesColour[bg]);
-      }
-    }
+  start_color();
+  cap_setaf = Cap("setaf");
+  cap_setab = Cap("setab");
+  if (cap_setaf == nullptr || cap_setab == nullptr) {
+    cap_setaf = cap_setab = nullptr;
+    cap_setf = Cap("setf");
+    cap_setb = Cap("setb");
+    if (cap_setf == nullptr || cap_setb == nullptr) return;
   }
+  // With 16 colours the PC's bright foregrounds are colours of their own;
+  // with 8 they are the dark colour in bold.
+  colours = tigetnum(const_cast<char*>("colors")) >= 16 ? 16 : 8;
 }
 
 void CursesTerminal::Impl::Teach(const char* seq, TermKey key, int mods) {
@@ -358,42 +421,85 @@ void CursesTerminal::Impl::BuildKeymap() {
   }
 }
 
-cchar_t CursesTerminal::Impl::Render(const Cell& cell) const {
+CursesTerminal::Impl::Pen CursesTerminal::Impl::PenOf(const Cell& cell, std::string& glyph) const {
   const int fg = cell.attr & 15;
   const int bg = (cell.attr >> 4) & 7;
-  attr_t attrs = (cell.attr & 128) ? A_BLINK : A_NORMAL;
-  short pair = 0;
+  Pen p;
+  p.blink = (cell.attr & 128) != 0;
   uint8_t ch = cell.ch;
-  if (colours == 16) {
-    pair = static_cast<short>(bg * 16 + fg);
-  } else if (colours == 8) {
-    pair = static_cast<short>(bg * 8 + (fg & 7));
-    if (fg & 8) attrs |= A_BOLD;
+  if (colours == 16 || colours == 8) {
+    const bool ansi = cap_setaf != nullptr;
+    p.fg = ansi ? kCursesColour[fg & 7] : (fg & 7);
+    p.bg = ansi ? kCursesColour[bg] : bg;
+    if (colours == 16) {
+      p.fg += fg & 8;
+    } else {
+      p.bold = (fg & 8) != 0;
+    }
   } else {
     // Monochrome, as the PC's monochrome adapter drew attributes: a light
     // background is reverse video, intensity is bold, foreground 1 on black
     // is underlined, and black on black shows nothing.
-    if (bg != 0 && (fg & 7) == 0) attrs |= A_REVERSE;
-    if (fg & 8) attrs |= A_BOLD;
-    if ((fg & 7) == 1 && bg == 0) attrs |= A_UNDERLINE;
+    p.rev = bg != 0 && (fg & 7) == 0;
+    p.bold = (fg & 8) != 0;
+    p.ul = (fg & 7) == 1 && bg == 0;
     if ((fg & 7) == 0 && bg == 0) ch = ' ';
   }
-  wchar_t text[2] = {0, 0};
+  glyph.clear();
   if (utf8) {
-    text[0] = static_cast<wchar_t>(Cp437ToUnicode(ch));
+    AppendUtf8(glyph, Cp437ToUnicode(ch));
   } else {
-    text[0] = static_cast<wchar_t>(static_cast<unsigned char>(AsciiFallback(ch)));
+    glyph.push_back(AsciiFallback(ch));
   }
-  cchar_t cc;
-  std::memset(&cc, 0, sizeof cc);
-  setcchar(&cc, text, attrs, pair, nullptr);
-  return cc;
+  return p;
+}
+
+void CursesTerminal::Impl::SetPen(const Pen& want) {
+  if (pen_known && pen == want) return;
+  // Attributes can only be switched off all together.
+  const bool reset = !pen_known || (pen.bold && !want.bold) || (pen.blink && !want.blink) ||
+                     (pen.rev && !want.rev) || (pen.ul && !want.ul);
+  if (reset) {
+    Put(cap_sgr0);
+    pen = Pen{};
+    pen_known = true;
+  }
+  if (want.bold && !pen.bold) Put(cap_bold);
+  if (want.blink && !pen.blink) Put(cap_blink);
+  if (want.rev && !pen.rev) Put(cap_rev);
+  if (want.ul && !pen.ul) Put(cap_smul);
+  if (want.fg >= 0 && want.fg != pen.fg) {
+    if (const char* s = cap_setaf ? tiparm(cap_setaf, want.fg) : tiparm(cap_setf, want.fg)) {
+      buf += s;
+    }
+  }
+  if (want.bg >= 0 && want.bg != pen.bg) {
+    if (const char* s = cap_setab ? tiparm(cap_setab, want.bg) : tiparm(cap_setb, want.bg)) {
+      buf += s;
+    }
+  }
+  pen = want;
+}
+
+void CursesTerminal::Impl::MoveTo(int row, int col) {
+  if (row == at_row && col == at_col) return;
+  if (const char* s = tiparm(cap_cup, row, col)) buf += s;
+  at_row = row;
+  at_col = col;
+}
+
+void CursesTerminal::Impl::Flush() {
+  if (!buf.empty()) Send(buf.c_str());
+  buf.clear();
 }
 
 void CursesTerminal::Impl::ShowNotice(const Screen& screen) {
   if (!notice_shown) {
-    wattrset(stdscr, A_NORMAL);
-    werase(stdscr);
+    Put(cap_sgr0);
+    pen = Pen{};
+    pen_known = true;
+    Put(cap_clear);
+    at_row = at_col = -1;
     const std::string lines[] = {
         "Warble Ledger needs a window of at least " + std::to_string(screen.cols) + " x " +
             std::to_string(screen.rows) + " cells;",
@@ -403,29 +509,44 @@ void CursesTerminal::Impl::ShowNotice(const Screen& screen) {
     int row = 0;
     for (const std::string& l : lines) {
       if (row >= LINES) break;
-      mvwaddnstr(stdscr, row++, 0, l.c_str(), COLS);
+      MoveTo(row++, 0);
+      buf += l.substr(0, static_cast<size_t>(COLS > 1 ? COLS - 1 : 0));
+      at_row = at_col = -1;
     }
-    curs_set(0);
+    if (cursor_mode != 0) Put(cap_civis);
     cursor_mode = 0;
-    wnoutrefresh(stdscr);
-    doupdate();
+    Flush();
   }
   notice_shown = true;
   repaint = true;
 }
 
 void CursesTerminal::Impl::PlaceCursor(const Screen& screen) {
-  const bool visible = screen.cursor_visible && screen.Contains(screen.cursor_row, screen.cursor_col);
+  const bool visible =
+      screen.cursor_visible && screen.Contains(screen.cursor_row, screen.cursor_col);
   // A cursor of three or more scan lines is a block, fewer an underline.
   const bool block = screen.cursor_end - screen.cursor_start + 1 >= 3;
   int mode = 0;
   if (visible) {
-    wmove(stdscr, screen.cursor_row - 1, screen.cursor_col - 1);
-    mode = (block && cursor_shape_cap == nullptr) ? 2 : 1;
+    MoveTo(screen.cursor_row - 1, screen.cursor_col - 1);
+    mode = (block && cursor_shape_cap == nullptr && cap_cvvis != nullptr) ? 2 : 1;
   }
   if (mode != cursor_mode) {
-    if (curs_set(mode) == ERR && mode == 2) curs_set(1);
+    if (mode == 0) {
+      Put(cap_civis);
+    } else {
+      Put(cap_cnorm);
+      if (mode == 2) Put(cap_cvvis);
+    }
     cursor_mode = mode;
+  }
+  // The shape, where the terminal can change it.
+  if (cursor_shape_cap != nullptr && mode > 0) {
+    const int shape = block ? 1 : 3;  // blinking block or blinking underline
+    if (shape != cursor_shape) {
+      if (const char* s = tiparm(cursor_shape_cap, shape)) buf += s;
+      cursor_shape = shape;
+    }
   }
 }
 
@@ -441,54 +562,57 @@ void CursesTerminal::Present(const Screen& screen) {
     t.ShowNotice(screen);
     return;
   }
+  t.buf.clear();
   if (t.repaint || t.shown_rows != screen.rows || t.shown_cols != screen.cols) {
-    // Start again from a blank terminal: every cell differs from what we
-    // remember, and curses must not trust what it thinks is shown.
-    wattrset(stdscr, A_NORMAL);
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    // Start again from a blank terminal (black where the screen does not
+    // reach) and send every cell.
+    t.Put(t.cap_sgr0);
+    t.pen = Impl::Pen{};
+    t.pen_known = true;
+    if (t.colours > 0) {
+      Impl::Pen black;
+      black.fg = black.bg = 0;
+      t.SetPen(black);
+    }
+    t.Put(t.cap_clear);
+    t.at_row = t.at_col = -1;
     t.shown = screen.cells;
     for (Cell& c : t.shown) c.attr = static_cast<uint8_t>(~c.attr);
     t.shown_rows = screen.rows;
     t.shown_cols = screen.cols;
     t.repaint = false;
     t.notice_shown = false;
-    t.cursor_mode = -1;
   }
-  std::vector<cchar_t> run;
-  run.reserve(static_cast<size_t>(screen.cols));
+  std::string glyph;
+  const int last_row = LINES - 1;
+  const int last_col = COLS - 1;
   for (int r = 0; r < screen.rows; ++r) {
     const size_t base = static_cast<size_t>(r) * static_cast<size_t>(screen.cols);
-    int c = 0;
-    while (c < screen.cols) {
-      if (screen.cells[base + c] == t.shown[base + c]) {
-        ++c;
-        continue;
+    for (int c = 0; c < screen.cols; ++c) {
+      const Cell& cell = screen.cells[base + static_cast<size_t>(c)];
+      Cell& was = t.shown[base + static_cast<size_t>(c)];
+      if (cell == was) continue;
+      const bool corner = r == last_row && c == last_col;
+      // Writing the terminal's bottom-right cell scrolls a terminal that
+      // wraps at once, unless wrapping can be switched off around it.
+      if (corner && t.auto_margin && t.cap_rmam == nullptr) continue;
+      was = cell;
+      const Impl::Pen p = t.PenOf(cell, glyph);
+      t.MoveTo(r, c);
+      t.SetPen(p);
+      if (corner && t.auto_margin) t.Put(t.cap_rmam);
+      t.buf += glyph;
+      if (corner && t.auto_margin) t.Put(t.cap_smam);
+      // After the last column the cursor's place depends on the terminal.
+      if (c == last_col) {
+        t.at_row = t.at_col = -1;
+      } else {
+        ++t.at_col;
       }
-      // A run of changed cells goes to curses in one call that does not move
-      // the cursor, so even the bottom-right cell is written without scrolling.
-      const int start = c;
-      run.clear();
-      while (c < screen.cols && !(screen.cells[base + c] == t.shown[base + c])) {
-        run.push_back(t.Render(screen.cells[base + c]));
-        t.shown[base + c] = screen.cells[base + c];
-        ++c;
-      }
-      mvwadd_wchnstr(stdscr, r, start, run.data(), static_cast<int>(run.size()));
     }
   }
   t.PlaceCursor(screen);
-  wnoutrefresh(stdscr);
-  doupdate();
-  // The cursor's shape goes past curses, which has no call for it.
-  if (t.cursor_shape_cap != nullptr && t.cursor_mode > 0) {
-    const bool block = screen.cursor_end - screen.cursor_start + 1 >= 3;
-    const int shape = block ? 1 : 3;  // blinking block or blinking underline
-    if (shape != t.cursor_shape) {
-      if (const char* s = tiparm(t.cursor_shape_cap, shape)) t.Send(s);
-      t.cursor_shape = shape;
-    }
-  }
+  t.Flush();
 }
 
 int CursesTerminal::Impl::ReadAvailable(std::vector<InputEvent>& out) {
@@ -502,6 +626,12 @@ int CursesTerminal::Impl::ReadAvailable(std::vector<InputEvent>& out) {
     if (r == KEY_CODE_YES) {
       const int code = static_cast<int>(ch);
       if (code == KEY_RESIZE) {
+        // Curses has resized its windows and marked them changed; let it
+        // settle now, or its next read would redraw them over the screen.
+        clearok(curscr, FALSE);
+        wnoutrefresh(stdscr);
+        doupdate();
+        ForgetState();
         InputEvent ev;
         ev.kind = InputEvent::Kind::Resize;
         out.push_back(ev);
@@ -547,15 +677,32 @@ bool CursesTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
   return out.size() > before;
 }
 
+void CursesTerminal::Impl::Leave() {
+  buf.clear();
+  Put(cap_sgr0);
+  Put(cap_cnorm);
+  Put(cursor_reset_cap);
+  if (mouse) buf += kMouseOff;
+  // Curses moves the cursor to the bottom line from where it believes the
+  // cursor is, which may be by relative motion: put it there first.
+  int y = 0;
+  int x = 0;
+  getyx(curscr, y, x);
+  at_row = at_col = -1;
+  MoveTo(y, x);
+  Flush();
+  ForgetState();
+  cursor_mode = -1;
+  cursor_shape = -1;
+  endwin();
+  std::fflush(out);
+}
+
 void CursesTerminal::Suspend() {
   Impl& t = *impl_;
   if (t.suspended) return;
   t.Select();
-  if (t.mouse) t.SetMouse(false);
-  if (t.cursor_reset_cap != nullptr) t.Send(t.cursor_reset_cap);
-  curs_set(1);
-  endwin();
-  std::fflush(t.out);
+  t.Leave();
   t.suspended = true;
 }
 
@@ -570,6 +717,7 @@ void CursesTerminal::Resume() {
   doupdate();
   if (t.mouse) t.SetMouse(true);
   // What the shell left on the terminal is unknown: repaint everything.
+  t.ForgetState();
   t.repaint = true;
   t.notice_shown = false;
   t.cursor_mode = -1;
@@ -580,13 +728,7 @@ CursesTerminal::~CursesTerminal() {
   if (!impl_ || impl_->screen == nullptr) return;
   Impl& t = *impl_;
   t.Select();
-  if (!t.suspended) {
-    if (t.mouse) t.SetMouse(false);
-    if (t.cursor_reset_cap != nullptr) t.Send(t.cursor_reset_cap);
-    curs_set(1);
-    endwin();
-  }
-  std::fflush(t.out);
+  if (!t.suspended) t.Leave();
   delscreen(t.screen);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/console.h"
+
 namespace warble {
 
 namespace {
@@ -148,6 +150,19 @@ void PlayMusic(std::string_view music, MusicState& state, const std::function<vo
     if (n.number > 0 && beep) beep();
     if (!state.background && wait && n.duration_ms > 0) wait(n.duration_ms);
   }
+}
+
+void Play(std::string_view music) {
+  // The program's music settings carry over from one string to the next.
+  static MusicState state;
+  PlayMusic(
+      music, state, [] { Beep(); },
+      [](int ms) {
+        // The screen is shown before the wait, as for every wait of the
+        // program, and the time passes on the console's clock.
+        PresentScreen();
+        ActiveClock().Sleep(ms);
+      });
 }
 
 }  // namespace warble
