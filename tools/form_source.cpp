@@ -189,6 +189,12 @@ class Parser {
   std::array<uint8_t, 8> Padded8(int line, std::string_view rest, const char* what) const;
   std::array<uint8_t, 64> Hex64(int line, const std::string& word) const;
   void ParseScreen(size_t& i);
+  // A help or formula line is one line of the form file: no line ends in it,
+  // and no character 26 at its end (the reader drops that).
+  void CheckSectionLine(int line, const std::string& text, const char* what) const {
+    if (text.find_first_of("\r\n") != std::string::npos) Fail(line, std::string("a ") + what + " cannot hold a line end");
+    if (!text.empty() && text.back() == 26) Fail(line, std::string("a ") + what + " cannot end in character 26");
+  }
   void ParseColours(size_t& i);
   void FieldLine(const Line& l, const std::string& key, const std::string& rest);
   void Finish();
@@ -338,7 +344,9 @@ void Parser::ParseColours(size_t& i) {
     if (t.empty() || t[0] == '#') continue;
     if (t == "end") return;
     auto w = Words(t);
-    ColourRule rule{l.No, w[0]};
+    ColourRule rule;
+    rule.Line = l.No;
+    rule.Kind = w[0];
     if (w[0] == "default" || w[0] == "fields" || w[0] == "buttons") {
       if (w.size() != 2) Fail(l.No, w[0] + " takes one attribute (two hex digits)");
       rule.Attr = Hex(l.No, w[1], 2);
@@ -461,17 +469,19 @@ void Parser::FieldLine(const Line& l, const std::string& key, const std::string&
     f.HasStart = true;
   } else if (key == "reserved") {
     want(1, "eight hex digits");
-    for (int k = 0; k < 4; ++k) s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(0, 8).substr(2 * k, 2), 2));
     if (w[0].size() != 8) Fail(l.No, "reserved takes eight hex digits");
+    for (int k = 0; k < 4; ++k) s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(2 * k, 2), 2));
   } else if (key == "reserved2") {
     want(1, "a number");
     s.Reserved2 = static_cast<int16_t>(Int(l.No, w[0], -32768, 32767));
   } else if (key == "help") {
     s.Help = !rest.empty() && rest[0] == '"' ? Quoted(l.No, rest) : Utf8ToCp437(rest);
     if (s.Help.size() > 193) Fail(l.No, "a help text holds at most 193 characters");
+    CheckSectionLine(l.No, s.Help, "help text");
   } else if (key == "formula") {
     s.Formula = !rest.empty() && rest[0] == '"' ? Quoted(l.No, rest) : Utf8ToCp437(rest);
     if (s.Formula.size() > 193) Fail(l.No, "a formula holds at most 193 characters");
+    CheckSectionLine(l.No, s.Formula, "formula");
   } else if (key == "raw") {
     want(1, "128 hex digits");
     s.Raw = Hex64(l.No, w[0]);
@@ -591,9 +601,6 @@ void Parser::Finish() {
     Fail(screenLine_, "the screen reaches row " + std::to_string(form_.Bottom) + ", beyond the " +
                           std::to_string(form_.Rows) + " rows the form is designed for");
   for (auto& r : screenRows_) r.resize(width, ' ');
-  auto cell = [&](int row, int col) -> char& {
-    return screenRows_[row - form_.Top][col - form_.Left];
-  };
   auto inside = [&](int row, int col) {
     return row >= form_.Top && row <= form_.Bottom && col >= form_.Left && col <= form_.Right;
   };

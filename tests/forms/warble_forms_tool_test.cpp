@@ -55,6 +55,9 @@ TEST(FormSourceTest, ErrorsNameTheFileAndTheLine) {
       {"unknown word", Source(box, "field QTY single\n  limits 0 9\n  colour 7\n"), 9, "unknown word \"colour\""},
       {"colour outside", Source(box, "colours\n  area 9 1 9 5 1F\nend\n"), 8, "outside the painted screen"},
       {"unclosed screen", "form TEST\nscreen\n│ x │\n", 2, "no \"end\" line"},
+      {"line end in help", Source(box, "field QTY single\n  limits 0 9\n  help \"one\\x0Dtwo\"\n"), 9,
+       "cannot hold a line end"},
+      {"short reserved", Source(box, "field QTY single\n  limits 0 9\n  reserved 01\n"), 9, "eight hex digits"},
   };
   for (const auto& c : cases) {
     try {
@@ -163,6 +166,36 @@ TEST(FormCheckTest, ShippedLibraryMeetsEveryRequirement) {
   EXPECT_TRUE(problems.empty()) << Joined(problems);
   EXPECT_EQ(lib.Forms.size(), RequiredFormNames().size());
   EXPECT_LE(lib.QslBytes, 128u * 1024u);
+}
+
+TEST(FormCheckTest, ShippedFormsAreSoundScreens) {
+  // Beyond what the program needs: what an operator needs of every form.
+  LibraryContents lib = ReadLibrary(WARBLE_BUILT_QSL);
+  for (const auto& f : lib.Forms) {
+    EXPECT_LE(f.Bottom, 25) << f.Name;
+    EXPECT_EQ(f.Rows, 25) << f.Name;
+    std::vector<int> owner(f.Chars.size(), 0);
+    for (size_t i = 0; i < f.Fields.size(); ++i) {
+      const FieldSpec& s = f.Fields[i];
+      std::string where = f.Name + " field " + std::to_string(i + 1) + " (" + s.FieldName + ")";
+      EXPECT_FALSE(s.Help.empty()) << where << " has no help text";
+      ASSERT_GE(s.Row, f.Top) << where;
+      ASSERT_LE(s.Row, f.Bottom) << where;
+      ASSERT_GE(s.LeftCol, f.Left) << where;
+      ASSERT_LE(s.RightCol, f.Right) << where;
+      std::string painted;
+      for (int c = s.LeftCol; c <= s.RightCol; ++c) {
+        size_t k = (s.Row - f.Top) * f.Width() + (c - f.Left);
+        EXPECT_EQ(owner[k], 0) << where << " overlaps field " << owner[k] << " at column " << c;
+        owner[k] = static_cast<int>(i + 1);
+        painted += f.Chars[k];
+      }
+      if (s.FieldType == kButtonField)
+        EXPECT_NE(painted.find_first_not_of(' '), std::string::npos) << where << ": a button shows its text";
+      else
+        EXPECT_EQ(painted, std::string(painted.size(), ' ')) << where << ": an input field is painted blank";
+    }
+  }
 }
 
 TEST(FormCheckTest, BrokenSourcesFailNamingFormAndField) {
