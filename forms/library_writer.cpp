@@ -207,7 +207,10 @@ std::string EncodeFormDefinitions(const std::vector<LibraryForm>& forms) {
 }
 
 std::string FormFileName(std::string_view libraryName) {
-  size_t dot = libraryName.find('.');
+  // Only the file name counts: a "." in a directory of the path is not the
+  // start of the extension.
+  const size_t slash = libraryName.find_last_of('/');
+  const size_t dot = libraryName.find('.', slash == std::string_view::npos ? 0 : slash + 1);
   if (dot == std::string_view::npos) return std::string(libraryName) + ".QFL";
   return std::string(libraryName.substr(0, dot + 1)) + "QFL";
 }

@@ -69,7 +69,7 @@ std::string EncodeScreenLibrary(const std::vector<LibraryForm>& forms);
 std::string EncodeFormDefinitions(const std::vector<LibraryForm>& forms);
 
 // The .QFL name belonging to a .QSL name: up to and including the first "."
-// then "QFL", or name + ".QFL" when it has no ".".
+// of its file name part then "QFL", or name + ".QFL" when that has no ".".
 std::string FormFileName(std::string_view libraryName);
 
 // Writes both files: qslPath (".QSL" appended when it has no ".") and its

@@ -38,9 +38,11 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// Appends ".QSL" to a library name without "." (the caller's string changes).
+// Appends ".QSL" to a library name whose file name part has no "." (the
+// caller's string changes).
 void AddQslExtension(std::string& name) {
-  if (name.find('.') == std::string::npos) name += ".QSL";
+  const size_t slash = name.find_last_of('/');
+  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".QSL";
 }
 
 // Reads exactly count bytes at offset into out; false on any failure.

@@ -65,6 +65,9 @@ TEST_F(FormDefsTest, LibraryNamesAndExtensions) {
   // The companion of a name ending in ".qsl" is ".QFL", matched without case.
   EXPECT_EQ(FormFileName("warb15.qsl"), "warb15.QFL");
   EXPECT_EQ(FormFileName("Warb15"), "Warb15.QFL");
+  // A "." in a directory of a path does not start the extension.
+  EXPECT_EQ(FormFileName("/home/j.smith/Warb15.QSL"), "/home/j.smith/Warb15.QFL");
+  EXPECT_EQ(FormFileName("/opt/v1.2/Warb15"), "/opt/v1.2/Warb15.QFL");
   EXPECT_EQ(CountFormFields("Warb15", "LINES"), 4);
   EXPECT_EQ(CountFormFields("Warb15.QSL", "LINES"), 4);
   EXPECT_EQ(CountFormFields("WARB15.QSL", "LINES"), 4);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/files.h"
 #include "console/video.h"
 #include "display_fixture.h"
 #include "forms/byte_order.h"
@@ -132,6 +133,19 @@ TEST_F(LibraryScreenTest, FormNamesInTheScreenLibrary) {
   ShowFormScreen(lib, "LABEXP", 0, handling, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(lib, "warb15.QSL");
+  // A library in a directory whose name holds a ".".
+  std::filesystem::create_directory("v1.2");
+  WriteScreenLibrary("v1.2/Pair", {SimpleForm("LABEXP")});
+  std::string pathed = "v1.2/Pair";
+  ShowFormScreen(pathed, "LABEXP", 0, handling, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(pathed, "v1.2/Pair.QSL");
+  int handle = -1;
+  int32_t start = 0, end = 0;
+  LocateFormDefs(pathed, "LABEXP", handle, start, end, error);
+  FileClose(handle);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(start, 13);
   std::string missing = "Absent";
   ShowFormScreen(missing, "LABEXP", 0, handling, error);
   EXPECT_EQ(error, kLibraryMissing);
