@@ -40,6 +40,24 @@ struct Recorder {
   }
 };
 
+// The screen after the program has read `keys` and waits for more: what a
+// scenario compares with when only a part of the screen may change.
+Screen ScreenAfter(const std::vector<std::string>& keys) {
+  Scenario s;
+  for (const auto& k : keys) s.Term().Key(k);
+  s.Run();
+  return s.Shown();
+}
+
+// Whether row `row` holds any frame corner of a drop-down box.
+bool RowHasBoxCorner(const Screen& screen, int row) {
+  for (int c = 1; c <= 80; ++c) {
+    const uint8_t ch = screen.At(row, c).ch;
+    if (ch == 0xD5 || ch == 0xB8) return true;
+  }
+  return false;
+}
+
 TEST(MenuScenario, BarTitlesStartAtTheirColumns) {
   Scenario s;
   EXPECT_FALSE(s.Run());
@@ -53,10 +71,11 @@ TEST(MenuScenario, BarTitlesStartAtTheirColumns) {
   }
   // Menu 0 is open at start: its title is highlighted and it has no box.
   EXPECT_EQ(s.Attr(1, 2), kTitleHighlight);
-  EXPECT_EQ(s.Cells(2, 1, 80), std::string(80, ' '));
+  EXPECT_FALSE(RowHasBoxCorner(s.Shown(), 2));
 }
 
 TEST(MenuScenario, EachMenuBoxItsWidthAndShadows) {
+  const Screen plain = ScreenAfter({});  // no box open
   for (const MenuBox& b : kBoxes) {
     SCOPED_TRACE("menu " + std::to_string(b.menu));
     Scenario s;
@@ -75,23 +94,27 @@ TEST(MenuScenario, EachMenuBoxItsWidthAndShadows) {
     }
     EXPECT_EQ(s.Cells(bottom, b.left, 1), "\xC0");
     EXPECT_EQ(s.Cells(bottom, right + 1, 1), "\xD9");
-    // Nothing of the box below its bottom border but the shadow.
-    EXPECT_EQ(s.Cells(bottom + 1, b.left, 1), " ");
+    // Below the bottom border only the shadow: the characters stay as they were.
+    for (int c = b.left; c <= right + 1; ++c) {
+      EXPECT_EQ(s.Shown().At(bottom + 1, c).ch, plain.At(bottom + 1, c).ch) << c;
+    }
     // The first item is highlighted, the others are in the item colour.
     EXPECT_EQ(s.Attr(3, b.left + 1), kHighlight);
     EXPECT_EQ(s.Attr(4, b.left + 2), kItem);
     // Bottom shadow from Left + 2 to Right + 1; right shadow two columns wide
     // unless the border stands at column 79 or 80.
     for (int c = b.left + 2; c <= right + 1; ++c) EXPECT_EQ(s.Attr(bottom + 1, c), 8) << c;
-    EXPECT_NE(s.Attr(bottom + 1, b.left + 1), 8);
+    EXPECT_EQ(s.Attr(bottom + 1, b.left + 1), plain.At(bottom + 1, b.left + 1).attr);
     if (right + 2 < 80) {
       for (int r = 3; r <= bottom + 1; ++r) {
         EXPECT_EQ(s.Attr(r, right + 2), 8);
         EXPECT_EQ(s.Attr(r, right + 3), 8);
       }
-      EXPECT_NE(s.Attr(2, right + 2), 8);
+      EXPECT_EQ(s.Attr(2, right + 2), plain.At(2, right + 2).attr);
     } else {
-      EXPECT_NE(s.Attr(3, 80), 8);
+      // The border itself stands in the last column: no room for a shadow.
+      EXPECT_EQ(right + 1, 80);
+      EXPECT_EQ(s.Attr(3, 80), 49);
     }
   }
 }
@@ -121,7 +144,8 @@ TEST(MenuScenario, LeftFromMenuZeroOpensMenuFiveAndRightComesBack) {
     EXPECT_EQ(App().MenuNo, 0);
     EXPECT_EQ(s.Attr(1, 2), kTitleHighlight);
     EXPECT_EQ(s.Attr(1, 62), 48);
-    EXPECT_EQ(s.Cells(2, 1, 80), std::string(80, ' '));
+    EXPECT_FALSE(RowHasBoxCorner(s.Shown(), 2));
+    EXPECT_EQ(s.Cells(2, 61, 1), CellText(ScreenAfter({}), 2, 61, 1));
   }
 }
 
@@ -276,12 +300,13 @@ TEST(MenuScenario, F1ShowsTheItemHelpAndAKeyClosesIt) {
       << s.Term().Dump();
   EXPECT_EQ(s.Cells(14, 7, 1), "\xC9");
 
+  const Screen menu = ScreenAfter({Right(), Right(), Right(), Right()});
   Scenario t;
   for (int i = 0; i < 4; ++i) t.Term().Key(Right());
   t.Term().Key(F(1));
   t.Term().Key("x");
   EXPECT_FALSE(t.Run());
-  for (int r = 14; r <= 17; ++r) EXPECT_EQ(t.Cells(r, 1, 80), std::string(80, ' ')) << r;
+  EXPECT_EQ(t.Term().Dump(), DumpScreen(menu));
   EXPECT_EQ(App().Choice, 1);
 }
 
@@ -290,7 +315,7 @@ TEST(MenuScenario, ChoosingMenuZeroShowsTheGeneralHelpAtRowFourteen) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Cells(14, 7, 1), "\xC9");  // the box opens at row 14, centred
-  EXPECT_EQ(s.Cells(13, 7, 1), " ");
+  EXPECT_EQ(s.Cells(13, 1, 80), CellText(ScreenAfter({}), 13, 1, 80));
   // Four lines of 60, 61, 58 and 47 characters, counting the blanks that end
   // a sentence; the box shows each inside its frame, padded to 62.
   const std::vector<std::string> lines = WrapMessage(App().HelpText[0][0], 62);

@@ -1,0 +1,82 @@
+// Start-up with the shipped screen library: the opening screens under the
+// menu bar, the date and time on row 23, and a data-screen item running in
+// the task frame (background screen, form loaded, screen given back).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "console/console.h"
+#include "console/video.h"
+#include "forms/screen_library.h"
+#include "tests/scenarios/harness.h"
+
+namespace warble::scenario {
+namespace {
+
+// What the opening steps draw, drawn here straight from the library.
+Screen OpeningPicture() {
+  HeadlessConsole console;
+  ClearRect(1, 1, 25, 80, 7);
+  for (const char* form : {"BANNERAP", "COPYRIGH"}) {
+    std::string library = "WARB15";
+    int16_t handling = 0;
+    int16_t error = 0;
+    ShowFormScreen(library, form, 0, handling, error);
+    EXPECT_EQ(error, 0) << form;
+  }
+  return CurrentScreen();
+}
+
+TEST(OpeningScenario, OpeningScreensStandUnderTheMenuBar) {
+  Scenario s;
+  if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+  EXPECT_FALSE(s.Run());
+  const Screen expected = OpeningPicture();
+  for (int r = 2; r <= 25; ++r) {
+    if (r == 23) continue;
+    EXPECT_EQ(s.Cells(r, 1, 80), CellText(expected, r, 1, 80)) << r;
+  }
+  EXPECT_EQ(s.Cells(23, 5, 10), "01-01-2000");
+  EXPECT_EQ(s.Cells(23, 69, 8), "09:00:00");
+  EXPECT_EQ(s.Attr(23, 5), 78);
+  EXPECT_EQ(s.Attr(23, 76), 78);
+  // Between the date and the time the opening screen shows through.
+  EXPECT_EQ(s.Cells(23, 20, 40), CellText(expected, 23, 20, 40));
+}
+
+TEST(OpeningScenario, DataScreenItemRunsInTheTaskFrame) {
+  Scenario s;
+  if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+  std::string seenForm;
+  size_t seenFields = 0;
+  int seenAction = 0;
+  std::string background;
+  RegisterTask(2, 4, [&] {
+    seenForm = App().FormName;
+    seenFields = App().Defs.size();
+    seenAction = App().Action;
+    background = CellText(CurrentScreen(), 1, 1, 80);
+    App().Action = 1;  // as a task leaves it after clearing its form
+  });
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(kEnter);  // "Workmans Comp Rates....."
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(seenForm, "WORKMAN");
+  EXPECT_GT(seenFields, 1U);
+  EXPECT_EQ(seenAction, 1);
+  // The task's screen covered the menu bar; afterwards the menu is back.
+  EXPECT_EQ(background.find("File Maintenance"), std::string::npos);
+  EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
+  EXPECT_EQ(s.Cells(6, 24, 24), "Workmans Comp Rates.....");
+  EXPECT_EQ(s.Attr(6, 23), 31);
+}
+
+}  // namespace
+}  // namespace warble::scenario
