@@ -226,8 +226,9 @@ void ShowMemo(const FieldDef& def, const std::string& text) {
 void DrawFormImage(std::string_view block, int16_t displayMode, int16_t effect) {
   int top = 0, left = 0, bottom = 0, right = 0;
   std::vector<ImageCell> cells;
-  // A block that does not decode completely is not drawn at all.
-  if (!UnpackScreenImage(block, top, left, bottom, right, cells)) return;
+  // A block that does not decode completely, or is wider than the screen, is
+  // not drawn at all.
+  if (!UnpackScreenImage(block, top, left, bottom, right, cells) || right > kCols) return;
   if (effect < 2 || effect > 11) {
     MouseHide();
     if (effect != 0) ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);

@@ -140,7 +140,8 @@ int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t dis
                         int16_t handling) {
   int top = 0, left = 0, bottom = 0, right = 0;
   std::vector<ImageCell> cells;
-  if (!UnpackScreenImage(block, top, left, bottom, right, cells)) return kLibraryMissing;
+  if (!UnpackScreenImage(block, top, left, bottom, right, cells) || right > 80)
+    return kLibraryMissing;
   const int rows = RowsAvailable(attrWord);
   if (rows < bottom) return kScreenTooShort;
   int mode = 0, page = 0, pageSize = 0, screenRows = 0, screenCols = 0;

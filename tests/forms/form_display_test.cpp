@@ -48,7 +48,8 @@ TEST_F(DisplayTest, MalformedBlockDrawsNothing) {
   const Screen old = CurrentScreen();
   std::string block = PackScreenImage(2, 2, 5, 40, PatternCells(2, 2, 5, 40));
   for (const std::string& bad : {block.substr(0, 3), block.substr(0, block.size() - 2),
-                                 std::string("\x05\x02\x03\x28", 4) + block.substr(4)}) {
+                                 std::string("\x05\x02\x03\x28", 4) + block.substr(4),
+                                 PackScreenImage(2, 70, 3, 90, PatternCells(2, 70, 3, 90))}) {
     for (int16_t effect : {0, 1, 5, 10}) DrawFormImage(bad, 0, effect);
   }
   EXPECT_TRUE(SameRows(CurrentScreen(), old, 1, 25));
