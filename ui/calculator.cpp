@@ -10,6 +10,7 @@
 #include "console/printer.h"
 #include "console/sound.h"
 #include "console/video.h"
+#include "ui/clipped_print.h"
 
 namespace warble {
 
@@ -70,14 +71,14 @@ struct Calc {
   void ShowResult() {
     const int row = line + 1;
     const bool first = row == first_line;
-    PrintAt(first ? " " : "=", row, left + 3, attr);
+    PrintClipped(first ? " " : "=", row, left + 3, attr);
     // A total out of range either way (or not a number) is an overflow.
     const bool overflow = !(std::fabs(accumulator) <= kOverflowLimit);
     if (overflow) {
       Play(kWarning);
-      PrintAt(std::string(14, '%'), row, left + 4, kNumberAttr);
+      PrintClipped(std::string(14, '%'), row, left + 4, kNumberAttr);
     } else {
-      PrintAt(div_zero ? kInfinity : FormatForPrint(kTotalFormat, accumulator), row, left + 4, kNumberAttr);
+      PrintClipped(div_zero ? kInfinity : FormatForPrint(kTotalFormat, accumulator), row, left + 4, kNumberAttr);
       PaintRect(row, left + 2, row, left + 19, attr);
     }
     if (printing) {
@@ -103,17 +104,17 @@ struct Calc {
       for (;;) {
         ready = PrinterReady(1) != 0;
         if (ready) break;
-        PrintAt(kTurnOnLabel, bottom, left + 2, attr);
+        PrintClipped(kTurnOnLabel, bottom, left + 2, attr);
         if (!InKey().empty()) break;
       }
       if (ready) {
         PrinterBeginJob();
         printing = true;
-        PrintAt(kPrintLabel, bottom, left + 2, attr);
+        PrintClipped(kPrintLabel, bottom, left + 2, attr);
       }
     } else {
       printing = false;
-      PrintAt(kF7Label, bottom, left + 2, attr);
+      PrintClipped(kF7Label, bottom, left + 2, attr);
       EndTape();
     }
   }
@@ -147,7 +148,7 @@ struct Calc {
         case kEntryDivide: op = '/'; break;
         default: op = '='; break;
       }
-      PrintAt(FormatForPrint(kEntryFormat, operand), line, left + 5, kNumberAttr);
+      PrintClipped(FormatForPrint(kEntryFormat, operand), line, left + 5, kNumberAttr);
       PaintRect(line, left + 3, line, left + 19, attr);
       if (printing) {
         tape.Stop(12);
@@ -186,7 +187,7 @@ struct Calc {
         ScrollRectUp(top + 2, left + 1, bottom - 1, right - 1, 2);
         line = bottom - 2;
       }
-      PrintAt(std::string(1, op), line, left + 3, attr);
+      PrintClipped(std::string(1, op), line, left + 3, attr);
       if (printing) {
         tape.Stop(9);
         tape.Text(std::string(1, op));
@@ -201,7 +202,7 @@ struct Calc {
     for (;;) {
       if (!Calculate()) return;
       HideCursor();
-      PrintAt(kPromptLabel, bottom, left + 1, attr);
+      PrintClipped(kPromptLabel, bottom, left + 1, attr);
       // A key typed ahead while the total was shown closes at once.
       if (KeyPeek() != 0) return;
       for (;;) {
@@ -210,7 +211,7 @@ struct Calc {
         if (k == "A" || k == "a") break;
       }
       ClearRect(top + 1, left + 1, bottom - 1, right - 1, attr);
-      PrintAt(kAnotherLabel, bottom, left + 1, attr);
+      PrintClipped(kAnotherLabel, bottom, left + 1, attr);
       StartCalculation();
     }
   }
@@ -224,7 +225,7 @@ double EntryValue(const std::string& entry) { return NumberValue(entry); }
 void EntryLine(int Attribute, int& KeyCode, std::string& Entry, int Row, int Column) {
   const int last = Column + kFieldWidth - 1;
   HideCursor();
-  PrintAt(std::string(kFieldWidth, ' '), Row, Column, Attribute);
+  PrintClipped(std::string(kFieldWidth, ' '), Row, Column, Attribute);
   bool insert = false;
   SetCursorShape(7, 7);
   int col = Column;
@@ -267,25 +268,25 @@ void EntryLine(int Attribute, int& KeyCode, std::string& Entry, int Row, int Col
     if (k.size() == 1 && ((k[0] >= '0' && k[0] <= '9') || k[0] == '.')) {
       if (insert && col < last) {
         std::string moved = read(col, last - col);
-        PrintAt(moved, Row, col + 1, Attribute);
+        PrintClipped(moved, Row, col + 1, Attribute);
       }
-      PrintAt(k, Row, col, Attribute);
+      PrintClipped(k, Row, col, Attribute);
       ++col;
     } else if (k == "\b") {
       if (col == Column) {
         // nothing to take back
       } else if (col == last) {
         if (cell(col) == " ") --col;
-        PrintAt(" ", Row, col, Attribute);
+        PrintClipped(" ", Row, col, Attribute);
       } else {
-        PrintAt(" ", Row, col - 1, Attribute);
+        PrintClipped(" ", Row, col - 1, Attribute);
         --col;
       }
     } else if (k.size() == 2 && k[0] == '\0') {
       switch (static_cast<unsigned char>(k[1])) {
         case 83: {  // Delete
           std::string rest = col < last ? read(col + 1, last - col) : std::string();
-          PrintAt(rest + " ", Row, col, Attribute);
+          PrintClipped(rest + " ", Row, col, Attribute);
           break;
         }
         case 75: --col; break;
@@ -338,8 +339,8 @@ void Calculator(int Top, int Left, int Foreground, int Background) {
   ClearRect(c.top, c.left, c.bottom, c.right, c.attr);
   DrawBox(c.top, c.left, c.bottom, c.right, 2, c.attr);
   const int title_col = static_cast<int>(std::lround((c.right - c.left + 1) / 2.0 - 14 / 2.0 + c.left));
-  PrintAt(kTitle, c.top, title_col, c.attr);
-  PrintAt(kF7Label, c.bottom, c.left + 2, c.attr);
+  PrintClipped(kTitle, c.top, title_col, c.attr);
+  PrintClipped(kF7Label, c.bottom, c.left + 2, c.attr);
   try {
     c.Run();
     if (c.printing) c.EndTape();

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/video.h"
+#include "ui/clipped_print.h"
 
 namespace warble {
 
@@ -84,13 +85,13 @@ void MessageBox(std::string_view text, int widthArg, const DisplayConfig& config
   const int b = width + 4;
   const int left = 40 - b / 2;
   std::string rule(static_cast<size_t>(width + 2), '\xcd');
-  PrintAt("\xc9" + rule + "\xbb", top, left, config.BoxColour);
+  PrintClipped("\xc9" + rule + "\xbb", top, left, config.BoxColour);
   std::string inside = "\xba" + std::string(static_cast<size_t>(width + 2), ' ') + "\xba";
   for (int i = 1; i <= n; ++i) {
-    PrintAt(inside, top + i, left, config.BoxColour);
-    PrintAt(lines[static_cast<size_t>(i - 1)], top + i, left + 2, config.ItemColour);
+    PrintClipped(inside, top + i, left, config.BoxColour);
+    PrintClipped(lines[static_cast<size_t>(i - 1)], top + i, left + 2, config.ItemColour);
   }
-  if (top + n + 1 <= rows) PrintAt("\xc8" + rule + "\xbc", top + n + 1, left, config.BoxColour);
+  if (top + n + 1 <= rows) PrintClipped("\xc8" + rule + "\xbc", top + n + 1, left, config.BoxColour);
   // Shadow: two columns right of the box and one row below it.
   PaintRect(top + 1, left + b, std::min(top + n + 1, rows), std::min(left + b + 1, 80), 8);
   if (top + n + 2 <= rows) PaintRect(top + n + 2, left + 2, top + n + 2, std::min(left + b + 1, 80), 8);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/video.h"
+#include "ui/clipped_print.h"
 
 namespace warble {
 
@@ -168,20 +169,20 @@ void DrawMenu(MenuState& s, const MenuTable& t, const MenuFlags& f, int menu, in
   MouseHide();
   const std::string double_rule(static_cast<size_t>(widest + 2), kDoubleRule);
   const std::string single_rule(static_cast<size_t>(widest + 2), kSingleRule);
-  PrintAt(std::string(1, kTopLeft) + double_rule + kTopRight, 2, left, config.BoxColour);
+  PrintClipped(std::string(1, kTopLeft) + double_rule + kTopRight, 2, left, config.BoxColour);
   for (int i = 1; i <= count; ++i) {
     const std::string& item = Text(t, i, menu);
     if (item == "-") {
-      PrintAt(std::string(1, kTeeLeft) + single_rule + kTeeRight, i + 2, left, config.BoxColour);
+      PrintClipped(std::string(1, kTeeLeft) + single_rule + kTeeRight, i + 2, left, config.BoxColour);
       continue;
     }
     std::string padded = item.substr(0, static_cast<size_t>(widest));
     padded.resize(static_cast<size_t>(widest), ' ');
-    PrintAt(std::string(1, kVertical) + " ", i + 2, left, config.BoxColour);
-    PrintAt(padded, i + 2, left + 2, Flagged(f, i, menu) ? config.InactiveColour : config.ItemColour);
-    PrintAt(std::string(" ") + kVertical, i + 2, s.right, config.BoxColour);
+    PrintClipped(std::string(1, kVertical) + " ", i + 2, left, config.BoxColour);
+    PrintClipped(padded, i + 2, left + 2, Flagged(f, i, menu) ? config.InactiveColour : config.ItemColour);
+    PrintClipped(std::string(" ") + kVertical, i + 2, s.right, config.BoxColour);
   }
-  PrintAt(std::string(1, kBottomLeft) + single_rule + kBottomRight, count + 3, left, config.BoxColour);
+  PrintClipped(std::string(1, kBottomLeft) + single_rule + kBottomRight, count + 3, left, config.BoxColour);
   MouseShow();
   // The shadow keeps the characters under it and darkens them.
   if (s.right + 2 < 80) PaintRect(3, s.right + 2, count + 4, s.right + 3, kShadow);
@@ -395,7 +396,7 @@ void DrawMenuBar(const MenuTable& MenuText, int Colour) {
     size_t at = static_cast<size_t>(columns[i] - 1);
     row.replace(at, std::min(title.size(), row.size() - at), title.substr(0, row.size() - at));
   }
-  PrintAt(row, 1, 1, Colour);
+  PrintClipped(row, 1, 1, Colour);
 }
 
 void PullDown(const MenuTable& MenuText, const MenuFlags& ItemInactive, int& MenuNo, int& Choice,

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/video.h"
+#include "ui/clipped_print.h"
 
 namespace warble {
 
@@ -86,7 +87,7 @@ void RedrawWindow(ListState& s, const std::vector<std::string>& items, int& choi
   if (choice > s.top + s.visible) s.top = choice - s.visible;
   s.top = std::clamp(s.top, 0, std::max(s.count - s.visible, 0));
   for (int r = s.first_row; r <= s.last_row; ++r)
-    PrintAt(Fit(Element(items, s.top + (r - s.first_row) + 1), width), r, s.left + 2, 255);
+    PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width), r, s.left + 2, 255);
 }
 
 // Paints the old highlighted row back, the choice's row highlighted, moves
@@ -101,8 +102,8 @@ void MoveHighlight(ListState& s, int choice, int width, const DisplayConfig& con
     int64_t step = static_cast<int64_t>(choice) * (s.visible - 3) / std::max(s.count - 1, 1);
     int thumb = std::clamp(s.first_row + 1 + static_cast<int>(step), s.first_row + 1, s.last_row - 1);
     if (thumb != s.thumb_row) {
-      if (s.thumb_row != 0) PrintAt(std::string(1, kTrack), s.thumb_row, s.right, ScrollColour(config));
-      PrintAt(std::string(1, kThumb), thumb, s.right, config.BoxColour);
+      if (s.thumb_row != 0) PrintClipped(std::string(1, kTrack), s.thumb_row, s.right, ScrollColour(config));
+      PrintClipped(std::string(1, kThumb), thumb, s.right, config.BoxColour);
       s.thumb_row = thumb;
     }
   }
@@ -154,18 +155,18 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
 
   MouseHide();
   const std::string rule(static_cast<size_t>(width + 2), '\xcd');
-  PrintAt("\xc9" + rule + "\xbb", s.r0, s.left, config.BoxColour);
+  PrintClipped("\xc9" + rule + "\xbb", s.r0, s.left, config.BoxColour);
   for (int r = s.first_row; r <= s.last_row; ++r) {
-    PrintAt("\xba ", r, s.left, config.BoxColour);
-    PrintAt(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2, config.ItemColour);
+    PrintClipped("\xba ", r, s.left, config.BoxColour);
+    PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2, config.ItemColour);
     if (s.scroll) {
       char c = r == s.first_row ? kUpArrow : r == s.last_row ? kDownArrow : kTrack;
-      PrintAt(std::string(1, c), r, s.right, ScrollColour(config));
+      PrintClipped(std::string(1, c), r, s.right, ScrollColour(config));
     } else {
-      PrintAt("\xba", r, s.right, config.BoxColour);
+      PrintClipped("\xba", r, s.right, config.BoxColour);
     }
   }
-  PrintAt("\xc8" + rule + "\xbc", s.last_row + 1, s.left, config.BoxColour);
+  PrintClipped("\xc8" + rule + "\xbc", s.last_row + 1, s.left, config.BoxColour);
   PaintRect(s.first_row, s.right + 1, s.last_row + 1, s.right + 2, kShadow);
   PaintRect(s.last_row + 2, s.left + 2, s.last_row + 2, s.right + 2, kShadow);
   MouseShow();

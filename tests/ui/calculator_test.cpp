@@ -291,3 +291,19 @@ TEST(EntryLine, KeysThatEndTheEntry) {
 
 }  // namespace
 }  // namespace warble
+
+namespace warble {
+namespace {
+
+TEST_F(CalculatorTest, WindowOffTheScreenDrawsOnlyWhereItSaved) {
+  Pattern();
+  Screen before = CurrentScreen();
+  Term().Type("1+1+1+1+1+1+1+1+1+1\r");
+  Term().Pause(2);
+  Term().Type("q");
+  Calculator(15, 70, 15, 4);
+  EXPECT_EQ(CurrentScreen().cells, before.cells);
+}
+
+}  // namespace
+}  // namespace warble

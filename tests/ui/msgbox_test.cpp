@@ -135,3 +135,30 @@ TEST_F(MessageBoxTest, TooManyLinesStayOnTheScreen) {
 
 }  // namespace
 }  // namespace warble
+
+namespace warble {
+namespace {
+
+struct BoxPlacement {
+  int top, width;
+};
+
+class MessageBoxPlacementTest : public UiFixture, public ::testing::WithParamInterface<BoxPlacement> {};
+
+TEST_P(MessageBoxPlacementTest, DrawsOnlyWhereItSaved) {
+  Pattern();
+  Screen before = CurrentScreen();
+  LocateCursor(GetParam().top, 1);
+  MessageBox("Some words that wrap onto several lines of the box, and a verylongwordthatdoesnotfit.",
+             GetParam().width, config);
+  EXPECT_TRUE(MessageBoxShown());
+  MessageBox("", 1, config);
+  EXPECT_EQ(CurrentScreen().cells, before.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, MessageBoxPlacementTest,
+                         ::testing::Values(BoxPlacement{25, 20}, BoxPlacement{23, 10}, BoxPlacement{1, 200},
+                                           BoxPlacement{10, 0}, BoxPlacement{10, -5}));
+
+}  // namespace
+}  // namespace warble

@@ -437,3 +437,35 @@ TEST_F(PullDownTest, WithoutAMouseClicksAreIgnored) {
 
 }  // namespace
 }  // namespace warble
+
+namespace warble {
+namespace {
+
+class PullDownOddTableTest : public UiFixture {};
+
+TEST_F(PullDownOddTableTest, RaggedAndEmptyTablesDoNotBreak) {
+  Pattern();
+  Screen before = CurrentScreen();
+  MenuTable ragged = {{"A", "Bee", std::string(90, 'T')}, {"one"}, {"", std::string(100, 'w')}};
+  MenuFlags flags;  // no flags at all
+  int menu = 7, choice = 9, action = kMenuOpen;
+  std::string key;
+  for (const std::string& k : {ScanKey(77), ScanKey(77), ScanKey(77), std::string("w"), ScanKey(80)}) {
+    con.terminal.Key(k);
+    PullDown(ragged, flags, menu, choice, key, action, config);
+    EXPECT_GE(menu, 0);
+    EXPECT_LE(menu, 2);
+  }
+  action = kMenuClose;
+  PullDown(ragged, flags, menu, choice, key, action, config);
+  EXPECT_EQ(CurrentScreen().cells, before.cells);
+
+  MenuTable empty;
+  action = kMenuOpen;
+  PullDown(empty, flags, menu, choice, key, action, config);
+  EXPECT_EQ(key, "");
+  EXPECT_EQ(CurrentScreen().cells, before.cells);
+}
+
+}  // namespace
+}  // namespace warble

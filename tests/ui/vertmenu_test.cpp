@@ -362,3 +362,47 @@ TEST_F(VertMenuTest, DraggingTheThumbMovesTheWindow) {
 
 }  // namespace
 }  // namespace warble
+
+namespace warble {
+namespace {
+
+struct Placement {
+  int row, col, width, count;
+};
+
+class VertMenuPlacementTest : public VertMenuTest, public ::testing::WithParamInterface<Placement> {};
+
+// A box placed where it does not fit draws only on the screen and inside
+// what it saved: closing gives back every cell.
+TEST_P(VertMenuPlacementTest, DrawsOnlyWhereItSaved) {
+  const Placement& p = GetParam();
+  Pattern();
+  Screen before = CurrentScreen();
+  Numbered(p.count);
+  Width = p.width;
+  Open(p.row, p.col);
+  Press(ScanKey(80));
+  Press(ScanKey(81));
+  Press(ScanKey(79));
+  Press("I");
+  EXPECT_GE(Choice, 1);
+  Action = 5;
+  Call();
+  EXPECT_EQ(CurrentScreen().cells, before.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, VertMenuPlacementTest,
+                         ::testing::Values(Placement{24, 10, 10, 5}, Placement{25, 1, 10, 3},
+                                           Placement{5, 70, 10, 30}, Placement{2, 1, 200, 4},
+                                           Placement{22, 60, 0, 40}));
+
+TEST_F(VertMenuTest, EmptyListShowsOneBlankRow) {
+  items = {""};
+  Open(3, 30);
+  EXPECT_EQ(Choice, 1);
+  Press("\r");
+  EXPECT_EQ(Action, 4);
+}
+
+}  // namespace
+}  // namespace warble
