@@ -7,6 +7,11 @@
 //   warble-forms dump LIB.QSL DIR
 //       writes every form of a library as DIR/NAME.form, and DIR/forms.list
 //       in library order; compiling that list gives the same bytes again.
+//   warble-forms show LIB.QSL FORM...
+//       draws each form on the terminal as the program does (over OPENING
+//       when the library has it), its fields filled with a sample mark; a
+//       key shows the next one. A preview for the form author.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/curses_terminal.h"
+#include "forms/form_display.h"
 #include "forms/library_writer.h"
+#include "forms/screen_library.h"
 #include "tools/form_check.h"
 #include "tools/form_compile.h"
 #include "tools/form_dump.h"
@@ -29,7 +38,8 @@ int Usage() {
   std::fputs(
       "usage: warble-forms compile OUT.QSL [--list LIST] [SOURCE.form ...]\n"
       "       warble-forms check LIB.QSL\n"
-      "       warble-forms dump LIB.QSL DIR\n",
+      "       warble-forms dump LIB.QSL DIR\n"
+      "       warble-forms show LIB.QSL FORM...\n",
       stderr);
   return 2;
 }
@@ -93,6 +103,34 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Draws forms on the real terminal, one a key.
+int Show(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage();
+  LibraryContents lib = ReadLibrary(args[0]);  // refuses a damaged library first
+  bool hasOpening = false;
+  for (const auto& f : lib.Forms) hasOpening = hasOpening || f.Name == "OPENING";
+  CursesTerminal terminal;
+  SetTerminal(&terminal);
+  ResetConsole();
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string name = args[0];
+    int16_t handling = 0, error = 0;
+    if (hasOpening) ShowFormScreen(name, "OPENING", 0, handling, error);
+    FormValues values;
+    FieldDefs defs;
+    name = args[0];
+    LoadForm(name, args[i], values, defs);
+    for (size_t k = 1; k < values.size() && k < defs.size(); ++k)
+      values[k][0] = std::string(static_cast<size_t>(std::max(0, defs[k].Width())), static_cast<char>(250));
+    if (!defs.empty() && defs[0].FieldCount() > 0) ShowFields(1, 0, values, defs);
+    HideCursor();
+    while (InKey().empty()) {
+    }
+  }
+  SetTerminal(nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +141,7 @@ int main(int argc, char** argv) {
     if (cmd == "compile") return Compile(args);
     if (cmd == "check") return Check(args);
     if (cmd == "dump") return Dump(args);
+    if (cmd == "show") return Show(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "warble-forms: %s\n", e.what());
     return 1;
