@@ -250,6 +250,23 @@ TEST(UnpackFields, CurrencyTextReplacesTheDollar) {
   EXPECT_EQ(form.Screen(i), " DM 1,234.50");
 }
 
+TEST(FormatNumberField, CurrencyTexts) {
+  struct {
+    const char* currency;
+    const char* text;
+  } cases[] = {{"DM", " DM 1,234.50"}, {"\x9C", "   \x9C""1,234.50"}, {"$", "   $1,234.50"},
+               {"", "   $1,234.50"}, {"EUR", "EUR 1,234.50"}};
+  for (const auto& c : cases) {
+    FieldDef def;
+    def.FieldType = kCurrencyField;
+    def.Decimals = 2;
+    def.CurrencyText = MakeText8(c.currency);
+    std::string text(12, ' ');
+    FormatNumberField(1234.5, def, text);
+    EXPECT_EQ(text, c.text) << c.currency;
+  }
+}
+
 TEST(UnpackFields, WrongLengthTextsAndWholeChain) {
   ValueForm form;
   const int a = form.Add("A", kTextField, 3);
