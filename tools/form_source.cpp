@@ -347,7 +347,8 @@ void Parser::ParseColours(size_t& i) {
     ColourRule rule;
     rule.Line = l.No;
     rule.Kind = w[0];
-    if (w[0] == "default" || w[0] == "fields" || w[0] == "buttons") {
+    if (w[0] == "default" || w[0] == "fields" || w[0] == "buttons" || w[0] == "protected" ||
+        w[0] == "calculated") {
       if (w.size() != 2) Fail(l.No, w[0] + " takes one attribute (two hex digits)");
       rule.Attr = Hex(l.No, w[1], 2);
     } else if (w[0] == "area") {
@@ -705,10 +706,13 @@ void Parser::Finish() {
             form_.Attrs[r * width + p + k] = static_cast<char>(rule.Attr);
         }
       if (!found) Fail(rule.Line, "the text to colour is not on the screen");
-    } else if (rule.Kind == "fields" || rule.Kind == "buttons") {
+    } else if (rule.Kind == "fields" || rule.Kind == "buttons" || rule.Kind == "protected" ||
+               rule.Kind == "calculated") {
       bool buttons = rule.Kind == "buttons";
       for (const auto& f : fields_) {
         if ((f.Spec.FieldType == 24) != buttons) continue;
+        if (rule.Kind == "protected" && f.Spec.Protected == 0) continue;
+        if (rule.Kind == "calculated" && f.Spec.FieldType != 11) continue;
         int bottom = f.Spec.FieldType == 17 ? f.Spec.Extra : f.Spec.Row;
         for (int r = f.Spec.Row; r <= bottom; ++r)
           for (int c = f.Spec.LeftCol; c <= f.Spec.RightCol; ++c) paint(r, c, rule.Attr);
