@@ -47,8 +47,9 @@ struct Library {
     std::vector<ImageCell> cells;
     for (int r = 1; r <= 24; ++r)
       for (int c = 1; c <= 80; ++c)
-        cells.push_back(ImageCell{static_cast<uint8_t>(c == 1 || c == 80 ? 186 : (c % 7 ? ' ' : ':')),
-                                  static_cast<uint8_t>(r == 1 ? 0x4F : 0x1E)});
+        cells.push_back(
+            ImageCell{static_cast<uint8_t>(c == 1 || c == 80 ? 186 : (c % 7 ? ' ' : ':')),
+                      static_cast<uint8_t>(r == 1 ? 0x4F : 0x1E)});
     f.Image = PackScreenImage(1, 1, 24, 80, cells);
     for (int i = 0; i < n; ++i) {
       FieldDef d;
@@ -65,7 +66,8 @@ struct Library {
       f.HelpTexts.push_back("Enter the amount of line " + std::to_string(i + 1) + " in dollars.");
       std::string formula;
       if (calc) {
-        for (int k = i - 4; k < i; ++k) formula += (k > i - 4 ? "+AMT" : "AMT") + std::to_string(k + 1);
+        for (int k = i - 4; k < i; ++k)
+          formula += (k > i - 4 ? "+AMT" : "AMT") + std::to_string(k + 1);
       }
       f.Formulas.push_back(formula);
     }

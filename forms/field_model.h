@@ -62,10 +62,10 @@ inline constexpr int16_t kProperNameField = 23;
 inline constexpr int16_t kButtonField = 24;
 
 // Null values stored for an empty field.
-inline constexpr int16_t kNullInteger = -32767;          // bytes 01 80
-inline constexpr int32_t kNullLong = -2147483647;        // bytes 01 00 00 80
-inline constexpr int16_t kNullDate = -32767;             // day number of no date
-inline constexpr uint32_t kNullSingleBits = 0xFF7FFFFDu;  // -3.402823E+38
+inline constexpr int16_t kNullInteger = -32767;                     // bytes 01 80
+inline constexpr int32_t kNullLong = -2147483647;                   // bytes 01 00 00 80
+inline constexpr int16_t kNullDate = -32767;                        // day number of no date
+inline constexpr uint32_t kNullSingleBits = 0xFF7FFFFDu;            // -3.402823E+38
 inline constexpr uint64_t kNullDoubleBits = 0xFFEFFFFFFFFFFFE2ull;  // -1.79769313486231E+308
 
 // Edit mask characters: a position the operator types into, and a literal.

@@ -91,8 +91,7 @@ void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, i
       MouseHide();
       for (int c = 1; c <= rows - 1; ++c) {
         ScrollRectDown(c, 1, rows, kCols, 1);
-        RestoreRectFromWide(1, 1, c, kCols, kCols, n.cells,
-                            static_cast<size_t>(rows - c) * kCols);
+        RestoreRectFromWide(1, 1, c, kCols, kCols, n.cells, static_cast<size_t>(rows - c) * kCols);
         PresentScreen();
       }
       CopyColumns(n, 1, kCols, 1);
@@ -154,8 +153,7 @@ void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, i
         PresentScreen();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -382,8 +380,7 @@ void PressButton(FieldDef def) {
   RestoreRect(row, left, row, right, saved);
 }
 
-void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr,
-                      uint8_t newAttr) {
+void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr, uint8_t newAttr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
   bottom = std::min(bottom, ScreenRows());

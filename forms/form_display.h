@@ -46,8 +46,7 @@ void PressButton(FieldDef def);
 uint8_t PressedAttribute(uint8_t ch, uint8_t attr);
 
 // Replaces attribute oldAttr by newAttr in the rectangle, characters kept.
-void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr,
-                      uint8_t newAttr);
+void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr, uint8_t newAttr);
 
 // The lines a memo text shows as, read-only, in a box wrapped at wrap
 // columns: character 20 ends a paragraph, words wrap at spaces, a longer word

@@ -29,8 +29,7 @@ std::string Upper(std::string_view s) {
 void CheckLine(const std::string& form, const std::string& line) {
   if (line.size() > static_cast<size_t>(kMaxSectionLine))
     throw std::invalid_argument("form " + form + ": a line of " + std::to_string(line.size()) +
-                                " characters is longer than " +
-                                std::to_string(kMaxSectionLine));
+                                " characters is longer than " + std::to_string(kMaxSectionLine));
   if (line.find_first_of("\r\n") != std::string::npos)
     throw std::invalid_argument("form " + form + ": a help text or formula holds a line end");
   // A character 26 ending a line is dropped by the reader, so it cannot be kept.
@@ -60,7 +59,8 @@ std::string PackScreenImage(int top, int left, int bottom, int right,
                             const std::vector<ImageCell>& cells) {
   if (top < 1 || left < 1 || bottom < top || right < left || bottom > 255 || right > 255)
     throw std::invalid_argument("bad screen rectangle");
-  const size_t count = static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
+  const size_t count =
+      static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
   if (cells.size() != count) throw std::invalid_argument("cell count does not fill the rectangle");
   std::string out;
   out.push_back(static_cast<char>(top));
@@ -96,7 +96,8 @@ bool UnpackScreenImage(std::string_view block, int& top, int& left, int& bottom,
   bottom = static_cast<uint8_t>(block[2]);
   right = static_cast<uint8_t>(block[3]);
   if (top < 1 || left < 1 || bottom < top || right < left) return false;
-  const size_t count = static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
+  const size_t count =
+      static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
   size_t pos = 4;
   while (cells.size() < count) {
     if (pos + 2 > block.size()) return false;
@@ -143,7 +144,8 @@ std::string EncodeScreenLibrary(const std::vector<LibraryForm>& forms) {
     const auto& f = forms[k];
     le::Put16(words, static_cast<uint32_t>(starts[k]));
     le::Put16(words, static_cast<uint32_t>(f.Image.size()));
-    le::Put16(words, static_cast<uint32_t>(f.Effect) | (static_cast<uint32_t>(f.DesignedRows) << 8));
+    le::Put16(words,
+              static_cast<uint32_t>(f.Effect) | (static_cast<uint32_t>(f.DesignedRows) << 8));
     std::string name = Upper(f.Name);
     name.resize(8, '\0');
     words += name;
@@ -166,7 +168,8 @@ std::string EncodeFormDefinitions(const std::vector<LibraryForm>& forms) {
   for (const auto& f : forms) {
     if (f.Name.empty() || f.Name.size() > 8)
       throw std::invalid_argument("form name \"" + f.Name + "\" must be 1 to 8 characters");
-    if (f.Fields.size() > 0x7FFF) throw std::invalid_argument("form " + f.Name + ": too many fields");
+    if (f.Fields.size() > 0x7FFF)
+      throw std::invalid_argument("form " + f.Name + ": too many fields");
     if (f.FormulaTag == 'H') throw std::invalid_argument("form " + f.Name + ": formula tag H");
     for (const auto* list : {&f.HelpTexts, &f.Formulas}) {
       if (!list->empty() && list->size() != f.Fields.size())

@@ -25,8 +25,8 @@ struct ImageCell {
 
 // One form as the writer takes it.
 struct LibraryForm {
-  std::string Name;      // at most 8 characters; stored upper-cased in the .QSL
-  int Effect = 0;        // display effect code 0-11 (low byte of the attribute word)
+  std::string Name;       // at most 8 characters; stored upper-cased in the .QSL
+  int Effect = 0;         // display effect code 0-11 (low byte of the attribute word)
   int DesignedRows = 25;  // rows the form was designed for (high byte)
   // The packed screen block: 4 rectangle bytes then the cells with runs, as
   // PackScreenImage makes it (or hand-made bytes, for tests of odd blocks).

@@ -42,7 +42,8 @@ std::string Trim(const std::string& s) {
 // caller's string changes).
 void AddQslExtension(std::string& name) {
   const size_t slash = name.find_last_of('/');
-  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".QSL";
+  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+    name += ".QSL";
 }
 
 // Reads exactly count bytes at offset into out; false on any failure.
@@ -178,7 +179,8 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
   bool good = false;
   const int32_t size = FileSize(handle);
   std::string head;
-  if (size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix, 4, head) && le::U16(head, 2) == kQslMarker) {
+  if (size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix, 4, head) &&
+      le::U16(head, 2) == kQslMarker) {
     good = true;
     const uint32_t n = le::U16(head, 0);
     // Only the entries the file really holds are looked at.
@@ -194,7 +196,8 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
         const uint32_t length = le::U16(dir, k * 14 + 2);
         attrWord = le::U16(dir, k * 14 + 4);
         const int64_t offset = 2 * static_cast<int64_t>(s) + kQslPrefix;
-        if (length < 4 || offset + length > size || !ReadAt(handle, static_cast<int32_t>(offset), length, block))
+        if (length < 4 || offset + length > size ||
+            !ReadAt(handle, static_cast<int32_t>(offset), length, block))
           good = false;
       }
     }
@@ -309,10 +312,12 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
     // of 194 bytes; a section can run at most N lines of 194 bytes beyond the
     // area's end, so nothing further is read.
     int64_t p = static_cast<int64_t>(start) + want;
-    const int64_t reach = std::max<int64_t>(end - p, 0) + static_cast<int64_t>(n) * (kLineBuffer + 2) + 2;
+    const int64_t reach =
+        std::max<int64_t>(end - p, 0) + static_cast<int64_t>(n) * (kLineBuffer + 2) + 2;
     const int64_t avail = std::clamp<int64_t>(static_cast<int64_t>(size) - (p - 1), 0, reach);
     std::string rest;
-    if (!ReadAt(handle, static_cast<int32_t>(p - 1), static_cast<size_t>(avail), rest)) rest.clear();
+    if (!ReadAt(handle, static_cast<int32_t>(p - 1), static_cast<size_t>(avail), rest))
+      rest.clear();
     SectionReader in{rest};
     char tag = 0;
     bool ok = in.Byte(tag);
@@ -343,17 +348,14 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
     defs[f + 1].Start = static_cast<int16_t>(pos);
     for (int u = f + 2; u <= f + n; ++u)
       defs[u].Start = static_cast<int16_t>(defs[u - 1].Start + defs[u - 1].StoreLen);
-    defs[0].RecordLength() =
-        static_cast<int16_t>(defs[f + n].Start + defs[f + n].StoreLen - 1);
+    defs[0].RecordLength() = static_cast<int16_t>(defs[f + n].Start + defs[f + n].StoreLen - 1);
   } else if (f == 0) {
     defs[0].RecordLength() = 0;
   }
   error = 0;
 }
 
-int16_t LoaderDisplayMode() {
-  return (MonochromeRequested() || PeekByte(0, 1123) == 180) ? 3 : 0;
-}
+int16_t LoaderDisplayMode() { return (MonochromeRequested() || PeekByte(0, 1123) == 180) ? 3 : 0; }
 
 void LoadForm(std::string& libraryName, const std::string& formName, FormValues& values,
               FieldDefs& defs) {
@@ -387,7 +389,8 @@ void LoadScreenLibrary(std::string& libraryName, LibraryWords& words, int16_t& e
   if (handle < 0) return;
   const int32_t size = FileSize(handle);
   std::string marker;
-  const bool marked = size >= 11 && ReadAt(handle, 9, 2, marker) && le::U16(marker, 0) == kQslMarker;
+  const bool marked =
+      size >= 11 && ReadAt(handle, 9, 2, marker) && le::U16(marker, 0) == kQslMarker;
   FileClose(handle);
   error = -1;
   const int32_t w = (size - 8) / 2;

@@ -53,9 +53,9 @@
 namespace warble {
 
 // ShowFormScreen / ShowFormScreenFromMemory / LoadScreenLibrary errors.
-inline constexpr int16_t kLibraryMissing = -1;   // missing file or not a library
-inline constexpr int16_t kFormNotFound = 1;      // no form of that name
-inline constexpr int16_t kScreenTooShort = 2;    // needs more rows than the display has
+inline constexpr int16_t kLibraryMissing = -1;  // missing file or not a library
+inline constexpr int16_t kFormNotFound = 1;     // no form of that name
+inline constexpr int16_t kScreenTooShort = 2;   // needs more rows than the display has
 
 // Screen-handling values of ShowFormScreen.
 inline constexpr int16_t kResetAndShadow = -1;

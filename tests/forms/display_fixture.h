@@ -43,7 +43,8 @@ class ConsoleTest : public ::testing::Test {
     Screen& s = CurrentScreen();
     for (int r = 1; r <= s.rows; ++r)
       for (int c = 1; c <= s.cols; ++c)
-        s.At(r, c) = Cell{static_cast<uint8_t>('a' + (r * 7 + c) % 26), static_cast<uint8_t>(2 + r % 5)};
+        s.At(r, c) =
+            Cell{static_cast<uint8_t>('a' + (r * 7 + c) % 26), static_cast<uint8_t>(2 + r % 5)};
   }
 
   // Cells for a rectangle, differing by position, attributes never 8.

@@ -2,8 +2,8 @@
 // formulas converted at load, start positions, chains and damaged files.
 #include <gtest/gtest.h>
 
-#include "forms/byte_order.h"
 #include "console/files.h"
+#include "forms/byte_order.h"
 #include "forms/calc.h"
 #include "library_fixture.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 using testing::Field;
 using testing::ReadFile;
-using testing::WriteFile;
 using testing::SimpleForm;
+using testing::WriteFile;
 
 class FormDefsTest : public testing::TempDirTest {};
 
@@ -188,8 +188,8 @@ TEST_F(FormDefsTest, LineEndMarkIsDroppedAndLongLineStopsTheSections) {
   f.HelpTexts.clear();
   f.Formulas.clear();
   WriteScreenLibrary("Warb15", {f});
-  AppendRaw("Warb15.QFL", "Hone\x1A\r\n\r\nthree\r\nfour\r\nH" + std::string(200, 'x') +
-                              "\r\nb\r\n\r\n\r\n");
+  AppendRaw("Warb15.QFL",
+            "Hone\x1A\r\n\r\nthree\r\nfour\r\nH" + std::string(200, 'x') + "\r\nb\r\n\r\n\r\n");
   FieldDefs defs(5);
   FormValues values(5);
   int16_t error = 7;

@@ -30,7 +30,7 @@ TEST_P(EffectTest, FinalPictureIsTheImageOverTheOldScreen) {
   }
   const Screen expected = Overlay(base, kTop, kLeft, kBottom, kRight, cells);
   EXPECT_TRUE(SameRows(CurrentScreen(), expected, 1, 25)) << "effect " << effect << "\n"
-                                                           << DumpScreen(CurrentScreen());
+                                                          << DumpScreen(CurrentScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, EffectTest, ::testing::Range(0, 14));
@@ -170,7 +170,10 @@ TEST_F(DisplayTest, ShowFieldsKeepsPaintedColoursAndSkipsHeadersAndButtons) {
 TEST(MemoLines, ParagraphsAndLongWords) {
   EXPECT_EQ(MemoLines("", 9), std::vector<std::string>{""});
   EXPECT_EQ(MemoLines("abc\x14", 9), std::vector<std::string>{"abc"});
-  EXPECT_EQ(MemoLines("a\x14\x14" "b", 9), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(MemoLines("a\x14\x14"
+                      "b",
+                      9),
+            (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(MemoLines("abcdefghijkl mn", 5), (std::vector<std::string>{"abcde", "fghij", "kl mn"}));
 }
 

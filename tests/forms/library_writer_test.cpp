@@ -18,9 +18,16 @@ TEST(PackScreenImage, RunsAndCharacterSeven) {
   const std::vector<ImageCell> cells = {{'A', 1}, {'A', 1}, {'A', 1}, {'B', 2},
                                         {'B', 2}, {'B', 2}, {7, 3},   {'C', 4}};
   const std::string block = PackScreenImage(5, 10, 6, 13, cells);
-  const std::string expected = std::string("\x05\x0A\x06\x0D", 4) + std::string("\x07\x02" "A\x01", 4) +
-                               std::string("\x07\x02" "B\x02", 4) + std::string("\x07\x00\x07\x03", 4) +
-                               "C\x04";
+  const std::string expected = std::string("\x05\x0A\x06\x0D", 4) +
+                               std::string(
+                                   "\x07\x02"
+                                   "A\x01",
+                                   4) +
+                               std::string(
+                                   "\x07\x02"
+                                   "B\x02",
+                                   4) +
+                               std::string("\x07\x00\x07\x03", 4) + "C\x04";
   EXPECT_EQ(block, expected);
   int top = 0, left = 0, bottom = 0, right = 0;
   std::vector<ImageCell> back;
@@ -53,12 +60,22 @@ TEST(UnpackScreenImage, MalformedBlocks) {
   int t, l, b, r;
   std::vector<ImageCell> cells;
   EXPECT_FALSE(UnpackScreenImage("\x01\x01\x01", t, l, b, r, cells));
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02" "A\x07", 6), t, l, b, r, cells));
+  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02"
+                                             "A\x07",
+                                             6),
+                                 t, l, b, r, cells));
   // A run that goes past the rectangle.
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\x05" "A\x07", 8), t, l, b, r, cells));
+  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\x05"
+                                             "A\x07",
+                                             8),
+                                 t, l, b, r, cells));
   // A run marker without its cell.
   EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\x01", 6), t, l, b, r, cells));
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x00\x01\x01\x02" "A\x07" "B\x07", 8), t, l, b, r, cells));
+  EXPECT_FALSE(UnpackScreenImage(std::string("\x00\x01\x01\x02"
+                                             "A\x07"
+                                             "B\x07",
+                                             8),
+                                 t, l, b, r, cells));
 }
 
 LibraryForm TwoFieldForm(const std::string& name) {
@@ -67,7 +84,8 @@ LibraryForm TwoFieldForm(const std::string& name) {
   f.Effect = 10;
   f.DesignedRows = 43;
   f.Image = PackScreenImage(2, 2, 3, 4, std::vector<ImageCell>(6, ImageCell{'x', 0x1F}));
-  f.Fields = {testing::Field(kTextField, 2, 2, 4, "A"), testing::Field(kIntegerField, 3, 2, 4, "B", 2)};
+  f.Fields = {testing::Field(kTextField, 2, 2, 4, "A"),
+              testing::Field(kIntegerField, 3, 2, 4, "B", 2)};
   f.HelpTexts = {"help a", ""};
   f.Formulas = {"", "A+1"};
   return f;
@@ -76,11 +94,11 @@ LibraryForm TwoFieldForm(const std::string& name) {
 TEST(EncodeScreenLibrary, Layout) {
   const std::string qsl = EncodeScreenLibrary({TwoFieldForm("first"), TwoFieldForm("SECOND")});
   ASSERT_GE(qsl.size(), 7u + 14 * 3);
-  EXPECT_EQ(le::U16(qsl, 7), 2);    // n
-  EXPECT_EQ(le::U16(qsl, 9), 26);   // marker
+  EXPECT_EQ(le::U16(qsl, 7), 2);   // n
+  EXPECT_EQ(le::U16(qsl, 9), 26);  // marker
   const uint16_t s1 = le::U16(qsl, 21);
-  EXPECT_EQ(s1, 7 + 14);            // first block right after the directory
-  EXPECT_EQ(le::U16(qsl, 23), 8);   // block length: 4 + one run
+  EXPECT_EQ(s1, 7 + 14);           // first block right after the directory
+  EXPECT_EQ(le::U16(qsl, 23), 8);  // block length: 4 + one run
   EXPECT_EQ(le::U16(qsl, 25), 10 | (43 << 8));
   EXPECT_EQ(qsl.substr(27, 8), std::string("FIRST\0\0\0", 8));
   EXPECT_EQ(qsl.substr(2 * s1 + 7, 8), TwoFieldForm("x").Image);
@@ -98,9 +116,9 @@ TEST(EncodeFormDefinitions, Layout) {
   const std::string sections = "Hhelp a\r\n\r\nF\r\nA+1\r\n";
   EXPECT_EQ(second, 25 + 3 * 64 + static_cast<int32_t>(sections.size()));
   const std::string area = qfl.substr(24, static_cast<size_t>(second - 25));
-  EXPECT_EQ(le::S16(area, 0), 2);                  // field count
-  EXPECT_EQ(le::S16(area, 2), 5);                  // record length
-  EXPECT_EQ(le::S16(area, 64 + 64), 4);            // start of field 2
+  EXPECT_EQ(le::S16(area, 0), 2);        // field count
+  EXPECT_EQ(le::S16(area, 2), 5);        // record length
+  EXPECT_EQ(le::S16(area, 64 + 64), 4);  // start of field 2
   EXPECT_EQ(area.substr(3 * 64), sections);
   EXPECT_EQ(qfl.size(), static_cast<size_t>(second - 1) + area.size());
 }
@@ -150,7 +168,8 @@ TEST(EncodeLibrary, RefusesWhatTheReaderCannotTake) {
 TEST(EncodeScreenLibrary, RefusesBlocksBeyondTheWordIndexes) {
   std::vector<LibraryForm> forms;
   std::vector<ImageCell> cells;
-  for (int i = 0; i < 25 * 80; ++i) cells.push_back(ImageCell{static_cast<uint8_t>('a' + i % 20), 7});
+  for (int i = 0; i < 25 * 80; ++i)
+    cells.push_back(ImageCell{static_cast<uint8_t>('a' + i % 20), 7});
   for (int k = 0; k < 40; ++k) {
     LibraryForm f;
     f.Name = "F" + std::to_string(k);

@@ -56,8 +56,9 @@ TEST_F(LibraryScreenTest, DrawsTheFormWithItsShadow) {
 }
 
 TEST_F(LibraryScreenTest, NoShadowPastTheRightEdgeOrBottomRow) {
-  WriteScreenLibrary("Warb15", {SimpleForm("EDGE79", 2, 5, 10, 79), SimpleForm("EDGE80", 2, 5, 10, 80),
-                                SimpleForm("BOTTOM", 20, 5, 25, 60)});
+  WriteScreenLibrary("Warb15",
+                     {SimpleForm("EDGE79", 2, 5, 10, 79), SimpleForm("EDGE80", 2, 5, 10, 80),
+                      SimpleForm("BOTTOM", 20, 5, 25, 60)});
   for (const char* name : {"EDGE79", "EDGE80"}) {
     ClearRect(1, 1, 25, 80, 7);
     ASSERT_EQ(Show(name), 0);
@@ -217,7 +218,8 @@ TEST_F(LibraryScreenTest, LibraryBeyondSixtyFourKilobytes) {
     f.Name = "BIG" + std::to_string(k);
     std::vector<ImageCell> cells;
     for (int i = 0; i < 25 * 80; ++i)
-      cells.push_back(ImageCell{static_cast<uint8_t>(32 + (i * 7 + k) % 90), static_cast<uint8_t>(1 + i % 3)});
+      cells.push_back(
+          ImageCell{static_cast<uint8_t>(32 + (i * 7 + k) % 90), static_cast<uint8_t>(1 + i % 3)});
     f.Image = PackScreenImage(1, 1, 25, 80, cells);
     forms.push_back(f);
   }

@@ -17,7 +17,8 @@ class ShippedLibraryTest : public testing::ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     for (const char* ext : {".QSL", ".QFL"})
-      std::filesystem::copy_file(std::string(WARBLE_LIBRARY_BASE) + ext, std::string("Warb15") + ext);
+      std::filesystem::copy_file(std::string(WARBLE_LIBRARY_BASE) + ext,
+                                 std::string("Warb15") + ext);
   }
   testing::ScopedTempDir dir_;
 };
