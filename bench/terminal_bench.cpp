@@ -241,7 +241,6 @@ void BM_IdleInKeyLoop(benchmark::State& state) {
     for (;;) {
       benchmark::DoNotOptimize(warble::InKey());
       ++polls;
-      pty.Drain();
       if (std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(10)) break;
     }
     const double wall =
@@ -249,8 +248,10 @@ void BM_IdleInKeyLoop(benchmark::State& state) {
     percent = 100.0 * (CpuSeconds() - cpu0) / wall;
   }
   warble::SetTerminal(nullptr);
+  pty.Drain();
   state.counters["cpu_percent"] = percent;
   state.counters["polls"] = static_cast<double>(polls);
+  std::fprintf(stderr, "idle InKey loop: %.2f%% of a processor, %ld polls in 10 s\n", percent, polls);
   if (percent >= 1.0) state.SkipWithError("idle InKey loop used 1% of a processor or more");
 }
 BENCHMARK(BM_IdleInKeyLoop)->Iterations(1)->Unit(benchmark::kSecond);

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,36 @@ char AsciiFallback(uint8_t c) {
   if ((c >= 176 && c <= 178) || (c >= 219 && c <= 223) || c == 254) return '#';
   if (c == 0 || c == 255) return ' ';
   return '?';
+}
+
+// A resize signal arrived since the last look. Curses has its own handler,
+// which this one calls after noting the signal, so that an idle poll that
+// finds nothing on the terminal still lets curses report the resize.
+volatile std::sig_atomic_t g_resized = 0;
+struct sigaction g_curses_winch {};
+
+// Notes a resize signal and passes it on to curses' handler.
+void OnResize(int sig, siginfo_t* info, void* context) {
+  g_resized = 1;
+  if (g_curses_winch.sa_flags & SA_SIGINFO) {
+    if (g_curses_winch.sa_sigaction != nullptr) g_curses_winch.sa_sigaction(sig, info, context);
+  } else if (g_curses_winch.sa_handler != SIG_DFL && g_curses_winch.sa_handler != SIG_IGN) {
+    g_curses_winch.sa_handler(sig);
+  }
+}
+
+// Puts OnResize in front of whatever handles SIGWINCH now (once).
+void HookResize() {
+  static bool hooked = false;
+  if (hooked) return;
+  struct sigaction now {};
+  if (sigaction(SIGWINCH, nullptr, &now) != 0) return;
+  g_curses_winch = now;
+  struct sigaction mine {};
+  mine.sa_sigaction = OnResize;
+  mine.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&mine.sa_mask);
+  if (sigaction(SIGWINCH, &mine, nullptr) == 0) hooked = true;
 }
 
 }  // namespace
@@ -134,6 +165,7 @@ struct CursesTerminal::Impl {
   int cursor_shape = -1;  // last Ss parameter
   std::string buf;        // the bytes of the Present being built
 
+  bool curses_buffered = true;  // curses may hold input read from the terminal
   KeyDecoder decoder;
   std::unordered_map<int, TermUnit> keymap;  // curses key code -> named key
   int next_private_key = kPrivateKeyBase;
@@ -277,6 +309,7 @@ void CursesTerminal::Impl::Start() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  HookResize();
   if (mouse) SetMouse(true);
 }
 
@@ -617,11 +650,16 @@ void CursesTerminal::Present(const Screen& screen) {
 
 int CursesTerminal::Impl::ReadAvailable(std::vector<InputEvent>& out) {
   int units = 0;
+  g_resized = 0;
+  curses_buffered = true;
   // Bounded so that a flood of input cannot keep the program from drawing.
   while (units < 4096) {
     wint_t ch = 0;
     const int r = wget_wch(stdscr, &ch);
-    if (r == ERR) break;
+    if (r == ERR) {
+      curses_buffered = false;  // nothing left inside curses either
+      break;
+    }
     ++units;
     if (r == KEY_CODE_YES) {
       const int code = static_cast<int>(ch);
@@ -665,7 +703,9 @@ bool CursesTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
   if (t.suspended) return false;
   t.Select();
   const size_t before = out.size();
-  t.ReadAvailable(out);
+  // Curses is asked only when it may have something: an idle poll is then a
+  // single wait on the terminal.
+  if (t.curses_buffered || g_resized) t.ReadAvailable(out);
   if (out.size() == before && !t.decoder.Pending()) {
     if (t.WaitInput(timeout_ms)) t.ReadAvailable(out);
   }

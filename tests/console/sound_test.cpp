@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+#include "console/headless_terminal.h"
+
 namespace warble {
 namespace {
 
@@ -95,6 +98,26 @@ TEST(Music, PlayBeepsEachSoundedNoteAndWaitsOnlyInTheForeground) {
   EXPECT_EQ(waited, 0);
   PlayMusic("MFC", st, beep, wait);
   EXPECT_EQ(waited, 667);
+}
+
+TEST(Music, PlayRingsTheTerminalBellAndWaitsOnTheConsoleClock) {
+  HeadlessConsole console;
+  CurrentScreen().At(1, 1).ch = 'W';
+  Play("MF");
+  const int32_t start = TickCount();
+  Play("L16N40N36");  // two sixteenths: 250 ms, between four and five ticks
+  EXPECT_EQ(console.terminal.Beeps(), 2);
+  EXPECT_GE(TickCount() - start, 4);
+  EXPECT_LE(TickCount() - start, 5);
+  // The screen was shown before the wait.
+  EXPECT_EQ(console.terminal.Shown().At(1, 1).ch, 'W');
+  // The lookup alert in the background rings at once and does not wait.
+  Play("MB");
+  const int32_t before = TickCount();
+  Play("L6403AFA");
+  EXPECT_EQ(console.terminal.Beeps(), 5);
+  EXPECT_EQ(TickCount(), before);
+  Play("MF");
 }
 
 }  // namespace
