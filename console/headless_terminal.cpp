@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace warble {
 namespace {
@@ -68,6 +69,10 @@ void HeadlessTerminal::AltKey(std::string key) {
   it.event.key = std::move(key);
   it.event.alt = true;
   script_.push_back(std::move(it));
+}
+
+void HeadlessTerminal::AltLetter(char c) {
+  AltKey(AltCharKeyString(static_cast<unsigned char>(c)));
 }
 
 void HeadlessTerminal::MousePress(int row, int col, int button) {

@@ -47,6 +47,9 @@ class HeadlessTerminal : public Terminal {
   void Type(std::string_view text);
   // A key that arrives with Alt: a PC key string (e.g. ScanKey(33) for Alt-F).
   void AltKey(std::string key);
+  // Alt with a letter or digit, as the terminal sends it (Esc and the
+  // character): AltLetter('f') is Alt-F, scan code 33.
+  void AltLetter(char c);
   // Mouse button `button` (0 left, 1 right, 2 middle) pressed / released at a
   // cell, or the pointer moved to a cell with the buttons as they are.
   void MousePress(int row, int col, int button = 0);

@@ -79,6 +79,9 @@ TEST_F(ConsoleTest, AltCountsAsHeldForThePollThatReadsAnAltKeyAndIsReleasedAtThe
   EXPECT_EQ(AltKeyDown(), 0);
   EXPECT_EQ(InKey(), "y");
   EXPECT_EQ(AltKeyDown(), 0);
+  term.AltLetter('l');
+  EXPECT_EQ(InKey(), ScanKey(38));
+  EXPECT_EQ(AltKeyDown(), -1);
 }
 
 TEST_F(ConsoleTest, NumLockIsAFlag) {
