@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace warble {
 
@@ -66,11 +67,38 @@ std::string Digits(double value, int decimals, bool& negative) {
     negative = value < 0;
     return "INF";
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
-  std::string d = buf;
+  // Fifteen significant digits are what a double holds for certain; rounding
+  // those in decimal, half away from zero, makes 2.675 print as 2.68 (the
+  // binary value lies just below it) as a person working it out would.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string mantissa;
+  const char* p = buf;
+  for (; *p != '\0' && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') mantissa += *p;
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  const int keep = exponent + 1 + decimals;  // digits of value x 10^decimals
+  std::string n;
+  if (keep >= static_cast<int>(mantissa.size())) {
+    n = mantissa + std::string(static_cast<size_t>(keep) - mantissa.size(), '0');
+  } else if (keep >= 0) {
+    n = mantissa.substr(0, static_cast<size_t>(keep));
+    if (mantissa[static_cast<size_t>(keep)] >= '5') {
+      int i = static_cast<int>(n.size()) - 1;
+      while (i >= 0 && n[static_cast<size_t>(i)] == '9') n[static_cast<size_t>(i--)] = '0';
+      if (i < 0) {
+        n.insert(n.begin(), '1');
+      } else {
+        ++n[static_cast<size_t>(i)];
+      }
+    }
+  }
+  if (n.size() < static_cast<size_t>(decimals) + 1) n.insert(0, static_cast<size_t>(decimals) + 1 - n.size(), '0');
+  n.erase(0, std::min(n.find_first_not_of('0'), n.size() - static_cast<size_t>(decimals) - 1));
+  std::string d = n.substr(0, n.size() - static_cast<size_t>(decimals));
+  if (decimals > 0) d += "." + n.substr(n.size() - static_cast<size_t>(decimals));
   // A value that rounds to zero prints without a sign.
-  negative = value < 0 && d.find_first_not_of("0.") != std::string::npos;
+  negative = value < 0 && n.find_first_not_of('0') != std::string::npos;
   return d;
 }
 

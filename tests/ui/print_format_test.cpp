@@ -25,6 +25,12 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, PrintFormatTest,
     ::testing::Values(FormatCase{"##.##", 5.5, " 5.50"}, FormatCase{"##.##", 0.5, " 0.50"},
                       FormatCase{"##.##", 12.345, "12.35"},
+                      // rounded in decimal, half away from zero
+                      FormatCase{"##.##", 2.675, " 2.68"}, FormatCase{"##.##", 0.125, " 0.13"},
+                      FormatCase{"##.##", 99.995, "%100.00"}, FormatCase{"##.##", 0.004, " 0.00"},
+                      FormatCase{"#####", 0.5, "    1"}, FormatCase{"$$###.##", -2.675, "  -$2.68"},
+                      FormatCase{"###########.##", 98765432109.87, "98765432109.87"},
+                      FormatCase{"###########.##", 1e20, "%100000000000000000000.00"},
                       // too wide: in full after "%"
                       FormatCase{"##.##", 100, "%100.00"}, FormatCase{"#####", 1234.6, " 1235"},
                       FormatCase{"#####", 0, "    0"}, FormatCase{"$$###.##", 12.5, "  $12.50"},
