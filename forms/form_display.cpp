@@ -293,6 +293,7 @@ std::vector<std::string> SplitHelpText(const std::string& text, int maxLines) {
       if (space == std::string::npos || space < s) {
         lines.push_back(text.substr(s, w));
         s += w;
+        if (s < len && text[s] == '\r') ++s;  // the return right after ends this line
       } else {
         lines.push_back(text.substr(s, space - s));
         s = space + 1;

@@ -184,6 +184,8 @@ TEST(SplitHelpText, BreaksAtReturnsSpacesAndLongWords) {
   // A word longer than 64 characters is broken at the 64th.
   EXPECT_EQ(SplitHelpText(std::string(70, 'y'), 4),
             (std::vector<std::string>{std::string(64, 'y'), std::string(6, 'y')}));
+  EXPECT_EQ(SplitHelpText(std::string(64, 'z') + "\rnext", 4),
+            (std::vector<std::string>{std::string(64, 'z'), "next"}));
   std::string words;
   for (int i = 0; i < 30; ++i) words += (i ? " word" : "word") + std::to_string(i % 10);
   const auto lines = SplitHelpText(words, 10);
