@@ -1,6 +1,8 @@
 // The checks of a screen library against the program's requirements.
 #include "tools/form_check.h"
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -172,7 +174,73 @@ struct Checker {
     else if (!rest) Say(name, "every field is protected, so the editor has no field to wait on");
   }
 
+  // Formulas: every name in them is a field of the form (or a word of the
+  // evaluator), and no field depends on itself, directly or through others;
+  // the recalculation would never end on such a cycle.
+  void Formulas(const FormImage& f) {
+    static const std::set<std::string> words = {
+        "ARCSINH", "ARCCOSH", "ARCTANH", "ARCSECH", "ARCCSCH", "ARCCOTH", "ARCSIN", "ARCCOS",
+        "ARCSEC",  "ARCCSC",  "ARCCOT",  "SINH",    "TANH",    "SECH",    "CSCH",   "COTH",
+        "SEC",     "CSC",     "COT",     "SIN",     "COS",     "TAN",     "ATN",    "LOG",
+        "EXP",     "SQR",     "CLG",     "ABS",     "NOT",     "PI",      "AND",    "OR",
+        "MOD",     "@TODAY",  "E"};
+    std::map<std::string, int> number;
+    for (size_t i = 0; i < f.Fields.size(); ++i) {
+      std::string n = f.Fields[i].FieldName;
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      if (!n.empty() && !number.count(n)) number[n] = static_cast<int>(i + 1);
+    }
+    std::vector<std::set<int>> uses(f.Fields.size() + 1);
+    auto nameChar = [](unsigned char c) { return (c >= 48 && c <= 59) || c >= 63; };
+    for (size_t i = 0; i < f.Fields.size(); ++i) {
+      const std::string& t = f.Fields[i].Formula;
+      bool quoted = false;
+      for (size_t p = 0; p < t.size();) {
+        unsigned char c = static_cast<unsigned char>(t[p]);
+        if (c == '"') { quoted = !quoted; ++p; continue; }
+        if (quoted || !nameChar(c)) { ++p; continue; }
+        size_t q = p;
+        while (q < t.size() && nameChar(static_cast<unsigned char>(t[q]))) ++q;
+        std::string word = t.substr(p, q - p);
+        p = q;
+        if (word[0] >= '0' && word[0] <= '9') continue;  // a number (its exponent letter included)
+        auto it = number.find(word);
+        if (it != number.end()) {
+          uses[i + 1].insert(it->second);
+          continue;
+        }
+        std::string upper = word;
+        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        bool known = words.count(upper) > 0;
+        for (const auto& w : words)  // a function written against its argument, SIN30
+          if (!known && upper.rfind(w, 0) == 0 && upper.size() > w.size() && std::isdigit(static_cast<unsigned char>(upper[w.size()])))
+            known = true;
+        if (!known)
+          Say(f.Name, FieldText(f, static_cast<int>(i + 1)) + ": its formula names " + word + ", which is no field of the form");
+      }
+    }
+    // Depth-first search for a field reaching itself.
+    std::vector<int> state(f.Fields.size() + 1, 0);  // 0 new, 1 on the path, 2 done
+    std::function<bool(int)> reaches = [&](int n) -> bool {
+      state[n] = 1;
+      for (int m : uses[n]) {
+        if (state[m] == 1) return true;
+        if (state[m] == 0 && reaches(m)) return true;
+      }
+      state[n] = 2;
+      return false;
+    };
+    for (size_t i = 1; i <= f.Fields.size(); ++i) {
+      if (state[i] != 0) continue;
+      if (reaches(static_cast<int>(i))) {
+        Say(f.Name, FieldText(f, static_cast<int>(i)) + ": its formula depends on itself through a cycle of formulas");
+        return;
+      }
+    }
+  }
+
   void General(const FormImage& f) {
+    Formulas(f);
     if (f.Bottom > 25) Say(f.Name, "the screen reaches row " + std::to_string(f.Bottom) + ", below the 25 rows of the display");
     std::set<std::string> names;
     for (size_t i = 0; i < f.Fields.size(); ++i) {

@@ -2,7 +2,8 @@
 // loads by name, the record lengths and byte positions other screens and the
 // reports read, the key fields, the field types those positions need, the
 // buttons of questions and messages, the limits of numeric fields, unique
-// field names and the 128 KiB bound of the screen library. Every problem is
+// field names, formulas that name fields of their form and hold no cycle, and
+// the 128 KiB bound of the screen library. Every problem is
 // reported as one message naming the form and the field.
 // Relies on tools/library_reader.h.
 #pragma once

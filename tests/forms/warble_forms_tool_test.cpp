@@ -216,6 +216,10 @@ TEST(FormCheckTest, BrokenSourcesFailNamingFormAndField) {
       {"MARKUP.form", "field CODE upper\n  after \"Markup code \" 5", "field CODE upper\n  after \"Markup code \" 6",
        "MARKUP: field 2 (CODE) stores 6 bytes, the program needs 5"},
       {"INVOINO.form", "field NUMBER text", "field NUMBER upper\n  store 9\n", "INVOINO: data record is 9 bytes"},
+      {"LABEXP.form", "formula HOURS*PAYRATE", "formula HOURS*PAYRAT",
+       "LABEXP: field 21 (LABOR): its formula names PAYRAT, which is no field of the form"},
+      {"LABEXP.form", "formula HOURS*PAYRATE", "formula HOURS*TOTAL",
+       "LABEXP: field 21 (LABOR): its formula depends on itself through a cycle of formulas"},
   };
   for (const auto& c : cases) {
     LibraryContents lib = Compile({{c.file, {c.from, c.to}}});
