@@ -110,7 +110,7 @@ void MoveHighlight(MenuState& s, int choice, const DisplayConfig& config) {
     if (choice > 0 && choice <= s.count)
       PaintRect(choice + 2, s.left + 1, choice + 2, s.right, config.HighlightColour);
   }
-  if (s.widest > 0) LocateCursor(std::clamp(choice + 2, 1, ScreenRows()), s.left + 1);
+  LocateCursor(std::clamp(choice + 2, 1, ScreenRows()), std::clamp(s.left + 1, 1, 80));
 }
 
 // Draws the open menu: its title highlighted on the bar and its box.

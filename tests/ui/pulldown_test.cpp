@@ -246,6 +246,23 @@ TEST_F(PullDownTest, AltLetterHighlightsAndReleaseChooses) {
   EXPECT_EQ(Choice, 4);
 }
 
+TEST_F(PullDownTest, AltKeysMapToTheirKeys) {
+  text[1][1] = "1 Company";
+  Open(1, 2);
+  Term().AltKey(ScanKey(120));  // Alt-1
+  Call();
+  EXPECT_EQ(KeyText, "1");
+  EXPECT_EQ(Choice, 1);
+  Term().Pause(1);
+  Call();
+  EXPECT_EQ(Action, kMenuChosen);
+  Action = kMenuRedraw;
+  Term().AltKey(ScanKey(104));  // Alt-F1: no key of the map
+  Call();
+  EXPECT_EQ(KeyText, "");
+  EXPECT_EQ(Action, kMenuContinue);
+}
+
 TEST_F(PullDownTest, EnterAndEscReturnActionFourAndKeepTheScreen) {
   Open(1);
   Press(ScanKey(80));

@@ -189,6 +189,28 @@ TEST_F(VertMenuTest, LetterBelowTheWindowPutsItOnTheLastRow) {
   EXPECT_EQ(Text(6, 12, 5), "Apple");
 }
 
+TEST_F(VertMenuTest, RedrawWritesTheWindowTextsAgain) {
+  Numbered(30);
+  Open(5, 10);
+  PrintAt("xxxxxxx", 6, 12, 7);
+  Choice = 20;
+  Action = 2;
+  Idle();
+  EXPECT_EQ(Text(23, 12, 7), "Item 20");
+  EXPECT_EQ(Attr(23, 12), config.HighlightColour);
+  EXPECT_EQ(Text(6, 12, 7), "Item 03");
+  EXPECT_EQ(Text(24, 10, 1), "\xc8");  // the frame stays
+}
+
+TEST_F(VertMenuTest, PagesAndEndsMayLandOnASeparator) {
+  items = {"", "Alpha", "Beta", "-"};
+  Open(3, 30);
+  Press(ScanKey(79));
+  EXPECT_EQ(Choice, 3);
+  Press(ScanKey(72));
+  EXPECT_EQ(Choice, 2);
+}
+
 TEST_F(VertMenuTest, EnterAndEscReturnActionFour) {
   Numbered(5);
   Open(3, 30);
