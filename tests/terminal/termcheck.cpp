@@ -11,68 +11,14 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <vector>
 
+#include "console/console.h"
 #include "console/curses_terminal.h"
-#include "console/screen.h"
+#include "console/video.h"
 
 namespace {
 
-using warble::Cell;
-using warble::InputEvent;
-using warble::Screen;
-
-// Writes code page 437 text at a 1-based cell.
-void Put(Screen& s, int row, int col, const std::string& text, uint8_t attr) {
-  for (unsigned char ch : text) {
-    if (!s.Contains(row, col)) return;
-    s.At(row, col++) = Cell{ch, attr};
-  }
-}
-
-// Draws a double frame (bytes 201 187 200 188 205 186).
-void Frame(Screen& s, int top, int left, int bottom, int right, uint8_t attr) {
-  for (int c = left + 1; c < right; ++c) {
-    s.At(top, c) = Cell{205, attr};
-    s.At(bottom, c) = Cell{205, attr};
-  }
-  for (int r = top + 1; r < bottom; ++r) {
-    s.At(r, left) = Cell{186, attr};
-    s.At(r, right) = Cell{186, attr};
-  }
-  s.At(top, left) = Cell{201, attr};
-  s.At(top, right) = Cell{187, attr};
-  s.At(bottom, left) = Cell{200, attr};
-  s.At(bottom, right) = Cell{188, attr};
-}
-
-// The fixed part of the screen.
-void DrawStatic(Screen& s) {
-  for (Cell& c : s.cells) c = Cell{' ', 0x07};
-  Frame(s, 1, 1, 8, 80, 0x1F);
-  for (int r = 2; r <= 7; ++r) Put(s, r, 2, std::string(78, ' '), 0x1F);
-  Put(s, 1, 25, " Warble Ledger terminal check ", 0x1E);
-  Put(s, 2, 3, "Foregrounds:", 0x1F);
-  for (int fg = 0; fg < 16; ++fg) {
-    const char digit = "0123456789ABCDEF"[fg];
-    Put(s, 2, 16 + fg, std::string(1, digit), static_cast<uint8_t>(fg));
-  }
-  Put(s, 3, 3, "Backgrounds:", 0x1F);
-  for (int bg = 0; bg < 8; ++bg) {
-    Put(s, 3, 16 + bg, std::string(1, static_cast<char>('0' + bg)),
-        static_cast<uint8_t>((bg << 4) | 15));
-  }
-  Put(s, 4, 3, "Glyphs:", 0x1F);
-  std::string glyphs;
-  for (int b = 1; b < 32; ++b) glyphs.push_back(static_cast<char>(b));
-  glyphs.push_back(static_cast<char>(127));
-  Put(s, 4, 16, glyphs, 0x1F);
-  Put(s, 5, 16, "\xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB \xE0\xE1\xE3\xEC\xF1\xFB", 0x1F);
-  Put(s, 6, 3, "Blink:", 0x1F);
-  Put(s, 6, 16, "blinking", 0x9E);
-  Put(s, 25, 1, " Q quits   S runs an outside command   other keys and clicks are shown above ",
-      0x70);
-}
+using namespace warble;
 
 // `text` padded with blanks to `width` (or cut to it).
 std::string Pad(std::string text, size_t width) {
@@ -80,84 +26,114 @@ std::string Pad(std::string text, size_t width) {
   return text;
 }
 
-// A key string as text: its code, or "0;" and the scan code.
-std::string DescribeKey(const InputEvent& ev) {
-  std::string d;
-  if (ev.key.size() == 2 && ev.key[0] == '\0') {
-    d = "0;" + std::to_string(static_cast<unsigned char>(ev.key[1]));
-  } else {
-    for (unsigned char ch : ev.key) d += (d.empty() ? "" : ",") + std::to_string(ch);
+// The fixed part of the screen.
+void DrawStatic() {
+  ClearRect(1, 1, 25, 80, 0x07);
+  ClearRect(1, 1, 8, 80, 0x1F);
+  DrawBox(1, 1, 8, 80, 2, 0x1F);
+  PrintAt(" Warble Ledger terminal check ", 1, 25, 0x1E);
+  PrintAt("Foregrounds:", 2, 3, 0x1F);
+  for (int fg = 0; fg < 16; ++fg) {
+    PrintAt(std::string(1, "0123456789ABCDEF"[fg]), 2, 16 + fg, fg);
   }
-  if (ev.alt) d += " alt";
+  PrintAt("Backgrounds:", 3, 3, 0x1F);
+  for (int bg = 0; bg < 8; ++bg) {
+    PrintAt(std::string(1, static_cast<char>('0' + bg)), 3, 16 + bg, (bg << 4) | 15);
+  }
+  PrintAt("Glyphs:", 4, 3, 0x1F);
+  std::string glyphs;
+  for (int b = 1; b < 32; ++b) glyphs.push_back(static_cast<char>(b));
+  glyphs.push_back(static_cast<char>(127));
+  PrintAt(glyphs, 4, 16, 0x1F);
+  PrintAt("\xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB \xE0\xE1\xE3\xEC\xF1\xFB", 5, 16, 0x1F);
+  PrintAt("Blink:", 6, 3, 0x1F);
+  PrintAt("blinking", 6, 16, 0x9E);
+  PrintAt(" Q quits   S runs an outside command   other keys and clicks are shown above ", 25, 1,
+          0x70);
+}
+
+// A key string as text: its code, or "0;" and the scan code.
+std::string DescribeKey(const std::string& key) {
+  if (key.size() == 2 && key[0] == '\0') {
+    return "0;" + std::to_string(static_cast<unsigned char>(key[1]));
+  }
+  std::string d;
+  for (unsigned char ch : key) d += (d.empty() ? "" : ",") + std::to_string(ch);
   return d;
 }
 
-const char* ButtonName(int b) { return b == 0 ? "left" : b == 1 ? "right" : "middle"; }
-
-const char* ActionName(InputEvent::MouseAction a) {
-  switch (a) {
-    case InputEvent::MouseAction::Press: return "press";
-    case InputEvent::MouseAction::Release: return "release";
-    case InputEvent::MouseAction::Move: return "move";
-  }
-  return "?";
-}
+const char* kButtonNames[3] = {"left", "right", "middle"};
 
 int Run() {
-  warble::CursesTerminal term;
-  Screen s;
-  s.cursor_visible = false;
-  DrawStatic(s);
-  Put(s, 10, 3, std::string("Colour: ") + (term.HasColour() ? "yes" : "no") +
-                    "   Mouse: " + (term.HasMouse() ? "yes" : "no"), 0x07);
+  CursesTerminal term;
+  SetTerminal(&term);
+  ResetConsole();
+  HideCursor();
+  int mouse = 0;
+  MouseInit(mouse);
+  MouseShow();
+  DrawStatic();
+  PrintAt(std::string("Colour: ") + (term.HasColour() ? "yes" : "no") +
+              "   Mouse: " + (mouse ? "yes" : "no"),
+          10, 3, 0x07);
   int keys = 0;
   int clicks = 0;
-  int resizes = 0;
+  int held = 0;
+  int rows = 0;
+  int cols = 0;
   for (;;) {
-    term.Present(s);
-    std::vector<InputEvent> events;
-    if (!term.Poll(1000, events)) continue;
-    for (const InputEvent& ev : events) {
-      switch (ev.kind) {
-        case InputEvent::Kind::Key: {
-          if (ev.key == "Q") return 0;
-          if (ev.key == "S") {
-            term.Suspend();
-            std::fflush(stdout);
-            const int rc = std::system("echo OUTSIDE; read line");
-            (void)rc;
-            term.Resume();
-            Put(s, 14, 3, "Back from the outside command", 0x07);
-            break;
-          }
-          ++keys;
-          const std::string line = "KEY " + std::to_string(keys) + ": " + DescribeKey(ev);
-          Put(s, 12, 3, Pad(line, 60), 0x0F);
-          break;
-        }
-        case InputEvent::Kind::Mouse: {
-          ++clicks;
-          const std::string line = "MOUSE " + std::to_string(clicks) + ": " +
-                                   ActionName(ev.action) + " " + ButtonName(ev.button) + " at " +
-                                   std::to_string(ev.col) + "," + std::to_string(ev.row) +
-                                   " held " + std::to_string(ev.buttons);
-          Put(s, 13, 3, Pad(line, 60), 0x0F);
-          if (ev.action == InputEvent::MouseAction::Press && s.Contains(ev.row, ev.col)) {
-            s.At(ev.row, ev.col).attr = 0x4F;  // mark the clicked cell
-          }
-          break;
-        }
-        case InputEvent::Kind::Resize: {
-          ++resizes;
-          const std::string line = "RESIZE " + std::to_string(resizes) + ": " +
-                                   std::to_string(term.Cols()) + " x " +
-                                   std::to_string(term.Rows());
-          Put(s, 15, 3, Pad(line, 40), 0x07);
-          break;
-        }
+    if (term.Rows() != rows || term.Cols() != cols) {
+      rows = term.Rows();
+      cols = term.Cols();
+      PrintAt(Pad("Terminal: " + std::to_string(cols) + " x " + std::to_string(rows), 40), 15, 3,
+              0x07);
+    }
+    const std::string key = InKey();
+    if (key == "Q") break;
+    if (key == "S") {
+      ConsoleSuspend();
+      const int rc = std::system("echo OUTSIDE; read line");
+      (void)rc;
+      ConsoleResume();
+      PrintAt("Back from the outside command", 14, 3, 0x07);
+    } else if (!key.empty()) {
+      ++keys;
+      const std::string line = "KEY " + std::to_string(keys) + ": " + DescribeKey(key) +
+                               (AltKeyDown() ? " alt" : "");
+      PrintAt(Pad(line, 60), 12, 3, 0x0F);
+    }
+    // Presses since the last look, then releases seen in the buttons held.
+    for (int b = 1; b <= 3; ++b) {
+      int status = 0, count = 0, x = 0, y = 0;
+      MousePresses(b, status, count, x, y);
+      if (count == 0) continue;
+      ++clicks;
+      const int col = x / 8 + 1;
+      const int row = y / 8 + 1;
+      PrintAt(Pad("MOUSE " + std::to_string(clicks) + ": press " + kButtonNames[b - 1] + " at " +
+                      std::to_string(col) + "," + std::to_string(row) + " held " +
+                      std::to_string(status),
+                  60),
+              13, 3, 0x0F);
+      PaintRect(row, col, row, col, 0x4F);  // mark the clicked cell
+      held |= status;
+    }
+    int x = 0, y = 0, buttons = 0;
+    MouseState(x, y, buttons);
+    for (int b = 0; b < 3; ++b) {
+      if ((held & (1 << b)) && !(buttons & (1 << b))) {
+        ++clicks;
+        PrintAt(Pad("MOUSE " + std::to_string(clicks) + ": release " + kButtonNames[b] + " at " +
+                        std::to_string(x / 8 + 1) + "," + std::to_string(y / 8 + 1) + " held " +
+                        std::to_string(buttons),
+                    60),
+                13, 3, 0x0F);
       }
     }
+    held = buttons;
   }
+  SetTerminal(nullptr);
+  return 0;
 }
 
 }  // namespace
@@ -166,6 +142,7 @@ int main() {
   try {
     return Run();
   } catch (const std::exception& e) {
+    warble::SetTerminal(nullptr);
     std::fprintf(stderr, "warble-termcheck: %s\n", e.what());
     return 1;
   }

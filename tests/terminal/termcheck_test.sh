@@ -118,22 +118,30 @@ key a "97"
 key Escape "27"
 key b "98"
 
-# Mouse: press and release as two separate reports; the cell is marked.
-t send-keys -t w -l "$(printf '\033[<0;10;5M')"
-wait_for "MOUSE 1: press left at 10,5 held 1"
-t send-keys -t w -l "$(printf '\033[<0;10;5m')"
-wait_for "MOUSE 2: release left at 10,5 held 0"
-t send-keys -t w -l "$(printf '\033[<2;80;25M')"
-wait_for "MOUSE 3: press right at 80,25 held 2"
-t send-keys -t w -l "$(printf '\033[<2;80;25m')"
-wait_for "MOUSE 4: release right at 80,25 held 0"
+# Mouse: press and release as two separate reports. Where the terminal has no
+# mouse the program ignores the mouse, and a report still types no keys.
+if t capture-pane -p -t w | grep -qF "Mouse: yes"; then
+  t send-keys -t w -l "$(printf '\033[<0;10;5M')"
+  wait_for "MOUSE 1: press left at 10,5 held 1"
+  t send-keys -t w -l "$(printf '\033[<0;10;5m')"
+  wait_for "MOUSE 2: release left at 10,5 held 0"
+  t send-keys -t w -l "$(printf '\033[<2;80;25M')"
+  wait_for "MOUSE 3: press right at 80,25 held 2"
+  t send-keys -t w -l "$(printf '\033[<2;80;25m')"
+  wait_for "MOUSE 4: release right at 80,25 held 0"
+else
+  t send-keys -t w -l "$(printf '\033[<0;10;5M')"
+  t send-keys -t w -l "$(printf '\033[<0;10;5m')"
+  key d "100"
+  t capture-pane -p -t w | grep -qF "MOUSE" && fail "mouse reported without a mouse"
+fi
 
 # A window too small for the screen shows the notice, and the screen returns.
 t resize-window -t w -x 70 -y 20
 wait_for "Please make it larger."
 t resize-window -t w -x 80 -y 25
 wait_for "Warble Ledger terminal check"
-wait_for "RESIZE"
+wait_for "Terminal: 80 x 25"
 
 # An outside command gets the plain terminal; the screen comes back after it.
 t send-keys -t w S
