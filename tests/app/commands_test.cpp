@@ -136,6 +136,17 @@ TEST_F(CommandsTest, RestoreListsAsksAndCopiesTheChosenBackupBack) {
   }
 }
 
+TEST_F(CommandsTest, RestoreReplacesTheDataFileOfTheSameNameInAnyCase) {
+  WriteAll(data_ / "WBCUST.DB", "backed up");
+  ASSERT_EQ(Run("BUA").status, 0);
+  fs::remove(data_ / "WBCUST.DB");
+  WriteAll(data_ / "wbcust.db", "current");
+  const Result r = Run("REA", "1\ny\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadAll(data_ / "wbcust.db"), "backed up");
+  EXPECT_FALSE(fs::exists(data_ / "WBCUST.DB"));
+}
+
 TEST_F(CommandsTest, RestoreCancelsOrFailsWithoutTouchingTheData) {
   WriteAll(data_ / "WBCUST.DB", "backed up");
   ASSERT_EQ(Run("BUA").status, 0);
