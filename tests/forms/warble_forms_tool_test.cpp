@@ -330,6 +330,47 @@ TEST(FormDumpTest, OddBytesSurviveTheRoundTrip) {
   EXPECT_EQ(qfl2, qfl) << text;
 }
 
+TEST(FormSourceTest, MalformedSourcesNeverCrash) {
+  // Cut and scrambled copies of a real source: each is either read or refused
+  // with a SourceError, never anything worse.
+  const std::string text = ReadWholeFile(kData + "/LABEXP.form");
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n < 400; ++n) {
+    std::string t = text;
+    if (n % 2) t.resize(next() % t.size());
+    for (int k = 0; k < 3; ++k) t[next() % t.size()] = static_cast<char>(next() >> 8);
+    try {
+      FormImage f = ParseFormSource(t, "scrambled.form");
+      std::string qsl, qfl;
+      EncodeLibrary({f}, qsl, qfl);
+    } catch (const SourceError&) {
+    } catch (const std::invalid_argument&) {  // the writer refusing a form it cannot store
+    }
+  }
+}
+
+TEST(FormDumpTest, ScrambledLibrariesAreReadOrRefused) {
+  std::vector<FormImage> forms;
+  Compile({}, {}, &forms);
+  std::vector<FormImage> few(forms.begin(), forms.begin() + 6);
+  std::string qsl, qfl;
+  EncodeLibrary(few, qsl, qfl);
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n < 300; ++n) {
+    std::string a = qsl, b = qfl;
+    std::string& victim = n % 2 ? a : b;
+    for (int k = 0; k < 4; ++k) victim[next() % victim.size()] = static_cast<char>(next() >> 8);
+    try {
+      LibraryContents lib = DecodeLibrary(a, b, "s.QSL", "s.QFL");
+      CheckLibrary(lib);
+      for (const auto& f : lib.Forms) DumpForm(f, "s.QSL");
+    } catch (const SourceError&) {
+    }
+  }
+}
+
 TEST(FormDumpTest, DamagedLibraryIsReportedNotRead) {
   std::vector<FormImage> forms;
   Compile({}, {}, &forms);
