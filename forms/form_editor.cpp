@@ -1,0 +1,885 @@
+// The polled form editor. Each call enters the current field when it changed,
+// reads one key (or hands one to the open pick list or memo editor), turns
+// clicks into field moves or keys, handles the key, keeps the cursor off mask
+// literals, leaves a field (checking and packing it) when the current field
+// changed or a leave was asked for, and finally keeps the current field inside
+// the form, moving along a chain of forms where the cursor runs off one.
+#include "forms/form_editor.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/text.h"
+#include "console/video.h"
+#include "forms/calc.h"
+#include "forms/field_format.h"
+#include "forms/form_display.h"
+#include "ui/pulldown.h"
+#include "ui/vertmenu.h"
+
+namespace warble {
+namespace {
+
+// Key numbers the editor acts on.
+constexpr int kBackspace = 8;
+constexpr int kTab = 9;
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kShiftTab = -15;
+constexpr int kF1 = -59;
+constexpr int kHome = -71;
+constexpr int kUp = -72;
+constexpr int kPgUp = -73;
+constexpr int kLeft = -75;
+constexpr int kRight = -77;
+constexpr int kEnd = -79;
+constexpr int kDown = -80;
+constexpr int kPgDn = -81;
+constexpr int kIns = -82;
+constexpr int kDel = -83;
+constexpr int kCtrlEnd = -117;
+constexpr int kCtrlHome = -119;
+
+constexpr char kNoHelp[] = "No help for this field.";
+
+// What the editor remembers between calls. One set for the whole program:
+// only one form is edited at a time.
+struct Editor {
+  bool heightKnown = false;
+  int cursorHeight = 7;
+  int lastField = 0;
+  int lowestRow = 60;
+  int highestRow = 0;
+  int mouseRowHeight = 8;
+  std::string oldValue;  // the current field's screen text when it was entered
+  std::string mask;
+  int effType = 0;
+  int inputClass = 0;
+  char letter1 = ' ';
+  char letter2 = ' ';
+  bool replace = false;
+  int lastCursor = 1;
+  bool leaveRequest = false;
+  bool helpOpen = false;
+  // The open pick list.
+  std::vector<std::string> choices;
+  int choice = 1;
+  int choiceWidth = 1;
+  int menuAction = 0;
+  int listRow = 1;
+  int listCol = 1;
+  // A move along a chain keeps the operator's Changed flag through the
+  // preparation of the next form.
+  bool chainMove = false;
+};
+
+Editor& Ed() {
+  static Editor e;
+  return e;
+}
+
+// Highest index usable in both arrays.
+int Usable(const FormValues& values, const FieldDefs& defs) {
+  return static_cast<int>(std::min(values.size(), defs.size())) - 1;
+}
+
+// The last field of the form whose header is first, within the arrays.
+int LastOfForm(int first, const FormValues& values, const FieldDefs& defs) {
+  const int usable = Usable(values, defs);
+  if (first < 0 || first > usable) return first;
+  const int count = std::max<int>(0, defs[static_cast<size_t>(first)].FieldCount());
+  return std::min(first + count, usable);
+}
+
+bool Editable(const FieldDef& def) { return def.Protected == 0; }
+
+// Whether some field first+1..last can be stopped on.
+bool FormHasEditable(int first, int last, const FieldDefs& defs) {
+  for (int i = first + 1; i <= last; ++i)
+    if (Editable(defs[static_cast<size_t>(i)])) return true;
+  return false;
+}
+
+// Screen text of a field, trusted by nobody: the application may have left
+// it with any length between calls.
+void FitToWidth(std::string& text, const FieldDef& def) {
+  text.resize(static_cast<size_t>(std::max(0, def.Width())), ' ');
+}
+
+// Draws a field's screen text from its first column in the colours on the
+// screen, cut at the screen's right edge so it never runs onto the next row.
+void DrawField(const FieldDef& def, const std::string& text) {
+  const int room = ScreenCols() - def.LeftCol + 1;
+  if (room <= 0 || def.Row < 1 || def.Row > ScreenRows() || def.LeftCol < 1) return;
+  PrintAt(std::string_view(text).substr(0, static_cast<size_t>(room)), def.Row, def.LeftCol, 255);
+}
+
+// The key string a button produces.
+std::string ButtonKey(const FieldDef& def) {
+  if (def.Extra < 0) return ScanKey(-def.Extra);
+  return std::string(1, static_cast<char>(def.Extra & 0xFF));
+}
+
+bool MaskLiteral(const Editor& e, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(e.mask.size()) &&
+         e.mask[static_cast<size_t>(pos - 1)] == kMaskLiteral;
+}
+
+// Position of the next mask literal at or after pos, or len + 1.
+int NextLiteral(const Editor& e, int pos, int len) {
+  for (int p = pos; p <= len; ++p)
+    if (MaskLiteral(e, p)) return p;
+  return len + 1;
+}
+
+void SetCursorForMode(int insertMode) {
+  const int h = Ed().cursorHeight;
+  if (insertMode != 0)
+    SetCursorShape(h / 2, h);
+  else
+    SetCursorShape(h - 1, h);
+  ShowCursor();
+}
+
+// Puts the mask literals into a masked field's screen text: the dashes of a
+// date (and the current century when no year was typed), the brackets and
+// dash of a telephone number, the dashes of the others.
+void PutLiterals(int type, std::string& text) {
+  auto put = [&](size_t pos, char c) {
+    if (pos <= text.size()) text[pos - 1] = c;
+  };
+  switch (type) {
+    case kDateField:
+    case kDayFirstDateField:
+      put(3, '-');
+      put(6, '-');
+      if (text.size() >= 8 && text[6] == ' ' && text[7] == ' ') {
+        const std::string_view tmpl = ScreenTemplate(kDateField);
+        text[6] = tmpl[6];
+        text[7] = tmpl[7];
+      }
+      break;
+    case kPhoneField:
+      put(1, '(');
+      put(5, ')');
+      put(10, '-');
+      break;
+    case kSocialSecurityField:
+      put(4, '-');
+      put(7, '-');
+      break;
+    case kZipField: put(6, '-'); break;
+    default: break;
+  }
+}
+
+// Sets the editor up for a form: measures the rows, tidies and packs every
+// field's screen text and shows the form's fields.
+void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  int mode = 0, page = 0, pageSize = 0, rows = 25, cols = 80;
+  GetVideoState(mode, page, pageSize, rows, cols);
+  MouseWindow(1, 1, rows, 80);
+  // The console reports the pointer in 8 units per row on every screen size.
+  e.mouseRowHeight = 8;
+  if (!e.chainMove) st.Changed = 0;
+  e.chainMove = false;
+  st.PrevFieldNo = 0;
+  if (st.FieldNo <= st.FirstIndex) st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1);
+  if (values.empty() || defs.empty()) return;
+  std::string& record = values[0][0];
+  if (record.empty()) record.assign(static_cast<size_t>(std::max<int>(0, defs[0].RecordLength())), ' ');
+  e.lastField = LastOfForm(st.FirstIndex, values, defs);
+  e.highestRow = 0;
+  e.lowestRow = 60;
+  const int last = std::min<int>(LastFieldIndex(defs), Usable(values, defs));
+  for (int i = 1; i <= last; ++i) {
+    const FieldDef& def = defs[static_cast<size_t>(i)];
+    if (def.FieldType == kHeaderType) continue;
+    e.lowestRow = std::min<int>(e.lowestRow, def.Row);
+    e.highestRow = std::max<int>(e.highestRow, def.Row);
+    if (def.FieldType == kMemoField || def.FieldType == kButtonField) continue;
+    std::string& text = values[static_cast<size_t>(i)][0];
+    FitToWidth(text, def);
+    PutLiterals(EffectiveType(def), text);
+    int16_t error = 0;
+    PackField(i, values, defs, error);
+  }
+  ShowFields(st.FirstIndex + 1, e.lastField, values, defs);
+}
+
+// Sets up the editing of the field just entered.
+void SetUpField(FormValues& values, const FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
+  std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
+  if (def.FieldType != kMemoField && def.FieldType != kButtonField) FitToWidth(text, def);
+  e.oldValue = text;
+  e.mask.clear();
+  st.CursorPos = 1;
+  e.lastCursor = 1;
+  e.replace = true;
+  e.effType = EffectiveType(def);
+  e.inputClass = InputClass(static_cast<int16_t>(e.effType));
+  if (e.inputClass < 0) e.inputClass = 0;  // a type the editor does not know is edited as text
+  e.mask = std::string(EditMask(static_cast<int16_t>(e.effType)));
+  if (e.effType == kPhoneField) st.CursorPos = 2;
+  if (e.effType == kLogicalField) {
+    e.letter1 = def.TypeChars[0];
+    e.letter2 = def.TypeChars[2];
+  }
+}
+
+// Where the cursor starts in a field of the given type.
+int StartPos(int effType) { return effType == kPhoneField ? 2 : 1; }
+
+// Moves past protected fields from the last field backwards, stopping at the
+// form's first field.
+int PassBackwards(int f, int first, const FieldDefs& defs) {
+  for (int i = f; i > first; --i)
+    if (Editable(defs[static_cast<size_t>(i)])) return i;
+  return f;
+}
+
+int PassForwards(int f, int last, const FieldDefs& defs) {
+  for (int i = f; i <= last; ++i)
+    if (Editable(defs[static_cast<size_t>(i)])) return i;
+  return f;
+}
+
+// The header of the form after the current one, or 0.
+int NextFormHeader(const Editor& e, const FieldDefs& defs) {
+  const int h = e.lastField + 1;
+  if (h < static_cast<int>(defs.size()) - 1 && defs[static_cast<size_t>(h)].FieldCount() != 0 &&
+      defs[static_cast<size_t>(h)].FieldType == kHeaderType)
+    return h;
+  return 0;
+}
+
+// The header of the form before the current one, or -1.
+int PreviousFormHeader(int firstIndex, const FieldDefs& defs) {
+  for (int h = firstIndex - 1; h >= 0; --h)
+    if (defs[static_cast<size_t>(h)].FieldType == kHeaderType) return h;
+  return -1;
+}
+
+// Goes to the next form of the chain. The next call prepares it.
+void ToNextForm(int h, FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
+  Editor& e = Ed();
+  st.FirstIndex = static_cast<int16_t>(h);
+  e.lastField = LastOfForm(h, values, defs);
+  st.FieldNo = static_cast<int16_t>(PassForwards(h + 1, e.lastField, defs));
+  e.chainMove = true;
+  action = kEditPrepare;
+}
+
+// Goes to the last editable field of the previous form of the chain.
+void ToPreviousForm(int h, FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
+  Editor& e = Ed();
+  const int from = st.FirstIndex - 1;
+  st.FirstIndex = static_cast<int16_t>(h);
+  e.lastField = LastOfForm(h, values, defs);
+  const int target = std::min(from, e.lastField);
+  st.FieldNo = static_cast<int16_t>(std::max(PassBackwards(target, h, defs), h + 1));
+  e.chainMove = true;
+  action = kEditPrepare;
+}
+
+// Keeps FieldNo inside the form; true when the call ends because the editor
+// moved to another form of the chain.
+bool FormBoundaries(FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
+  Editor& e = Ed();
+  if (st.FieldNo > e.lastField) {
+    const int h = NextFormHeader(e, defs);
+    if (h > 0) {
+      ToNextForm(h, values, defs, st, action);
+      return true;
+    }
+    st.FieldNo = static_cast<int16_t>(PassBackwards(e.lastField, st.FirstIndex, defs));
+    st.PrevFieldNo = 0;
+  } else if (st.FieldNo <= st.FirstIndex) {
+    const int h = PreviousFormHeader(st.FirstIndex, defs);
+    if (h >= 0) {
+      ToPreviousForm(h, values, defs, st, action);
+      return true;
+    }
+    st.FieldNo = static_cast<int16_t>(PassForwards(st.FirstIndex + 1, e.lastField, defs));
+  }
+  return false;
+}
+
+// Closes the open pick list and forgets its entries.
+void ClosePickList(EditState& st, const DisplayConfig& config) {
+  Editor& e = Ed();
+  if (st.ListOpen != 0 || e.menuAction != 0) {
+    std::string key;
+    int action = kMenuClose;
+    if (e.menuAction != 1) VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, action, config);
+  }
+  st.ListOpen = 0;
+  e.menuAction = 0;
+  e.choices.clear();
+}
+
+// Opens the pick list of choice field f, or moves on when it has none.
+// Returns whether a list opened.
+bool OpenPickList(int f, const FormValues& values, const FieldDefs& defs, EditState& st,
+                  const ChoiceLists& lists) {
+  Editor& e = Ed();
+  const int k = FindChoiceList(lists, f);
+  if (k < 0) {
+    st.FieldNo = static_cast<int16_t>(f + 1);
+    return false;
+  }
+  const std::vector<std::string>& column = lists[static_cast<size_t>(k)];
+  e.choices.assign(1, std::string());
+  for (size_t i = 1; i < column.size() && !column[i].empty(); ++i) e.choices.push_back(column[i]);
+  const int count = static_cast<int>(e.choices.size()) - 1;
+  if (count < 1) {
+    e.choices.clear();
+    st.FieldNo = static_cast<int16_t>(f + 1);
+    return false;
+  }
+  const FieldDef& def = defs[static_cast<size_t>(f)];
+  const std::string& text = values[static_cast<size_t>(f)][0];
+  e.choice = 1;
+  e.choiceWidth = 1;
+  for (int i = 1; i <= count; ++i) {
+    std::string padded = e.choices[static_cast<size_t>(i)];
+    if (static_cast<int>(padded.size()) < def.StoreLen) padded.resize(static_cast<size_t>(def.StoreLen), ' ');
+    if (padded == text && e.choice == 1 && i != 1) e.choice = i;
+    e.choiceWidth = std::max<int>(e.choiceWidth, static_cast<int>(e.choices[static_cast<size_t>(i)].size()));
+  }
+  int row = def.Row;
+  int col = def.RightCol + 1;
+  if (75 - e.choiceWidth < def.RightCol + 1) {
+    row = def.Row + 1;
+    col = 75 - e.choiceWidth;
+  }
+  const int rows = ScreenRows();
+  if (row > rows - 4) row = std::min(row, std::max(1, rows - count - 2));
+  e.listRow = row;
+  e.listCol = std::max(1, col);
+  st.ListOpen = -1;
+  e.menuAction = 1;
+  LocateCursor(e.listRow, e.listCol);
+  HideCursor();
+  return true;
+}
+
+// Puts a character back in front of the keys still waiting.
+void PushBack(char c) {
+  std::string keys(1, c);
+  while (KeyPeek() != 0 && keys.size() < 32) keys += InKey();
+  StuffKeys(keys);
+}
+
+// Up and Down: the field on the nearest row above or below that holds a
+// field the cursor may go to, the one under the cursor's column or the
+// nearest to the left of it.
+int RowTarget(const EditState& st, const FieldDefs& defs, int dir, int x) {
+  const Editor& e = Ed();
+  const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
+  int bestRow = dir > 0 ? 0x7FFF : -0x7FFF;
+  bool found = false;
+  for (int i = st.FirstIndex + 1; i <= e.lastField; ++i) {
+    const FieldDef& d = defs[static_cast<size_t>(i)];
+    if (d.Protected == -1) continue;
+    if (dir > 0 ? (d.Row > cur.Row && d.Row < bestRow) : (d.Row < cur.Row && d.Row > bestRow)) {
+      bestRow = d.Row;
+      found = true;
+    }
+  }
+  if (!found) return 0;
+  int target = 0;
+  int first = 0;
+  for (int i = st.FirstIndex + 1; i <= e.lastField; ++i) {
+    const FieldDef& d = defs[static_cast<size_t>(i)];
+    if (d.Protected == -1 || d.Row != bestRow) continue;
+    if (first == 0) first = i;
+    if (d.LeftCol <= x) target = i;
+  }
+  return target != 0 ? target : first;
+}
+
+void MoveDown(EditState& st, const FieldDefs& defs) {
+  const Editor& e = Ed();
+  if (st.FieldNo >= e.lastField) {
+    st.FieldNo = static_cast<int16_t>(e.lastField + 1);
+    return;
+  }
+  const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
+  const int target = RowTarget(st, defs, +1, cur.LeftCol + st.CursorPos - 1);
+  st.FieldNo = static_cast<int16_t>(target != 0 ? target : e.lastField);
+}
+
+void MoveUp(EditState& st, const FieldDefs& defs) {
+  if (st.FieldNo <= st.FirstIndex + 1) {
+    st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
+    return;
+  }
+  const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
+  const int target = RowTarget(st, defs, -1, cur.LeftCol + st.CursorPos - 1);
+  st.FieldNo = static_cast<int16_t>(target != 0 ? target : st.FirstIndex + 1);
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Checks a typed character against the field's input class; false rejects it.
+bool AcceptChar(const Editor& e, const std::string& text, int cursorPos, char& c) {
+  auto oneOf = [&](std::string_view set) { return set.find(c) != std::string_view::npos; };
+  switch (e.inputClass) {
+    case 0: return true;
+    case 1: c = Upper(c); return true;
+    case 6:
+      if (cursorPos <= 1 || (cursorPos - 2 < static_cast<int>(text.size()) &&
+                             text[static_cast<size_t>(cursorPos - 2)] == ' '))
+        c = Upper(c);
+      return true;
+    case 2:
+      if (e.effType == kIntegerField || e.effType == kDigitTextField || e.effType == kLongField)
+        return oneOf("+- 1234567890");
+      return oneOf(" 1234567890");
+    case 3: return oneOf(" +-.1234567890EeDd");
+    case 4: return oneOf(" $+-,.1234567890");
+    case 14: {
+      c = Upper(c);
+      if (c == ' ') c = (!text.empty() && text[0] == e.letter2) ? e.letter1 : e.letter2;
+      return c == e.letter1 || c == e.letter2;
+    }
+    default: return false;  // buttons take no characters
+  }
+}
+
+// Typing: places an accepted character and redraws the field.
+void TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
+  std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
+  const bool space = c == ' ';
+  char ch = c;
+  if (!AcceptChar(e, text, st.CursorPos, ch)) return;
+  const int t = e.effType;
+  if (e.replace && (t == kIntegerField || t == kLongField || t == kSingleField ||
+                    t == kDoubleField || t == kCurrencyField)) {
+    text.assign(text.size(), ' ');
+    st.CursorPos = 1;
+  }
+  const int len = static_cast<int>(text.size());
+  if (st.CursorPos < 1 || st.CursorPos > len) return;
+  if (st.InsertMode != 0) {
+    const int p = NextLiteral(e, st.CursorPos, len);
+    for (int q = p - 1; q > st.CursorPos; --q) text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q - 2)];
+  }
+  text[static_cast<size_t>(st.CursorPos - 1)] = ch;
+  DrawField(def, text);
+  st.Edited = -1;
+  if (e.inputClass == 14) {
+    RecalcDependents(st, st.FieldNo, defs, values, [&](int r) {
+      DrawField(defs[static_cast<size_t>(r)], values[static_cast<size_t>(r)][0]);
+    });
+    if (space) return;
+  }
+  st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+}
+
+// Del at the cursor: the stretch up to the next literal moves one left.
+void DeleteAt(FormValues& values, const FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
+  const int len = static_cast<int>(text.size());
+  if (st.CursorPos < 1 || st.CursorPos > len || MaskLiteral(e, st.CursorPos)) return;
+  const int p = NextLiteral(e, st.CursorPos, len);
+  for (int q = st.CursorPos; q < p - 1; ++q) text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q)];
+  text[static_cast<size_t>(p - 2)] = ' ';
+  DrawField(defs[static_cast<size_t>(st.FieldNo)], text);
+  st.Edited = -1;
+}
+
+int FieldLength(const FormValues& values, const FieldDefs& defs, int f) {
+  const FieldDef& def = defs[static_cast<size_t>(f)];
+  if (def.FieldType == kButtonField) return std::max(1, def.Width());
+  return static_cast<int>(values[static_cast<size_t>(f)][0].size());
+}
+
+// Step 6: the key table. Returns false when the call must end at once.
+bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
+               const ChoiceLists& lists) {
+  Editor& e = Ed();
+  const int f = st.FieldNo;
+  const FieldDef& def = defs[static_cast<size_t>(f)];
+  std::string& text = values[static_cast<size_t>(f)][0];
+  const int len = FieldLength(values, defs, f);
+  const bool editsText = e.inputClass != 5 && e.inputClass != 7;
+  switch (key) {
+    case kBackspace:
+      if (editsText) {
+        st.CursorPos = static_cast<int16_t>(st.CursorPos - 1);
+        if (st.CursorPos >= 1 && st.CursorPos <= len) {
+          if (!MaskLiteral(e, st.CursorPos)) {
+            if (st.InsertMode != 0)
+              DeleteAt(values, defs, st);
+            else
+              text[static_cast<size_t>(st.CursorPos - 1)] = ' ';
+          }
+          DrawField(def, text);
+          st.Edited = -1;
+        }
+      }
+      break;
+    case kLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
+    case kRight:
+      if (e.inputClass == 7)
+        st.FieldNo = static_cast<int16_t>(f + 1);
+      else
+        st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+      break;
+    case kHome: st.CursorPos = 1; break;
+    case kEnd: {
+      if (e.inputClass == 7) break;
+      const int after = static_cast<int>(TrimRight(text).size()) + 1;
+      st.CursorPos = static_cast<int16_t>(std::min(after, len));
+      break;
+    }
+    case kIns:
+      st.InsertMode = st.InsertMode != 0 ? 0 : -1;
+      SetCursorForMode(st.InsertMode);
+      break;
+    case kDel:
+      if (editsText) DeleteAt(values, defs, st);
+      break;
+    case kUp: MoveUp(st, defs); break;
+    case kDown: MoveDown(st, defs); break;
+    case kEnter:
+      if (e.inputClass == 5) {
+        OpenPickList(f, values, defs, st, lists);
+        st.KeyCode = 0;
+      } else {
+        st.FieldNo = static_cast<int16_t>(f + 1);
+      }
+      break;
+    case kTab: st.FieldNo = static_cast<int16_t>(f + 1); break;
+    case kShiftTab: st.FieldNo = static_cast<int16_t>(f - 1); break;
+    case kCtrlHome: st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1); break;
+    case kCtrlEnd: st.FieldNo = static_cast<int16_t>(e.lastField); break;
+    case kPgUp: st.FieldNo = st.FirstIndex; break;
+    case kPgDn: st.FieldNo = static_cast<int16_t>(e.lastField + 1); break;
+    case kF1:
+      if (!e.helpOpen && !HelpBoxOpen()) {
+        const std::string& help = values[static_cast<size_t>(f)][1];
+        ShowHelpBox(help.empty() ? std::string(kNoHelp) : help);
+        e.helpOpen = true;
+      }
+      break;
+    default:
+      if (key >= 32 && key <= 254) {
+        const char c = static_cast<char>(key);
+        if (e.inputClass == 5) {
+          if (OpenPickList(f, values, defs, st, lists)) {
+            PushBack(c);
+            return false;
+          }
+        } else {
+          TypeChar(c, values, defs, st);
+        }
+      } else {
+        e.leaveRequest = true;
+      }
+      break;
+  }
+  return true;
+}
+
+// Step 7: keeps the cursor off mask literals and moves to the next or
+// previous field when it runs off the text.
+void CheckCursor(const FormValues& values, const FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  if (st.CursorPos != e.lastCursor && st.FieldNo == st.PrevFieldNo) {
+    const int step = st.CursorPos > e.lastCursor ? 1 : -1;
+    const int len = FieldLength(values, defs, st.FieldNo);
+    for (int guard = 0; guard <= len + 2; ++guard) {
+      if (st.CursorPos > len) {
+        st.FieldNo = static_cast<int16_t>(st.FieldNo + 1);
+        st.CursorPos = 1;
+        break;
+      }
+      if (st.CursorPos < 1) {
+        st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
+        st.CursorPos = 1;
+        break;
+      }
+      if (!MaskLiteral(e, st.CursorPos)) break;
+      st.CursorPos = static_cast<int16_t>(st.CursorPos + step);
+      // A date's century is already written in: typing passes over it.
+      if ((e.effType == kDateField || e.effType == kDayFirstDateField) && st.CursorPos == 7 &&
+          step > 0)
+        st.CursorPos = 9;
+    }
+  }
+  e.lastCursor = st.CursorPos;
+}
+
+void CloseHelp() {
+  Editor& e = Ed();
+  if (e.helpOpen || HelpBoxOpen()) ShowHelpBox("");
+  e.helpOpen = false;
+}
+
+// Step 8: leaves field PrevFieldNo. Returns false when its value was refused
+// and the editor went back to it (the call ends).
+bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
+  Editor& e = Ed();
+  CloseHelp();
+  const int f = st.PrevFieldNo;
+  if (f < 1 || f > Usable(values, defs)) return true;
+  const FieldDef& def = defs[static_cast<size_t>(f)];
+  if (st.Edited == 0) return true;
+  st.Changed = -1;
+  int16_t error = 0;
+  PackField(f, values, defs, error);
+  std::string& text = values[static_cast<size_t>(f)][0];
+  if (error != kPackStored) {
+    const std::string rejected = text;
+    text = e.oldValue;
+    if (def.FieldType != kMemoField) DrawField(def, text);
+    LocateCursor(def.Row, def.LeftCol);
+    ShowHelpBox(PackFieldMessage(error, rejected, def));
+    e.helpOpen = true;
+    Beep();
+    st.FieldNo = static_cast<int16_t>(f);
+    st.CursorPos = static_cast<int16_t>(StartPos(e.effType));
+    e.lastCursor = st.CursorPos;
+    e.replace = true;
+    e.leaveRequest = false;
+    st.KeyCode = 0;
+    return false;
+  }
+  if (def.FieldType != kMemoField) DrawField(def, text);
+  RecalcDependents(st, f, defs, values, [&](int r) {
+    DrawField(defs[static_cast<size_t>(r)], values[static_cast<size_t>(r)][0]);
+  });
+  return true;
+}
+
+// A form without a field to stop on: the keys are still read and reported,
+// so that the application can leave the screen, and PgUp/PgDn still walk a
+// chain.
+void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
+  Editor& e = Ed();
+  std::string key = InKey();
+  int status = 0, count = 0, x = 0, y = 0;
+  MousePresses(1, status, count, x, y);
+  st.ClickCount = static_cast<int16_t>(count);
+  if (count != 0) {
+    st.ClickRow = static_cast<int16_t>(y / e.mouseRowHeight + 1);
+    st.ClickCol = static_cast<int16_t>(x / 8 + 1);
+  }
+  st.KeyCode = static_cast<int16_t>(KeyNumber(key));
+  if (st.KeyCode == kPgDn) {
+    const int h = NextFormHeader(e, defs);
+    if (h > 0) ToNextForm(h, values, defs, st, action);
+  } else if (st.KeyCode == kPgUp) {
+    const int h = PreviousFormHeader(st.FirstIndex, defs);
+    if (h >= 0) ToPreviousForm(h, values, defs, st, action);
+  }
+}
+
+}  // namespace
+
+void ResetFormEditor() {
+  Editor& e = Ed();
+  e = Editor{};
+}
+
+void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
+              int& Action) {
+  EditForm(Values, Defs, State, Config, Action, AppChoiceLists());
+}
+
+void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
+              int& Action, const ChoiceLists& Lists) {
+  Editor& e = Ed();
+  EditState& st = State;
+  if (!e.heightKnown) {
+    e.cursorHeight = PeekByte(0, 0x463) == 0xB4 ? 12 : 7;
+    e.heightKnown = true;
+  }
+  if (Action < kEditResume) Prepare(Values, Defs, st);
+  if (Action < kEditContinue) {
+    st.PrevFieldNo = 0;
+    Action = kEditContinue;
+    SetCursorForMode(st.InsertMode);
+  }
+  st.KeyCode = 0;
+  st.ClickCount = 0;
+
+  const int usable = Usable(Values, Defs);
+  if (st.FirstIndex < 0 || st.FirstIndex > usable) st.FirstIndex = 0;
+  e.lastField = LastOfForm(st.FirstIndex, Values, Defs);
+  if (usable < 1 || !FormHasEditable(st.FirstIndex, e.lastField, Defs)) {
+    if (st.FieldNo <= st.FirstIndex || st.FieldNo > e.lastField)
+      st.FieldNo = static_cast<int16_t>(std::min(st.FirstIndex + 1, std::max(usable, 0)));
+    IdleCall(Values, Defs, st, Action);
+    return;
+  }
+
+  // Step 1: entering a field.
+  if (st.FieldNo != st.PrevFieldNo || e.leaveRequest) {
+    const int start = st.FieldNo;
+    int dir = st.PrevFieldNo < st.FieldNo ? 1 : -1;
+    bool passed = false;
+    for (;;) {
+      if (st.FieldNo > e.lastField) {
+        const int h = NextFormHeader(e, Defs);
+        if (h > 0) {
+          ToNextForm(h, Values, Defs, st, Action);
+          e.leaveRequest = false;
+          return;
+        }
+        st.FieldNo = static_cast<int16_t>(e.lastField);
+        dir = -1;
+      } else if (st.FieldNo <= st.FirstIndex) {
+        const int h = PreviousFormHeader(st.FirstIndex, Defs);
+        if (h >= 0) {
+          ToPreviousForm(h, Values, Defs, st, Action);
+          e.leaveRequest = false;
+          return;
+        }
+        st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1);
+        dir = 1;
+      }
+      if (Editable(Defs[static_cast<size_t>(st.FieldNo)])) break;
+      st.FieldNo = static_cast<int16_t>(st.FieldNo + dir);
+      passed = true;
+    }
+    ClosePickList(st, Config);
+    CloseHelp();
+    st.PrevFieldNo = static_cast<int16_t>(start);
+    st.Edited = 0;
+    SetUpField(Values, Defs, st);
+    e.leaveRequest = false;
+    if (passed && start >= st.FirstIndex + 1 && start <= e.lastField) {
+      // The protected field the move started on counts as left in this
+      // call; the field reached is entered afresh by the next one.
+      return;
+    }
+    st.PrevFieldNo = st.FieldNo;
+  }
+  e.leaveRequest = false;
+
+  const int f = st.FieldNo;
+  const FieldDef& def = Defs[static_cast<size_t>(f)];
+
+  // Step 2: reading input.
+  std::string key;
+  if (st.ListOpen != 0) {
+    if (e.menuAction == 1) LocateCursor(e.listRow, e.listCol);
+    VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, e.menuAction, Config);
+  } else {
+    if (def.FieldType == kButtonField)
+      LocateCursor(def.Row, def.LeftCol + (def.RightCol - def.LeftCol) / 2);
+    else
+      LocateCursor(def.Row, def.LeftCol + st.CursorPos - 1);
+    ShowCursor();
+    key = InKey();
+    int status = 0, count = 0, x = 0, y = 0;
+    MousePresses(1, status, count, x, y);
+    st.ClickCount = static_cast<int16_t>(count);
+    if (count != 0) {
+      st.ClickRow = static_cast<int16_t>(y / e.mouseRowHeight + 1);
+      st.ClickCol = static_cast<int16_t>(x / 8 + 1);
+    }
+  }
+
+  // Step 3: mouse clicks.
+  bool pressed = false;
+  bool movedByClick = false;
+  if (st.ClickCount != 0) {
+    int hit = 0;
+    for (int i = st.FirstIndex + 1; i <= e.lastField; ++i) {
+      const FieldDef& d = Defs[static_cast<size_t>(i)];
+      const int bottom = d.FieldType == kMemoField ? d.Extra : d.Row;
+      if (d.Protected != -1 && d.Row <= st.ClickRow && st.ClickRow <= bottom &&
+          d.LeftCol <= st.ClickCol && st.ClickCol <= d.RightCol) {
+        hit = i;
+        break;
+      }
+    }
+    if (hit == 0) {
+      e.leaveRequest = true;
+    } else {
+      if (hit == f) {
+        if (e.inputClass == 5)
+          key = "\r";
+        else if (e.inputClass == 14)
+          key = " ";
+        else if (e.inputClass != 7)
+          st.CursorPos = static_cast<int16_t>(st.ClickCol - def.LeftCol + 1);
+        e.replace = false;
+      } else {
+        st.FieldNo = static_cast<int16_t>(hit);
+        movedByClick = true;
+      }
+      const FieldDef& now = Defs[static_cast<size_t>(st.FieldNo)];
+      if (now.FieldType == kButtonField) {
+        key = ButtonKey(now);
+        PressButton(now);
+        pressed = true;
+      }
+    }
+  }
+
+  // Step 4: key number.
+  st.KeyCode = static_cast<int16_t>(KeyNumber(key));
+  const FieldDef& cur = Defs[static_cast<size_t>(st.FieldNo)];
+  if (st.KeyCode == kEnter && cur.FieldType == kButtonField) {
+    st.KeyCode = cur.Extra;
+    if (!pressed) PressButton(cur);
+  }
+
+  // Step 5: pick list.
+  if (st.ListOpen != 0 && (st.KeyCode == kEnter || st.KeyCode == kEsc)) {
+    std::string closeKey;
+    int closeAction = kMenuClose;
+    VertMenu(e.choices, e.choice, e.choiceWidth, 0, closeKey, closeAction, Config);
+    st.ListOpen = 0;
+    e.menuAction = 0;
+    if (st.KeyCode == kEnter) {
+      std::string& text = Values[static_cast<size_t>(f)][0];
+      if (e.choice >= 1 && e.choice < static_cast<int>(e.choices.size()))
+        text = e.choices[static_cast<size_t>(e.choice)];
+      text.resize(static_cast<size_t>(std::max(0, def.Width())), ' ');
+      e.inputClass = 0;
+      st.Edited = -1;
+    } else {
+      st.KeyCode = 0;
+    }
+    e.choices.clear();
+    SetCursorForMode(st.InsertMode);
+  }
+
+  // Step 6: key handling. A click that moved to another field has already
+  // chosen where the editor goes; a button's key is only reported then, so
+  // that it never edits the text of the field it came from.
+  if (st.KeyCode != 0 && st.ListOpen == 0 && !movedByClick) {
+    const bool goOn = HandleKey(st.KeyCode, Values, Defs, st, Lists);
+    e.replace = false;
+    if (!goOn) return;
+  }
+
+  // Step 7: the cursor within the field.
+  CheckCursor(Values, Defs, st);
+
+  // Step 8: leaving a field.
+  if (st.FieldNo != st.PrevFieldNo || e.leaveRequest) {
+    if (!LeaveField(Values, Defs, st)) return;
+  }
+
+  // Step 9: form boundaries.
+  FormBoundaries(Values, Defs, st, Action);
+}
+
+}  // namespace warble
