@@ -66,6 +66,10 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("warble ") + WARBLE_VERSION + "\n"; }
 
+int ColourDisplayFor(int adapter, bool monochrome) {
+  return AdapterIsColour(adapter) && !monochrome ? -1 : 0;
+}
+
 std::string FindLibraryDirectory() { return FindLibraryDirectory(ProgramDirectory()); }
 
 std::string FindLibraryDirectory(const std::string& exe) {
@@ -89,7 +93,7 @@ void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
   MouseInit(present);
   const int adapter = DetectAdapter();
   const bool mono = MonochromeRequested();
-  app.ColourDisplay = AdapterIsColour(adapter) && !mono ? -1 : 0;
+  app.ColourDisplay = static_cast<int16_t>(ColourDisplayFor(adapter, mono));
   FillDisplayConfig(app.Config, adapter, mono);
   app.Config.MousePresent = static_cast<int16_t>(present);
 

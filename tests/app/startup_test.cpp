@@ -44,6 +44,14 @@ TEST(CommandLine, UsageTextNamesWhatTheOperatorNeeds) {
   EXPECT_EQ(VersionText().back(), '\n');
 }
 
+TEST(ColourScheme, AdapterCodesAndTheSwitch) {
+  for (int adapter = 1; adapter <= 11; ++adapter) {
+    const bool colour = adapter == 3 || adapter >= 5;
+    EXPECT_EQ(ColourDisplayFor(adapter, false), colour ? -1 : 0) << adapter;
+    EXPECT_EQ(ColourDisplayFor(adapter, true), 0) << adapter;
+  }
+}
+
 // A fresh temporary directory.
 std::string TempDir(const char* stem) {
   std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
