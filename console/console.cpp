@@ -316,7 +316,14 @@ void MouseSetPos(int x, int y) {
 void MouseWindow(int top, int left, int bottom, int right) {
   MouseDriver& m = State().mouse;
   if (!m.present) return;
-  // 80 columns and at most 25 rows: 8 units a column and a row.
+  // 8 units a column (80 columns) and 8 a row: the taller 7-unit rows belong
+  // to screens of more than 43 rows under a system version of 10 or more,
+  // and the version this program reports is below 10.
+  // Cells far off any screen are brought in first, so the sums cannot overflow.
+  top = std::clamp(top, -1000, 1000);
+  left = std::clamp(left, -1000, 1000);
+  bottom = std::clamp(bottom, -1000, 1000);
+  right = std::clamp(right, -1000, 1000);
   m.min_x = (std::min(left, right) - 1) * 8;
   m.max_x = (std::max(left, right) - 1) * 8;
   m.min_y = (std::min(top, bottom) - 1) * 8;

@@ -45,14 +45,24 @@ void WriteLinear(Screen& s, long index, std::string_view text, int attr) {
 
 // Linear index of (row, col) on a screen of `cols` columns.
 long LinearIndex(int row, int col, int cols) {
-  return static_cast<long>(row - 1) * cols + (col - 1);
+  return (static_cast<long>(row) - 1) * cols + (static_cast<long>(col) - 1);
+}
+
+// Whether a rectangle is the right way round and of a size a screen could
+// have; a wild one (from a broken caller) is left alone rather than given a
+// buffer of gigabytes.
+bool Sane(int top, int left, int bottom, int right) {
+  constexpr int64_t kMaxSide = 1000;
+  const int64_t h = int64_t{bottom} - top + 1;
+  const int64_t w = int64_t{right} - left + 1;
+  return h >= 1 && w >= 1 && h <= kMaxSide && w <= kMaxSide;
 }
 
 // Copies a rectangle into `buffer` in buffer layout; cells off the screen are
 // saved as blanks so the layout matches the rectangle.
 void SaveInto(int top, int left, int bottom, int right, std::vector<uint16_t>& buffer) {
   const Screen& s = CurrentScreen();
-  if (bottom < top || right < left) return;
+  if (!Sane(top, left, bottom, right)) return;
   const size_t w = static_cast<size_t>(right - left + 1);
   const size_t need = static_cast<size_t>(bottom - top + 1) * w;
   if (buffer.size() < need) buffer.resize(need);
@@ -66,7 +76,7 @@ void SaveInto(int top, int left, int bottom, int right, std::vector<uint16_t>& b
 void RestoreFrom(int top, int left, int bottom, int right, const std::vector<uint16_t>& buffer,
                  size_t first, size_t stride) {
   Screen& s = CurrentScreen();
-  if (bottom < top || right < left) return;
+  if (!Sane(top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r) {
     const size_t row_start = first + static_cast<size_t>(r - top) * stride;
     for (int c = left; c <= right; ++c) {
@@ -218,7 +228,10 @@ void PrintLinesOnPage(const std::vector<std::string>& lines, int first, int coun
   const int row = s.cursor_row;
   const int col = s.cursor_col;
   const size_t from = static_cast<size_t>(std::max(start, 1) - 1);
-  for (int i = 0; i < count; ++i) {
+  // More than a screenful of width or rows cannot show; it is cut there.
+  width = static_cast<int>(std::min<size_t>(static_cast<size_t>(width), s.cells.size()));
+  const int rows = std::min(count, s.rows - row + 1);
+  for (int i = 0; i < rows; ++i) {
     std::string piece(static_cast<size_t>(width), ' ');
     const long idx = static_cast<long>(first) + i;
     if (idx >= 0 && idx < static_cast<long>(lines.size())) {
@@ -339,15 +352,20 @@ void DrawBoxOnPage(int top, int left, int bottom, int right, int style, int attr
   }
   Screen& s = CurrentScreen();
   const int a = AttrByte(attr);
+  // The runs between the corners only ever touch cells on the screen.
+  const int c_from = static_cast<int>(std::clamp<int64_t>(int64_t{left} + 1, 1, s.cols + 1));
+  const int c_to = static_cast<int>(std::clamp<int64_t>(int64_t{right} - 1, 0, s.cols));
+  const int r_from = static_cast<int>(std::clamp<int64_t>(int64_t{top} + 1, 1, s.rows + 1));
+  const int r_to = static_cast<int>(std::clamp<int64_t>(int64_t{bottom} - 1, 0, s.rows));
   Put(s, top, left, set[2], a);
-  for (int c = left + 1; c < right; ++c) Put(s, top, c, set[0], a);
+  for (int c = c_from; c <= c_to; ++c) Put(s, top, c, set[0], a);
   Put(s, top, right, set[3], a);
-  for (int r = top + 1; r < bottom; ++r) {
+  for (int r = r_from; r <= r_to; ++r) {
     Put(s, r, left, set[1], a);
     Put(s, r, right, set[1], a);
   }
   Put(s, bottom, left, set[4], a);
-  for (int c = left + 1; c < right; ++c) Put(s, bottom, c, set[0], a);
+  for (int c = c_from; c <= c_to; ++c) Put(s, bottom, c, set[0], a);
   Put(s, bottom, right, set[5], a);
 }
 
@@ -360,7 +378,7 @@ void ScrollRectUp(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
-      if (r + n <= bottom) s.At(r, c) = s.At(r + n, c);
+      if (n <= bottom - r) s.At(r, c) = s.At(r + n, c);
       else s.At(r, c).ch = ' ';
     }
 }
@@ -370,7 +388,7 @@ void ScrollRectDown(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = bottom; r >= top; --r)
     for (int c = left; c <= right; ++c) {
-      if (r - n >= top) s.At(r, c) = s.At(r - n, c);
+      if (n <= r - top) s.At(r, c) = s.At(r - n, c);
       else s.At(r, c).ch = ' ';
     }
 }
@@ -380,7 +398,7 @@ void ScrollRectLeft(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
-      if (c + n <= right) s.At(r, c) = s.At(r, c + n);
+      if (n <= right - c) s.At(r, c) = s.At(r, c + n);
       else s.At(r, c).ch = ' ';
     }
 }
@@ -390,7 +408,7 @@ void ScrollRectRight(int top, int left, int bottom, int right, int n, int page) 
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = right; c >= left; --c) {
-      if (c - n >= left) s.At(r, c) = s.At(r, c - n);
+      if (n <= c - left) s.At(r, c) = s.At(r, c - n);
       else s.At(r, c).ch = ' ';
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,33 @@ TEST_F(VideoTest, RectanglesOffTheScreenAndShortBuffersAreClipped) {
   RestoreRect(1, 1, 2, 80, std::vector<uint16_t>{PackCell(Cell{'Q', 0x12})});
   EXPECT_EQ(s.At(1, 1), (Cell{'Q', 0x12}));
   EXPECT_EQ(s.At(1, 2), (Cell{' ', 7}));
+}
+
+TEST_F(VideoTest, WildArgumentsLeaveMemoryAlone) {
+  Pattern();
+  const Screen before = s;
+  const int big = std::numeric_limits<int>::max();
+  const int small = std::numeric_limits<int>::min();
+  EXPECT_TRUE(SaveRect(small, small, big, big).cells.empty());
+  EXPECT_TRUE(SaveRect(5, 5, 4, 4).cells.empty());
+  RestoreRect(small, 1, big, 80, std::vector<uint16_t>(10, 0));
+  ScrollRectUp(small, small, big, big, big);
+  EXPECT_EQ(s.cells.size(), 2000u);
+  EXPECT_EQ(s.At(12, 40).ch, ' ');  // a scroll of everything blanks the screen
+  s = before;
+  DrawBox(small, small, big, big, 1, 7);  // the frame lies off the screen
+  DrawBox(big, big, small, small, 1, 7);
+  PrintAt("x", small, small, 7);
+  PrintAt("x", big, big, 7);
+  EXPECT_EQ(s.cells, before.cells);
+  DrawBox(1, 1, 25, big, 2, 7);
+  EXPECT_EQ(s.At(1, 1).ch, 201);
+  EXPECT_EQ(s.At(1, 80).ch, 205);
+  EXPECT_EQ(s.At(12, 1).ch, 186);
+  LocateCursor(25, 1);
+  PrintLines({"abc"}, 0, big, 1, big, 0x1F);
+  EXPECT_EQ(Chars(25, 1, 4), "abc ");
+  EXPECT_EQ(s.At(25, 80).attr, 0x1F);
 }
 
 TEST_F(VideoTest, RestoreRectFromWideStepsThroughAWiderImage) {
