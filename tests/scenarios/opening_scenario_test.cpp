@@ -78,5 +78,40 @@ TEST(OpeningScenario, DataScreenItemRunsInTheTaskFrame) {
   EXPECT_EQ(s.Attr(6, 23), 31);
 }
 
+TEST(OpeningScenario, MonochromeSwitchReachesTheFormsATaskLoads) {
+  Screen seen;
+  {
+    Scenario s;
+    if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+    RegisterTask(2, 4, [&] { seen = CurrentScreen(); });
+    s.Term().Key(Right());
+    s.Term().Key(Right());
+    s.Term().Type("W");
+    s.Term().Key(kEnter);
+    EXPECT_FALSE(s.Run({"warble", "/B"}));
+  }
+  // The same frame drawn by hand: OPENING as it is stored, the form in the
+  // monochrome rendering, and for contrast in colour.
+  Scenario s;
+  auto draw = [](bool mono) {
+    HeadlessConsole console;
+    SetMonochromeRequested(mono);
+    std::string library = "WARB15";
+    int16_t handling = 0;
+    int16_t error = 0;
+    ShowFormScreen(library, "OPENING", 0, handling, error);
+    EXPECT_EQ(error, 0);
+    std::string name = "Warb15.QSL";
+    FormValues values;
+    FieldDefs defs;
+    LoadForm(name, "WORKMAN", values, defs);
+    return CurrentScreen();
+  };
+  const Screen mono = draw(true);
+  const Screen colour = draw(false);
+  EXPECT_TRUE(seen.cells == mono.cells);
+  EXPECT_FALSE(seen.cells == colour.cells);
+}
+
 }  // namespace
 }  // namespace warble::scenario
