@@ -146,6 +146,7 @@ int HeadlessTerminal::AttrAt(int row, int col) const {
 void HeadlessTerminal::Present(const Screen& screen) {
   shown_ = screen;
   ++presents_;
+  if (record_frames_) frames_.push_back(screen);
 }
 
 int64_t HeadlessTerminal::NowMs() {

@@ -80,6 +80,11 @@ class HeadlessTerminal : public Terminal {
   // The whole shown screen as UTF-8 rows.
   std::string Dump(bool trim = false) const { return DumpScreen(shown_, trim); }
   int Presents() const { return presents_; }
+  // Keeps a copy of every presented screen from now on (off by default), so a
+  // test can check the steps of a display effect.
+  void RecordFrames(bool on) { record_frames_ = on; }
+  const std::vector<Screen>& Frames() const { return frames_; }
+  void ClearFrames() { frames_.clear(); }
   int Beeps() const { return beeps_; }
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
@@ -121,6 +126,8 @@ class HeadlessTerminal : public Terminal {
   int cols_ = 80;
   Screen shown_;
   int presents_ = 0;
+  bool record_frames_ = false;
+  std::vector<Screen> frames_;
   int beeps_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;

@@ -99,6 +99,23 @@ TEST(HeadlessTerminal, ShowsTheScreenAsUtf8RowsAndAttributes) {
   EXPECT_EQ(DumpScreen(CurrentScreen(), true), dump);
 }
 
+TEST(HeadlessTerminal, RecordsEveryFrameWhenAsked) {
+  HeadlessConsole console;
+  PresentScreen();
+  console.terminal.RecordFrames(true);
+  for (int step = 1; step <= 3; ++step) {
+    PrintAt(std::string(static_cast<size_t>(step), '#'), 10, 1, 7);
+    DelayUnits(4, 0);
+  }
+  const std::vector<Screen>& frames = console.terminal.Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(ScreenRowText(frames[0], 10, true), "#");
+  EXPECT_EQ(ScreenRowText(frames[2], 10, true), "###");
+  console.terminal.ClearFrames();
+  EXPECT_TRUE(console.terminal.Frames().empty());
+  EXPECT_EQ(console.terminal.Presents(), 4);
+}
+
 TEST(HeadlessTerminal, FixtureInstallsAndRemovesItself) {
   {
     HeadlessConsole console;
