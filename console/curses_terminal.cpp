@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace warble {
@@ -173,7 +174,7 @@ struct CursesTerminal::Impl {
   // Makes this terminal the one curses works on.
   void Select() const { set_term(screen); }
   // Sends bytes past curses, after anything curses has buffered.
-  void Send(const char* bytes) const;
+  void Send(std::string_view bytes) const;
   // Sets up keys, colours, mouse after newterm.
   void Start();
   // Builds the curses key code table.
@@ -188,10 +189,9 @@ struct CursesTerminal::Impl {
   void SetPen(const Pen& want);
   // Appends a cursor move to (row, col), 0-based, unless it is there.
   void MoveTo(int row, int col);
-  // Appends a capability string (nothing when the terminal lacks it).
-  void Put(const char* cap) {
-    if (cap != nullptr) buf += cap;
-  }
+  // Appends a capability string, its padding marks ("$<5>") worked out by
+  // the terminal library; nothing when the terminal lacks it.
+  void Put(const char* cap);
   // Forgets the pen and cursor position: something else wrote to the terminal.
   void ForgetState() {
     pen_known = false;
@@ -213,16 +213,31 @@ struct CursesTerminal::Impl {
   void SetMouse(bool on) const { Send(on ? kMouseOn : kMouseOff); }
 };
 
-void CursesTerminal::Impl::Send(const char* bytes) const {
+void CursesTerminal::Impl::Send(std::string_view bytes) const {
   std::fflush(out);
-  size_t left = std::strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = ::write(out_fd, bytes, left);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(out_fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a terminal that went away: nothing more to do
-    bytes += n;
-    left -= static_cast<size_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+namespace {
+// Where tputs' output goes while Put runs.
+std::string* g_put_target = nullptr;
+// Collects one byte of tputs' output.
+int PutByte(int c) {
+  if (g_put_target != nullptr) g_put_target->push_back(static_cast<char>(c));
+  return c;
+}
+}  // namespace
+
+void CursesTerminal::Impl::Put(const char* cap) {
+  if (cap == nullptr) return;
+  g_put_target = &buf;
+  tputs(cap, 1, PutByte);
+  g_put_target = nullptr;
 }
 
 bool CursesTerminal::SetUpLocale() {
@@ -317,6 +332,9 @@ void CursesTerminal::Impl::StartColours() {
   colours = 0;
   if (!has_colors()) return;
   start_color();
+  // What curses itself clears (at start, after a resize) is black, as the
+  // program's own screen is.
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
   cap_setaf = Cap("setaf");
   cap_setab = Cap("setab");
   if (cap_setaf == nullptr || cap_setab == nullptr) {
@@ -502,27 +520,23 @@ void CursesTerminal::Impl::SetPen(const Pen& want) {
   if (want.rev && !pen.rev) Put(cap_rev);
   if (want.ul && !pen.ul) Put(cap_smul);
   if (want.fg >= 0 && want.fg != pen.fg) {
-    if (const char* s = cap_setaf ? tiparm(cap_setaf, want.fg) : tiparm(cap_setf, want.fg)) {
-      buf += s;
-    }
+    Put(cap_setaf ? tiparm(cap_setaf, want.fg) : tiparm(cap_setf, want.fg));
   }
   if (want.bg >= 0 && want.bg != pen.bg) {
-    if (const char* s = cap_setab ? tiparm(cap_setab, want.bg) : tiparm(cap_setb, want.bg)) {
-      buf += s;
-    }
+    Put(cap_setab ? tiparm(cap_setab, want.bg) : tiparm(cap_setb, want.bg));
   }
   pen = want;
 }
 
 void CursesTerminal::Impl::MoveTo(int row, int col) {
   if (row == at_row && col == at_col) return;
-  if (const char* s = tiparm(cap_cup, row, col)) buf += s;
+  Put(tiparm(cap_cup, row, col));
   at_row = row;
   at_col = col;
 }
 
 void CursesTerminal::Impl::Flush() {
-  if (!buf.empty()) Send(buf.c_str());
+  if (!buf.empty()) Send(buf);
   buf.clear();
 }
 
@@ -577,7 +591,7 @@ void CursesTerminal::Impl::PlaceCursor(const Screen& screen) {
   if (cursor_shape_cap != nullptr && mode > 0) {
     const int shape = block ? 1 : 3;  // blinking block or blinking underline
     if (shape != cursor_shape) {
-      if (const char* s = tiparm(cursor_shape_cap, shape)) buf += s;
+      Put(tiparm(cursor_shape_cap, shape));
       cursor_shape = shape;
     }
   }

@@ -201,6 +201,38 @@ TEST_F(PtyTerminalTest, SuspendTurnsTheMouseOffAndResumeRepaints) {
   EXPECT_NE(Drain().find("╔══╗"), std::string::npos);
 }
 
+TEST_F(PtyTerminalTest, CursorShapeAndVisibility) {
+  Open("xterm-256color");
+  Screen s = BoxScreen();
+  s.cursor_visible = true;
+  s.cursor_row = 5;
+  s.cursor_col = 7;
+  s.cursor_start = 0;  // a full cell: block
+  s.cursor_end = 7;
+  terminal_->Present(s);
+  std::string out = Drain();
+  EXPECT_NE(out.find("\x1b[5;7H"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[1 q"), std::string::npos);
+  s.cursor_start = 6;  // the two bottom lines: underline
+  terminal_->Present(s);
+  EXPECT_NE(Drain().find("\x1b[3 q"), std::string::npos);
+  s.cursor_visible = false;
+  terminal_->Present(s);
+  EXPECT_NE(Drain().find("\x1b[?25l"), std::string::npos);
+}
+
+TEST_F(PtyTerminalTest, PaddingMarksOfTheDescriptionAreNotSent) {
+  Open("vt100");  // its sequences carry delays such as "$<5>"
+  Screen s = BoxScreen();
+  s.At(3, 1) = Cell{'M', 0x70};
+  s.At(4, 2) = Cell{'B', 0x0F};
+  terminal_->Present(s);
+  const std::string out = Drain();
+  EXPECT_EQ(out.find("$<"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[7m"), std::string::npos);  // light background: reverse
+  EXPECT_NE(out.find("\x1b[1m"), std::string::npos);  // intensity: bold
+}
+
 TEST_F(PtyTerminalTest, TerminalWithoutColoursIsMonochrome) {
   Open("vt100");
   EXPECT_FALSE(terminal_->HasColour());
