@@ -67,7 +67,9 @@ TEST(MenuScenario, BarTitlesStartAtTheirColumns) {
   for (int m = 0; m < 6; ++m) {
     const std::string title = titles[m];
     EXPECT_EQ(s.Cells(1, starts[m], static_cast<int>(title.size())), title) << "menu " << m;
-    if (m > 0) EXPECT_EQ(s.Attr(1, starts[m]), 48) << "menu " << m;
+    if (m > 0) {
+      EXPECT_EQ(s.Attr(1, starts[m]), 48) << "menu " << m;
+    }
   }
   // Menu 0 is open at start: its title is highlighted and it has no box.
   EXPECT_EQ(s.Attr(1, 2), kTitleHighlight);
