@@ -289,7 +289,7 @@ void RecalcDependents(const EditState& state, int n, FieldDefs& defs, FormValues
   Recalc calc{state, defs, values, redraw, 0, 0, {}};
   calc.last = std::min<int>(LastFieldIndex(defs),
                             static_cast<int>(std::min(defs.size(), values.size())) - 1);
-  calc.active.assign(static_cast<size_t>(std::max(calc.last, n) + 1), false);
+  calc.active.assign(static_cast<size_t>(std::max(calc.last, n)) + 1, false);
   if (n >= 0) calc.active[static_cast<size_t>(n)] = true;
   calc.Dependants(n);
 }
