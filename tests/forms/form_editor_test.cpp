@@ -1,0 +1,750 @@
+// Tests of the polled form editor on the headless console, with small forms
+// written through the library writer and loaded as the application loads them.
+#include "forms/form_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/dates.h"
+#include "console/display_config.h"
+#include "console/headless_terminal.h"
+#include "console/keys.h"
+#include "forms/byte_order.h"
+#include "forms/field_format.h"
+#include "forms/form_display.h"
+#include "library_fixture.h"
+
+namespace warble {
+namespace {
+
+using testing::Field;
+using testing::ScopedTempDir;
+using testing::SimpleForm;
+
+// A headless terminal that reports "no input" once its script is used up, as
+// a real keyboard does, instead of ending the run: the editor is polled.
+class IdleTerminal : public HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  bool Poll(int timeout_ms, std::vector<InputEvent>& out) override {
+    if (!ScriptLeft()) return false;
+    return HeadlessTerminal::Poll(timeout_ms, out);
+  }
+};
+
+const std::string kF1 = ScanKey(59);
+const std::string kF3 = ScanKey(61);
+const std::string kUp = ScanKey(72);
+const std::string kDown = ScanKey(80);
+const std::string kLeft = ScanKey(75);
+const std::string kRight = ScanKey(77);
+const std::string kHome = ScanKey(71);
+const std::string kEnd = ScanKey(79);
+const std::string kIns = ScanKey(82);
+const std::string kDel = ScanKey(83);
+const std::string kPgUp = ScanKey(73);
+const std::string kPgDn = ScanKey(81);
+const std::string kShiftTab = ScanKey(15);
+
+class FormEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTerminal(&term);
+    SetClock(&clock);
+    ResetConsole();
+    ResetFormEditor();
+    FillDisplayConfig(config, 7, false);
+    int present = 0;
+    MouseInit(present);
+    MouseShow();
+    config.MousePresent = static_cast<int16_t>(present);
+  }
+  void TearDown() override {
+    ShowHelpBox("");
+    ResetFormEditor();
+    ResetConsole();
+    SetTerminal(nullptr);
+    SetClock(nullptr);
+  }
+
+  // Writes the forms into a library and loads the first one (and the others
+  // after it as a chain), then prepares it with the first call.
+  void Load(const std::vector<LibraryForm>& forms) {
+    WriteScreenLibrary("TEST.QSL", forms);
+    std::string lib = "TEST.QSL";
+    LoadForm(lib, forms[0].Name, values, defs);
+    for (size_t k = 1; k < forms.size(); ++k) {
+      const int16_t first = static_cast<int16_t>(defs.size());
+      int16_t error = 0;
+      ReadFormDefs(lib, forms[k].Name, first, defs, values, error);
+      ASSERT_EQ(error, 0);
+    }
+    st = EditState{};
+    st.FieldNo = 1;
+    action = 1;
+  }
+
+  // One call of the editor.
+  void Call() { EditForm(values, defs, st, config, action, lists); }
+
+  // One key, handled by one call.
+  void Press(const std::string& key) {
+    term.Key(key);
+    Call();
+  }
+
+  // Each character typed, one call each.
+  void TypeKeys(const std::string& text) {
+    for (char c : text) Press(std::string(1, c));
+  }
+
+  // A click at a cell, handled by one call.
+  void ClickAt(int row, int col) {
+    term.Click(row, col);
+    Call();
+  }
+
+  std::string& Text(int i) { return values[static_cast<size_t>(i)][0]; }
+
+  // The field's bytes in the data record.
+  std::string Bytes(int i) {
+    const FieldDef& d = defs[static_cast<size_t>(i)];
+    return values[0][0].substr(static_cast<size_t>(d.Start - 1), static_cast<size_t>(d.StoreLen));
+  }
+  int16_t Int16At(int i) { return static_cast<int16_t>(le::U16(Bytes(i), 0)); }
+
+  // Characters of the current screen, code page 437.
+  static std::string ScreenText(int row, int col, int len) {
+    std::string t;
+    for (int c = col; c < col + len; ++c) t += static_cast<char>(CurrentScreen().At(row, c).ch);
+    return t;
+  }
+  static bool ScreenHas(const std::string& text) {
+    return DumpScreen(CurrentScreen()).find(text) != std::string::npos;
+  }
+
+  VirtualClock clock;
+  IdleTerminal term{clock};
+  ScopedTempDir dir;
+  DisplayConfig config;
+  FormValues values;
+  FieldDefs defs;
+  EditState st;
+  int action = 1;
+  ChoiceLists lists{{""}};
+};
+
+// A field record with limits, for numbers and dates.
+FieldDef Limited(int16_t type, int row, int left, int right, const std::string& name, double lo,
+                 double hi, int16_t storeLen = 0) {
+  FieldDef d = Field(type, row, left, right, name, storeLen);
+  d.MinValue = lo;
+  d.MaxValue = hi;
+  return d;
+}
+
+FieldDef Button(int row, int left, int right, const std::string& name, int16_t key) {
+  FieldDef d = Field(kButtonField, row, left, right, name, 1);
+  d.StoreLen = 0;
+  d.Extra = key;
+  return d;
+}
+
+LibraryForm TwoTextForm() {
+  LibraryForm f = SimpleForm("TWO");
+  f.Fields = {Field(kTextField, 3, 5, 14, "FIRST"), Field(kTextField, 4, 5, 14, "SECOND")};
+  return f;
+}
+
+TEST_F(FormEditorTest, CallWithoutKeyReportsNothingAndChangesNothing) {
+  Load({TwoTextForm()});
+  Call();
+  EXPECT_EQ(action, 3);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  const EditState before = st;
+  const FormValues valuesBefore = values;
+  Call();
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.FieldNo, before.FieldNo);
+  EXPECT_EQ(st.PrevFieldNo, before.PrevFieldNo);
+  EXPECT_EQ(st.CursorPos, before.CursorPos);
+  EXPECT_EQ(st.Edited, 0);
+  EXPECT_EQ(st.Changed, 0);
+  EXPECT_EQ(values, valuesBefore);
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(CursorCol(), 5);
+  EXPECT_TRUE(CursorVisible());
+}
+
+TEST_F(FormEditorTest, TypingFillsTextAndMovesOnAtTheEnd) {
+  Load({TwoTextForm()});
+  Call();
+  TypeKeys("Hello");
+  EXPECT_EQ(Text(1), "Hello     ");
+  EXPECT_EQ(st.CursorPos, 6);
+  EXPECT_EQ(st.Edited, -1);
+  EXPECT_EQ(st.Changed, 0);  // set only once the field is left
+  EXPECT_EQ(ScreenText(3, 5, 10), "Hello     ");
+  EXPECT_EQ(st.KeyCode, 'o');
+  TypeKeys("World");  // the tenth character fills the field and moves on
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Bytes(1), "HelloWorld");
+  Call();  // field 2 is entered
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(st.Edited, 0);
+  EXPECT_EQ(CursorRow(), 4);
+}
+
+struct DateCase {
+  int16_t type;
+  std::string typed;
+  std::string shown;
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.typed << " -> " << c.shown; }
+
+class DateTypingTest : public FormEditorTest, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(DateTypingTest, DigitsPassOverLiteralsAndCentury) {
+  const DateCase& c = GetParam();
+  LibraryForm f = SimpleForm("DATES");
+  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2), Field(kTextField, 4, 5, 14, "NEXT")};
+  Load({f});
+  Call();
+  EXPECT_EQ(Text(1), "  -  -20  ");  // the century is written in when the form is prepared
+  EXPECT_EQ(Int16At(1), kNullDate);
+  TypeKeys(c.typed);
+  EXPECT_EQ(st.FieldNo, 2);  // the last digit ends the field
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  EXPECT_EQ(Text(1), c.shown);
+  EXPECT_EQ(ScreenText(3, 5, 10), c.shown);
+  const int days = c.type == kDateField ? DateToDays(c.shown) : DmyToDays(c.shown);
+  EXPECT_EQ(Int16At(1), days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateTypingTest,
+                         ::testing::Values(DateCase{kDateField, "122526", "12-25-2026"},
+                                           DateCase{kDateField, "122592", "12-25-1992"},
+                                           DateCase{kDayFirstDateField, "251226", "25-12-2026"}));
+
+TEST_F(FormEditorTest, CursorStepsOverDateLiteralsBothWays) {
+  LibraryForm f = SimpleForm("DATES");
+  f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2)};
+  Load({f});
+  Call();
+  TypeKeys("12");
+  EXPECT_EQ(st.CursorPos, 4);  // over the first dash
+  Press(kLeft);
+  EXPECT_EQ(st.CursorPos, 2);  // back over it
+  Press(kEnd);
+  EXPECT_EQ(st.CursorPos, 9);  // after the century's "20"
+  Press(kLeft);
+  EXPECT_EQ(st.CursorPos, 8);  // the century can be reached deliberately
+}
+
+TEST_F(FormEditorTest, TelephoneStartsAtPositionTwoAndKeepsItsLiterals) {
+  LibraryForm f = SimpleForm("PHONE");
+  f.Fields = {Field(kPhoneField, 3, 5, 18, "PHONE", 10), Field(kTextField, 4, 5, 14, "NEXT")};
+  Load({f});
+  Call();
+  EXPECT_EQ(Text(1), "(   )    -    ");
+  EXPECT_EQ(st.CursorPos, 2);
+  Press("a");  // a letter is refused and changes nothing
+  EXPECT_EQ(st.KeyCode, 'a');
+  EXPECT_EQ(Text(1), "(   )    -    ");
+  EXPECT_EQ(st.Edited, 0);
+  TypeKeys("5551234567");
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(Text(1), "(555) 123-4567");
+  EXPECT_EQ(Bytes(1), "5551234567");
+}
+
+LibraryForm NumberForm() {
+  LibraryForm f = SimpleForm("NUMS");
+  FieldDef qty = Limited(kIntegerField, 3, 5, 10, "QTY", 0, 999, 2);
+  qty.Decimals = 0;
+  f.Fields = {qty, Field(kTextField, 4, 5, 14, "NOTE")};
+  f.HelpTexts = {"How many pieces.", ""};
+  return f;
+}
+
+TEST_F(FormEditorTest, FirstDigitReplacesANumberButAfterAMoveOverwritesOne) {
+  Load({NumberForm()});
+  Text(1) = "   123";
+  Call();
+  Press("7");
+  EXPECT_EQ(Text(1), "7     ");
+  EXPECT_EQ(st.CursorPos, 2);
+
+  // Moved first: only the character under the cursor changes.
+  action = 1;
+  Text(1) = "   123";
+  Call();
+  Press(kEnd);
+  EXPECT_EQ(st.CursorPos, 6);
+  Press(kLeft);
+  Press("7");
+  EXPECT_EQ(Text(1), "   173");
+
+  // Clicked into the field first: the same.
+  action = 1;
+  Text(1) = "   123";
+  Call();
+  ClickAt(3, 10);
+  EXPECT_EQ(st.CursorPos, 6);
+  EXPECT_EQ(st.FieldNo, 1);
+  Press("9");  // the last column: the field is done
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(Int16At(1), 129);
+}
+
+TEST_F(FormEditorTest, TabOnTheLastFieldStaysThereAndEntersItAfresh) {
+  Load({TwoTextForm()});
+  Call();
+  Press("\t");
+  EXPECT_EQ(st.FieldNo, 2);
+  Call();
+  Press("x");
+  Press("\t");
+  EXPECT_EQ(st.KeyCode, 9);
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.PrevFieldNo, 0);
+  EXPECT_EQ(Bytes(2), "x         ");  // left and packed on the way
+  Call();
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(st.Edited, 0);
+  // Shift-Tab on the first field leaves it on the first field.
+  Press(ScanKey(119));  // Ctrl-Home
+  Call();
+  EXPECT_EQ(st.FieldNo, 1);
+  Press(kShiftTab);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.KeyCode, -15);
+}
+
+class LeavingKeyTest : public FormEditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LeavingKeyTest, ValidatesAndPacksTheFieldInTheSameCall) {
+  Load({NumberForm()});
+  Call();
+  TypeKeys("42");
+  EXPECT_EQ(Int16At(1), kNullInteger);
+  const int scan = GetParam();
+  Press(scan == 27 ? std::string("\x1b") : ScanKey(scan));
+  EXPECT_EQ(st.KeyCode, scan == 27 ? 27 : -scan);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Int16At(1), 42);
+  std::string shown(6, ' ');
+  FormatNumberField(42, defs[1], shown);
+  EXPECT_EQ(Text(1), shown);
+  // The next call enters the field afresh: the next leave packs only new edits.
+  Call();
+  EXPECT_EQ(st.Edited, 0);
+  EXPECT_EQ(st.CursorPos, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingKeyTest,
+                         ::testing::Values(27, 60, 61, 62, 63, 64, 65, 66, 67, 68));
+
+TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
+  Load({NumberForm()});
+  Text(1) = "     5";
+  Call();
+  TypeKeys("1200");
+  Press("\t");
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  EXPECT_EQ(st.CursorPos, 1);
+  EXPECT_EQ(Text(1), "     5");  // the text the field had when it was entered
+  EXPECT_EQ(ScreenText(3, 5, 6), "     5");
+  EXPECT_EQ(Int16At(1), 5);
+  EXPECT_EQ(term.Beeps(), 1);
+  EXPECT_TRUE(HelpBoxOpen());
+  EXPECT_TRUE(ScreenHas("Value out of range!"));
+  EXPECT_TRUE(ScreenHas("(1200  )"));
+  EXPECT_TRUE(ScreenHas(" 0 ..  999"));
+  EXPECT_EQ(CursorRow(), 3);
+  // Edited stays set and the replace flag is back: retyping replaces the value.
+  EXPECT_EQ(st.Edited, -1);
+  Call();
+  EXPECT_EQ(CursorCol(), 5);
+  TypeKeys("12");
+  EXPECT_EQ(Text(1), "12    ");
+  Press("\r");
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_FALSE(HelpBoxOpen());  // the box closes when the field is left
+  EXPECT_EQ(Int16At(1), 12);
+}
+
+TEST_F(FormEditorTest, RejectedDateIsRestoredWithTheDateMessage) {
+  LibraryForm f = SimpleForm("DATES");
+  f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2), Field(kTextField, 4, 5, 14, "NEXT")};
+  Load({f});
+  Call();
+  TypeKeys("023095");  // 30 February
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(Text(1), "  -  -20  ");
+  EXPECT_TRUE(ScreenHas("Invalid Date!"));
+  EXPECT_EQ(term.Beeps(), 1);
+}
+
+LibraryForm ButtonForm() {
+  LibraryForm f = SimpleForm("BUTTONS");
+  f.Fields = {Field(kTextField, 3, 5, 14, "NAME"), Button(5, 5, 10, "SAVE", -61),
+              Button(5, 20, 24, "YES", 'Y')};
+  return f;
+}
+
+TEST_F(FormEditorTest, EnterOnAButtonReturnsItsKeyNumber) {
+  Load({ButtonForm()});
+  Call();
+  Press("\t");
+  Call();
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(CursorCol(), 7);  // the middle of the button
+  Press("\r");
+  EXPECT_EQ(st.KeyCode, -61);
+  EXPECT_EQ(st.FieldNo, 2);
+  Press(kRight);  // Right moves on from a button
+  EXPECT_EQ(st.FieldNo, 3);
+  Call();
+  Press("\r");
+  EXPECT_EQ(st.KeyCode, 'Y');
+}
+
+TEST_F(FormEditorTest, ClickOnAButtonPacksTheFieldAndReturnsTheKey) {
+  Load({ButtonForm()});
+  Call();
+  TypeKeys("Ann");
+  ClickAt(5, 8);
+  EXPECT_EQ(st.KeyCode, -61);
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.PrevFieldNo, 1);
+  EXPECT_EQ(Bytes(1), "Ann       ");
+  EXPECT_EQ(Text(1), "Ann       ");
+  Call();
+  ClickAt(5, 22);
+  EXPECT_EQ(st.KeyCode, 'Y');
+  EXPECT_EQ(Text(1), "Ann       ");  // a button's key never types into a field
+}
+
+TEST_F(FormEditorTest, ClickOutsideEveryFieldLeavesTheField) {
+  Load({TwoTextForm()});
+  Call();
+  TypeKeys("ab");
+  ClickAt(20, 60);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Bytes(1), "ab        ");
+  EXPECT_EQ(st.ClickCount, 1);
+  EXPECT_EQ(st.ClickRow, 20);
+  EXPECT_EQ(st.ClickCol, 60);
+  // A click into the other field goes there.
+  Call();
+  ClickAt(4, 9);
+  EXPECT_EQ(st.FieldNo, 2);
+  Call();
+  EXPECT_EQ(st.CursorPos, 1);
+}
+
+LibraryForm ChoiceForm() {
+  LibraryForm f = SimpleForm("CHOICE");
+  f.Fields = {Field(kChoiceField, 3, 5, 12, "COLOUR"), Field(kTextField, 4, 5, 14, "NEXT")};
+  return f;
+}
+
+TEST_F(FormEditorTest, EnterOnAChoiceFieldWithoutAListMovesOn) {
+  Load({ChoiceForm()});
+  Call();
+  Press("\r");
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.ListOpen, 0);
+  EXPECT_EQ(st.FieldNo, 2);
+}
+
+TEST_F(FormEditorTest, PickListPutsTheChoiceIntoTheField) {
+  lists = {{"", ""}, {"1", "Red", "Green", "Blue", ""}};
+  Load({ChoiceForm()});
+  Text(1) = "Green   ";
+  Call();
+  Press("\r");
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.ListOpen, -1);
+  EXPECT_EQ(st.FieldNo, 1);
+  Call();  // the list opens, right of the field, on the current choice
+  EXPECT_TRUE(ScreenHas("Green"));
+  EXPECT_EQ(static_cast<uint8_t>(CurrentScreen().At(3, 13).ch), 201);
+  Press(kDown);
+  Press("\r");
+  EXPECT_EQ(st.ListOpen, 0);
+  EXPECT_EQ(st.KeyCode, 13);
+  EXPECT_EQ(Text(1), "Blue    ");
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(Bytes(1), "Blue    ");
+  EXPECT_EQ(static_cast<uint8_t>(CurrentScreen().At(3, 13).ch), '.');  // the list is gone
+  EXPECT_EQ(ScreenText(3, 5, 8), "Blue    ");
+}
+
+TEST_F(FormEditorTest, EscClosesThePickListAndKeepsTheValue) {
+  lists = {{"", ""}, {"1", "Red", "Green", ""}};
+  Load({ChoiceForm()});
+  Call();
+  Press("\r");
+  Call();
+  Press(kDown);
+  Press("\x1b");
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.ListOpen, 0);
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(Text(1), "        ");
+}
+
+TEST_F(FormEditorTest, TypingALetterOpensTheListOnIt) {
+  lists = {{"", ""}, {"1", "Red", "Green", "Blue", ""}};
+  Load({ChoiceForm()});
+  Call();
+  Press("b");
+  EXPECT_EQ(st.ListOpen, -1);
+  Call();  // the list opens and receives the letter
+  Press("\r");
+  EXPECT_EQ(Text(1), "Blue    ");
+}
+
+TEST_F(FormEditorTest, F1ShowsTheHelpTextOrSaysThereIsNone) {
+  Load({NumberForm()});
+  Call();
+  Press(kF1);
+  EXPECT_EQ(st.KeyCode, -59);
+  EXPECT_TRUE(ScreenHas("How many pieces."));
+  Press("\t");
+  EXPECT_FALSE(HelpBoxOpen());
+  EXPECT_FALSE(ScreenHas("How many pieces."));
+  Call();
+  Press(kF1);
+  EXPECT_TRUE(ScreenHas("No help for this field."));
+  Press(kShiftTab);
+  EXPECT_FALSE(ScreenHas("No help for this field."));
+}
+
+LibraryForm ProtectedForm() {
+  LibraryForm f = SimpleForm("PROT");
+  FieldDef a = Field(kTextField, 3, 5, 10, "A");
+  FieldDef b = Field(kTextField, 3, 20, 25, "B");
+  b.Protected = 1;
+  FieldDef c = Field(kTextField, 4, 5, 10, "C");
+  FieldDef d = Field(kTextField, 5, 5, 10, "D");
+  d.Protected = -1;
+  f.Fields = {a, b, c, d};
+  return f;
+}
+
+TEST_F(FormEditorTest, ProtectedFieldsArePassedInTheDirectionOfTravel) {
+  Load({ProtectedForm()});
+  Call();
+  Press("\t");
+  EXPECT_EQ(st.FieldNo, 2);
+  Call();  // field 2 is protected: left at once for field 3
+  EXPECT_EQ(st.FieldNo, 3);
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(st.KeyCode, 0);
+  Call();
+  EXPECT_EQ(st.PrevFieldNo, 3);
+  Press("\t");
+  EXPECT_EQ(st.FieldNo, 4);
+  Call();  // the protected last field is passed backwards
+  EXPECT_EQ(st.FieldNo, 3);
+  EXPECT_EQ(st.PrevFieldNo, 4);
+  Call();
+  Press(kShiftTab);
+  Call();
+  EXPECT_EQ(st.FieldNo, 1);
+}
+
+TEST_F(FormEditorTest, AFormWithEveryFieldProtectedStillReportsKeys) {
+  LibraryForm f = SimpleForm("ALLPROT");
+  FieldDef a = Field(kTextField, 3, 5, 10, "A");
+  a.Protected = 1;
+  FieldDef b = Field(kTextField, 4, 5, 10, "B");
+  b.Protected = -1;
+  f.Fields = {a, b};
+  Load({f});
+  Call();
+  Press("x");
+  EXPECT_EQ(st.KeyCode, 'x');
+  Press("\x1b");
+  EXPECT_EQ(st.KeyCode, 27);
+  EXPECT_EQ(Text(1), "      ");
+}
+
+TEST_F(FormEditorTest, UpAndDownMoveByRows) {
+  LibraryForm f = SimpleForm("ROWS", 2, 1, 12, 79);
+  FieldDef hidden = Field(kTextField, 9, 5, 10, "HIDDEN");
+  hidden.Protected = -1;
+  f.Fields = {Field(kTextField, 3, 5, 10, "A"),  Field(kTextField, 3, 30, 35, "B"),
+              Field(kTextField, 5, 5, 10, "C"),  Field(kTextField, 5, 25, 28, "D"),
+              Field(kTextField, 5, 40, 45, "E"), Field(kTextField, 7, 32, 36, "F"), hidden};
+  Load({f});
+  st.FieldNo = 2;
+  Call();
+  Press(kRight);
+  Press(kRight);  // cursor column 32
+  Press(kDown);
+  EXPECT_EQ(st.FieldNo, 4);  // the last field on row 5 starting at or left of column 32
+  Call();
+  Press(kDown);
+  EXPECT_EQ(st.FieldNo, 6);
+  Call();
+  Press(kDown);  // only a field nobody may enter lies below: to the last field
+  EXPECT_EQ(st.FieldNo, 7);
+  Call();  // which is skipped backwards
+  EXPECT_EQ(st.FieldNo, 6);
+  Call();
+  Press(kUp);
+  EXPECT_EQ(st.FieldNo, 4);
+  Call();
+  Press(kUp);  // cursor column 25: no field on row 3 starts left of it but A
+  EXPECT_EQ(st.FieldNo, 1);
+  Call();
+  Press(kUp);  // from the first field: stays
+  EXPECT_EQ(st.FieldNo, 1);
+}
+
+TEST_F(FormEditorTest, InsertModeShiftsAndDelBackspaceClose) {
+  Load({TwoTextForm()});
+  Call();
+  TypeKeys("abcd");
+  Press(kHome);
+  Press(kIns);
+  EXPECT_EQ(st.InsertMode, -1);
+  Press("X");
+  EXPECT_EQ(Text(1), "Xabcd     ");
+  Press(kDel);
+  EXPECT_EQ(Text(1), "Xbcd      ");
+  Press(kEnd);
+  EXPECT_EQ(st.CursorPos, 5);
+  Press("\b");
+  EXPECT_EQ(Text(1), "Xbc       ");
+  EXPECT_EQ(st.CursorPos, 4);
+  Press(kIns);  // overtype: Backspace blanks
+  EXPECT_EQ(st.InsertMode, 0);
+  Press("\b");
+  EXPECT_EQ(Text(1), "Xb        ");
+}
+
+TEST_F(FormEditorTest, InsertInAMaskedFieldStopsAtTheNextLiteral) {
+  LibraryForm f = SimpleForm("SSN");
+  f.Fields = {Field(kSocialSecurityField, 3, 5, 15, "SSN", 9)};
+  Load({f});
+  Call();
+  TypeKeys("123");
+  EXPECT_EQ(st.CursorPos, 5);
+  TypeKeys("45");
+  Press(kHome);
+  Press(kIns);
+  Press("9");
+  EXPECT_EQ(Text(1), "912-45-    ");  // the 3 dropped out before the dash
+  Press(kDel);
+  EXPECT_EQ(Text(1), "92 -45-    ");
+}
+
+TEST_F(FormEditorTest, LogicalFieldTogglesWithSpaceAndAcceptsItsLetters) {
+  LibraryForm f = SimpleForm("LOGIC");
+  FieldDef yn = Field(kLogicalField, 3, 5, 5, "PAID");
+  yn.TypeChars = MakeText8("Y/N");
+  FieldDef copy = Field(kTextField, 4, 5, 5, "COPY");
+  f.Fields = {yn, copy, Field(kTextField, 5, 5, 9, "NEXT")};
+  f.Formulas = {"", "PAID", ""};
+  Load({f});
+  Text(1) = "N";
+  Call();
+  Press(" ");
+  EXPECT_EQ(Text(1), "Y");
+  EXPECT_EQ(st.CursorPos, 1);  // a space leaves the cursor in place
+  EXPECT_EQ(Text(2), "Y");     // recalculated at once
+  EXPECT_EQ(ScreenText(4, 5, 1), "Y");
+  Press("q");
+  EXPECT_EQ(Text(1), "Y");
+  Press("n");
+  EXPECT_EQ(Text(1), "N");
+  EXPECT_EQ(st.FieldNo, 2);
+}
+
+TEST_F(FormEditorTest, LeavingAFieldRecalculatesItsDependants) {
+  LibraryForm f = SimpleForm("CALC");
+  FieldDef qty = Limited(kIntegerField, 3, 5, 10, "QTY", 0, 999, 2);
+  FieldDef price = Limited(kDoubleField, 4, 5, 14, "PRICE", 0, 1e6, 8);
+  price.Decimals = 2;
+  FieldDef total = Limited(kDoubleField, 5, 5, 14, "TOTAL", 0, 1e9, 8);
+  total.Decimals = 2;
+  total.Protected = -1;
+  f.Fields = {qty, price, total};
+  f.Formulas = {"", "", "QTY*PRICE"};
+  Load({f});
+  Call();
+  TypeKeys("3\t");
+  Call();
+  TypeKeys("2.5\t");
+  const std::string total_text = values[3][0];
+  EXPECT_NE(total_text.find("7.50"), std::string::npos) << total_text;
+  EXPECT_EQ(ScreenText(5, 5, 10), total_text);
+}
+
+TEST_F(FormEditorTest, ChainOfTwoFormsWithPgUpAndPgDn) {
+  LibraryForm a = SimpleForm("FIRST");
+  a.Fields = {Field(kTextField, 3, 5, 10, "A1"), Field(kTextField, 4, 5, 10, "A2")};
+  LibraryForm b = SimpleForm("SECOND");
+  b.Fields = {Field(kTextField, 3, 5, 10, "B1"), Field(kTextField, 4, 5, 10, "B2")};
+  Load({a, b});
+  ASSERT_EQ(LastFieldIndex(defs), 5);
+  Call();
+  TypeKeys("one");
+  Press(kPgDn);
+  EXPECT_EQ(st.FirstIndex, 3);
+  EXPECT_EQ(st.FieldNo, 4);
+  EXPECT_EQ(action, 1);
+  EXPECT_EQ(Bytes(1), "one   ");
+  Call();  // the second form is prepared and its first field entered
+  EXPECT_EQ(action, 3);
+  EXPECT_EQ(st.PrevFieldNo, 4);
+  EXPECT_EQ(st.Changed, -1);  // the first form's edit is not forgotten
+  TypeKeys("two\t");
+  Call();
+  Press("\t");  // past the chain's last field: it stays
+  EXPECT_EQ(st.FieldNo, 5);
+  Call();
+  Press(kPgUp);  // to the last field of the first form
+  EXPECT_EQ(st.FirstIndex, 0);
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(action, 1);
+  Call();
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(Bytes(4), "two   ");
+}
+
+TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
+  Load({TwoTextForm()});
+  Call();
+  Text(1) = "short";  // a wrong length left by the application
+  st.FieldNo = 2;
+  Call();
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  st.FieldNo = 1;
+  Call();
+  EXPECT_EQ(Text(1).size(), 10u);
+  Press(kEnd);
+  EXPECT_EQ(st.CursorPos, 6);
+}
+
+}  // namespace
+}  // namespace warble
