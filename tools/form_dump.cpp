@@ -2,6 +2,7 @@
 #include "tools/form_dump.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "console/cp437.h"
@@ -12,12 +13,14 @@ namespace warble::formtool {
 
 namespace {
 
+// Two hex digits.
 std::string Hex2(int v) {
   char b[4];
   std::snprintf(b, sizeof b, "%02X", v & 0xFF);
   return b;
 }
 
+// The shortest text of v that reads back as v.
 std::string Real(double v) {
   char b[40];
   std::snprintf(b, sizeof b, "%.17g", v);
@@ -40,6 +43,7 @@ std::string Glyph(uint8_t c) {
   return out;
 }
 
+// bytes as a quoted source text, escaping what has no glyph.
 std::string QuotedText(std::string_view bytes) {
   std::string out = "\"";
   for (char ch : bytes) {
@@ -57,6 +61,7 @@ std::string QuotedText(std::string_view bytes) {
   return out + "\"";
 }
 
+// An 8-byte member without its trailing blanks.
 std::string Padded(const std::array<uint8_t, 8>& a) {
   std::string s(a.begin(), a.end());
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -77,16 +82,19 @@ std::string LineText(const std::string& s) {
   return plain ? utf8 : QuotedText(s);
 }
 
+// True when the 8 bytes are all blanks.
 bool IsAllSpaces(const std::array<uint8_t, 8>& a) {
   for (auto c : a)
     if (c != ' ') return false;
   return true;
 }
 
+// Fields that must be written with their exact record bytes.
 struct Fixes {
   std::set<size_t> RawFields;
 };
 
+// The source text of the form.
 std::string Render(const FormImage& f, const std::string& origin, const Fixes& fixes) {
   std::string o;
   o += "# Form " + f.Name + ", dumped from " + origin + " by warble-forms.\n";

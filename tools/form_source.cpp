@@ -129,6 +129,7 @@ struct Line {
   std::string Text;  // without the line end
 };
 
+// The lines of a text, numbered from 1, without their line ends.
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   int no = 1;
@@ -145,6 +146,7 @@ std::vector<Line> SplitLines(std::string_view text) {
   return lines;
 }
 
+// s without blanks and tabs at either end.
 std::string Trim(std::string_view s) {
   size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
@@ -160,6 +162,7 @@ std::pair<std::string, std::string> FirstWord(std::string_view s) {
   return {t.substr(0, sp), Trim(std::string_view(t).substr(sp))};
 }
 
+// The blank-separated words of s.
 std::vector<std::string> Words(std::string_view s) {
   std::vector<std::string> out;
   std::string t = Trim(s);
@@ -178,16 +181,26 @@ std::vector<std::string> Words(std::string_view s) {
 class Parser {
  public:
   Parser(std::string_view text, const std::string& file) : file_(file), lines_(SplitLines(text)) {}
+  // Reads the whole source into the form.
   FormImage Run();
 
  private:
+  // Stops with a fault on the given line.
   [[noreturn]] void Fail(int line, const std::string& msg) const { throw SourceError(file_, line, msg); }
+  // A whole number within lo..hi.
   long Int(int line, const std::string& word, long lo, long hi) const;
+  // A finite real number.
   double Real(int line, const std::string& word) const;
+  // A hexadecimal number of exactly digits digits.
   int Hex(int line, const std::string& word, int digits) const;
+  // A text in double quotes (UTF-8, with \" \\ \xHH escapes) as code page 437;
+  // used receives the characters taken, or nothing may follow the text.
   std::string Quoted(int line, std::string_view rest, size_t* used = nullptr) const;
+  // A quoted text of at most 8 bytes, padded with blanks.
   std::array<uint8_t, 8> Padded8(int line, std::string_view rest, const char* what) const;
+  // A 64-byte record written as 128 hex digits.
   std::array<uint8_t, 64> Hex64(int line, const std::string& word) const;
+  // The screen block starting at line i; i ends on its "end".
   void ParseScreen(size_t& i);
   // A help or formula line is one line of the form file: no line ends in it,
   // and no character 26 at its end (the reader drops that).
@@ -195,8 +208,11 @@ class Parser {
     if (text.find_first_of("\r\n") != std::string::npos) Fail(line, std::string("a ") + what + " cannot hold a line end");
     if (!text.empty() && text.back() == 26) Fail(line, std::string("a ") + what + " cannot end in character 26");
   }
+  // The colours block starting at line i; i ends on its "end".
   void ParseColours(size_t& i);
+  // One attribute line of the field being read.
   void FieldLine(const Line& l, const std::string& key, const std::string& rest);
+  // Places the fields, paints the colours and lays out the record.
   void Finish();
 
   struct PendingField {
