@@ -82,30 +82,42 @@ char AsciiFallback(uint8_t c) {
 // which this one calls after noting the signal, so that an idle poll that
 // finds nothing on the terminal still lets curses report the resize.
 volatile std::sig_atomic_t g_resized = 0;
-struct sigaction g_curses_winch {};
+// The program was stopped and continued: the terminal may show anything.
+volatile std::sig_atomic_t g_continued = 0;
+struct sigaction g_old_winch {};
+struct sigaction g_old_cont {};
 
-// Notes a resize signal and passes it on to curses' handler.
-void OnResize(int sig, siginfo_t* info, void* context) {
-  g_resized = 1;
-  if (g_curses_winch.sa_flags & SA_SIGINFO) {
-    if (g_curses_winch.sa_sigaction != nullptr) g_curses_winch.sa_sigaction(sig, info, context);
-  } else if (g_curses_winch.sa_handler != SIG_DFL && g_curses_winch.sa_handler != SIG_IGN) {
-    g_curses_winch.sa_handler(sig);
+// Calls the handler `old` had for `sig`.
+void Chain(const struct sigaction& old, int sig, siginfo_t* info, void* context) {
+  if (old.sa_flags & SA_SIGINFO) {
+    if (old.sa_sigaction != nullptr) old.sa_sigaction(sig, info, context);
+  } else if (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
+    old.sa_handler(sig);
   }
 }
 
-// Puts OnResize in front of whatever handles SIGWINCH now (once).
-void HookResize() {
+// Notes a resize or a continue and passes the signal on.
+void OnSignal(int sig, siginfo_t* info, void* context) {
+  if (sig == SIGWINCH) {
+    g_resized = 1;
+    Chain(g_old_winch, sig, info, context);
+  } else {
+    g_continued = 1;
+    Chain(g_old_cont, sig, info, context);
+  }
+}
+
+// Puts OnSignal in front of whatever handles SIGWINCH and SIGCONT now (once).
+void HookSignals() {
   static bool hooked = false;
   if (hooked) return;
-  struct sigaction now {};
-  if (sigaction(SIGWINCH, nullptr, &now) != 0) return;
-  g_curses_winch = now;
   struct sigaction mine {};
-  mine.sa_sigaction = OnResize;
+  mine.sa_sigaction = OnSignal;
   mine.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&mine.sa_mask);
-  if (sigaction(SIGWINCH, &mine, nullptr) == 0) hooked = true;
+  if (sigaction(SIGWINCH, &mine, &g_old_winch) != 0) return;
+  if (sigaction(SIGCONT, &mine, &g_old_cont) != 0) return;
+  hooked = true;
 }
 
 }  // namespace
@@ -208,7 +220,8 @@ struct CursesTerminal::Impl {
   // Reads whatever curses has, feeding the decoder; returns units read.
   int ReadAvailable(std::vector<InputEvent>& out);
   // Waits up to `ms` for input on the terminal; true when some is there.
-  bool WaitInput(int ms) const;
+  bool WaitInput(int ms);
+  bool hung_up = false;  // the last wait found the terminal gone
   // Mouse reporting on or off.
   void SetMouse(bool on) const { Send(on ? kMouseOn : kMouseOff); }
 };
@@ -324,7 +337,7 @@ void CursesTerminal::Impl::Start() {
   }
   wnoutrefresh(stdscr);
   doupdate();
-  HookResize();
+  HookSignals();
   if (mouse) SetMouse(true);
 }
 
@@ -610,6 +623,11 @@ void CursesTerminal::Present(const Screen& screen) {
     return;
   }
   t.buf.clear();
+  if (g_continued) {
+    // Stopped and continued: whatever the shell showed meanwhile is there.
+    g_continued = 0;
+    t.repaint = true;
+  }
   if (t.repaint || t.shown_rows != screen.rows || t.shown_cols != screen.cols) {
     // Start again from a blank terminal (black where the screen does not
     // reach) and send every cell.
@@ -705,9 +723,10 @@ int CursesTerminal::Impl::ReadAvailable(std::vector<InputEvent>& out) {
   return units;
 }
 
-bool CursesTerminal::Impl::WaitInput(int ms) const {
+bool CursesTerminal::Impl::WaitInput(int ms) {
   pollfd p{in_fd, POLLIN, 0};
   const int r = ::poll(&p, 1, ms < 0 ? 0 : ms);
+  hung_up = r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   // An interrupted wait is usually a resize: let curses have a look.
   return r > 0 || (r < 0 && errno == EINTR);
 }
@@ -721,7 +740,11 @@ bool CursesTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
   // single wait on the terminal.
   if (t.curses_buffered || g_resized) t.ReadAvailable(out);
   if (out.size() == before && !t.decoder.Pending()) {
-    if (t.WaitInput(timeout_ms)) t.ReadAvailable(out);
+    // A terminal that has hung up is "ready" for ever with nothing to read:
+    // waiting on it again would spin, so the program is told it is gone.
+    if (t.WaitInput(timeout_ms) && t.ReadAvailable(out) == 0 && t.hung_up) {
+      throw TerminalLost();
+    }
   }
   // An Esc, or part of a sequence, waits the Esc delay for the rest.
   while (t.decoder.Pending()) {

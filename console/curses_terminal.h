@@ -8,12 +8,20 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/terminal.h"
 
 namespace warble {
+
+// Thrown by Poll when the terminal has gone away (hung up, closed): there is
+// no operator left to wait for.
+class TerminalLost : public std::runtime_error {
+ public:
+  TerminalLost() : std::runtime_error("the terminal has gone away") {}
+};
 
 class CursesTerminal : public Terminal {
  public:

@@ -233,6 +233,18 @@ TEST_F(PtyTerminalTest, PaddingMarksOfTheDescriptionAreNotSent) {
   EXPECT_NE(out.find("\x1b[1m"), std::string::npos);  // intensity: bold
 }
 
+TEST_F(PtyTerminalTest, AHungUpTerminalIsReportedNotWaitedOnForEver) {
+  Open("xterm-256color");
+  close(master_);
+  master_ = -1;
+  std::vector<InputEvent> ev;
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 3; ++i) terminal_->Poll(10, ev);
+      },
+      TerminalLost);
+}
+
 TEST_F(PtyTerminalTest, TerminalWithoutColoursIsMonochrome) {
   Open("vt100");
   EXPECT_FALSE(terminal_->HasColour());
