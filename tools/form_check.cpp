@@ -38,6 +38,7 @@ enum class Kind {
   Any,
 };
 
+// The kind in words, for the messages.
 const char* KindName(Kind k) {
   switch (k) {
     case Kind::Text: return "a text field";
@@ -54,8 +55,10 @@ const char* KindName(Kind k) {
   return "a field";
 }
 
+// The type that decides a field's bytes (Extra of a calculated field).
 int Effective(const FieldSpec& f) { return f.FieldType == 11 ? f.Extra : f.FieldType; }
 
+// True when the field's type is of the kind.
 bool Fits(const FieldSpec& f, Kind k) {
   int t = Effective(f);
   switch (k) {
@@ -83,14 +86,18 @@ struct Need {
   bool Formula = false;
 };
 
+// Collects the problems of one library.
 struct Checker {
   std::vector<std::string> problems;
   std::map<std::string, const FormImage*> forms;
 
+  // Notes one problem of a form.
   void Say(const std::string& form, const std::string& what) { problems.push_back(form + ": " + what); }
+  // "field N (NAME)".
   static std::string FieldText(const FormImage& f, int n) {
     return "field " + std::to_string(n) + " (" + f.Fields[n - 1].FieldName + ")";
   }
+  // The data record's length as the loader computes it.
   static int RecordLength(const FormImage& f) {
     int n = 0;
     for (const auto& s : f.Fields) n += s.StoreLen;
@@ -103,11 +110,13 @@ struct Checker {
     return at;
   }
 
+  // The form of that name, or nullptr (its absence is reported once, elsewhere).
   const FormImage* Get(const std::string& name) {
     auto it = forms.find(name);
     return it == forms.end() ? nullptr : it->second;
   }
 
+  // The record must be exactly length bytes.
   void Length(const std::string& name, int length) {
     const FormImage* f = Get(name);
     if (!f) return;
@@ -116,6 +125,7 @@ struct Checker {
       Say(name, "data record is " + std::to_string(got) + " bytes, the program reads " + std::to_string(length));
   }
 
+  // Every listed field must be where and what the program needs.
   void Needs(const std::string& name, const std::vector<Need>& needs) {
     const FormImage* f = Get(name);
     if (!f) return;
@@ -148,10 +158,12 @@ struct Checker {
     }
   }
 
+  // A button whose key the keyboard can give.
   static bool Pressable(const FieldSpec& s) {
     return s.FieldType == 24 && ((s.Extra >= 1 && s.Extra <= 255) || (s.Extra <= -1 && s.Extra >= -255));
   }
 
+  // A question: field 1 is the affirmative button.
   void Question(const std::string& name) {
     const FormImage* f = Get(name);
     if (!f) return;
@@ -162,6 +174,7 @@ struct Checker {
     Message(name);
   }
 
+  // A message: a button to press and a field the editor can wait on.
   void Message(const std::string& name) {
     const FormImage* f = Get(name);
     if (!f) return;
@@ -239,6 +252,7 @@ struct Checker {
     }
   }
 
+  // What every form needs: rows, names, limits, stored sizes, formulas.
   void General(const FormImage& f) {
     Formulas(f);
     if (f.Bottom > 25) Say(f.Name, "the screen reaches row " + std::to_string(f.Bottom) + ", below the 25 rows of the display");
