@@ -48,15 +48,32 @@ std::string SlotOf(int i) {
   return slot;
 }
 
-// Next whole-word occurrence of name in formula at or after from, outside the
-// slots already written (a field called "F" or "1" must not match inside the
-// slot of another field); npos when there is none.
+// Marks the characters of s that stand inside a double-quoted literal (each
+// quote toggles; an unclosed quote runs to the end).
+std::vector<bool> LiteralMask(const std::string& s) {
+  std::vector<bool> mask(s.size(), false);
+  bool inside = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') {
+      inside = !inside;
+      mask[i] = true;
+    } else {
+      mask[i] = inside;
+    }
+  }
+  return mask;
+}
+
+// Next whole-word occurrence of name in formula at or after from that is
+// neither inside a literal (a text such as " OF " is not a reference) nor
+// inside a slot already written (a field called "F" or "1" must not match in
+// the slot of another field); npos when there is none.
 size_t FindWholeName(const std::string& formula, const std::string& name, size_t from,
-                     const std::vector<bool>& inSlot) {
+                     const std::vector<bool>& taken) {
   for (size_t a = formula.find(name, from); a != std::string::npos;
        a = formula.find(name, a + 1)) {
     bool clash = false;
-    for (size_t k = a; k < a + name.size() && !clash; ++k) clash = inSlot[k];
+    for (size_t k = a; k < a + name.size() && !clash; ++k) clash = taken[k];
     if (clash) continue;
     if (a > 0 && IsNameChar(formula[a - 1])) continue;
     const size_t after = a + name.size();
@@ -152,7 +169,14 @@ struct Recalc {
     std::string joined;
     bool several = false;
 
+    // Literals keep their places while slots are overwritten (a slot stays
+    // 23 characters wide), so the marks of the formula hold throughout.
+    const std::vector<bool> literal = LiteralMask(t);
     for (size_t h = t.find("F "); h != std::string::npos; h = t.find("F ", h)) {
+      if (literal[h]) {
+        ++h;  // "F " inside a literal, as in " OF ": text, not a reference
+        continue;
+      }
       const int k = SlotField(t, h);
       const bool valid = Valid(k);
       std::string slot;
@@ -264,7 +288,7 @@ struct Recalc {
 }  // namespace
 
 void ConvertFormula(std::string& formula, const FieldDefs& defs) {
-  std::vector<bool> inSlot(formula.size(), false);
+  std::vector<bool> taken = LiteralMask(formula);
   const int last = std::min<int>(LastFieldIndex(defs), static_cast<int>(defs.size()) - 1);
   for (int i = 1; i <= last; ++i) {
     const FieldDef& def = defs[static_cast<size_t>(i)];
@@ -273,12 +297,12 @@ void ConvertFormula(std::string& formula, const FieldDefs& defs) {
     const std::string name(TrimRight(padded));
     if (name.empty()) continue;
     const std::string slot = SlotOf(i);
-    for (size_t a = FindWholeName(formula, name, 0, inSlot); a != std::string::npos;
-         a = FindWholeName(formula, name, a + slot.size(), inSlot)) {
+    for (size_t a = FindWholeName(formula, name, 0, taken); a != std::string::npos;
+         a = FindWholeName(formula, name, a + slot.size(), taken)) {
       formula.replace(a, name.size(), slot);
-      inSlot.erase(inSlot.begin() + static_cast<long>(a),
-                   inSlot.begin() + static_cast<long>(a + name.size()));
-      inSlot.insert(inSlot.begin() + static_cast<long>(a), slot.size(), true);
+      taken.erase(taken.begin() + static_cast<long>(a),
+                  taken.begin() + static_cast<long>(a + name.size()));
+      taken.insert(taken.begin() + static_cast<long>(a), slot.size(), true);
     }
   }
 }

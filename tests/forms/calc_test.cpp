@@ -231,6 +231,27 @@ TEST(RecalcDependents, TextJoinsNamesAndLiterals) {
   EXPECT_EQ(form.Bytes(full), "JO SMITH       ");
 }
 
+TEST(RecalcDependents, LiteralsAreTextEvenWhenTheyReadLikeSlots) {
+  ValueForm form;
+  const int name = form.Add("NAME", kTextField, 6);
+  const int city = form.Add("CITY", kTextField, 8);
+  const int line = form.Add("LINE", kTextField, 20);
+  SetFormula(form, line, "NAME \" OF \" CITY");
+  Enter(form, name, "JOHN");
+  Enter(form, city, "DENVER");
+  RecalcDependents(EditState{}, city, form.defs, form.values);
+  EXPECT_EQ(form.Bytes(line), "JOHN OF DENVER      ");
+}
+
+TEST(ConvertFormula, NamesInsideLiteralsStayText) {
+  ValueForm form;
+  form.Add("NAME", kTextField, 6);
+  form.Add("PAID", kTextField, 4);
+  std::string formula = "NAME=\"PAID\"";
+  ConvertFormula(formula, form.defs);
+  EXPECT_EQ(formula, Slot(1) + "=\"PAID\"");
+}
+
 TEST(RecalcDependents, SingleNameOnlyFillsAnEmptyField) {
   ValueForm form;
   const int city = form.Add("CITY", kTextField, 10);
