@@ -193,7 +193,7 @@ struct CursesTerminal::Impl {
   void BuildKeymap();
   // Teaches curses `seq` as `key` unless it knows the sequence already.
   void Teach(const char* seq, TermKey key, int mods);
-  // Chooses the colour mode and sets up the colour pairs.
+  // Chooses the colour mode: 16 colours, 8 and bold, or none.
   void StartColours();
   // The pen and the character (UTF-8) that show `cell`.
   Pen PenOf(const Cell& cell, std::string& glyph) const;
