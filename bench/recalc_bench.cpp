@@ -21,9 +21,9 @@ struct Invoice {
 
   Invoice() {
     // The heading of an invoice: numbers, dates, names and addresses.
-    for (const char* name : {"INVNO", "CUSTNO", "NAME", "ADDR1", "ADDR2", "CITY", "STATE",
-                             "SHIPNAME", "SHIPADR1", "SHIPADR2", "SHIPCITY", "SHIPST", "PONO",
-                             "TERMS", "SHIPVIA", "SALESMAN"}) {
+    for (const char* name :
+         {"INVNO", "CUSTNO", "NAME", "ADDR1", "ADDR2", "CITY", "STATE", "SHIPNAME", "SHIPADR1",
+          "SHIPADR2", "SHIPCITY", "SHIPST", "PONO", "TERMS", "SHIPVIA", "SALESMAN"}) {
       form.Add(name, kTextField, 20);
     }
     form.Add("INVDATE", kDateField, 10);
@@ -81,8 +81,7 @@ void BM_RecalcAfterQuantityChange(benchmark::State& state) {
   for (auto _ : state) {
     invoice.form.Screen(invoice.qty[0]) = std::to_string(1 + (n++ % 50));
     PackField(invoice.qty[0], invoice.form.values, invoice.form.defs, error);
-    RecalcDependents(edit, invoice.qty[0], invoice.form.defs, invoice.form.values,
-                     [](int) {});
+    RecalcDependents(edit, invoice.qty[0], invoice.form.defs, invoice.form.values, [](int) {});
     benchmark::DoNotOptimize(invoice.form.Record().data());
   }
   state.counters["fields"] = static_cast<double>(invoice.form.defs.size() - 1);
@@ -91,8 +90,7 @@ BENCHMARK(BM_RecalcAfterQuantityChange);
 
 // The evaluator alone on the subtotal's formula with its values put in.
 void BM_EvaluateSubtotal(benchmark::State& state) {
-  const std::string formula =
-      "1234.5 +  98.75 + 1000 + 12.25 + 7.5 + 300.125 + 45 + 0.5";
+  const std::string formula = "1234.5 +  98.75 + 1000 + 12.25 + 7.5 + 300.125 + 45 + 0.5";
   for (auto _ : state) {
     std::string text = formula;
     double result = 0;

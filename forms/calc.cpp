@@ -70,8 +70,7 @@ std::vector<bool> LiteralMask(const std::string& s) {
 // the slot of another field); npos when there is none.
 size_t FindWholeName(const std::string& formula, const std::string& name, size_t from,
                      const std::vector<bool>& taken) {
-  for (size_t a = formula.find(name, from); a != std::string::npos;
-       a = formula.find(name, a + 1)) {
+  for (size_t a = formula.find(name, from); a != std::string::npos; a = formula.find(name, a + 1)) {
     bool clash = false;
     for (size_t k = a; k < a + name.size() && !clash; ++k) clash = taken[k];
     if (clash) continue;
@@ -193,8 +192,8 @@ struct Recalc {
         const size_t open = t.find('"', h);
         if (open != std::string::npos) {
           const size_t close = t.find('"', open + 1);
-          joined += t.substr(open + 1, close == std::string::npos ? std::string::npos
-                                                                   : close - open - 1);
+          joined +=
+              t.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
         }
       }
       slot.resize(kSlotWidth, ' ');
@@ -212,7 +211,8 @@ struct Recalc {
       if (def.Start >= 1 && def.StoreLen > 0) {
         const size_t at = static_cast<size_t>(def.Start) - 1;
         if (record.size() > at) {
-          blank = IsBlank(std::string_view(record).substr(at, static_cast<size_t>(def.StoreLen))) != 0;
+          blank =
+              IsBlank(std::string_view(record).substr(at, static_cast<size_t>(def.StoreLen))) != 0;
         }
       }
       if (blank || several) {

@@ -153,7 +153,8 @@ void FormatNumberField(double value, FieldDef def, std::string& text) {
     --start;
   }
   if (start < 1) start = 1;
-  Overwrite(text, static_cast<size_t>(start), std::string_view(c).substr(0, std::min<size_t>(c.size(), q + 1)));
+  const size_t most = std::min<size_t>(c.size(), q + 1);  // at most up to the "$"
+  Overwrite(text, static_cast<size_t>(start), std::string_view(c).substr(0, most));
 }
 
 void ParseNumber(const std::string& text, int16_t& error, double& value) {
@@ -215,7 +216,8 @@ void ParseNumber(const std::string& text, int16_t& error, double& value) {
       break;
     }
   }
-  if (i < clean.size() && (clean[i] == 'E' || clean[i] == 'e' || clean[i] == 'D' || clean[i] == 'd')) {
+  if (i < clean.size() &&
+      (clean[i] == 'E' || clean[i] == 'e' || clean[i] == 'D' || clean[i] == 'd')) {
     ++i;
     bool negative = false;
     if (i < clean.size() && (clean[i] == '+' || clean[i] == '-')) negative = clean[i++] == '-';
@@ -365,9 +367,7 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
     case kSocialSecurityField:
       StoreText(record, def, Chars(screen, 1, 3) + Chars(screen, 5, 6) + Chars(screen, 8, 11));
       return;
-    case kZipField:
-      StoreText(record, def, Chars(screen, 1, 5) + Chars(screen, 7, 10));
-      return;
+    case kZipField: StoreText(record, def, Chars(screen, 1, 5) + Chars(screen, 7, 10)); return;
     case kProperNameField:
       CapitalizeWords(screen);
       StoreText(record, def, screen);
@@ -445,8 +445,7 @@ void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs
       std::string_view b = Stored(record, def, n);
       screen = Fit(MaskedText(t, b), w);
     } else {
-      std::string_view b =
-          Stored(record, def, static_cast<size_t>(std::max<int>(0, def.StoreLen)));
+      std::string_view b = Stored(record, def, static_cast<size_t>(std::max<int>(0, def.StoreLen)));
       screen = Fit(b, w);
     }
   }

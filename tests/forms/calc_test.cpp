@@ -45,7 +45,8 @@ void SetFormula(ValueForm& form, int i, const std::string& formula) {
 double StoredDouble(const ValueForm& form, int i) {
   const std::string b = form.Bytes(i);
   uint64_t bits = 0;
-  for (int k = 7; k >= 0; --k) bits = (bits << 8) | static_cast<unsigned char>(b[static_cast<size_t>(k)]);
+  for (int k = 7; k >= 0; --k)
+    bits = (bits << 8) | static_cast<unsigned char>(b[static_cast<size_t>(k)]);
   return std::bit_cast<double>(bits);
 }
 
@@ -127,15 +128,15 @@ TEST_P(WholeName, OnlyAsAWord) {
   EXPECT_EQ(formula.find(Slot(1)) != std::string::npos, GetParam().recognised) << formula;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Neighbours, WholeName,
-    ::testing::Values(NameCase{"QTYS", false}, NameCase{"2QTY", false},
-                      NameCase{"QTY^2", false}, NameCase{"QTY\\2", false},
-                      NameCase{"QTY:1", false}, NameCase{"QTY_A", false},
-                      NameCase{"@QTY", false}, NameCase{"qty", false},
-                      NameCase{"QTY*2", true}, NameCase{"(QTY)", true}, NameCase{"QTY=5", true},
-                      NameCase{"QTY<5", true}, NameCase{"A QTY", true}, NameCase{"QTY!", true},
-                      NameCase{"-QTY", true}, NameCase{"QTY", true}));
+INSTANTIATE_TEST_SUITE_P(Neighbours, WholeName,
+                         ::testing::Values(NameCase{"QTYS", false}, NameCase{"2QTY", false},
+                                           NameCase{"QTY^2", false}, NameCase{"QTY\\2", false},
+                                           NameCase{"QTY:1", false}, NameCase{"QTY_A", false},
+                                           NameCase{"@QTY", false}, NameCase{"qty", false},
+                                           NameCase{"QTY*2", true}, NameCase{"(QTY)", true},
+                                           NameCase{"QTY=5", true}, NameCase{"QTY<5", true},
+                                           NameCase{"A QTY", true}, NameCase{"QTY!", true},
+                                           NameCase{"-QTY", true}, NameCase{"QTY", true}));
 
 TEST(ConvertFormula, EveryOccurrenceAndEveryField) {
   ValueForm form;
@@ -180,9 +181,9 @@ TEST_P(StoresByTargetType, Truncation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, StoresByTargetType,
-    ::testing::Values(TruncCase{kIntegerField, "-2.5", "FD FF"},         // -3: the integer below
+    ::testing::Values(TruncCase{kIntegerField, "-2.5", "FD FF"},  // -3: the integer below
                       TruncCase{kIntegerField, "2.9", "02 00"},
-                      TruncCase{kLongField, "-2.5", "FE FF FF FF"},      // -2: halves to even
+                      TruncCase{kLongField, "-2.5", "FE FF FF FF"},  // -2: halves to even
                       TruncCase{kLongField, "3.5", "04 00 00 00"},
                       TruncCase{kLongField, "2.6", "03 00 00 00"},
                       TruncCase{kSingleField, "1.5", "00 00 C0 3F"},

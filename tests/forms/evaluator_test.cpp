@@ -31,14 +31,13 @@ TEST_P(EvaluatesTo, ValueAndTextKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arithmetic, EvaluatesTo,
-    ::testing::Values(Case{"2+3*4", 14}, Case{"(2+3)*4", 20}, Case{"2^3^2", 64},
-                      Case{"-2^2", 4}, Case{"2-3^2", -7}, Case{"10\\3", 3},
-                      Case{"-7\\2", -3}, Case{"-7 MOD 3", -1}, Case{"7 MOD -3", 1},
-                      Case{"10/4", 2.5}, Case{"5!", 120}, Case{"0!", 1},
-                      Case{"5-3*-2", 11}, Case{"2*-3", -6}, Case{"3--2", 5},
-                      Case{"3-(-2)", 5}, Case{"2^-1", 0.5}, Case{"1E+3*2", 2000},
-                      Case{"2D-4*10000", 2}, Case{"1.5E3", 1500}, Case{".5+.25", 0.75},
-                      Case{" 2 + 3 ", 5}, Case{"((((1+1))))*3", 6}, Case{"2.5*2.5", 6.25}));
+    ::testing::Values(Case{"2+3*4", 14}, Case{"(2+3)*4", 20}, Case{"2^3^2", 64}, Case{"-2^2", 4},
+                      Case{"2-3^2", -7}, Case{"10\\3", 3}, Case{"-7\\2", -3}, Case{"-7 MOD 3", -1},
+                      Case{"7 MOD -3", 1}, Case{"10/4", 2.5}, Case{"5!", 120}, Case{"0!", 1},
+                      Case{"5-3*-2", 11}, Case{"2*-3", -6}, Case{"3--2", 5}, Case{"3-(-2)", 5},
+                      Case{"2^-1", 0.5}, Case{"1E+3*2", 2000}, Case{"2D-4*10000", 2},
+                      Case{"1.5E3", 1500}, Case{".5+.25", 0.75}, Case{" 2 + 3 ", 5},
+                      Case{"((((1+1))))*3", 6}, Case{"2.5*2.5", 6.25}));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, EvaluatesTo,
@@ -52,19 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // There is no COSH: it reads as COS followed by the letter H.
                       Case{"COSH(0)", 1}, Case{"sqr(9)", 3}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Constants, EvaluatesTo,
-    ::testing::Values(Case{"PI*2", 2 * M_PI}, Case{"e", M_E}, Case{"@TODAY-@TODAY", 0},
-                      // Case matters: pi is no constant and reads as 0.
-                      Case{"pi", 0}, Case{"pi*2", 0}));
+INSTANTIATE_TEST_SUITE_P(Constants, EvaluatesTo,
+                         ::testing::Values(Case{"PI*2", 2 * M_PI}, Case{"e", M_E},
+                                           Case{"@TODAY-@TODAY", 0},
+                                           // Case matters: pi is no constant and reads as 0.
+                                           Case{"pi", 0}, Case{"pi*2", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Comparisons, EvaluatesTo,
     ::testing::Values(Case{"3>2", -1}, Case{"3<2", 0}, Case{"2=2", -1}, Case{"1+2=3", -1},
-                      Case{"(3=3) AND (2=5)", 0}, Case{"(3=3) AND (5=5)", -1},
-                      Case{"1 OR 2", 3}, Case{"6 AND 3", 2}, Case{"6 AND 3 OR 8", 10},
-                      Case{"\"ABC\"=\"ABC\"", -1}, Case{"\"ABC\"=\"ABD\"", 0},
-                      Case{"\"ABC\"<\"ABD\"", -1}, Case{"\"B\">\"AZ\"", -1},
+                      Case{"(3=3) AND (2=5)", 0}, Case{"(3=3) AND (5=5)", -1}, Case{"1 OR 2", 3},
+                      Case{"6 AND 3", 2}, Case{"6 AND 3 OR 8", 10}, Case{"\"ABC\"=\"ABC\"", -1},
+                      Case{"\"ABC\"=\"ABD\"", 0}, Case{"\"ABC\"<\"ABD\"", -1},
+                      Case{"\"B\">\"AZ\"", -1},
                       // A constant's name inside a string literal is left alone.
                       Case{"\"e\"=\"E\"", -1}, Case{"\"A B\"=\"A B\"", -1},
                       // The left comparison after AND reads as D2=5, so only the
@@ -83,10 +82,9 @@ TEST_P(Fails, ResultZeroAndTextMarked) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, Fails,
                          ::testing::Values("7/0", "7\\0", "7 MOD 0", "171!", "12345!", "LOG(0)",
-                                           "LOG(-1)", "SQR(-1)", "CLG(0)", "(1+2", "1+2)",
-                                           "*5", "^2", "=3", "AND 1", "%5", "(%5)", "0^-1",
-                                           "(-8)^(1/3)", "ARCTANH(1)", "CSC(0)",
-                                           "\"A\"=B", "\"A\"=\"B"));
+                                           "LOG(-1)", "SQR(-1)", "CLG(0)", "(1+2", "1+2)", "*5",
+                                           "^2", "=3", "AND 1", "%5", "(%5)", "0^-1", "(-8)^(1/3)",
+                                           "ARCTANH(1)", "CSC(0)", "\"A\"=B", "\"A\"=\"B"));
 
 TEST(Evaluate, LargestFactorial) {
   std::string text = "170!";

@@ -61,24 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"blank integer", kIntegerField, 6, 0, "      ", "01 80", "      "},
         PackCase{"single", kSingleField, 8, 2, "1.5", "00 00 C0 3F", "    1.50"},
         PackCase{"blank single", kSingleField, 8, 2, "        ", "FD FF 7F FF", "        "},
-        PackCase{"double free format", kDoubleField, 10, -1, "1234.5",
-                 "00 00 00 00 00 4A 93 40", "    1234.5"},
+        PackCase{"double free format", kDoubleField, 10, -1, "1234.5", "00 00 00 00 00 4A 93 40",
+                 "    1234.5"},
         PackCase{"blank double", kDoubleField, 10, 2, "          ", "E2 FF FF FF FF FF EF FF",
                  "          "},
         PackCase{"date tidied", kDateField, 10, 0, "3 -7 -95  ", "A9 15", "03-07-1995"},
-        PackCase{"date of this century", kDateField, 10, 0, "12-22-26  ", "06 43",
-                 "12-22-2026"},
+        PackCase{"date of this century", kDateField, 10, 0, "12-22-26  ", "06 43", "12-22-2026"},
         PackCase{"empty date", kDateField, 10, 0, "  -  -20  ", "01 80", "  -  -20  "},
-        PackCase{"day-first date", kDayFirstDateField, 10, 0, "15-03-1993", "D7 12",
-                 "15-03-1993"},
-        PackCase{"telephone", kPhoneField, 14, 0, "(555) 123-4567",
-                 "35 35 35 31 32 33 34 35 36 37", "(555) 123-4567"},
+        PackCase{"day-first date", kDayFirstDateField, 10, 0, "15-03-1993", "D7 12", "15-03-1993"},
+        PackCase{"telephone", kPhoneField, 14, 0, "(555) 123-4567", "35 35 35 31 32 33 34 35 36 37",
+                 "(555) 123-4567"},
         PackCase{"blank telephone", kPhoneField, 14, 0, "(   )    -    ",
                  "20 20 20 20 20 20 20 20 20 20", "(   )    -    "},
         PackCase{"social security", kSocialSecurityField, 11, 0, "123-45-6789",
                  "31 32 33 34 35 36 37 38 39", "123-45-6789"},
-        PackCase{"zip", kZipField, 10, 0, "12345-6789", "31 32 33 34 35 36 37 38 39",
-                 "12345-6789"},
+        PackCase{"zip", kZipField, 10, 0, "12345-6789", "31 32 33 34 35 36 37 38 39", "12345-6789"},
         PackCase{"currency", kCurrencyField, 12, 2, "1,234.50", "00 00 00 00 00 4A 93 40",
                  "   $1,234.50"},
         PackCase{"logical", kLogicalField, 1, 0, "Y", "59", "Y"},
@@ -161,21 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RejectCase{"above the range", kIntegerField, 0, 999, "1200", kPackOutOfRange},
         RejectCase{"below the range", kCurrencyField, 0, 999, "-1", kPackOutOfRange},
-        RejectCase{"too large for a double", kDoubleField, -1e300, 1e300, "1E309",
-                   kPackOutOfRange},
-        RejectCase{"too large for an integer", kIntegerField, -1e9, 1e9, "40000",
-                   kPackOutOfRange},
-        RejectCase{"too large for a long", kLongField, -1e12, 1e12, "3000000000",
-                   kPackOutOfRange},
-        RejectCase{"too large for a single", kSingleField, -1e300, 1e300, "1E39",
-                   kPackOutOfRange},
+        RejectCase{"too large for a double", kDoubleField, -1e300, 1e300, "1E309", kPackOutOfRange},
+        RejectCase{"too large for an integer", kIntegerField, -1e9, 1e9, "40000", kPackOutOfRange},
+        RejectCase{"too large for a long", kLongField, -1e12, 1e12, "3000000000", kPackOutOfRange},
+        RejectCase{"too large for a single", kSingleField, -1e300, 1e300, "1E39", kPackOutOfRange},
         RejectCase{"30 February", kDateField, -32766, 31368, "02-30-1995", kPackBadDate},
         RejectCase{"month 13", kDateField, -32766, 31368, "13-01-1995", kPackBadDate},
         RejectCase{"day-first 31 April", kDayFirstDateField, -32766, 31368, "31-04-1995",
                    kPackBadDate},
         RejectCase{"no year typed", kDateField, -32766, 31368, "12-25-20  ", kPackBadDate},
-        RejectCase{"date after the range", kDateField, 0, 100, "03-07-1995",
-                   kPackOutOfRange}));
+        RejectCase{"date after the range", kDateField, 0, 100, "03-07-1995", kPackOutOfRange}));
 
 TEST(PackField, NotANumberReadsAsZero) {
   ValueForm form;
@@ -254,8 +246,13 @@ TEST(FormatNumberField, CurrencyTexts) {
   struct {
     const char* currency;
     const char* text;
-  } cases[] = {{"DM", " DM 1,234.50"}, {"\x9C", "   \x9C""1,234.50"}, {"$", "   $1,234.50"},
-               {"", "   $1,234.50"}, {"EUR", "EUR 1,234.50"}};
+  } cases[] = {{"DM", " DM 1,234.50"},
+               {"\x9C",
+                "   \x9C"
+                "1,234.50"},
+               {"$", "   $1,234.50"},
+               {"", "   $1,234.50"},
+               {"EUR", "EUR 1,234.50"}};
   for (const auto& c : cases) {
     FieldDef def;
     def.FieldType = kCurrencyField;
@@ -354,14 +351,13 @@ TEST_P(Parses, ValueAndError) {
 INSTANTIATE_TEST_SUITE_P(
     TypedNumbers, Parses,
     ::testing::Values(ParseCase{"1,234.50", 0, 1234.5}, ParseCase{"$12", 0, 12},
-                      ParseCase{"1.2.3", 0, 1.2}, ParseCase{"  -7  ", 0, -7},
-                      ParseCase{"+3", 0, 3}, ParseCase{"1.5E3", 0, 1500},
-                      ParseCase{"2d2", 0, 200}, ParseCase{"E5", 0, 5},
+                      ParseCase{"1.2.3", 0, 1.2}, ParseCase{"  -7  ", 0, -7}, ParseCase{"+3", 0, 3},
+                      ParseCase{"1.5E3", 0, 1500}, ParseCase{"2d2", 0, 200}, ParseCase{"E5", 0, 5},
                       ParseCase{"12abc", 0, 12}, ParseCase{"", 0, 0}, ParseCase{"x", 0, 0},
                       ParseCase{"1 000", 0, 1000}, ParseCase{"1E5E3", 0, 100000},
                       ParseCase{"1E309", -1, 0}, ParseCase{"1.8E308", -1, 0},
-                      ParseCase{"1.79E308", 0, 1.79e308},
-                      ParseCase{"0.00001E313", 0, 1e308}, ParseCase{"0.0001E313", -1, 0}, ParseCase{"-1E309", -1, 0},
+                      ParseCase{"1.79E308", 0, 1.79e308}, ParseCase{"0.00001E313", 0, 1e308},
+                      ParseCase{"0.0001E313", -1, 0}, ParseCase{"-1E309", -1, 0},
                       ParseCase{"1E-400", 0, 0}));
 
 TEST(ParseNumber, DigitsBeyondTheLargestDouble) {

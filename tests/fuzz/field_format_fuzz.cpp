@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace warble;
   if (size < 2 || size > 300) return 0;
-  static const int16_t kTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 16, 17, 18, 19, 22, 23, 24};
+  static const int16_t kTypes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                                   11, 14, 16, 17, 18, 19, 22, 23, 24};
   const int16_t type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
   const int16_t extra = kTypes[data[1] % (sizeof kTypes / sizeof kTypes[0])];
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
