@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "forms/byte_order.h"
 #include "forms/calc.h"
@@ -212,6 +213,52 @@ TEST_F(FormSetTest, NumericFieldsRefuseValuesOutsideTheirLimits) {
   ShippedForm mk("MARKUP");
   EXPECT_EQ(mk.Type("RATE", "15"), kPackStored);
   EXPECT_DOUBLE_EQ(le::Double(mk.values[0][0], 6), 15.0);
+}
+
+// Where the printed invoice and purchase order put each field: its first
+// column and the next column stop on the same line (0: nothing follows, so it
+// only has to end by column 80). A field wider than the gap would push the
+// rest of its line onto a new line and break the page.
+struct PrintPlace {
+  int field;
+  int col;
+  int next;
+};
+
+void ExpectFitsThePage(const ShippedForm& form, const std::vector<PrintPlace>& places, const char* name) {
+  for (const auto& p : places) {
+    int width = form.defs[p.field].Width();
+    if (p.next) EXPECT_LE(width, p.next - p.col) << name << " field " << p.field << " at column " << p.col;
+    else EXPECT_LE(p.col + width - 1, 80) << name << " field " << p.field << " at column " << p.col;
+  }
+}
+
+TEST_F(FormSetTest, PrintedDocumentsFitTheirColumns) {
+  ShippedForm inv("INVOI");
+  std::vector<PrintPlace> i = {{1, 69, 0},  {4, 1, 48},  {10, 48, 0}, {5, 1, 48},  {11, 48, 0}, {6, 1, 48},
+                               {12, 48, 0}, {7, 1, 16},  {8, 16, 20}, {9, 20, 0},  {13, 1, 20}, {14, 20, 35},
+                               {15, 35, 50}, {16, 50, 70}, {17, 70, 0}, {58, 66, 0}, {60, 70, 0}, {61, 65, 0}};
+  for (int k = 0; k < 8; ++k) {
+    i.push_back({18 + 5 * k, 1, 10});
+    i.push_back({19 + 5 * k, 10, 46});
+    i.push_back({20 + 5 * k, 46, 57});
+    i.push_back({21 + 5 * k, 57, 67});
+    i.push_back({22 + 5 * k, 67, 0});
+  }
+  ExpectFitsThePage(inv, i, "INVOI");
+  ShippedForm po("PURCH");
+  std::vector<PrintPlace> p = {{2, 17, 58}, {1, 70, 0},  {5, 1, 48},   {11, 48, 0},  {6, 1, 48},  {12, 48, 0},
+                               {7, 1, 48},  {13, 48, 63}, {14, 63, 67}, {15, 67, 0},  {8, 1, 16},  {9, 16, 20},
+                               {10, 20, 0}, {16, 1, 20},  {17, 20, 40}, {18, 40, 60}, {19, 60, 0}, {55, 66, 0},
+                               {56, 70, 0}, {57, 65, 0}};
+  for (int k = 0; k < 7; ++k) {
+    p.push_back({20 + 5 * k, 1, 10});
+    p.push_back({21 + 5 * k, 10, 46});
+    p.push_back({22 + 5 * k, 46, 57});
+    p.push_back({23 + 5 * k, 57, 67});
+    p.push_back({24 + 5 * k, 67, 0});
+  }
+  ExpectFitsThePage(po, p, "PURCH");
 }
 
 TEST_F(FormSetTest, QuestionsAnswerYesWithTheirFirstButton) {
