@@ -261,6 +261,29 @@ TEST_F(FormSetTest, PrintedDocumentsFitTheirColumns) {
   ExpectFitsThePage(po, p, "PURCH");
 }
 
+TEST_F(FormSetTest, EveryTypedNumberWithinItsLimitsFitsItsField) {
+  // The limits of a field the operator types into are what its width can
+  // show: the highest and the lowest value come out without the overflow mark.
+  for (const char* name : {"COMPINF", "PRODUCT", "WBCUST", "EMPLOYE", "WORKMAN", "MARKUP", "VENDOR",
+                           "SERVICE", "MERCREC", "LABEXP", "MATEXP", "CUSTREC", "VENDPAY", "PURCH",
+                           "INVOI"}) {
+    ShippedForm f(name);
+    for (int i = 1; i <= f.defs[0].FieldCount(); ++i) {
+      const FieldDef& d = f.defs[i];
+      int16_t t = EffectiveType(d);
+      bool number = t == kIntegerField || t == kSingleField || t == kDoubleField || t == kCurrencyField ||
+                    t == kLongField;
+      if (!number || d.Protected != 0) continue;
+      for (double v : {d.MinValue, d.MaxValue}) {
+        std::string text(d.Width(), ' ');
+        FormatNumberField(v, d, text);
+        EXPECT_EQ(text.find('%'), std::string::npos)
+            << name << " field " << i << " (" << Text8String(d.FieldName) << ") shows " << v << " as [" << text << "]";
+      }
+    }
+  }
+}
+
 TEST_F(FormSetTest, QuestionsAnswerYesWithTheirFirstButton) {
   for (const char* name : {"SAVENOW", "PRINTRE", "NOPRODIN"}) {
     ShippedForm q(name);

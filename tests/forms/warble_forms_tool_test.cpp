@@ -208,7 +208,7 @@ TEST(FormCheckTest, BrokenSourcesFailNamingFormAndField) {
       {"WBCUST.form", "field CREDIT currency", "field CREDIT single",
        "WBCUST: data record is 130 bytes, the program reads 134"},
       {"SAVENOW.form", "field YES button", "field YES text", "SAVENOW: field 1 must be the button"},
-      {"INVOI.form", "field QTY1 single\n  limits -999999 999999", "field QTY1 single\n  limits 0 0",
+      {"INVOI.form", "field QTY1 single\n  limits -9999 99999", "field QTY1 single\n  limits 0 0",
        "INVOI: field 20 (QTY1) has no limits"},
       {"LABEXP.form", "field HOURS single", "field HOURS double",
        "LABEXP: field 20 (HOURS) is of type double, the program needs a single real"},
