@@ -35,6 +35,27 @@ TEST_P(EffectTest, FinalPictureIsTheImageOverTheOldScreen) {
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, EffectTest, ::testing::Range(0, 14));
 
+class AnimatedEffectTest : public DisplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnimatedEffectTest, StepsReachTheTerminalOneByOne) {
+  const int effect = GetParam();
+  PaintOldScreen();
+  const Screen old = CurrentScreen();
+  const auto cells = PatternCells(kTop, kLeft, kBottom, kRight);
+  const Screen final = Overlay(old, kTop, kLeft, kBottom, kRight, cells);
+  terminal_.frames.clear();
+  DrawFormImage(PackScreenImage(kTop, kLeft, kBottom, kRight, cells), 0,
+                static_cast<int16_t>(effect));
+  // Several frames, at least one showing neither the old nor the new picture.
+  int between = 0;
+  for (const Screen& f : terminal_.frames) {
+    if (!SameRows(f, old, 1, 25) && !SameRows(f, final, 1, 25)) ++between;
+  }
+  EXPECT_GE(between, 3) << "effect " << effect << ", frames " << terminal_.frames.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(RevealingEffects, AnimatedEffectTest, ::testing::Range(2, 12));
+
 TEST_F(DisplayTest, DisplayModeThreeMapsAttributes) {
   std::vector<ImageCell> cells = {{'x', 0x70}, {'y', 0x1F}};
   DrawFormImage(PackScreenImage(2, 2, 2, 3, cells), 3, 0);
