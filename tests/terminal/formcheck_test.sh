@@ -1,0 +1,89 @@
+#!/bin/sh
+# Runs warble-formcheck in an 80 x 25 tmux session and edits its form through
+# the real terminal: typing into a text, a number and a date field (the cursor
+# passing over the date's dashes and century), moving with Tab, clicking into a
+# field and then at a column of it to overwrite one digit, F1 help, a click on
+# the Save button returning its key with the fields packed, and Esc.
+#   formcheck_test.sh PROGRAM TERM
+set -eu
+prog=$1
+term=$2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-formcheck-XXXXXX")
+sock="warble-formcheck-$$"
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL ($term): $1" >&2
+  echo "---- screen ----" >&2
+  t capture-pane -p -t w >&2 || true
+  exit 1
+}
+
+# Polls the screen until it holds the fixed string $1 (about 10 seconds).
+wait_for() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "never saw '$1'"
+}
+
+# A left click at column $1, row $2: press and release as two reports.
+click() {
+  t send-keys -t w -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
+  t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
+}
+
+t new-session -d -s w -x 80 -y 25 "cd '$work' && env TERM=$term LANG=C.UTF-8 LC_ALL= '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+wait_for "Form check"
+wait_for "-  -20"
+
+# Keyboard: a name, Tab, a quantity, Tab, a date typed as six digits.
+t send-keys -t w -l "Ann"
+wait_for "Name:       Ann"
+t send-keys -t w Tab
+wait_for "FIELD 2 PREV 1 KEY 9"
+t send-keys -t w -l "42"
+t send-keys -t w Tab
+wait_for "FIELD 3 PREV 2 KEY 9"
+t send-keys -t w -l "122526"
+wait_for "12-25-2026"
+wait_for "FIELD 4 PREV 3"
+
+# Mouse: a click into the quantity (shown right-aligned, "    42") goes
+# there; a second click puts the cursor on the 4, which the next digit
+# overwrites.
+click 21 7
+wait_for "FIELD 2 PREV 4"
+wait_for "Quantity:       42"
+click 24 7
+wait_for "POS 5"
+t send-keys -t w -l "5"
+wait_for "Quantity:       52"
+
+# F1 in the name field.
+click 22 5
+wait_for "FIELD 1 PREV 2"
+t send-keys -t w F1
+wait_for "The customer's name."
+
+# The Save button: its key comes back and the record holds every field.
+click 22 12
+wait_for "KEY -61"
+wait_for "SAVED [Ann                 ] 52 12-25-2026"
+
+# Esc ends the program.
+t send-keys -t w Escape
+wait_for "Pane is dead (status 0"
+exit 0
