@@ -150,7 +150,9 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
 
 LibraryContents ReadLibrary(const std::string& qslPath) {
   std::string qflPath = FormFileName(qslPath);
-  return DecodeLibrary(ReadWholeFile(qslPath), ReadWholeFile(qflPath), qslPath, qflPath);
+  std::string qsl = ReadWholeFile(qslPath);  // the screen library first: it names the pair
+  std::string qfl = ReadWholeFile(qflPath);
+  return DecodeLibrary(qsl, qfl, qslPath, qflPath);
 }
 
 }  // namespace warble::formtool
