@@ -174,28 +174,28 @@ HelpBox& OpenBox() {
 
 std::vector<std::string> MemoLines(const std::string& text, int wrap) {
   std::vector<std::string> lines;
-  wrap = std::max(wrap, 1);
+  // The text field editor keeps its margin within 10..255 as well.
+  const size_t margin = static_cast<size_t>(std::clamp(wrap, 10, 255));
   size_t p = 0;
-  while (p <= text.size()) {
-    size_t mark = text.find('\x14', p);
+  for (;;) {
+    const size_t mark = text.find('\x14', p);
     const bool last = mark == std::string::npos;
     std::string para = text.substr(p, last ? std::string::npos : mark - p);
     if (last && para.empty() && !lines.empty()) break;
-    do {
-      if (static_cast<int>(para.size()) <= wrap) {
+    for (;;) {
+      if (para.size() <= margin) {
         lines.push_back(para);
-        para.clear();
         break;
       }
-      size_t cut = para.rfind(' ', static_cast<size_t>(wrap));
-      if (cut == std::string::npos || cut == 0) {
-        lines.push_back(para.substr(0, static_cast<size_t>(wrap)));
-        para.erase(0, static_cast<size_t>(wrap));
-      } else {
-        lines.push_back(para.substr(0, cut));
-        para.erase(0, cut + 1);
-      }
-    } while (!para.empty());
+      // Split at the last blank at or before the column after the margin,
+      // else cut the word at the margin; blanks at the split are dropped.
+      const size_t blank = para.rfind(' ', margin);
+      const size_t split = blank == std::string::npos ? margin : blank;
+      lines.push_back(para.substr(0, split));
+      const size_t next = para.find_first_not_of(' ', split);
+      if (next == std::string::npos) break;
+      para.erase(0, next);
+    }
     if (last) break;
     p = mark + 1;
   }

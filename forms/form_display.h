@@ -48,9 +48,9 @@ uint8_t PressedAttribute(uint8_t ch, uint8_t attr);
 // Replaces attribute oldAttr by newAttr in the rectangle, characters kept.
 void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr, uint8_t newAttr);
 
-// The lines a memo text shows as, read-only, in a box wrapped at wrap
-// columns: character 20 ends a paragraph, words wrap at spaces, a longer word
-// is cut at the wrap column.
+// The lines a memo text shows as, read-only, wrapped at wrap columns (kept
+// within 10..255): character 20 ends a paragraph, a line splits at its last
+// blank within the margin, a longer word is cut at the margin.
 std::vector<std::string> MemoLines(const std::string& text, int wrap);
 
 }  // namespace warble

@@ -175,15 +175,16 @@ TEST_F(DisplayTest, ShowFieldsKeepsPaintedColoursAndSkipsHeadersAndButtons) {
   EXPECT_EQ(s.At(7, 6).ch, '2');
   EXPECT_EQ(s.At(7, 6).attr, 0x1E);
   EXPECT_EQ(s.At(9, 1).ch, ' ');  // nothing printed for the header
-  // The memo wraps at one column less than its width, in the painted colour.
+  // The memo wraps at one column less than its width, but at 10 at least,
+  // in the painted colour.
   auto text = [&](int r) {
     std::string t;
     for (int c = 2; c <= 11; ++c) t.push_back(static_cast<char>(s.At(r, c).ch));
     return t;
   };
   EXPECT_EQ(text(10), "one two   ");
-  EXPECT_EQ(text(11), "three     ");
-  EXPECT_EQ(text(12), "four      ");
+  EXPECT_EQ(text(11), "three four");
+  EXPECT_EQ(text(12), "x         ");
   EXPECT_EQ(s.At(11, 2).attr, 0x30);
   EXPECT_FALSE(CursorVisible());
 }
@@ -195,7 +196,12 @@ TEST(MemoLines, ParagraphsAndLongWords) {
                       "b",
                       9),
             (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(MemoLines("abcdefghijkl mn", 5), (std::vector<std::string>{"abcde", "fghij", "kl mn"}));
+  EXPECT_EQ(MemoLines("abcdefghijkl mn", 5), (std::vector<std::string>{"abcdefghij", "kl mn"}));
+  // Wrap width 20: a 49-character sentence breaks at the last blank before column 21.
+  EXPECT_EQ(MemoLines("one two three four five six seven eight nineteen\x14", 20),
+            (std::vector<std::string>{"one two three four", "five six seven eight", "nineteen"}));
+  EXPECT_EQ(MemoLines(std::string(30, 'q'), 20),
+            (std::vector<std::string>{std::string(20, 'q'), std::string(10, 'q')}));
 }
 
 TEST(SplitHelpText, BreaksAtReturnsSpacesAndLongWords) {
