@@ -6,6 +6,8 @@
 
 #include "app/app_state.h"
 #include "console/console.h"
+#include "forms/field_model.h"
+#include "forms/form_editor.h"
 #include "forms/screen_library.h"
 
 namespace warble {
@@ -28,6 +30,56 @@ int DrawLibraryScreen(const std::string& formName) {
   int16_t error = 0;
   ShowFormScreen(library, formName, 0, handling, error);
   return error;
+}
+
+int16_t PickForm(const std::string& LibraryName, const std::string& FormName) {
+  const SavedRect saved = SaveWholeScreen();
+  std::string library = LibraryName;
+  FormValues values;
+  FieldDefs defs;
+  LoadForm(library, FormName, values, defs);
+  const int16_t n = LastFieldIndex(defs);
+  bool answerable = false;
+  for (int16_t g = 1; g <= n; ++g) answerable = answerable || defs[static_cast<size_t>(g)].Extra != 0;
+  if (!answerable) {
+    RestoreWholeScreen(saved);
+    return 0;
+  }
+  EditState state;
+  state.FieldNo = 1;
+  int action = kEditPrepare;
+  while (true) {
+    EditForm(values, defs, state, App().Config, action);
+    int code = state.KeyCode;
+    if (code == 0) continue;
+    if (code >= 'a' && code <= 'z') code -= 32;
+    for (int16_t g = 1; g <= n; ++g) {
+      if (defs[static_cast<size_t>(g)].Extra == code) {
+        RestoreWholeScreen(saved);
+        return g;
+      }
+    }
+  }
+}
+
+std::string InputForm(const std::string& LibraryName, const std::string& FormName) {
+  const SavedRect saved = SaveWholeScreen();
+  std::string library = LibraryName;
+  FormValues values;
+  FieldDefs defs;
+  LoadForm(library, FormName, values, defs);
+  if (LastFieldIndex(defs) < 1) {
+    RestoreWholeScreen(saved);
+    return {};
+  }
+  EditState state;
+  state.FieldNo = 1;
+  int action = kEditPrepare;
+  do {
+    EditForm(values, defs, state, App().Config, action);
+  } while (state.KeyCode != 13 && state.KeyCode != 27);
+  RestoreWholeScreen(saved);
+  return state.KeyCode == 13 ? values[1][0] : std::string();
 }
 
 void RunTask(const std::string& FormName, const TaskRoutine& routine) {

@@ -2,12 +2,15 @@
 // the whole screen, draw the background screen "OPENING", load the task's form
 // into the application's arrays, open its files, run the task routine, and
 // give the screen back as it was. Also the whole-screen save and restore that
-// every menu item uses, and the drawing of a form screen from the library the
-// opening screens come from. Relies on the application state (app/app_state.h),
-// the screen library loader (forms/screen_library.h) and the console's
-// rectangle primitives.
+// every menu item uses, the drawing of a form screen from the library the
+// opening screens come from, and the two small form operations every screen
+// uses: show a message form and wait for one of its buttons (PickForm), and
+// show a one-field input form (InputForm). Relies on the application state
+// (app/app_state.h), the screen library loader (forms/screen_library.h), the
+// form editor (forms/form_editor.h) and the console's rectangle primitives.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,6 +41,19 @@ void RestoreWholeScreen(const SavedRect& saved);
 // display mode 0 and screen handling 0. Returns ShowFormScreen's error (0
 // drawn); a form that cannot be drawn leaves the screen as it was.
 int DrawLibraryScreen(const std::string& formName);
+
+// Shows the message or question form FormName from LibraryName over the
+// screen and waits until the operator presses the key of one of its buttons
+// (a letter in either case, or Enter or a click on a button); restores the
+// screen and returns that button's field number (1 is the affirmative
+// answer). A form that cannot be loaded, or has no button with a key, could
+// never be answered: it returns 0 at once, which every caller takes as "no".
+int16_t PickForm(const std::string& LibraryName, const std::string& FormName);
+
+// Shows the one-field input form FormName, lets the operator edit it until
+// Enter or Esc, restores the screen and returns the text of field 1 on Enter,
+// "" on Esc (or when the form cannot be loaded).
+std::string InputForm(const std::string& LibraryName, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into App().Values / App().Defs, open its files, Action = 1, run the
