@@ -53,8 +53,24 @@ wait_gone() {
   fail "'$1' stayed on screen"
 }
 
-# Rows 1-22 of the screen (row 23 holds the running clock).
+# Rows 1-22 of the screen (row 23 holds the running clock). Text only: the
+# redrawn box gives the blanks beside unhighlighted items the frame's
+# foreground, which no one can see on their cyan background.
 menu_rows() { t capture-pane -p -t w | head -n 22; }
+
+# Waits until rows 1-22 stop changing (two looks 50 ms apart agree).
+settle() {
+  tries=0
+  last=$(menu_rows)
+  while [ $tries -lt 200 ]; do
+    sleep 0.05
+    now=$(menu_rows)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+    tries=$((tries + 1))
+  done
+  fail "the screen never settled"
+}
 
 t new-session -d -s w -x 80 -y 25 \
   "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= SHELL=/bin/sh WARBLE_BACKUP='$backup' HOME='$work' '$prog'"
@@ -78,7 +94,8 @@ wait_for "│ Customer Listing │"
 t send-keys -t w Right
 wait_gone "Customer Listing"
 
-# A mouse click on "Edit Menu" opens it.
+# A mouse click on "Edit Menu" opens it. A hand leaves a moment between the
+# press and the release; without it both would arrive in one read.
 t send-keys -t w -l "$(printf '\033[<0;25;1M')"
 sleep 0.1
 t send-keys -t w -l "$(printf '\033[<0;25;1m')"
@@ -94,7 +111,7 @@ wait_gone "This Will Go To The Product Entry Screen"
 t send-keys -t w Left
 wait_for "│ Company Id.......... │"
 t send-keys -t w S
-sleep 0.2
+settle
 before=$(menu_rows)
 t send-keys -t w Enter
 wait_for "Type EXIT to Return to Program."
@@ -102,7 +119,7 @@ wait_gone "File Maintenance"
 t send-keys -t w -l "EXIT"
 t send-keys -t w Enter
 wait_for "│ Shell To Dos........ │"
-sleep 0.2
+settle
 after=$(menu_rows)
 [ "$before" = "$after" ] || fail "the menu did not come back unchanged after the shell"
 
