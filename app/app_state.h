@@ -45,6 +45,10 @@ struct AppState {
   FieldDefs Defs;
   EditState Edit;
   std::string FormName;
+  // The record state of the running form (app/record_files.h): the record
+  // number the form shows or will be saved under, and the records on file.
+  int32_t RecNo = 0;
+  int32_t RecCount = 0;
   // The data file a listing report reads.
   std::string ReportName;
 

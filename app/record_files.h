@@ -1,0 +1,204 @@
+// Record files: the fixed-length data files NAME.DB every data screen stores
+// its records in, the notes files NAME.NOT that hold a form's memo texts, and
+// the key indexes NAME.NDX the master screens keep and the lookups search.
+// Also the open-file table behind the file numbers kept in DataFileNo and
+// NotesFileNo of FieldDefs(0), the lookup of keys (FindKey) and the lock that
+// keeps a second program off the data directory. Every read and write is at an
+// exact byte offset through console/os_file.h; every write is flushed to disk
+// before it returns. Failures throw RuntimeError with the system's number.
+// Relies on console/os_file.h, console/files.h (names matched without regard
+// to case), console/text.h and the form model of forms/field_model.h.
+//
+// All integers little-endian two's complement; record and entry numbers are
+// 1-based. Files live in the data directory (the current one).
+//
+// NAME.DB: records of exactly RecordLength bytes, no header, no separator.
+//   OFFSET                SIZE          DESCRIPTION
+//   (n-1) x RecordLength  RecordLength  record n: FormValues(0,0), the fields'
+//                                       stored bytes in field order
+//   The record count is the file length / RecordLength, rounded down: a torn
+//   last record (a save cut off by a full disk or a crash) is not counted and
+//   the next append writes over it.
+//
+// NAME.NOT: a byte stream of note entries, addressed by the 1-based byte
+// position P of an entry's length word.
+//   OFFSET  SIZE  DESCRIPTION
+//   P-1     2     L, int16: the length of the text
+//   P+1     L     the memo text (paragraph marks included)
+//   The memo field's four bytes in the data record hold P as an int32; 0 means
+//   no note. Entries are never removed; one that can no longer hold its note is
+//   abandoned in place. Only the first memo field of a form uses the file.
+//
+// NAME.NDX: entries of EntryLength bytes, no header; entry n belongs to
+// record n of the data file.
+//   OFFSET              SIZE      DESCRIPTION
+//   (n-1) x EntryLength 4         record number, int32
+//   +4                  KeyWidth  the key, left-justified, blank-padded, cut
+//                                 to the width when longer
+// INVOI.NDX entries are 22 bytes: record number (4), invoice number (10,
+// field 1 of the invoice form), customer account (8, field 3).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/field_model.h"
+
+namespace warble {
+
+// Error numbers the record files raise (see RecordErrorOfErrno for the rest).
+inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrReadPastEnd = 62;
+inline constexpr int kErrBadRecordNumber = 63;
+inline constexpr int kErrTooManyFiles = 67;
+inline constexpr int kErrAccessDenied = 75;
+inline constexpr int kErrDeviceFault = 25;
+inline constexpr int kErrDiskFull = 61;
+inline constexpr int kErrBadFileNumber = 52;
+
+// How FindKey compares keys: Right removes trailing blanks from both keys
+// (case and leading blanks count); Both removes leading and trailing blanks
+// and NUL characters from both (TrimBoth).
+enum class KeyTrim { Right, Both };
+
+// FindKey's result when no entry is equal.
+inline constexpr int32_t kKeyNotFound = 0;
+
+// One row of the table of key indexes.
+struct IndexSpec {
+  std::string_view Form;  // the form whose records the index follows
+  std::string_view File;  // the index file name
+  int EntryLength;        // bytes per entry
+  int KeyWidth;           // key bytes per entry (18 for INVOI.NDX: 10 + 8)
+  int KeyField;           // the form's key field (1 for INVOI.NDX's invoice number)
+};
+
+// The index files of the system: the seven master indexes and INVOI.NDX.
+const std::vector<IndexSpec>& IndexSpecs();
+// The row of IndexSpecs() for a form name (upper case), or nullptr.
+const IndexSpec* FindIndexSpec(std::string_view formName);
+
+// The error number of a host errno value for a file operation: ENOENT 53,
+// EACCES/EPERM/EROFS/EISDIR 75, EMFILE/ENFILE 67, ENOSPC/EDQUOT 61,
+// EIO/ENXIO/ENODEV 25, others the console's file error code.
+int RecordErrorOfErrno(int errnoValue);
+
+// ---- Files by number ------------------------------------------------------
+
+// Opens (creating it empty unless mustExist) the file name in the data
+// directory, matched without regard to case, for reading and writing in units
+// of recordLength bytes (1 for a byte stream such as a notes file). Returns
+// its file number (1..32767). A missing file with mustExist is 53; a file that
+// cannot be opened its error number; more than 64 open files 67.
+int OpenRecordFile(std::string_view name, int recordLength, bool mustExist = false);
+// Closes one file number (0 or a closed number is ignored).
+void CloseRecordFile(int fileNo);
+// Closes every record file and every console file handle (FileCloseAll).
+void CloseAllFiles();
+// Whether fileNo is an open record file.
+bool RecordFileOpen(int fileNo);
+// The file's length in bytes (52 for a file number not open).
+int64_t RecordFileLength(int fileNo);
+// The number of whole records (length / record length, rounded down).
+int32_t RecordFileCount(int fileNo);
+
+// Reads record recNo into record (resized to the record length). recNo of 0
+// or less is 63. Past the last whole record: record becomes recordLength
+// blanks and the result is false; otherwise true.
+bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record);
+// Writes record (cut or blank-padded to the record length) as record recNo
+// when 1 <= recNo <= count, else appends it as record count + 1 (over a torn
+// tail). Flushed to disk. Returns the record number written. A failed append
+// leaves the file as long as it was.
+int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record);
+// Visits records first.. in order, read in large blocks (never one system
+// call per record), until the last whole record or visit returns false.
+void ScanRecords(int fileNo, int32_t first,
+                 const std::function<bool(int32_t recNo, std::string_view record)>& visit);
+
+// ---- Notes ----------------------------------------------------------------
+
+// The note at 1-based byte position P of an open notes file: "" for P of 0
+// or less, a position past the end, or a length word that is negative or runs
+// past the end (what is there is returned, never more than the file holds).
+std::string ReadNote(int notesFileNo, int32_t position);
+
+// ---- Forms ----------------------------------------------------------------
+
+// The first memo field (type 17) of the form at element 0, or 0.
+int FirstMemoField(const FieldDefs& defs);
+// The form's empty data record: every field's null value, RecordLength bytes.
+std::string EmptyRecord(const FieldDefs& defs);
+
+// Opens FormName.DB with the form's RecordLength (created empty if absent)
+// into DataFileNo of defs[0], and FormName.NOT into NotesFileNo when the form
+// has a memo field. values(0,0) is the record buffer of ReadRecord and
+// WriteRecord.
+void OpenFormFiles(const std::string& FormName, FormValues& values, FieldDefs& defs);
+// The number of records in the form's open data file.
+int32_t FormRecordCount(const FieldDefs& defs);
+// Reads record RecNo into values(0,0) and the first memo field's text into
+// its values(m,0). RecNo of 0 or less is 63; past the end gives EmptyRecord
+// and an empty memo. The caller rebuilds the field texts (UnpackFields).
+void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs);
+// Stores the memo text in the notes file (placement rules in the .cpp) and
+// writes values(0,0) as record RecNo, or appends it when RecNo is not
+// 1..count (RecNo then becomes the new record's number). Notes and record are
+// on disk when it returns.
+void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs);
+
+// The task frame's step after LoadForm: OpenFormFiles on App()'s arrays,
+// App().RecCount = the record count, App().RecNo = RecCount + 1.
+void OpenTaskFiles(const std::string& FormName);
+
+// ---- Indexes --------------------------------------------------------------
+
+// Opens an index file (same rules as OpenRecordFile, unit entryLength).
+int OpenIndexFile(std::string_view name, int entryLength, bool mustExist = false);
+// The number of whole entries.
+int32_t IndexEntryCount(int indexFileNo);
+// Writes entry entryNo (appending when it is count + 1): recNo and key, the
+// key blank-padded or cut to the entry's key bytes (entry length - 4).
+// entryNo of 0 or less is 63. Flushed to disk.
+void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key);
+// The 18 key bytes of an INVOI.NDX entry: the invoice number blank-padded or
+// cut to 10, then the customer account to 8.
+std::string InvoiceIndexKey(std::string_view invoiceNo, std::string_view account);
+// An index entry as read back.
+struct IndexEntry {
+  int32_t EntryNo = 0;
+  int32_t RecNo = 0;
+  std::string Key;  // all key bytes of the entry
+};
+// Every whole entry of an index, read in large blocks.
+std::vector<IndexEntry> ReadIndex(int indexFileNo);
+// The record number of the first entry whose key bytes keyOffset ..
+// keyOffset + keyWidth - 1 equal key under the rule trim; kKeyNotFound when
+// none (an empty index included).
+int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                int keyOffset = 0);
+// The entry numbers of every equal entry, in file order (the duplicate check).
+std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
+                                 KeyTrim trim, int keyOffset = 0);
+// The comparison FindKey makes, on two keys.
+bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim);
+
+// ---- Data directory lock --------------------------------------------------
+
+// The line a second program prints before it exits with status 1.
+inline constexpr char kDataDirectoryBusy[] =
+    "Another Warble Ledger is already using the data files in this directory.";
+enum class DataLock { Taken, Busy, Unavailable };
+// Takes the exclusive lock on WARBLE.LCK in dir ("" the current directory),
+// held until UnlockDataDirectory or the end of the process. Busy when another
+// program holds it (nothing else is touched); Unavailable when the lock file
+// can be neither created nor opened (a read-only directory): the program runs
+// on unlocked.
+DataLock LockDataDirectory(std::string_view dir = "");
+// Gives the lock up.
+void UnlockDataDirectory();
+
+}  // namespace warble
