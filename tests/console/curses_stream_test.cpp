@@ -285,7 +285,7 @@ int AnsiColour(int pc) {
 
 // Compares the emulated terminal with the screen; reports the first few
 // cells that differ.
-::testing::AssertionResult Matches(const Emulator& em, const Screen& s, bool sixteen) {
+::testing::AssertionResult Matches(const Emulator& em, const Screen& s, int colours) {
   int bad = 0;
   std::string why;
   for (int r = 1; r <= s.rows; ++r) {
@@ -294,10 +294,19 @@ int AnsiColour(int pc) {
       const Emulator::Cell& got = em.At(r - 1, c - 1);
       const int fg = want.attr & 15;
       const int bg = (want.attr >> 4) & 7;
-      const bool ok = got.ch == Cp437ToUnicode(want.ch) && got.bg == AnsiColour(bg) &&
-                      got.blink == ((want.attr & 128) != 0) &&
-                      (sixteen ? got.fg == AnsiColour(fg) && !got.bold
-                               : got.fg == AnsiColour(fg & 7) && got.bold == ((fg & 8) != 0));
+      bool ok = got.blink == ((want.attr & 128) != 0);
+      if (colours == 0) {
+        // Monochrome: reverse for a light background, bold for intensity,
+        // underline for foreground 1, nothing at all for black on black.
+        const bool blank = (fg & 7) == 0 && bg == 0;
+        ok = ok && got.ch == (blank ? U' ' : Cp437ToUnicode(want.ch)) && got.fg == -1 &&
+             got.bg == -1 && got.rev == (bg != 0 && (fg & 7) == 0) &&
+             got.bold == ((fg & 8) != 0) && got.ul == ((fg & 7) == 1 && bg == 0);
+      } else {
+        ok = ok && got.ch == Cp437ToUnicode(want.ch) && got.bg == AnsiColour(bg) &&
+             (colours == 16 ? got.fg == AnsiColour(fg) && !got.bold
+                            : got.fg == AnsiColour(fg & 7) && got.bold == ((fg & 8) != 0));
+      }
       if (!ok && bad++ < 5) {
         why += " (" + std::to_string(r) + "," + std::to_string(c) + ") byte " +
                std::to_string(want.ch) + " attr " + std::to_string(want.attr) + " shown as U+" +
@@ -313,13 +322,13 @@ int AnsiColour(int pc) {
 
 // Runs a sequence of random changes, checking the terminal after each.
 void RunChanges(Emulator& em, const std::function<std::string()>& drain, CursesTerminal& term,
-                bool sixteen) {
+                int colours) {
   std::mt19937 rng(20261222);
   Screen s;
   for (warble::Cell& c : s.cells) c = warble::Cell{' ', 0x1F};
   term.Present(s);
   em.Feed(drain());
-  ASSERT_TRUE(Matches(em, s, sixteen));
+  ASSERT_TRUE(Matches(em, s, colours));
   for (int step = 0; step < 60; ++step) {
     const int kind = static_cast<int>(rng() % 4);
     if (kind == 0) {
@@ -355,7 +364,7 @@ void RunChanges(Emulator& em, const std::function<std::string()>& drain, CursesT
     s.cursor_col = 1 + static_cast<int>(rng() % 80);
     term.Present(s);
     em.Feed(drain());
-    ASSERT_TRUE(Matches(em, s, sixteen)) << "after step " << step << " (kind " << kind << ")";
+    ASSERT_TRUE(Matches(em, s, colours)) << "after step " << step << " (kind " << kind << ")";
     if (s.cursor_visible) {
       ASSERT_EQ(em.CursorRow(), s.cursor_row - 1) << "step " << step;
       ASSERT_EQ(em.CursorCol(), s.cursor_col - 1) << "step " << step;
@@ -366,14 +375,21 @@ void RunChanges(Emulator& em, const std::function<std::string()>& drain, CursesT
 TEST_F(StreamTest, SixteenColourTerminalShowsExactlyTheScreen) {
   Open("xterm-256color");
   Emulator em(25, 80);
-  RunChanges(em, [this] { return Drain(); }, *terminal_, true);
+  RunChanges(em, [this] { return Drain(); }, *terminal_, 16);
   EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
 }
 
 TEST_F(StreamTest, EightColourTerminalShowsBrightAsBold) {
   Open("screen");
   Emulator em(25, 80);
-  RunChanges(em, [this] { return Drain(); }, *terminal_, false);
+  RunChanges(em, [this] { return Drain(); }, *terminal_, 8);
+  EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
+}
+
+TEST_F(StreamTest, MonochromeTerminalShowsTheMonochromeAdaptersRendering) {
+  Open("vt100");
+  Emulator em(25, 80);
+  RunChanges(em, [this] { return Drain(); }, *terminal_, 0);
   EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
 }
 
@@ -390,7 +406,7 @@ TEST_F(StreamTest, ResumeRepaintsOverWhateverTheShellLeft) {
   terminal_->Resume();
   terminal_->Present(s);
   em.Feed(Drain());
-  EXPECT_TRUE(Matches(em, s, true));
+  EXPECT_TRUE(Matches(em, s, 16));
 }
 
 }  // namespace
