@@ -285,6 +285,18 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   set_escdelay(kEscDelayMs);
   impl_->screen = newterm(name, out, in);
   if (impl_->screen == nullptr) {
+    // A terminal type this machine has no description of (a newer emulator's
+    // own name, typically): nearly every terminal today understands xterm's
+    // sequences, so that description is tried before giving up.
+    for (const char* fallback : {"xterm-256color", "xterm"}) {
+      impl_->screen = newterm(fallback, out, in);
+      if (impl_->screen != nullptr) {
+        impl_->term_name = fallback;
+        break;
+      }
+    }
+  }
+  if (impl_->screen == nullptr) {
     throw std::runtime_error("Warble Ledger cannot drive this terminal (TERM=" +
                              impl_->term_name + ")");
   }

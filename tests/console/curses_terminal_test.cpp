@@ -245,6 +245,13 @@ TEST_F(PtyTerminalTest, AHungUpTerminalIsReportedNotWaitedOnForEver) {
       TerminalLost);
 }
 
+TEST_F(PtyTerminalTest, UnknownTerminalTypeIsDrivenAsAnXterm) {
+  Open("no-such-terminal-type");
+  EXPECT_TRUE(terminal_->HasColour());
+  terminal_->Present(BoxScreen());
+  EXPECT_NE(Drain().find("╔══╗"), std::string::npos);
+}
+
 TEST_F(PtyTerminalTest, TerminalWithoutColoursIsMonochrome) {
   Open("vt100");
   EXPECT_FALSE(terminal_->HasColour());
