@@ -9,6 +9,7 @@
 #include "console/display_config.h"
 #include "console/video.h"
 #include "forms/library_writer.h"
+#include "forms/memo_editor.h"
 
 namespace warble {
 
@@ -204,18 +205,28 @@ std::vector<std::string> MemoLines(const std::string& text, int wrap) {
 
 namespace {
 
-// Shows a memo field's text read-only in its box, in the attribute painted at
-// the box's first cell.
+// Shows a memo field's text read-only: the text field editor is opened on it
+// in the field's box (which reflows and draws it) and not used further.
 void ShowMemo(const FieldDef& def, const std::string& text) {
   const int height = def.Extra - def.Row + 1;
   const int width = def.RightCol - def.LeftCol + 1;
   if (height < 1 || width < 1) return;
   const Screen& screen = CurrentScreen();
-  const int attr = screen.Contains(def.Row, def.LeftCol) ? screen.At(def.Row, def.LeftCol).attr : 7;
-  const std::vector<std::string> lines = MemoLines(text, width - 1);
+  EditWindow win;
+  win.Height = static_cast<int16_t>(height);
+  win.Width = static_cast<int16_t>(width);
+  win.WrapWidth = static_cast<int16_t>(width - 1);
+  win.TextAttr = screen.Contains(def.Row, def.LeftCol) ? screen.At(def.Row, def.LeftCol).attr : 7;
+  win.InsertMode = -1;
+  // Room for the whole text wrapped, and a window's height to spare.
+  std::vector<std::string> lines(MemoLines(text, width - 1).size() + static_cast<size_t>(height));
+  lines[0] = text;
+  std::string key;
+  int action = kMemoOpen;
   MouseHide();
   LocateCursor(def.Row, def.LeftCol);
-  PrintLines(lines, 0, height, 1, width, attr);
+  QEDITS(lines, key, action, win);
+  HideCursor();  // the editor shows its cursor; this display is read-only
   MouseShow();
 }
 

@@ -3,7 +3,8 @@
 // closes the message box of help texts and error messages, animates a
 // pressed button, and recolours a rectangle. Relies on the console's screen,
 // mouse and clock primitives (console/video.h, console/console.h), the
-// monochrome flag (console/display_config.h).
+// monochrome flag (console/display_config.h) and the text field editor
+// (forms/memo_editor.h), which shows memo fields.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,11 @@ bool HelpBoxOpen();
 // at character 13, else at the last space within 64 characters, else at 64.
 std::vector<std::string> SplitHelpText(const std::string& text, int maxLines);
 
+// The lines a memo text takes wrapped at wrap columns (kept within 10..255):
+// character 20 ends a paragraph, a line splits at its last blank within the
+// margin, a longer word is cut at the margin. Sizes the memo line arrays.
+std::vector<std::string> MemoLines(const std::string& text, int wrap);
+
 // Shows the button of def pressed until the mouse buttons are released.
 void PressButton(FieldDef def);
 
@@ -47,10 +53,5 @@ uint8_t PressedAttribute(uint8_t ch, uint8_t attr);
 
 // Replaces attribute oldAttr by newAttr in the rectangle, characters kept.
 void ReplaceAttribute(int top, int left, int bottom, int right, uint8_t oldAttr, uint8_t newAttr);
-
-// The lines a memo text shows as, read-only, wrapped at wrap columns (kept
-// within 10..255): character 20 ends a paragraph, a line splits at its last
-// blank within the margin, a longer word is cut at the margin.
-std::vector<std::string> MemoLines(const std::string& text, int wrap);
 
 }  // namespace warble

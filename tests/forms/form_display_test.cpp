@@ -13,6 +13,13 @@ namespace {
 
 class DisplayTest : public testing::ConsoleTest {};
 
+// Characters of row r from column c, n cells.
+std::string RowText(int r, int c, int n) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t.push_back(static_cast<char>(CurrentScreen().At(r, c + i).ch));
+  return t;
+}
+
 constexpr int kTop = 4, kLeft = 6, kBottom = 12, kRight = 70;
 
 class EffectTest : public DisplayTest, public ::testing::WithParamInterface<int> {};
@@ -189,6 +196,22 @@ TEST_F(DisplayTest, ShowFieldsKeepsPaintedColoursAndSkipsHeadersAndButtons) {
   EXPECT_FALSE(CursorVisible());
 }
 
+TEST_F(DisplayTest, MemoFieldIsShownAsTheTextEditorLaysItOut) {
+  // Two one-word lines: the editor pulls the single word up onto the first.
+  FieldDefs defs(2);
+  FormValues values(2);
+  defs[0].FieldCount() = 1;
+  defs[1].FieldType = kMemoField;
+  defs[1].Row = 5;
+  defs[1].Extra = 7;
+  defs[1].LeftCol = 3;
+  defs[1].RightCol = 23;
+  values[1][0] = "alpha\x14" "beta\x14";
+  ShowFields(1, 1, values, defs);
+  EXPECT_EQ(RowText(5, 3, 21), "alpha beta           ");
+  EXPECT_EQ(RowText(6, 3, 21), std::string(21, ' '));
+}
+
 TEST(MemoLines, ParagraphsAndLongWords) {
   EXPECT_EQ(MemoLines("", 9), std::vector<std::string>{""});
   EXPECT_EQ(MemoLines("abc\x14", 9), std::vector<std::string>{"abc"});
@@ -223,13 +246,6 @@ TEST(SplitHelpText, BreaksAtReturnsSpacesAndLongWords) {
   }
   EXPECT_EQ(lines[0].size(), 59u);  // ten words of five and their spaces
   EXPECT_EQ(SplitHelpText(words, 2).size(), 2u);
-}
-
-// Characters of row r from column c, n cells.
-std::string RowText(int r, int c, int n) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t.push_back(static_cast<char>(CurrentScreen().At(r, c + i).ch));
-  return t;
 }
 
 TEST_F(DisplayTest, HelpBoxBelowTheCursorWithFrameTextAndShadow) {
