@@ -125,8 +125,8 @@ Screen BusyScreen(unsigned seed) {
 
 // One cell of a full screen changes and is presented: the target is at most
 // 40 bytes a present.
-void BM_PresentOneCell(benchmark::State& state) {
-  Pty pty("xterm-256color");
+void BM_PresentOneCell(benchmark::State& state, const char* term) {
+  Pty pty(term);
   Screen s = BusyScreen(1);
   pty.terminal->Present(s);
   pty.Drain();
@@ -149,7 +149,8 @@ void BM_PresentOneCell(benchmark::State& state) {
   state.counters["worst_bytes"] = static_cast<double>(worst);
   if (worst > 40) state.SkipWithError("a one-cell change sent more than 40 bytes");
 }
-BENCHMARK(BM_PresentOneCell);
+BENCHMARK_CAPTURE(BM_PresentOneCell, xterm_256color, "xterm-256color");
+BENCHMARK_CAPTURE(BM_PresentOneCell, screen_8_colours, "screen");
 
 // A data-entry screen as the program shows them: a menu bar, a framed form
 // with labels and input fields, a status line. `variant` changes every cell's
@@ -194,8 +195,8 @@ Screen FormScreen(int variant) {
 
 // Going from one whole form screen to another (every cell changes): the
 // target is at most 12 000 bytes a repaint.
-void BM_PresentFullRepaint(benchmark::State& state) {
-  Pty pty("xterm-256color");
+void BM_PresentFullRepaint(benchmark::State& state, const char* term) {
+  Pty pty(term);
   const Screen a = FormScreen(0);
   const Screen b = FormScreen(1);
   pty.terminal->Present(a);
@@ -216,7 +217,8 @@ void BM_PresentFullRepaint(benchmark::State& state) {
   state.counters["worst_bytes"] = static_cast<double>(worst);
   if (worst > 12000) state.SkipWithError("a full repaint sent more than 12 000 bytes");
 }
-BENCHMARK(BM_PresentFullRepaint);
+BENCHMARK_CAPTURE(BM_PresentFullRepaint, xterm_256color, "xterm-256color");
+BENCHMARK_CAPTURE(BM_PresentFullRepaint, screen_8_colours, "screen");
 
 // Processor time of this process, in seconds.
 double CpuSeconds() {
