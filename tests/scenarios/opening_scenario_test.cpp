@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "app/app_state.h"
@@ -111,6 +112,45 @@ TEST(OpeningScenario, MonochromeSwitchReachesTheFormsATaskLoads) {
   const Screen colour = draw(false);
   EXPECT_TRUE(seen.cells == mono.cells);
   EXPECT_FALSE(seen.cells == colour.cells);
+}
+
+// The menu keeps working with a library that is missing or damaged: the
+// opening screens and forms that cannot be read are left out, nothing crashes.
+TEST(OpeningScenario, MissingOrDamagedLibraryLeavesTheMenuWorking) {
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    Scenario s;
+    if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+    const std::string qsl = s.ReadDataFile("Warb15.QSL");
+    const std::string qfl = s.ReadDataFile("Warb15.QFL");
+    if (variant == 0) {
+      std::remove((s.Dir() + "/Warb15.QSL").c_str());
+      std::remove((s.Dir() + "/Warb15.QFL").c_str());
+    } else if (variant == 1) {
+      s.WriteDataFile("Warb15.QSL", qsl.substr(0, qsl.size() / 3));
+      s.WriteDataFile("Warb15.QFL", qfl.substr(0, qfl.size() / 2));
+    } else {
+      std::string flipped = qsl;
+      for (size_t i = 9; i < flipped.size(); i += 7) flipped[i] = static_cast<char>(~flipped[i]);
+      s.WriteDataFile("Warb15.QSL", flipped);
+      std::string flippedDefs = qfl;
+      for (size_t i = 0; i < flippedDefs.size(); i += 5) flippedDefs[i] = static_cast<char>(0xFF);
+      s.WriteDataFile("Warb15.QFL", flippedDefs);
+    }
+    int runs = 0;
+    RegisterTask(2, 1, [&runs] { ++runs; });
+    s.Term().Key(Right());
+    s.Term().Key(Right());
+    s.Term().Key(kEnter);  // a data screen: OPENING and its form from the library
+    s.Term().Key(F(1));
+    s.Term().Key("x");
+    s.Term().Key(Left());
+    s.Term().Type("Q");
+    s.Term().Key(kEnter);
+    EXPECT_TRUE(s.Run());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(s.Cells(1, 1, 13), "Warble Ledger");
+  }
 }
 
 }  // namespace
