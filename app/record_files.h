@@ -112,7 +112,7 @@ bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record);
 // Writes record (cut or blank-padded to the record length) as record recNo
 // when 1 <= recNo <= count, else appends it as record count + 1 (over a torn
 // tail). Flushed to disk. Returns the record number written. A failed append
-// leaves the file as long as it was.
+// leaves the file no longer than its whole records.
 int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record);
 // Visits records first.. in order, read in large blocks (never one system
 // call per record), until the last whole record or visit returns false.

@@ -1,0 +1,491 @@
+// Record files: data, notes and index files by number, the form-level record
+// read and write, key lookups and the data directory lock.
+#include "app/record_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "app/app_state.h"
+#include "console/error.h"
+#include "console/files.h"
+#include "console/os_file.h"
+#include "forms/byte_order.h"
+
+namespace warble {
+
+namespace {
+
+// Most files a program keeps open at once; a task opens a handful.
+constexpr size_t kMaxOpenFiles = 64;
+// Bytes a scan reads per system call (rounded to whole records).
+constexpr size_t kScanBlock = 64 * 1024;
+// "Bad record length": a form whose header gives no record length.
+constexpr int kErrBadRecordLength = 59;
+
+struct OpenFile {
+  int fd = -1;
+  int unit = 1;  // record or entry length
+  std::string name;
+};
+
+std::map<int, OpenFile> g_files;
+int g_nextNumber = 1;
+int g_lockFd = -1;
+
+// Throws the run-time error of the errno a failed call left.
+[[noreturn]] void Fail(const std::string& what, const std::string& name) {
+  const int e = errno;
+  throw RuntimeError(RecordErrorOfErrno(e), what + " " + name + " failed");
+}
+
+OpenFile& FileOf(int fileNo) {
+  auto it = g_files.find(fileNo);
+  if (it == g_files.end()) {
+    throw RuntimeError(kErrBadFileNumber, "file number " + std::to_string(fileNo) + " is not open");
+  }
+  return it->second;
+}
+
+int64_t LengthOf(const OpenFile& f) {
+  struct stat st {};
+  if (OsFStat(f.fd, &st) != 0) Fail("size of", f.name);
+  return static_cast<int64_t>(st.st_size);
+}
+
+// Writes bytes at offset and flushes them. When the write extended the file
+// and failed, the file is cut back to keepLength so no half-written tail is
+// left for a later read to trip over.
+void WriteAt(OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
+             bool extends) {
+  if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
+    const int e = errno;
+    if (extends) (void)OsTruncate(f.fd, static_cast<off_t>(keepLength));
+    errno = e;
+    Fail("write of", f.name);
+  }
+  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
+}
+
+// Reads count bytes at offset into out (fewer at the end of the file).
+void ReadAt(OpenFile& f, std::string& out, size_t count, int64_t offset) {
+  out.resize(count);
+  const ssize_t got = OsPReadFull(f.fd, out.data(), count, static_cast<off_t>(offset));
+  if (got < 0) Fail("read of", f.name);
+  out.resize(static_cast<size_t>(got));
+}
+
+// s without blanks and NULs at both ends.
+std::string_view TrimBlanksAndNuls(std::string_view s) {
+  const auto junk = [](char c) { return c == ' ' || c == '\0'; };
+  while (!s.empty() && junk(s.front())) s.remove_prefix(1);
+  while (!s.empty() && junk(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// text blank-padded or cut to width.
+std::string Fit(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+int RecordLengthOf(const FieldDefs& defs) {
+  const int len = defs.empty() ? 0 : defs[0].RecordLength();
+  if (len <= 0) throw RuntimeError(kErrBadRecordLength, "the form has no record length");
+  return len;
+}
+
+// The 0-based offset of field m's bytes, or -1 when its four memo bytes do
+// not lie inside the record.
+int MemoOffset(const FieldDefs& defs, int m, size_t recordLength) {
+  const int at = defs[static_cast<size_t>(m)].Start - 1;
+  if (at < 0 || static_cast<size_t>(at) + 4 > recordLength) return -1;
+  return at;
+}
+
+void Put32At(std::string& record, size_t at, int32_t v) {
+  std::string b;
+  le::Put32(b, static_cast<uint32_t>(v));
+  record.replace(at, 4, b);
+}
+
+}  // namespace
+
+const std::vector<IndexSpec>& IndexSpecs() {
+  static const std::vector<IndexSpec> specs = {
+      {"PRODUCT", "PRODUCT.NDX", 12, 8, 1}, {"WBCUST", "WBCUST.NDX", 12, 8, 2},
+      {"EMPLOYE", "EMPLOYE.NDX", 12, 8, 2}, {"VENDOR", "VENDOR.NDX", 12, 8, 1},
+      {"WORKMAN", "WORKMAN.NDX", 9, 5, 2},  {"MARKUP", "MARKUP.NDX", 9, 5, 2},
+      {"SERVICE", "SERVICE.NDX", 8, 4, 1},  {"INVOI", "INVOI.NDX", 22, 18, 1},
+  };
+  return specs;
+}
+
+const IndexSpec* FindIndexSpec(std::string_view formName) {
+  for (const IndexSpec& s : IndexSpecs()) {
+    if (s.Form == formName) return &s;
+  }
+  return nullptr;
+}
+
+int RecordErrorOfErrno(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT: return kErrFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrAccessDenied;
+    case EMFILE:
+    case ENFILE: return kErrTooManyFiles;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return kErrDiskFull;
+    case EIO:
+    case ENXIO:
+    case ENODEV: return kErrDeviceFault;
+    default: return FileErrorOfErrno(errnoValue);
+  }
+}
+
+int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
+  const std::string shown(name);
+  if (recordLength <= 0) throw RuntimeError(kErrBadRecordLength, "bad record length for " + shown);
+  if (g_files.size() >= kMaxOpenFiles) {
+    throw RuntimeError(kErrTooManyFiles, "too many files open for " + shown);
+  }
+  const std::string path = ResolveFileName("", name);
+  const int flags = O_RDWR | O_CLOEXEC | (mustExist ? 0 : O_CREAT);
+  const int fd = OsOpen(path.c_str(), flags, 0644);
+  if (fd < 0) Fail("open of", shown);
+  // Numbers are not reused at once, so a stale number held by a screen that
+  // was cut off cannot reach a file opened since.
+  int number = g_nextNumber;
+  while (g_files.count(number) != 0) number = number >= 32767 ? 1 : number + 1;
+  g_nextNumber = number >= 32767 ? 1 : number + 1;
+  g_files[number] = OpenFile{fd, recordLength, path};
+  return number;
+}
+
+void CloseRecordFile(int fileNo) {
+  auto it = g_files.find(fileNo);
+  if (it == g_files.end()) return;
+  (void)OsClose(it->second.fd);
+  g_files.erase(it);
+}
+
+void CloseAllFiles() {
+  for (auto& [number, f] : g_files) (void)OsClose(f.fd);
+  g_files.clear();
+  FileCloseAll();
+}
+
+bool RecordFileOpen(int fileNo) { return g_files.count(fileNo) != 0; }
+
+int64_t RecordFileLength(int fileNo) { return LengthOf(FileOf(fileNo)); }
+
+int32_t RecordFileCount(int fileNo) {
+  OpenFile& f = FileOf(fileNo);
+  const int64_t n = LengthOf(f) / f.unit;
+  return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX - 1));
+}
+
+bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record) {
+  OpenFile& f = FileOf(fileNo);
+  if (recNo <= 0) {
+    throw RuntimeError(kErrBadRecordNumber, "bad record number " + std::to_string(recNo));
+  }
+  const size_t unit = static_cast<size_t>(f.unit);
+  const int64_t offset = static_cast<int64_t>(recNo - 1) * f.unit;
+  if (offset + f.unit > LengthOf(f)) {
+    record.assign(unit, ' ');
+    return false;
+  }
+  ReadAt(f, record, unit, offset);
+  // The file shrank under us: what is missing reads as blanks.
+  record.resize(unit, ' ');
+  return true;
+}
+
+int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
+  OpenFile& f = FileOf(fileNo);
+  const int64_t length = LengthOf(f);
+  const int64_t count = length / f.unit;
+  const bool append = recNo < 1 || recNo > count;
+  if (append) recNo = static_cast<int32_t>(count + 1);
+  const std::string bytes = Fit(record, static_cast<size_t>(f.unit));
+  const int64_t offset = static_cast<int64_t>(recNo - 1) * f.unit;
+  WriteAt(f, bytes, offset, count * f.unit, append);
+  return recNo;
+}
+
+void ScanRecords(int fileNo, int32_t first,
+                 const std::function<bool(int32_t recNo, std::string_view record)>& visit) {
+  OpenFile& f = FileOf(fileNo);
+  if (first < 1) first = 1;
+  const size_t unit = static_cast<size_t>(f.unit);
+  const int64_t count = LengthOf(f) / f.unit;
+  const size_t perBlock = std::max<size_t>(1, kScanBlock / unit);
+  std::string block;
+  for (int64_t n = first; n <= count;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(perBlock, count - n + 1));
+    ReadAt(f, block, want * unit, (n - 1) * f.unit);
+    const size_t got = block.size() / unit;
+    if (got == 0) return;  // the file shrank meanwhile
+    for (size_t k = 0; k < got; ++k, ++n) {
+      if (!visit(static_cast<int32_t>(n), std::string_view(block).substr(k * unit, unit))) return;
+    }
+  }
+}
+
+std::string ReadNote(int notesFileNo, int32_t position) {
+  OpenFile& f = FileOf(notesFileNo);
+  if (position <= 0) return {};
+  const int64_t length = LengthOf(f);
+  const int64_t at = static_cast<int64_t>(position) - 1;
+  if (at + 2 > length) return {};
+  std::string word;
+  ReadAt(f, word, 2, at);
+  if (word.size() < 2) return {};
+  const int16_t l = le::S16(word, 0);
+  if (l <= 0) return {};
+  const int64_t have = std::min<int64_t>(l, length - (at + 2));
+  std::string text;
+  ReadAt(f, text, static_cast<size_t>(have), at + 2);
+  return text;
+}
+
+int FirstMemoField(const FieldDefs& defs) {
+  if (defs.empty()) return 0;
+  const int last = std::min<int>(defs[0].FieldCount(), static_cast<int>(defs.size()) - 1);
+  for (int i = 1; i <= last; ++i) {
+    if (defs[static_cast<size_t>(i)].FieldType == kMemoField) return i;
+  }
+  return 0;
+}
+
+std::string EmptyRecord(const FieldDefs& defs) {
+  const size_t length = static_cast<size_t>(std::max<int>(0, defs.empty() ? 0 : defs[0].RecordLength()));
+  std::string record(length, ' ');
+  if (defs.empty()) return record;
+  const int last = std::min<int>(defs[0].FieldCount(), static_cast<int>(defs.size()) - 1);
+  for (int i = 1; i <= last; ++i) {
+    const FieldDef& def = defs[static_cast<size_t>(i)];
+    const std::string bytes = NullValueBytes(def);
+    const int at = def.Start - 1;
+    if (at < 0 || static_cast<size_t>(at) >= length) continue;
+    record.replace(static_cast<size_t>(at), std::min(bytes.size(), length - static_cast<size_t>(at)),
+                   bytes.substr(0, length - static_cast<size_t>(at)));
+  }
+  return record;
+}
+
+void OpenFormFiles(const std::string& FormName, FormValues& values, FieldDefs& defs) {
+  const int length = RecordLengthOf(defs);
+  if (values.empty()) values.resize(1);
+  defs[0].DataFileNo = static_cast<int16_t>(OpenRecordFile(FormName + ".DB", length));
+  defs[0].NotesFileNo() = 0;
+  if (FirstMemoField(defs) != 0) {
+    defs[0].NotesFileNo() = static_cast<int16_t>(OpenRecordFile(FormName + ".NOT", 1));
+  }
+}
+
+int32_t FormRecordCount(const FieldDefs& defs) {
+  if (defs.empty()) throw RuntimeError(kErrBadFileNumber, "no form is loaded");
+  return RecordFileCount(defs[0].DataFileNo);
+}
+
+void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs) {
+  if (defs.empty()) throw RuntimeError(kErrBadFileNumber, "no form is loaded");
+  if (values.empty()) values.resize(1);
+  const int m = FirstMemoField(defs);
+  std::string record;
+  const bool found = ReadFileRecord(defs[0].DataFileNo, RecNo, record);
+  values[0][0] = found ? record : EmptyRecord(defs);
+  if (m == 0 || static_cast<size_t>(m) >= values.size()) return;
+  std::string& memo = values[static_cast<size_t>(m)][0];
+  memo.clear();
+  const int at = MemoOffset(defs, m, values[0][0].size());
+  if (!found || at < 0) return;
+  const int32_t p = le::S32(values[0][0], static_cast<size_t>(at));
+  if (p != 0) memo = ReadNote(defs[0].NotesFileNo(), p);
+}
+
+void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
+  const int length = RecordLengthOf(defs);
+  if (values.empty()) values.resize(1);
+  const int dataNo = defs[0].DataFileNo;
+  const int32_t n = RecordFileCount(dataNo);
+  const bool exists = RecNo >= 1 && RecNo <= n;
+  if (!exists) RecNo = n + 1;
+  std::string& record = values[0][0];
+  if (record.size() != static_cast<size_t>(length)) {
+    // A buffer of the wrong size keeps what fits; the rest is the empty record's.
+    std::string fixed = EmptyRecord(defs);
+    fixed.replace(0, std::min(record.size(), fixed.size()), record.substr(0, fixed.size()));
+    record = fixed;
+  }
+  const int m = FirstMemoField(defs);
+  const int at = m == 0 ? -1 : MemoOffset(defs, m, record.size());
+  if (at >= 0 && static_cast<size_t>(m) < values.size()) {
+    OpenFile& notes = FileOf(defs[0].NotesFileNo());
+    std::string text = values[static_cast<size_t>(m)][0];
+    // The length word holds at most 32767; the memo editor never comes near.
+    if (text.size() > 32767) text.resize(32767);
+    const int64_t notesLength = LengthOf(notes);
+    int32_t p = 0;
+    if (!text.empty() && exists) {
+      std::string stored;
+      ReadFileRecord(dataNo, RecNo, stored);
+      p = le::S32(stored, static_cast<size_t>(at));
+      if (p < 0 || p > notesLength) p = 0;  // a position that points nowhere: start afresh
+      if (p != 0) {
+        std::string word;
+        ReadAt(notes, word, 2, p - 1);
+        const int old = word.size() == 2 ? le::S16(word, 0) : -1;
+        if (old < 0) {
+          p = 0;
+        } else if (static_cast<int64_t>(text.size()) > old &&
+                   static_cast<int64_t>(p) + old + 1 < notesLength) {
+          p = 0;  // it no longer fits and something follows it: move to the end
+        }
+      }
+    }
+    if (!text.empty()) {
+      if (p == 0) {
+        if (notesLength >= INT32_MAX) throw RuntimeError(kErrDiskFull, "notes file is full");
+        p = static_cast<int32_t>(notesLength + 1);
+      }
+      std::string entry;
+      le::Put16(entry, static_cast<uint32_t>(text.size()));
+      entry += text;
+      const int64_t offset = static_cast<int64_t>(p) - 1;
+      WriteAt(notes, entry, offset, notesLength,
+              offset + static_cast<int64_t>(entry.size()) > notesLength);
+    }
+    Put32At(record, static_cast<size_t>(at), p);
+  }
+  RecNo = WriteFileRecord(dataNo, RecNo, record);
+}
+
+void OpenTaskFiles(const std::string& FormName) {
+  AppState& app = App();
+  OpenFormFiles(FormName, app.Values, app.Defs);
+  app.RecCount = FormRecordCount(app.Defs);
+  app.RecNo = app.RecCount + 1;
+}
+
+int OpenIndexFile(std::string_view name, int entryLength, bool mustExist) {
+  if (entryLength <= 4) {
+    throw RuntimeError(kErrBadRecordLength, "bad entry length for " + std::string(name));
+  }
+  return OpenRecordFile(name, entryLength, mustExist);
+}
+
+int32_t IndexEntryCount(int indexFileNo) { return RecordFileCount(indexFileNo); }
+
+void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key) {
+  OpenFile& f = FileOf(indexFileNo);
+  if (entryNo <= 0) {
+    throw RuntimeError(kErrBadRecordNumber, "bad entry number " + std::to_string(entryNo));
+  }
+  const int64_t length = LengthOf(f);
+  std::string bytes;
+  le::Put32(bytes, static_cast<uint32_t>(recNo));
+  bytes += Fit(key, static_cast<size_t>(f.unit - 4));
+  const int64_t offset = static_cast<int64_t>(entryNo - 1) * f.unit;
+  WriteAt(f, bytes, offset, (length / f.unit) * f.unit, offset + f.unit > length);
+}
+
+std::string InvoiceIndexKey(std::string_view invoiceNo, std::string_view account) {
+  return Fit(invoiceNo, 10) + Fit(account, 8);
+}
+
+std::vector<IndexEntry> ReadIndex(int indexFileNo) {
+  std::vector<IndexEntry> entries;
+  ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {
+    entries.push_back(IndexEntry{n, le::S32(bytes, 0), std::string(bytes.substr(4))});
+    return true;
+  });
+  return entries;
+}
+
+bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim) {
+  if (trim == KeyTrim::Right) return TrimTrailingBlanks(wanted) == TrimTrailingBlanks(stored);
+  return TrimBlanksAndNuls(wanted) == TrimBlanksAndNuls(stored);
+}
+
+namespace {
+
+// Visits the entries whose key part equals key; visit returns false to stop.
+void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                   int keyOffset, const std::function<bool(int32_t, int32_t)>& visit) {
+  const size_t from = 4 + static_cast<size_t>(std::max(0, keyOffset));
+  const size_t width = static_cast<size_t>(std::max(0, keyWidth));
+  ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {
+    const std::string_view stored = from >= bytes.size() ? std::string_view() : bytes.substr(from, width);
+    if (!KeysEqual(key, stored, trim)) return true;
+    return visit(n, le::S32(bytes, 0));
+  });
+}
+
+}  // namespace
+
+int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                int keyOffset) {
+  int32_t found = kKeyNotFound;
+  ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
+    found = recNo;
+    return false;
+  });
+  return found;
+}
+
+std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
+                                 KeyTrim trim, int keyOffset) {
+  std::vector<int32_t> entries;
+  ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
+    entries.push_back(n);
+    return true;
+  });
+  return entries;
+}
+
+DataLock LockDataDirectory(std::string_view dir) {
+  if (g_lockFd >= 0) return DataLock::Taken;
+  const std::string path = ResolveFileName(dir, "WARBLE.LCK");
+  int fd = OsOpen(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A directory the operator may only read still deserves the check.
+  if (fd < 0) fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DataLock::Unavailable;
+  int rc = 0;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN;
+    (void)OsClose(fd);
+    return busy ? DataLock::Busy : DataLock::Unavailable;
+  }
+  g_lockFd = fd;
+  return DataLock::Taken;
+}
+
+void UnlockDataDirectory() {
+  if (g_lockFd < 0) return;
+  (void)OsClose(g_lockFd);
+  g_lockFd = -1;
+}
+
+}  // namespace warble
