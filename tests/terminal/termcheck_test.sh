@@ -4,11 +4,14 @@
 # every key of the PC key table arriving as its key string, a mouse click at
 # the right cell, the notice of a too-small window, and the screen coming back
 # after an outside command.
-#   termcheck_test.sh PROGRAM TERM COLOURS   (COLOURS: 16, 8, or 0 for none)
+#   termcheck_test.sh PROGRAM TERM COLOURS [LANG]
+# COLOURS: 16, 8, or 0 for none. LANG defaults to C.UTF-8; with C the program
+# must switch to a UTF-8 character type itself, or the glyphs would not show.
 set -eu
 prog=$1
 term=$2
 colours=$3
+lang=${4:-C.UTF-8}
 
 sock="warble-termcheck-$$"
 t() { tmux -L "$sock" -f /dev/null "$@"; }
@@ -34,7 +37,7 @@ wait_for() {
   fail "never saw '$1'"
 }
 
-t new-session -d -s w -x 80 -y 25 "env TERM=$term LANG=C.UTF-8 LC_ALL= $prog"
+t new-session -d -s w -x 80 -y 25 "env -u LC_ALL -u LC_CTYPE TERM=$term LANG=$lang $prog"
 t set -g escape-time 0
 t set -g status off
 wait_for "Warble Ledger terminal check"
