@@ -17,6 +17,7 @@
 #include "forms/calc.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
+#include "forms/memo_editor.h"
 #include "ui/pulldown.h"
 #include "ui/vertmenu.h"
 
@@ -45,6 +46,10 @@ constexpr int kCtrlHome = -119;
 
 constexpr char kNoHelp[] = "No help for this field.";
 
+// A memo's text may grow until its notes entry, whose length is a 16-bit
+// word, is full; the line array has room for that much at the wrap width.
+constexpr int kMaxMemoText = 32767;
+
 // What the editor remembers between calls. One set for the whole program:
 // only one form is edited at a time.
 struct Editor {
@@ -71,6 +76,16 @@ struct Editor {
   int menuAction = 0;
   int listRow = 1;
   int listCol = 1;
+  // The memo field being edited by the text field editor.
+  bool memoMode = false;
+  int memoField = 0;       // the field the memo editor is open on (0 none)
+  bool memoOpen = false;   // the memo editor has saved the screen: close it on leaving
+  std::vector<std::string> memoLines;
+  EditWindow memoWin;
+  int memoAction = 0;
+  std::string memoKeyText;  // the key the memo editor polled, handled next call
+  int memoKey = 0;
+  int memoAttr = 7;
   // A move along a chain keeps the operator's Changed flag through the
   // preparation of the next form.
   bool chainMove = false;
@@ -231,6 +246,62 @@ void SetUpField(FormValues& values, const FieldDefs& defs, EditState& st) {
     e.letter1 = def.TypeChars[0];
     e.letter2 = def.TypeChars[2];
   }
+}
+
+// Prepares the text field editor for memo field f: its window is the
+// field's box, its text the field's value in line 1.
+void OpenMemo(int f, const FormValues& values, const FieldDefs& defs, const EditState& st) {
+  Editor& e = Ed();
+  const FieldDef& def = defs[static_cast<size_t>(f)];
+  EditWindow w;
+  w.Height = static_cast<int16_t>(std::max(1, def.Extra - def.Row + 1));
+  w.Width = static_cast<int16_t>(std::max(1, def.Width()));
+  w.WrapWidth = static_cast<int16_t>(w.Width - 1);
+  MouseHide();
+  const int row = std::clamp<int>(def.Row, 1, ScreenRows());
+  const int col = std::clamp<int>(def.LeftCol, 1, ScreenCols());
+  w.TextAttr = CurrentScreen().At(row, col).attr;
+  MouseShow();
+  w.Spare1 = 0;
+  w.PressCount = 0;
+  w.InsertMode = st.InsertMode != 0 ? st.InsertMode : 1;
+  if (w.InsertMode != 1) w.InsertMode = -1;
+  w.FirstLine = w.FirstCol = w.CursorLine = w.CursorCol = 1;
+  e.memoAttr = w.TextAttr;
+  e.memoWin = w;
+  const std::string& text = values[static_cast<size_t>(f)][0];
+  const int wrap = std::clamp<int>(w.WrapWidth, 10, 255);
+  const int wrapped = static_cast<int>(MemoLines(text, wrap).size());
+  const int room = std::max({wrapped + w.Height, kMaxMemoText / wrap + 1, static_cast<int>(w.Height)});
+  e.memoLines.assign(static_cast<size_t>(room), std::string());
+  e.memoLines[0] = text;
+  e.memoField = f;
+  e.memoMode = true;
+  e.memoAction = kMemoOpen;
+  e.memoKeyText.clear();
+  e.memoKey = 0;
+  LocateCursor(def.Row, def.LeftCol);
+  HideCursor();
+}
+
+// Closes the text field editor and shows the memo field as the form shows it.
+void CloseMemo(FormValues& values, const FieldDefs& defs) {
+  Editor& e = Ed();
+  if (e.memoOpen) {
+    int action = kMemoClose;
+    std::string key;
+    QEDITS(e.memoLines, key, action, e.memoWin);
+    e.memoOpen = false;
+  }
+  if (e.memoField >= 1 && e.memoField < static_cast<int>(std::min(values.size(), defs.size()))) {
+    const FieldDef& def = defs[static_cast<size_t>(e.memoField)];
+    PaintRect(def.Row, def.LeftCol, def.Extra, def.RightCol, e.memoAttr);
+    ShowFields(e.memoField, e.memoField, values, defs);
+  }
+  e.memoMode = false;
+  e.memoField = 0;
+  e.memoKeyText.clear();
+  e.memoKey = 0;
 }
 
 // Where the cursor starts in a field of the given type.
@@ -636,6 +707,13 @@ bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
   const int f = st.PrevFieldNo;
   if (f < 1 || f > Usable(values, defs)) return true;
   const FieldDef& def = defs[static_cast<size_t>(f)];
+  if (def.FieldType == kMemoField && e.memoField == f) {
+    st.Edited = e.memoWin.Changed != 0 ? -1 : 0;
+    if (st.Edited != 0) values[static_cast<size_t>(f)][0] = MemoJoin(e.memoLines);
+    st.InsertMode = e.memoWin.InsertMode == -1 ? -1 : 0;
+    CloseMemo(values, defs);
+    SetCursorForMode(st.InsertMode);
+  }
   if (st.Edited == 0) return true;
   st.Changed = -1;
   int16_t error = 0;
@@ -692,6 +770,7 @@ void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
 void ResetFormEditor() {
   Editor& e = Ed();
   e = Editor{};
+  ResetMemoEditor();
 }
 
 void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
@@ -757,9 +836,20 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     }
     ClosePickList(st, Config);
     CloseHelp();
+    if (e.memoField != 0) {
+      // Moved away by the application while the memo was open: keep what
+      // the operator typed.
+      if (e.memoWin.Changed != 0 && e.memoField <= usable) {
+        Values[static_cast<size_t>(e.memoField)][0] = MemoJoin(e.memoLines);
+        st.Changed = -1;
+      }
+      CloseMemo(Values, Defs);
+    }
     st.PrevFieldNo = static_cast<int16_t>(start);
     st.Edited = 0;
     SetUpField(Values, Defs, st);
+    if (Defs[static_cast<size_t>(st.FieldNo)].FieldType == kMemoField)
+      OpenMemo(st.FieldNo, Values, Defs, st);
     e.leaveRequest = false;
     if (passed && start >= st.FirstIndex + 1 && start <= e.lastField) {
       // The protected field the move started on counts as left in this
@@ -778,6 +868,17 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   if (st.ListOpen != 0) {
     if (e.menuAction == 1) LocateCursor(e.listRow, e.listCol);
     VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, e.menuAction, Config);
+  } else if (e.memoMode) {
+    if (e.memoAction == kMemoOpen) LocateCursor(def.Row, def.LeftCol);
+    e.memoKey = KeyNumber(e.memoKeyText);
+    QEDITS(e.memoLines, e.memoKeyText, e.memoAction, e.memoWin);
+    e.memoOpen = true;
+    if (e.memoKey != kF1 && e.memoWin.KeyNotHandled != 0) e.leaveRequest = true;
+    key = e.memoKeyText;
+    st.ClickCount = e.memoWin.PressCount;
+    st.ClickRow = e.memoWin.MouseRow;
+    st.ClickCol = e.memoWin.MouseCol;
+    e.memoWin.PressCount = 0;
   } else {
     if (def.FieldType == kButtonField)
       LocateCursor(def.Row, def.LeftCol + (def.RightCol - def.LeftCol) / 2);
@@ -822,6 +923,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
       } else {
         st.FieldNo = static_cast<int16_t>(hit);
         movedByClick = true;
+        e.memoMode = false;
       }
       const FieldDef& now = Defs[static_cast<size_t>(st.FieldNo)];
       if (now.FieldType == kButtonField) {
@@ -861,10 +963,33 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     SetCursorForMode(st.InsertMode);
   }
 
+  // Step 5: memo mode. The memo editor handles a key one call after it was
+  // polled, so the key reported is the one it handled in this call.
+  if (e.memoMode && st.ListOpen == 0) {
+    if (st.KeyCode != 0) CloseHelp();
+    const int k = st.KeyCode;
+    // The line array has room for a memo of any length the notes file takes,
+    // so Down leaves from the last line of the text rather than of the array.
+    const int lastLine = std::max<int>(1, LastNonEmptyLine(e.memoLines, static_cast<int>(e.memoLines.size())));
+    if (k == kTab || k == kShiftTab || k == kCtrlEnd || k == kCtrlHome ||
+        (k == kDown && e.memoWin.CursorLine >= lastLine) || (k == kUp && e.memoWin.CursorLine <= 1)) {
+      e.memoMode = false;
+      e.memoKeyText.clear();
+      e.leaveRequest = true;
+    } else {
+      if (k == kF1 && !HelpBoxOpen() && !Values[static_cast<size_t>(f)][1].empty()) {
+        ShowHelpBox(Values[static_cast<size_t>(f)][1]);
+        e.helpOpen = true;
+      }
+      st.KeyCode = static_cast<int16_t>(e.memoKey);
+      e.memoKey = k;
+    }
+  }
+
   // Step 6: key handling. A click that moved to another field has already
   // chosen where the editor goes; a button's key is only reported then, so
   // that it never edits the text of the field it came from.
-  if (st.KeyCode != 0 && st.ListOpen == 0 && !movedByClick) {
+  if (st.KeyCode != 0 && st.ListOpen == 0 && !e.memoMode && !movedByClick) {
     const bool goOn = HandleKey(st.KeyCode, Values, Defs, st, Lists);
     e.replace = false;
     if (!goOn) return;

@@ -16,6 +16,7 @@
 #include "forms/byte_order.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
+#include "forms/memo_editor.h"
 #include "library_fixture.h"
 
 namespace warble {
@@ -730,6 +731,94 @@ TEST_F(FormEditorTest, ChainOfTwoFormsWithPgUpAndPgDn) {
   Call();
   EXPECT_EQ(st.PrevFieldNo, 2);
   EXPECT_EQ(Bytes(4), "two   ");
+}
+
+LibraryForm MemoForm() {
+  LibraryForm f = SimpleForm("MEMO", 2, 3, 12, 40);
+  FieldDef notes = Field(kMemoField, 6, 5, 30, "NOTES", 4);
+  notes.Extra = 8;
+  f.Fields = {Field(kTextField, 3, 5, 14, "NAME"), notes, Field(kTextField, 10, 5, 14, "AFTER")};
+  f.HelpTexts = {"", "Anything worth keeping.", ""};
+  return f;
+}
+
+TEST_F(FormEditorTest, MemoFieldIsEditedByTheTextEditorAndJoinedOnLeaving) {
+  Load({MemoForm()});
+  Text(2) = std::string("Hello") + kParagraphMark;
+  Call();
+  Press("\t");
+  Call();  // the memo editor opens on the field
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(ScreenText(6, 5, 5), "Hello");
+  Press(kEnd);  // the memo editor handles each key one call after it was read
+  EXPECT_EQ(st.KeyCode, 0);
+  Press("w");
+  EXPECT_EQ(st.KeyCode, -79);
+  Call();
+  EXPECT_EQ(st.KeyCode, 'w');
+  EXPECT_EQ(ScreenText(6, 5, 7), "Hello w");  // End goes to where the next word starts
+  EXPECT_EQ(st.Edited, 0);  // taken from the memo editor when the field is left
+  Press("\t");
+  EXPECT_EQ(st.KeyCode, 9);
+  EXPECT_EQ(st.FieldNo, 3);
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(st.Edited, -1);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Text(2), std::string("Hello w") + kParagraphMark);
+  EXPECT_EQ(ScreenText(6, 5, 7), "Hello w");  // shown as the form shows memos
+}
+
+TEST_F(FormEditorTest, KeyTheMemoEditorDoesNotUseLeavesTheMemoWithItsText) {
+  Load({MemoForm()});
+  st.FieldNo = 2;
+  Call();
+  TypeKeys("ab");
+  Press(kF3);  // read while "b" is handled
+  EXPECT_EQ(st.KeyCode, 'b');
+  Call();  // the memo editor refuses F3: the field is left and the key reported
+  EXPECT_EQ(st.KeyCode, -61);
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Text(2), std::string("ab") + kParagraphMark);
+  Call();  // entered afresh: the memo editor is open on it again, at the start
+  Press("c");  // in overtype, as the form editor was
+  Call();
+  Press(kUp);  // Up on the memo's first line goes to the field above
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(Text(2), std::string("cb") + kParagraphMark);
+}
+
+TEST_F(FormEditorTest, DownOnTheMemosLastLineGoesToTheFieldBelow) {
+  Load({MemoForm()});
+  Text(2) = std::string("first line here") + kParagraphMark + "second line here" + kParagraphMark;
+  st.FieldNo = 2;
+  st.InsertMode = -1;
+  Call();
+  Press(kDown);  // from line 1 to line 2 of the memo
+  EXPECT_EQ(st.FieldNo, 2);
+  Call();
+  Press(kDown);  // on the last line: out of the memo
+  EXPECT_EQ(st.FieldNo, 3);
+  EXPECT_EQ(st.Edited, 0);
+  EXPECT_EQ(st.InsertMode, -1);  // the memo editor's mode comes back
+}
+
+TEST_F(FormEditorTest, MemoHelpAndClicksOutsideTheMemo) {
+  Load({MemoForm()});
+  st.FieldNo = 2;
+  Call();
+  Press(kF1);
+  EXPECT_TRUE(ScreenHas("Anything worth keeping."));
+  Call();  // the memo editor is handed F1 and leaves it alone
+  EXPECT_EQ(st.FieldNo, 2);
+  Press("z");  // any key closes the box
+  EXPECT_FALSE(ScreenHas("Anything worth keeping."));
+  Call();
+  ClickAt(10, 7);  // into the field below the memo
+  EXPECT_EQ(st.FieldNo, 3);
+  EXPECT_EQ(st.PrevFieldNo, 2);
+  EXPECT_EQ(Text(2), std::string("z") + kParagraphMark);
 }
 
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
