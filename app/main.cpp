@@ -9,6 +9,7 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "app/task_registry.h"
 #include "console/curses_terminal.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::fputs(warble::VersionText().c_str(), stdout);
     return 0;
   }
+  warble::RegisterStandardTasks();
   int status = 0;
   try {
     warble::CursesTerminal terminal;

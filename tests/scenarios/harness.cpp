@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/dispatch.h"
+#include "app/task_registry.h"
 #include "console/keys.h"
 
 #ifndef WARBLE_BUILD_DIR
@@ -107,6 +108,7 @@ Scenario::Scenario() {
   previous_dir_ = fs::current_path().string();
   fs::current_path(dir_);
   ClearDispatchRegistrations();
+  RegisterStandardTasks();
   options_.clock = &clock_;
 }
 

@@ -69,7 +69,9 @@ class ScopedEnv {
 class Scenario {
  public:
   // Makes the data directory (with the library pair when the build has one)
-  // and makes it the current directory.
+  // and makes it the current directory, and registers the program's built
+  // tasks (RegisterStandardTasks); a test may replace any item's entry
+  // afterwards with RegisterTask or RegisterMenuRoutine.
   Scenario();
   // Goes back to the previous directory and removes the data directory.
   ~Scenario();

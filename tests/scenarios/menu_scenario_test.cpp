@@ -227,9 +227,10 @@ TEST(MenuScenario, ItemWithoutScreenGivesTheMenuBackUnchanged) {
     before = s.Term().Dump();
   }
   Scenario s;
+  ClearDispatchRegistrations();  // "Products" as an item whose screen is not built
   s.Term().Key(Right());
   s.Term().Key(Right());
-  s.Term().Key(kEnter);  // "Products": no screen registered yet
+  s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Term().Dump(), before);
 }
