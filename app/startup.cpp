@@ -3,12 +3,15 @@
 
 #include "app/app_state.h"
 #include "app/menu_table.h"
+#include "app/record_files.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/display_config.h"
 #include "console/files.h"
 #include "console/system.h"
 #include "console/video.h"
+#include "forms/form_editor.h"
+#include "ui/msgbox.h"
 
 #ifndef WARBLE_VERSION
 #define WARBLE_VERSION "0.0.0"
@@ -101,6 +104,9 @@ void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
   app.Defs.clear();
   app.Edit = EditState{};
 
+  // The task frame opens each form's data and notes files.
+  SetFormFilesOpener(&OpenTaskFiles);
+
   // RunCommand gives the terminal up and takes it back through the console.
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
 }
@@ -120,7 +126,11 @@ void RestartPoint() {
   if (!MousePointerShown()) MouseShow();
 
   // A restart after an error starts from a clean page, so nothing of the
-  // failed task shows where the opening screens leave cells untouched.
+  // failed task shows where the opening screens leave cells untouched, and
+  // nothing the task had open (a message box, the editor's pick list or memo)
+  // is carried into the new run.
+  if (MessageBoxShown()) MessageBox("", 1, app.Config);
+  ResetFormEditor();
   ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
   DrawLibraryScreen("BANNERAP");
   DrawLibraryScreen("COPYRIGH");

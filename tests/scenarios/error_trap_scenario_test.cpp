@@ -7,7 +7,9 @@
 #include "app/error_trap.h"
 #include "console/error.h"
 #include "console/files.h"
+#include "console/console.h"
 #include "tests/scenarios/harness.h"
+#include "ui/msgbox.h"
 
 namespace warble::scenario {
 namespace {
@@ -42,6 +44,24 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   EXPECT_EQ(s.Cells(5, 24, 10), "Employee's");
   EXPECT_EQ(s.Attr(5, 23), 31);
   EXPECT_EQ(s.Cells(23, 5, 10), "01-01-2000");
+}
+
+TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
+  Scenario s;
+  RegisterMenuRoutine(3, 1, [] {
+    LocateCursor(14, 1);
+    MessageBox("A box the task had open when it failed", 62, App().Config);
+    throw RuntimeError(53);
+  });
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(MessageBoxShown());
+  EXPECT_EQ(s.Term().Dump().find("A box the task had open"), std::string::npos);
+  EXPECT_EQ(App().MenuNo, 3);
+  EXPECT_EQ(App().Choice, 1);
 }
 
 }  // namespace
