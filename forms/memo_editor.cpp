@@ -238,13 +238,17 @@ void SplitPhase(Ed& e, int from) {
     std::string t = s;
     int split = 0;
     if (mark != std::string::npos && static_cast<int>(mark) + 1 <= e.wrap + 1) {
+      // A paragraph break: the blanks after it are the next paragraph's
+      // indent and go down with it, so an indented line survives a reopen.
       t.erase(mark, 1);
       split = static_cast<int>(mark) + 1;
     } else {
       split = FindLastMatch(e.wrap + 1, t, " ");
       if (split == 0) split = e.wrap + 1;
+      while (split <= static_cast<int>(t.size()) && t[static_cast<size_t>(split - 1)] == ' ') {
+        ++split;
+      }
     }
-    while (split <= static_cast<int>(t.size()) && t[static_cast<size_t>(split - 1)] == ' ') ++split;
 
     if (split > static_cast<int>(t.size())) {  // nothing left to carry down
       s = Trimmed(t);
@@ -254,8 +258,11 @@ void SplitPhase(Ed& e, int from) {
     std::string tail = t.substr(static_cast<size_t>(split - 1));
     const bool room = k + 1 <= e.cap;
     const std::string* next = room ? &e.L(k + 1) : nullptr;
+    // A tail that still holds a paragraph mark ends a paragraph, so the next
+    // line cannot be its continuation: it goes down as a line of its own.
     const bool continuation = next != nullptr && !next->empty() && (*next)[0] != kParagraphMark &&
-                              !BlankChar((*next)[0]);
+                              !BlankChar((*next)[0]) &&
+                              tail.find(kParagraphMark) == std::string::npos;
     if (!room || (!continuation && (e.inUse >= e.cap || !e.L(e.cap).empty()))) {
       // Text full: the line stays whole. Its marks become blanks rather than
       // vanish, so the words on either side of a break stay apart.
