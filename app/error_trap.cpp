@@ -1,18 +1,89 @@
-// The error trap.
+// The error trap and the error log.
 #include "app/error_trap.h"
 
-#include "console/files.h"
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/record_files.h"
+#include "app/tasks.h"
+#include "console/console.h"
+#include "console/printer.h"
 
 namespace warble {
 
 namespace {
+
 int g_errors = 0;
+
+// text blank-padded or cut to width.
+std::string Fit(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
 }  // namespace
 
+std::string ErrorFormFor(int number) {
+  switch (number) {
+    case 53: return "EC53";
+    case 27: return "EC27";
+    case 67: return "EC67";
+    case 63: return "EC63";
+    case 7: return "EC07";
+    case 11: return "EC11";
+    case 14: return "EC14";
+    case 25: return "EC25";
+    case 62: return "EC62";
+    case 75: return "EC75";
+    default: return "EC99";
+  }
+}
+
+std::string ErrorLogRecord(int number, std::string_view date, std::string_view time) {
+  // Three characters hold a sign and two digits, or three digits; the
+  // program's numbers stay inside that, and anything beyond is written as
+  // the nearest number that fits rather than spill into the next record.
+  if (number > 999) number = 999;
+  if (number < -99) number = -99;
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  std::string text = number < 0 ? "-" + digits : (digits.size() >= 3 ? digits : " " + digits);
+  return Fit(date, 12) + Fit(time, 10) + Fit(text, 3);
+}
+
+bool AppendErrorLog(int number) {
+  const std::string record = ErrorLogRecord(number, CurrentDateText(), CurrentTimeText());
+  int fileNo = 0;
+  try {
+    fileNo = OpenRecordFile("ERCODE.DB", kErrorLogRecordLength);
+    WriteFileRecord(fileNo, RecordFileCount(fileNo) + 1, record);
+    CloseRecordFile(fileNo);
+    return true;
+  } catch (const RuntimeError&) {
+    // A full disk or a read-only directory: the error form is still shown.
+    CloseRecordFile(fileNo);
+    return false;
+  }
+}
+
 void ErrorTrap(const RuntimeError& error) {
-  (void)error;
   ++g_errors;
-  FileCloseAll();
+  const int number = error.Number();
+  const std::string form = ErrorFormFor(number);
+  PrinterAbortJob();
+  CloseAllFiles();
+  AppendErrorLog(number);
+  try {
+    PickForm(App().LibraryName, form);
+  } catch (const RuntimeError&) {
+    // A library that cannot be read mid-run: the restart still follows.
+  }
+  CloseAllFiles();
+  // The interrupted task's entry is abandoned with its form.
+  AppState& app = App();
+  app.Edit = EditState{};
+  app.RecNo = 0;
+  app.RecCount = 0;
 }
 
 int ErrorTrapCount() { return g_errors; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/record_files.h"
 #include "app/startup.h"
 #include "app/task_registry.h"
 #include "console/curses_terminal.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
   if (info.Version) {
     std::fputs(warble::VersionText().c_str(), stdout);
     return 0;
+  }
+  // One program at a time on a data directory: a second one would write the
+  // same records under the first one's feet.
+  if (warble::LockDataDirectory() == warble::DataLock::Busy) {
+    std::fprintf(stderr, "%s\n", warble::kDataDirectoryBusy);
+    return 1;
   }
   warble::RegisterStandardTasks();
   int status = 0;

@@ -1,6 +1,8 @@
 // The main loop and the program's run.
 #include "app/main_loop.h"
 
+#include <new>
+
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/error_trap.h"
@@ -104,6 +106,12 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
         ErrorTrap(error);
       } catch (const RuntimeError&) {
         // The trap could not finish its report; the restart still follows.
+      }
+    } catch (const std::bad_alloc&) {
+      // Out of memory is a run-time error like any other: reported, restarted.
+      try {
+        ErrorTrap(RuntimeError(7, "out of memory"));
+      } catch (const RuntimeError&) {
       }
     }
   }
