@@ -30,6 +30,8 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   s.Term().Key(Down());
   s.Term().Key(Down());
   s.Term().Key(kEnter);
+  s.Term().Pause(1);
+  s.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(ErrorTrapCount(), errorsBefore + 1);
@@ -57,6 +59,8 @@ TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   s.Term().Key(Right());
   s.Term().Key(Right());
   s.Term().Key(kEnter);
+  s.Term().Pause(1);
+  s.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s.Run());
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_EQ(s.Term().Dump().find("A box the task had open"), std::string::npos);
