@@ -120,6 +120,17 @@ void HookSignals() {
   hooked = true;
 }
 
+// Whether this machine has a terminal description called `name`.
+bool DescriptionExists(const char* name, int fd) {
+  TERMINAL* const saved = cur_term;
+  int err = 0;
+  const bool found = setupterm(const_cast<char*>(name), fd, &err) == OK;
+  TERMINAL* const probe = found ? cur_term : nullptr;
+  set_curterm(saved);
+  if (probe != nullptr && probe != saved) del_curterm(probe);
+  return found;
+}
+
 }  // namespace
 
 struct CursesTerminal::Impl {
@@ -283,17 +294,16 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   if (name == nullptr || *name == '\0') name = "ansi";
   impl_->term_name = name;
   set_escdelay(kEscDelayMs);
-  impl_->screen = newterm(name, out, in);
-  if (impl_->screen == nullptr) {
-    // A terminal type this machine has no description of (a newer emulator's
-    // own name, typically): nearly every terminal today understands xterm's
-    // sequences, so that description is tried before giving up.
-    for (const char* fallback : {"xterm-256color", "xterm"}) {
-      impl_->screen = newterm(fallback, out, in);
-      if (impl_->screen != nullptr) {
-        impl_->term_name = fallback;
-        break;
-      }
+  // A terminal type this machine has no description of (a newer emulator's
+  // own name, typically): nearly every terminal today understands xterm's
+  // sequences, so that description is tried before giving up. The names are
+  // tried before newterm, which does not clean up after an unknown one.
+  for (const char* candidate : {name, "xterm-256color", "xterm"}) {
+    if (!DescriptionExists(candidate, impl_->out_fd)) continue;
+    impl_->screen = newterm(candidate, out, in);
+    if (impl_->screen != nullptr) {
+      impl_->term_name = candidate;
+      break;
     }
   }
   if (impl_->screen == nullptr) {
