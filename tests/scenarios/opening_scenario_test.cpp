@@ -115,7 +115,8 @@ TEST(OpeningScenario, MonochromeSwitchReachesTheFormsATaskLoads) {
 }
 
 // The menu keeps working with a library that is missing or damaged: the
-// opening screens and forms that cannot be read are left out, nothing crashes.
+// opening screens that cannot be read are left out, a task whose form cannot
+// be loaded ends in the error trap and the restart, and nothing crashes.
 TEST(OpeningScenario, MissingOrDamagedLibraryLeavesTheMenuWorking) {
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
@@ -137,8 +138,7 @@ TEST(OpeningScenario, MissingOrDamagedLibraryLeavesTheMenuWorking) {
       for (size_t i = 0; i < flippedDefs.size(); i += 5) flippedDefs[i] = static_cast<char>(0xFF);
       s.WriteDataFile("Warb15.QFL", flippedDefs);
     }
-    int runs = 0;
-    RegisterTask(2, 1, [&runs] { ++runs; });
+    RegisterTask(2, 1, [] {});
     s.Term().Key(Right());
     s.Term().Key(Right());
     s.Term().Key(kEnter);  // a data screen: OPENING and its form from the library
@@ -148,8 +148,8 @@ TEST(OpeningScenario, MissingOrDamagedLibraryLeavesTheMenuWorking) {
     s.Term().Type("Q");
     s.Term().Key(kEnter);
     EXPECT_TRUE(s.Run());
-    EXPECT_EQ(runs, 1);
     EXPECT_EQ(s.Cells(1, 1, 13), "Warble Ledger");
+    EXPECT_FALSE(s.Term().ScriptLeft());
   }
 }
 
