@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,14 @@ class MemoTest : public ::testing::Test {
 };
 
 
+
+// The last line holding text (0 when none).
+int LastNonEmptyLineOf(const Lines& lines) {
+  for (int k = static_cast<int>(lines.size()); k >= 1; --k) {
+    if (!lines[static_cast<size_t>(k - 1)].empty()) return k;
+  }
+  return 0;
+}
 
 // The words of the lines in order, whatever the line breaks.
 std::vector<std::string> Words(const Lines& lines) {
@@ -481,6 +490,53 @@ TEST_F(MemoTest, TypingWithWrapKeepsTheWindowAsAFullRedraw) {
                                   "the flashing too"}));
   for (const std::string& l : lines_) EXPECT_LE(l.size(), 21u) << l;
 }
+
+// --- Any key sequence ------------------------------------------------------------------------
+
+struct Geometry {
+  const char* name;
+  int capacity, height, width, wrap, row, col;
+};
+
+class MemoRandomKeysTest : public MemoTest, public ::testing::WithParamInterface<Geometry> {};
+
+void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
+
+TEST_P(MemoRandomKeysTest, WindowCursorAndArrayStaySound) {
+  const Geometry& geo = GetParam();
+  const std::vector<std::string> keys = {
+      "a", "b", "c", "d", "e", " ", " ", ".", "x", "y", kEnter, kBackspace, kBackspace, kTab,
+      kDel, kUp, kDown, kLeft, kRight, kHome, kEnd, kCtrlLeft, kCtrlRight, kCtrlHome, kCtrlEnd,
+      kPgUp, kPgDn, kCtrlPgUp, kCtrlPgDn, kIns, kShiftTab, kCtrlY, kCtrlN, kCtrlP, kEsc, kF1};
+  std::mt19937 random(20261222);
+  Open("Start of the memo. It has a few words\x14\x14  and an indented line\x14", geo.capacity,
+       geo.height, geo.width, geo.wrap, -1, geo.row, geo.col);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string& k = keys[random() % keys.size()];
+    if (KeyNumber(k) == -72 || KeyNumber(k) == -77) StuffKeys(random() % 2 ? k : "");
+    Press(k);
+    ASSERT_EQ(lines_.size(), static_cast<size_t>(geo.capacity));
+    ASSERT_GE(win_.CursorLine, 1);
+    ASSERT_LE(win_.CursorLine, geo.capacity);
+    ASSERT_GE(win_.CursorCol, 1);
+    ASSERT_LE(win_.CursorCol, 256);
+    ASSERT_GE(win_.CursorLine, win_.FirstLine);
+    ASSERT_LT(win_.CursorLine, win_.FirstLine + win_.Height);
+    ASSERT_GE(win_.LinesInUse, LastNonEmptyLineOf(lines_));
+    ASSERT_TRUE(WindowIsFullRedraw()) << "key " << i;
+    ASSERT_LE(win_.TopRow + win_.Height - 1, 25);
+    ASSERT_LE(win_.LeftCol + win_.Width - 1, 80);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometries, MemoRandomKeysTest,
+    ::testing::Values(Geometry{"narrow_wrapped", 6, 3, 12, 11, 5, 10},
+                      Geometry{"field_sized", 12, 4, 21, 20, 8, 30},
+                      Geometry{"unwrapped", 8, 3, 10, 0, 2, 2},
+                      Geometry{"taller_than_its_lines", 3, 5, 15, 10, 10, 10},
+                      Geometry{"clamped_at_the_corner", 9, 5, 20, 19, 23, 70}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Mouse ---------------------------------------------------------------------------------
 
