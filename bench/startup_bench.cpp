@@ -40,14 +40,24 @@ struct Child {
   int master = -1;
 };
 
+// An empty data directory of the benchmark's own, made once.
+const std::string& ScratchDir() {
+  static const std::string dir = [] {
+    std::string tmpl = "/tmp/warble-bench-XXXXXX";
+    return mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string("/tmp");
+  }();
+  return dir;
+}
+
 Child Start() {
+  const std::string dir = ScratchDir();
   Child c;
   struct winsize ws {};
   ws.ws_row = 25;
   ws.ws_col = 80;
   c.pid = forkpty(&c.master, nullptr, nullptr, &ws);
   if (c.pid == 0) {
-    if (chdir("/tmp") != 0) _exit(126);
+    if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     const std::string prog = std::string(WARBLE_BUILD_DIR) + "/warble";
