@@ -1,0 +1,494 @@
+// The record files on real files in a temporary data directory: record
+// numbering and exact bytes, torn records, the notes placement rules, index
+// entries and both key comparisons, block scans, and what a failing disk,
+// open or lock does.
+#include "app/record_files.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/error.h"
+#include "console/os_file.h"
+#include "forms/byte_order.h"
+#include "tests/console/temp_dir.h"
+
+namespace warble {
+namespace {
+
+using testing::TempDir;
+
+// The error number a call raises, or 0.
+template <typename F>
+int ErrorOf(F&& call) {
+  try {
+    call();
+  } catch (const RuntimeError& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+std::string Le32(int32_t v) {
+  std::string b;
+  le::Put32(b, static_cast<uint32_t>(v));
+  return b;
+}
+
+std::string Le16(int v) {
+  std::string b;
+  le::Put16(b, static_cast<uint32_t>(v));
+  return b;
+}
+
+// A small form: field 1 text of 8 bytes, field 2 a memo (4 bytes), field 3 an
+// integer; 14-byte records.
+FieldDefs MemoForm() {
+  FieldDefs defs(4);
+  defs[0].FieldCount() = 3;
+  defs[0].RecordLength() = 14;
+  defs[1].FieldType = kTextField;
+  defs[1].Start = 1;
+  defs[1].StoreLen = 8;
+  defs[1].LeftCol = 1;
+  defs[1].RightCol = 8;
+  defs[2].FieldType = kMemoField;
+  defs[2].Start = 9;
+  defs[2].StoreLen = 4;
+  defs[3].FieldType = kIntegerField;
+  defs[3].Start = 13;
+  defs[3].StoreLen = 2;
+  return defs;
+}
+
+// A record of MemoForm with a code and a memo position.
+std::string MemoRecord(const std::string& code, int32_t p) {
+  std::string r = code;
+  r.resize(8, ' ');
+  return r + Le32(p) + Le16(7);
+}
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OsClearFaults();
+    CloseAllFiles();
+  }
+  void TearDown() override {
+    OsClearFaults();
+    CloseAllFiles();
+  }
+  TempDir dir_{true};
+};
+
+TEST_F(RecordFilesTest, NewRecordsAreNumberedFromOneAndRewritesKeepTheLength) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  ASSERT_NE(defs[0].DataFileNo, 0);
+  ASSERT_NE(defs[0].NotesFileNo(), 0);
+  EXPECT_EQ(FormRecordCount(defs), 0);
+
+  int32_t recNo = 1;  // not on file yet: appended
+  values[0][0] = MemoRecord("FIRST", 0);
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(recNo, 1);
+  recNo = 99;
+  values[0][0] = MemoRecord("SECOND", 0);
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(recNo, 2);
+  EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("FIRST", 0) + MemoRecord("SECOND", 0));
+
+  recNo = 1;
+  values[0][0] = MemoRecord("CHANGED", 0);
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(recNo, 1);
+  EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("CHANGED", 0) + MemoRecord("SECOND", 0));
+  EXPECT_EQ(FormRecordCount(defs), 2);
+  // The memo was empty every time: nothing went to the notes file.
+  EXPECT_EQ(dir_.Read("MEMOF.NOT"), "");
+}
+
+TEST_F(RecordFilesTest, FilesAreFoundWithoutRegardToCase) {
+  dir_.Write("shop.db", "abcdefgh");
+  const int f = OpenRecordFile("SHOP.DB", 4);
+  EXPECT_EQ(RecordFileCount(f), 2);
+  std::string r;
+  ASSERT_TRUE(ReadFileRecord(f, 2, r));
+  EXPECT_EQ(r, "efgh");
+  struct stat st {};
+  EXPECT_NE(stat(dir_.File("SHOP.DB").c_str(), &st), 0);  // no second file made
+}
+
+TEST_F(RecordFilesTest, TornLastRecordIsIgnoredAndOverwrittenByTheNextAppend) {
+  dir_.Write("T.DB", "aaaabbbbcc");
+  const int f = OpenRecordFile("T.DB", 4);
+  EXPECT_EQ(RecordFileCount(f), 2);
+  std::string r;
+  EXPECT_FALSE(ReadFileRecord(f, 3, r));
+  EXPECT_EQ(r, "    ");
+  EXPECT_EQ(WriteFileRecord(f, 0, "dddd"), 3);
+  EXPECT_EQ(dir_.Read("T.DB"), "aaaabbbbdddd");
+}
+
+TEST_F(RecordFilesTest, ReadingPastTheEndGivesTheEmptyRecord) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  values[2][0] = "left over";
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[0][0], std::string(8, ' ') + Le32(0) + Le16(kNullInteger));
+  EXPECT_EQ(values[0][0], EmptyRecord(defs));
+  EXPECT_EQ(values[2][0], "");
+}
+
+TEST_F(RecordFilesTest, RecordNumberZeroOrLessIsError63) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  for (int32_t bad : {0, -1, INT32_MIN}) {
+    EXPECT_EQ(ErrorOf([&] { ReadRecord(bad, values, defs); }), kErrBadRecordNumber) << bad;
+  }
+  const int ndx = OpenIndexFile("MEMOF.NDX", 12);
+  EXPECT_EQ(ErrorOf([&] { WriteIndexEntry(ndx, 0, 1, "KEY"); }), kErrBadRecordNumber);
+}
+
+TEST_F(RecordFilesTest, MemoTextIsStoredAndReadBack) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  int32_t recNo = 0;
+  values[0][0] = MemoRecord("A", 0);
+  values[2][0] = std::string("line one\x14line two\x14", 18);
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(dir_.Read("MEMOF.NOT"), Le16(18) + values[2][0]);
+  EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("A", 1));
+  const std::string memo = values[2][0];
+  values[2][0].clear();
+  values[0][0].clear();
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[2][0], memo);
+  EXPECT_EQ(values[0][0], MemoRecord("A", 1));
+}
+
+// Record 1's memo is rewritten; record 2 (when present) has a note after it.
+struct MemoCase {
+  const char* name;
+  bool noteAfter;         // another entry follows record 1's
+  size_t newLength;       // 0: cleared
+  int32_t expectedP;      // record 1's position afterwards
+  int64_t expectedGrowth; // notes file growth
+};
+
+class MemoPlacementTest : public RecordFilesTest, public ::testing::WithParamInterface<MemoCase> {};
+
+TEST_P(MemoPlacementTest, FollowsThePlacementRules) {
+  const MemoCase& c = GetParam();
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  int32_t recNo = 0;
+  values[0][0] = MemoRecord("ONE", 0);
+  values[2][0] = std::string(10, 'x');
+  WriteRecord(recNo, values, defs);
+  if (c.noteAfter) {
+    recNo = 0;
+    values[0][0] = MemoRecord("TWO", 0);
+    values[2][0] = "abc";
+    WriteRecord(recNo, values, defs);
+  }
+  const std::string before = dir_.Read("MEMOF.NOT");
+  ReadRecord(1, values, defs);
+  values[2][0] = std::string(c.newLength, 'y');
+  recNo = 1;
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(recNo, 1);
+  const std::string after = dir_.Read("MEMOF.NOT");
+  EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(before.size()), c.expectedGrowth);
+  const std::string data = dir_.Read("MEMOF.DB");
+  ASSERT_GE(data.size(), 14u);
+  EXPECT_EQ(le::S32(data, 8), c.expectedP);
+  if (c.newLength > 0) {
+    EXPECT_EQ(after.substr(static_cast<size_t>(c.expectedP) - 1, 2 + c.newLength),
+              Le16(static_cast<int>(c.newLength)) + std::string(c.newLength, 'y'));
+  }
+  // The other record's note is untouched, and record 1 reads back its new memo.
+  if (c.noteAfter) {
+    ReadRecord(2, values, defs);
+    EXPECT_EQ(values[2][0], "abc");
+  }
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[2][0], std::string(c.newLength, 'y'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoPlacementTest,
+    ::testing::Values(
+        // 10 + 2 bytes at 1, "abc" + 2 at 13: the longer text moves to the end (18).
+        MemoCase{"LongerMovesToTheEnd", true, 15, 18, 17},
+        // The last entry of the file grows in place.
+        MemoCase{"LongerLastEntryStays", false, 15, 1, 5},
+        MemoCase{"ShorterStays", true, 5, 1, 0},
+        MemoCase{"ClearedStoresZero", true, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RecordFilesTest, BrokenNotePositionsGiveAnEmptyMemo) {
+  // Positions past the file, into the last byte, and a length running past the end.
+  dir_.Write("MEMOF.NOT", Le16(40) + "short");
+  dir_.Write("MEMOF.DB", MemoRecord("A", 1000) + MemoRecord("B", 7) + MemoRecord("C", -5) +
+                             MemoRecord("D", 1));
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  for (int32_t n : {1, 2, 3}) {
+    values[2][0] = "stale";
+    ReadRecord(n, values, defs);
+    EXPECT_EQ(values[2][0], "") << n;
+  }
+  ReadRecord(4, values, defs);
+  EXPECT_EQ(values[2][0], "short");  // what is there, never more than the file holds
+
+  // Saving record 1 with a memo puts the note at the end instead of nowhere.
+  values[2][0] = "new note";
+  int32_t recNo = 1;
+  ReadRecord(1, values, defs);
+  values[2][0] = "new note";
+  WriteRecord(recNo, values, defs);
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[2][0], "new note");
+  EXPECT_EQ(le::S32(dir_.Read("MEMOF.DB"), 8), 8);
+}
+
+TEST_F(RecordFilesTest, IndexEntriesAreAppendedAndRewrittenByNumber) {
+  const int ndx = OpenIndexFile("PRODUCT.NDX", 12);
+  WriteIndexEntry(ndx, 1, 1, "AB");
+  WriteIndexEntry(ndx, 2, 2, "LONGERTHAN8");
+  EXPECT_EQ(dir_.Read("PRODUCT.NDX"), Le32(1) + "AB      " + Le32(2) + "LONGERTH");
+  WriteIndexEntry(ndx, 2, 2, "NEW");
+  EXPECT_EQ(dir_.Read("PRODUCT.NDX"), Le32(1) + "AB      " + Le32(2) + "NEW     ");
+  EXPECT_EQ(IndexEntryCount(ndx), 2);
+
+  const int inv = OpenIndexFile("INVOI.NDX", 22);
+  WriteIndexEntry(inv, 1, 1, InvoiceIndexKey("INV-0001", "CUST1"));
+  EXPECT_EQ(dir_.Read("INVOI.NDX"), Le32(1) + "INV-0001  " + "CUST1   ");
+  EXPECT_EQ(FindKey(inv, 8, "CUST1", KeyTrim::Right, 10), 1);
+  EXPECT_EQ(FindKey(inv, 10, "INV-0001", KeyTrim::Right), 1);
+}
+
+TEST_F(RecordFilesTest, FindKeyComparisonRules) {
+  dir_.Write("K.NDX", Le32(5) + "AB      " + Le32(6) + std::string("\0CD\0    ", 8) + Le32(7) +
+                          "ab      ");
+  const int ndx = OpenIndexFile("K.NDX", 12);
+  struct Case {
+    const char* key;
+    KeyTrim trim;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"AB", KeyTrim::Right, 5},         {"AB   ", KeyTrim::Right, 5},
+      {" AB", KeyTrim::Right, kKeyNotFound}, {" AB", KeyTrim::Both, 5},
+      {"ab", KeyTrim::Right, 7},         {"CD", KeyTrim::Right, kKeyNotFound},
+      {"CD", KeyTrim::Both, 6},          {"", KeyTrim::Right, kKeyNotFound},
+      {"ABC", KeyTrim::Both, kKeyNotFound},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindKey(ndx, 8, c.key, c.trim), c.expected)
+        << '"' << c.key << "\" " << (c.trim == KeyTrim::Right ? "right" : "both");
+  }
+  const int empty = OpenIndexFile("EMPTY.NDX", 12);
+  EXPECT_EQ(FindKey(empty, 8, "AB", KeyTrim::Right), kKeyNotFound);
+}
+
+TEST_F(RecordFilesTest, FindAllKeysReportsEveryEqualEntry) {
+  dir_.Write("D.NDX", Le32(1) + "X1      " + Le32(2) + "Y       " + Le32(3) + "X1      ");
+  const int ndx = OpenIndexFile("D.NDX", 12);
+  EXPECT_EQ(FindAllKeys(ndx, 8, "X1", KeyTrim::Right), (std::vector<int32_t>{1, 3}));
+  EXPECT_TRUE(FindAllKeys(ndx, 8, " X1", KeyTrim::Right).empty());
+  const std::vector<IndexEntry> all = ReadIndex(ndx);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1].RecNo, 2);
+  EXPECT_EQ(all[1].Key, "Y       ");
+}
+
+TEST_F(RecordFilesTest, ScansReadEveryRecordInOrderAcrossBlocks) {
+  // 7-byte records, more than a few scan blocks' worth.
+  constexpr int kCount = 30000;
+  std::string bytes;
+  for (int i = 1; i <= kCount; ++i) {
+    char rec[8];
+    std::snprintf(rec, sizeof rec, "%07d", i);
+    bytes.append(rec, 7);
+  }
+  bytes += "xyz";  // a torn tail
+  dir_.Write("S.DB", bytes);
+  const int f = OpenRecordFile("S.DB", 7);
+  int32_t expected = 100;
+  bool inOrder = true;
+  ScanRecords(f, 100, [&](int32_t n, std::string_view r) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%07d", n);
+    inOrder = inOrder && n == expected && r == std::string_view(want, 7);
+    ++expected;
+    return true;
+  });
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(expected, kCount + 1);
+  int visited = 0;
+  ScanRecords(f, 1, [&](int32_t, std::string_view) { return ++visited < 3; });
+  EXPECT_EQ(visited, 3);
+}
+
+TEST_F(RecordFilesTest, OpenFailuresCarryTheirErrorNumbers) {
+  struct Case {
+    int err;
+    int expected;
+  };
+  const Case cases[] = {{EACCES, 75}, {EPERM, 75}, {EROFS, 75},   {EMFILE, 67}, {ENFILE, 67},
+                        {EIO, 25},    {ENOSPC, 61}, {ENOENT, 53}, {ELOOP, 76}};
+  for (const Case& c : cases) {
+    OsInjectFault(OsOp::Open, 1, c.err);
+    EXPECT_EQ(ErrorOf([] { OpenRecordFile("X.DB", 10); }), c.expected) << c.err;
+  }
+  EXPECT_EQ(ErrorOf([] { OpenRecordFile("MISSING.DB", 10, true); }), kErrFileNotFound);
+  struct stat st {};
+  EXPECT_NE(stat(dir_.File("MISSING.DB").c_str(), &st), 0);
+}
+
+TEST_F(RecordFilesTest, DataFileThatIsADirectoryIsAnAccessError) {
+  // Works for root too, where file permissions would not stop the open.
+  ASSERT_EQ(mkdir(dir_.File("MEMOF.DB").c_str(), 0755), 0);
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  EXPECT_EQ(ErrorOf([&] { OpenFormFiles("MEMOF", values, defs); }), kErrAccessDenied);
+  rmdir(dir_.File("MEMOF.DB").c_str());
+}
+
+TEST_F(RecordFilesTest, TooManyOpenFilesIs67AndClosingAllFreesThem) {
+  int opened = 0;
+  const int err = ErrorOf([&] {
+    for (int i = 0; i < 1000; ++i) {
+      OpenRecordFile("MANY.DB", 4);
+      ++opened;
+    }
+  });
+  EXPECT_EQ(err, kErrTooManyFiles);
+  EXPECT_GT(opened, 8);
+  CloseAllFiles();
+  EXPECT_EQ(ErrorOf([] { OpenRecordFile("MANY.DB", 4); }), 0);
+}
+
+TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  int32_t recNo = 0;
+  values[0][0] = MemoRecord("ONE", 0);
+  values[2][0] = "first note";
+  WriteRecord(recNo, values, defs);
+  recNo = 0;
+  values[0][0] = MemoRecord("TWO", 0);
+  values[2][0] = "";
+  WriteRecord(recNo, values, defs);
+  const std::string data = dir_.Read("MEMOF.DB");
+  const std::string notes = dir_.Read("MEMOF.NOT");
+
+  // The record itself cannot be completed.
+  OsLimitWrites(5);
+  recNo = 0;
+  values[0][0] = MemoRecord("THREE", 0);
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  EXPECT_EQ(dir_.Read("MEMOF.DB"), data);
+
+  // The note goes first and fails: no record is written either.
+  OsLimitWrites(3);
+  recNo = 0;
+  values[2][0] = "a note that does not fit";
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  EXPECT_EQ(dir_.Read("MEMOF.DB"), data);
+  EXPECT_EQ(dir_.Read("MEMOF.NOT"), notes);
+
+  // Room again: the save goes through as record 3.
+  OsClearFaults();
+  recNo = 0;
+  WriteRecord(recNo, values, defs);
+  EXPECT_EQ(recNo, 3);
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[0][0].substr(0, 8), "ONE     ");
+  EXPECT_EQ(values[2][0], "first note");
+}
+
+TEST_F(RecordFilesTest, FailedFlushIsReported) {
+  const int f = OpenRecordFile("F.DB", 4);
+  OsInjectFault(OsOp::Sync, 1, EIO);
+  EXPECT_EQ(ErrorOf([&] { WriteFileRecord(f, 0, "abcd"); }), kErrDeviceFault);
+}
+
+TEST_F(RecordFilesTest, ClosedFileNumbersAreRefused) {
+  const int f = OpenRecordFile("C.DB", 4);
+  CloseRecordFile(f);
+  EXPECT_FALSE(RecordFileOpen(f));
+  EXPECT_EQ(ErrorOf([&] { RecordFileCount(f); }), kErrBadFileNumber);
+  // A new file does not take the old number at once.
+  EXPECT_NE(OpenRecordFile("C.DB", 4), f);
+}
+
+TEST_F(RecordFilesTest, IndexSpecsFollowTheForms) {
+  const IndexSpec* s = FindIndexSpec("WORKMAN");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->EntryLength, 9);
+  EXPECT_EQ(s->KeyWidth, 5);
+  EXPECT_EQ(s->KeyField, 2);
+  for (const IndexSpec& spec : IndexSpecs()) EXPECT_EQ(spec.EntryLength, spec.KeyWidth + 4) << spec.File;
+  EXPECT_EQ(FindIndexSpec("LABEXP"), nullptr);
+}
+
+#ifndef WARBLE_BUILD_DIR
+#define WARBLE_BUILD_DIR "."
+#endif
+
+TEST_F(RecordFilesTest, SecondProgramOnTheSameDirectoryIsRefused) {
+  ASSERT_EQ(LockDataDirectory(), DataLock::Taken);
+  const std::string lockBytes = dir_.Read("WARBLE.LCK");
+  const std::string command =
+      std::string("cd '") + dir_.Path() + "' && '" + WARBLE_BUILD_DIR + "/warble' 2>&1 </dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  UnlockDataDirectory();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(out, std::string(kDataDirectoryBusy) + "\n");
+  // Nothing but the lock file is there, and it is as the first program left it.
+  EXPECT_EQ(dir_.Read("WARBLE.LCK"), lockBytes);
+  int entries = 0;
+  if (DIR* d = opendir(dir_.Path().c_str())) {
+    while (const dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(RecordFilesTest, LockIsExclusiveUntilGivenUp) {
+  ASSERT_EQ(LockDataDirectory(), DataLock::Taken);
+  const int other = open(dir_.File("WARBLE.LCK").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  UnlockDataDirectory();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+}  // namespace
+}  // namespace warble
