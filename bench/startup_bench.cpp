@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
@@ -40,13 +41,24 @@ struct Child {
   int master = -1;
 };
 
-// An empty data directory of the benchmark's own, made once.
-const std::string& ScratchDir() {
-  static const std::string dir = [] {
+// An empty data directory of the benchmark's own, made once and removed at
+// the end of the run.
+struct ScratchDirectory {
+  std::string dir = "/tmp";
+  ScratchDirectory() {
     std::string tmpl = "/tmp/warble-bench-XXXXXX";
-    return mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string("/tmp");
-  }();
-  return dir;
+    if (mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
+  }
+  ~ScratchDirectory() {
+    if (dir == "/tmp") return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+const std::string& ScratchDir() {
+  static const ScratchDirectory scratch;
+  return scratch.dir;
 }
 
 Child Start() {
