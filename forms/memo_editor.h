@@ -10,7 +10,9 @@
 // line capacity and is never changed by the editor. Lines past the last one in
 // use are empty. A stored memo value ends every line with the paragraph mark
 // (character 20); put the whole value in line 1 and the open turns the marks
-// back into line breaks.
+// back into line breaks. Reflowing then fills short lines from the ones below,
+// except that a blank line and an indented line (its indent kept) always start
+// a new paragraph, so both survive saving and reopening.
 //
 // Call protocol for a memo field (the form editor):
 //   1. Fill an EditWindow: Height, Width, WrapWidth (Width - 1), TextAttr,
@@ -25,8 +27,9 @@
 //      next key string ("" when none waits). Read after the call:
 //      Win.KeyNotHandled (-1: the key handled in this call was not an editing
 //      key and changed nothing: the caller acts on it), Win.PressCount with
-//      Win.MouseRow / Win.MouseCol (a left press outside the window, left for
-//      the caller; presses inside move the cursor and are consumed),
+//      Win.MouseRow / Win.MouseCol (left presses this call's poll saw; the
+//      next call moves the cursor to a press inside the window and clears the
+//      count, a press outside is the caller's to act on),
 //      Win.Changed, Win.LinesInUse, Win.Status, Win.InsertMode.
 //   4. Leaving: QEDITS(..., Action = kMemoClose, ...) restores the screen
 //      saved at the open (Action becomes kMemoOpen). When Win.Changed is -1,

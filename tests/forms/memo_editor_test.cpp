@@ -292,6 +292,71 @@ TEST_F(MemoTest, WordKeysStopOnWordStartsAcrossLines) {
   EXPECT_EQ(win_.CursorCol, 6);
 }
 
+TEST_F(MemoTest, ArrowsWrapAroundTheMargin) {
+  Open("First line\x14Second one\x14", 6, 4, 21, 20);
+  Press(kDown);
+  Press(kLeft);  // column 1 of line 2: to the margin column of line 1
+  EXPECT_EQ(win_.CursorLine, 1);
+  EXPECT_EQ(win_.CursorCol, 20);
+  Press(kRight);  // past the margin: column 1 of the next line
+  EXPECT_EQ(win_.CursorLine, 2);
+  EXPECT_EQ(win_.CursorCol, 1);
+  Press(kUp);
+  Press(kUp);  // not above line 1
+  EXPECT_EQ(win_.CursorLine, 1);
+}
+
+TEST_F(MemoTest, PagingKeysMoveWindowAndCursorTogether) {
+  Open("one two\x14three four\x14" "five six\x14", 20, 4, 21, 20);
+  ASSERT_EQ(win_.LinesInUse, 3);
+  Press(kDown);
+  Press(kPgDn);
+  EXPECT_EQ(win_.FirstLine, 5);
+  EXPECT_EQ(win_.CursorLine, 6);
+  Press(kPgDn);
+  Press(kPgDn);
+  EXPECT_EQ(win_.FirstLine, 13);
+  Press(kPgDn);  // a full page more would pass line 20: the last page, same row
+  EXPECT_EQ(win_.FirstLine, 17);
+  EXPECT_EQ(win_.CursorLine, 18);
+  Press(kPgUp);
+  EXPECT_EQ(win_.FirstLine, 13);
+  EXPECT_EQ(win_.CursorLine, 14);
+  Press(kCtrlEnd);
+  EXPECT_EQ(win_.CursorLine, 16);
+  Press(kCtrlHome);
+  EXPECT_EQ(win_.CursorLine, 13);
+  Press(kCtrlPgDn);  // to the end of the last line in use, which comes into view
+  EXPECT_EQ(win_.CursorLine, 3);
+  EXPECT_EQ(win_.CursorCol, 9);
+  EXPECT_EQ(win_.FirstLine, 1);
+  Press(kCtrlPgUp);
+  EXPECT_EQ(win_.CursorLine, 1);
+  EXPECT_EQ(win_.CursorCol, 1);
+}
+
+TEST_F(MemoTest, ReflowAfterTheCallerWidensOrChangesTheText) {
+  Open("Call Bob\x14tomorrow evening at\x14", 6, 4, 31, 20);
+  ASSERT_EQ(First(2), (Lines{"Call Bob tomorrow", "evening at"}));  // one word pulled up
+  action_ = kMemoReflow;
+  QEDITS(lines_, key_, action_, win_);
+  EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow", "evening at"}));  // the same margin: no more
+  win_.WrapWidth = 30;
+  action_ = kMemoReflow;
+  QEDITS(lines_, key_, action_, win_);
+  EXPECT_EQ(action_, kMemoKey);
+  EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow evening at", ""}));
+  EXPECT_TRUE(WindowIsFullRedraw());
+  // The caller changes the text and reflows from the cursor line.
+  lines_[0] += " the yard behind the shop";
+  action_ = kMemoReflowFrom;
+  QEDITS(lines_, key_, action_, win_);
+  EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow evening at", "the yard behind the shop"}));
+  EXPECT_EQ(win_.LinesInUse, 2);
+  EXPECT_EQ(win_.Changed, 0);
+  EXPECT_TRUE(WindowIsFullRedraw());
+}
+
 // --- Editing keys -------------------------------------------------------------------------
 
 TEST_F(MemoTest, BackspaceAtColumnOneJoinsWithTwoBlanksAfterAFullStop) {
