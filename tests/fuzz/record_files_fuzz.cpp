@@ -1,0 +1,108 @@
+// Fuzz target for the readers of the record files: the input is cut into a
+// data file, a notes file and an index, which are read the way the screens
+// read them (every record with its memo, records past the end, block scans,
+// key lookups with both comparisons) and then written to once, so that
+// positions and lengths of any value reach the notes placement. Nothing may
+// crash; a record always comes back at the form's length, a memo never longer
+// than the notes file, and a failing read only as the system's run-time error.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/record_files.h"
+#include "console/error.h"
+
+namespace {
+
+void WriteFile(const char* name, const std::string& bytes) {
+  FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) std::abort();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+char g_dir[] = "/tmp/warble-records-fuzz-XXXXXX";
+
+// Leaves no directory behind when the run ends.
+void RemoveDir() {
+  for (const char* f : {"FZ.DB", "FZ.NOT", "FZ.NDX"}) unlink(f);
+  if (chdir("/") == 0) rmdir(g_dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (mkdtemp(g_dir) == nullptr || chdir(g_dir) != 0) std::abort();
+  std::atexit(RemoveDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace warble;
+  if (size < 4) return 0;
+  // Header: text width, memo start, split points of the rest.
+  const int width = 1 + data[0] % 40;
+  const int recordLength = width + 4;
+  const int memoStart = data[1] % (recordLength + 6);  // may lie outside the record
+  const std::string rest(reinterpret_cast<const char*>(data + 4), size - 4);
+  const size_t a = std::min(rest.size(), static_cast<size_t>(data[2]) * 4);
+  const size_t b = std::min(rest.size() - a, static_cast<size_t>(data[3]) * 4);
+  WriteFile("FZ.DB", rest.substr(0, a));
+  WriteFile("FZ.NOT", rest.substr(a, b));
+  WriteFile("FZ.NDX", rest.substr(a + b));
+
+  FieldDefs defs(3);
+  defs[0].FieldCount() = 2;
+  defs[0].RecordLength() = static_cast<int16_t>(recordLength);
+  defs[1].FieldType = kTextField;
+  defs[1].Start = 1;
+  defs[1].StoreLen = static_cast<int16_t>(width);
+  defs[1].LeftCol = 1;
+  defs[1].RightCol = static_cast<int16_t>(width);
+  defs[2].FieldType = kMemoField;
+  defs[2].Start = static_cast<int16_t>(memoStart);
+  defs[2].StoreLen = 4;
+  FormValues values(3);
+  try {
+    OpenFormFiles("FZ", values, defs);
+    const int32_t count = FormRecordCount(defs);
+    const int64_t notesLength = RecordFileLength(defs[0].NotesFileNo());
+    for (int32_t n = 1; n <= count + 2 && n <= 200; ++n) {
+      ReadRecord(n, values, defs);
+      if (values[0][0].size() != static_cast<size_t>(recordLength)) std::abort();
+      if (static_cast<int64_t>(values[2][0].size()) > notesLength) std::abort();
+    }
+    int32_t seen = 0;
+    ScanRecords(defs[0].DataFileNo, 1, [&](int32_t, std::string_view r) {
+      if (r.size() != static_cast<size_t>(recordLength)) std::abort();
+      return ++seen < 500;
+    });
+
+    const int ndx = OpenIndexFile("FZ.NDX", 4 + 1 + data[0] % 20);
+    const std::vector<IndexEntry> entries = ReadIndex(ndx);
+    if (static_cast<int32_t>(entries.size()) != IndexEntryCount(ndx)) std::abort();
+    const std::string key = entries.empty() ? std::string("KEY") : entries.back().Key;
+    const int keyWidth = 1 + data[1] % 20;
+    (void)FindKey(ndx, keyWidth, key, KeyTrim::Right);
+    (void)FindKey(ndx, keyWidth, key, KeyTrim::Both, data[2] % 8);
+    (void)FindAllKeys(ndx, keyWidth, " ", KeyTrim::Both);
+
+    // One save over whatever the record held: a memo longer than before.
+    int32_t recNo = count > 0 ? 1 + data[3] % count : 0;
+    if (recNo > 0) ReadRecord(recNo, values, defs);
+    values[2][0] = std::string(1 + data[2] % 64, 'm');
+    WriteRecord(recNo, values, defs);
+    ReadRecord(recNo, values, defs);
+    if (memoStart >= 1 && memoStart + 3 <= recordLength && values[2][0].size() != 1 + data[2] % 64u) {
+      std::abort();
+    }
+  } catch (const RuntimeError&) {
+    // A file that cannot be used is the trap's business, not a crash.
+  }
+  CloseAllFiles();
+  return 0;
+}
