@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -819,6 +820,77 @@ TEST_F(FormEditorTest, MemoHelpAndClicksOutsideTheMemo) {
   EXPECT_EQ(st.FieldNo, 3);
   EXPECT_EQ(st.PrevFieldNo, 2);
   EXPECT_EQ(Text(2), std::string("z") + kParagraphMark);
+}
+
+// Forms of every field type in odd places, edited with random keys and
+// clicks: the editor never fails, always stays on a field of the form it
+// works on, keeps every screen text at its field's width and the data record
+// at the form's length.
+TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
+  const int16_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 16, 17, 18, 19, 22, 23, 24, 0};
+  const std::vector<std::string> keys = {
+      "\r", "\t", "\b", "\x1b", " ", "a", "Z", "1", "9", "-", ".", "$", "Y", "N",
+      kF1, kF3, kUp, kDown, kLeft, kRight, kHome, kEnd, kIns, kDel, kPgUp, kPgDn, kShiftTab,
+      ScanKey(117), ScanKey(119), ScanKey(68), std::string(1, '\x19'), std::string(1, '\x10')};
+  std::mt19937 rng(20261222);
+  int reported = 0;
+  for (int form = 0; form < 12; ++form) {
+    ResetFormEditor();
+    ShowHelpBox("");
+    defs.assign(1, FieldDef{});
+    values.assign(1, {});
+    const int n = 1 + static_cast<int>(rng() % 9);
+    int start = 1;
+    for (int i = 1; i <= n; ++i) {
+      FieldDef d;
+      d.FieldType = types[rng() % (sizeof types / sizeof types[0])];
+      d.Row = static_cast<int16_t>(1 + rng() % 25);
+      d.LeftCol = static_cast<int16_t>(1 + rng() % 80);
+      d.RightCol = static_cast<int16_t>(d.LeftCol + static_cast<int>(rng() % 16) - 1);
+      d.Extra = static_cast<int16_t>(d.FieldType == kMemoField ? d.Row + static_cast<int>(rng() % 4)
+                                                               : -static_cast<int>(rng() % 90));
+      d.Protected = static_cast<int16_t>(rng() % 5 == 0 ? (rng() % 2 ? 1 : -1) : 0);
+      d.TypeChars = MakeText8("Y N");
+      d.MinValue = -1000;
+      d.MaxValue = 1000;
+      const int fixed = FixedStoreLen(EffectiveType(d));
+      d.StoreLen = static_cast<int16_t>(fixed ? fixed : std::max(0, d.Width()));
+      d.Start = static_cast<int16_t>(start);
+      start += d.StoreLen;
+      defs.push_back(d);
+      values.push_back({std::string(rng() % 12, 'x'), rng() % 2 ? "help" : "", ""});
+    }
+    defs[0].FieldCount() = static_cast<int16_t>(n);
+    defs[0].RecordLength() = static_cast<int16_t>(start - 1);
+    lists = {{""}, {"1,2,3,4,5,6,7,8,9", "One", "Two", "-", ""}};
+    st = EditState{};
+    st.FieldNo = 1;
+    action = 1;
+    bool editable = false;
+    for (int i = 1; i <= n; ++i) editable = editable || defs[static_cast<size_t>(i)].Protected == 0;
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 6 == 0)
+        term.Click(static_cast<int>(1 + rng() % 25), static_cast<int>(1 + rng() % 80));
+      else
+        term.Key(keys[rng() % keys.size()]);
+      Call();
+      if (st.KeyCode != 0) ++reported;
+      ASSERT_EQ(values[0][0].size(), static_cast<size_t>(defs[0].RecordLength()));
+      if (editable && action == 3) {
+        ASSERT_GE(st.FieldNo, 1);
+        ASSERT_LE(st.FieldNo, n);
+      }
+      for (int i = 1; i <= n; ++i) {
+        const FieldDef& d = defs[static_cast<size_t>(i)];
+        if (d.FieldType == kMemoField || d.FieldType == kButtonField || d.FieldType == kHeaderType)
+          continue;
+        ASSERT_EQ(values[static_cast<size_t>(i)][0].size(), static_cast<size_t>(std::max(0, d.Width())))
+            << "form " << form << " step " << step << " field " << i;
+      }
+    }
+  }
+  // Most calls got their key: the keys reached the editor.
+  EXPECT_GT(reported, 12 * 300 / 2);
 }
 
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
