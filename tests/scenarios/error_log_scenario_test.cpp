@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "app/app_state.h"
@@ -129,6 +130,23 @@ TEST(ErrorLogScenarioFaults, DataFileThatCannotBeOpenedReachesTheTrapWith75) {
   ASSERT_EQ(log.size(), 25u);
   EXPECT_EQ(log.substr(22, 3), " 75");
   rmdir((s.Dir() + "/COMPINF.DB").c_str());
+}
+
+TEST(ErrorLogScenarioFaults, OutOfMemoryIsError7) {
+  Scenario s;
+  RegisterMenuRoutine(2, 3, [] { throw std::bad_alloc(); });
+  s.Term().RecordFrames(true);
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(TimesShown(s, "Out of memory"), 1);
+  const std::string log = s.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25u);
+  EXPECT_EQ(log.substr(22, 3), " 7 ");
 }
 
 }  // namespace
