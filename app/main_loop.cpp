@@ -8,6 +8,7 @@
 #include "app/error_trap.h"
 #include "app/menu_table.h"
 #include "app/outside_commands.h"
+#include "app/record_files.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/error.h"
@@ -94,6 +95,9 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
                const RunOptions& options) {
   ConsoleInstall install(terminal, options.clock);
   ResetAppState();
+  // A run starts with no data file open, whatever an earlier run in this
+  // process (a scenario cut off inside a task) left behind.
+  CloseAllFiles();
   SetShellNoticeOnTerminal(options.shellNoticeOnTerminal);
   StartUpOnce(args, options.noColor);
   while (true) {
