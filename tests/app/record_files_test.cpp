@@ -372,6 +372,15 @@ TEST_F(RecordFilesTest, DataFileThatIsADirectoryIsAnAccessError) {
   rmdir(dir_.File("MEMOF.DB").c_str());
 }
 
+TEST_F(RecordFilesTest, DataFileWithoutPermissionIsAnAccessError) {
+  // Root opens any file whatever its mode; the directory case above covers it.
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  dir_.Write("LOCKED.DB", "abcd");
+  ASSERT_EQ(chmod(dir_.File("LOCKED.DB").c_str(), 0), 0);
+  EXPECT_EQ(ErrorOf([] { OpenRecordFile("LOCKED.DB", 4); }), kErrAccessDenied);
+  chmod(dir_.File("LOCKED.DB").c_str(), 0644);
+}
+
 TEST_F(RecordFilesTest, TooManyOpenFilesIs67AndClosingAllFreesThem) {
   int opened = 0;
   const int err = ErrorOf([&] {
