@@ -699,6 +699,27 @@ void CloseHelp() {
   e.helpOpen = false;
 }
 
+// Before a form is prepared afresh: the open message box, pick list and memo
+// editor give back the screen under them, so that the fields are shown on the
+// form itself. What the memo editor held is dropped with the rest of the
+// form's former state: the application is laying the form out anew.
+void ClosePopups(EditState& st, const DisplayConfig& config) {
+  Editor& e = Ed();
+  CloseHelp();
+  ClosePickList(st, config);
+  if (e.memoOpen) {
+    int action = kMemoClose;
+    std::string key;
+    QEDITS(e.memoLines, key, action, e.memoWin);
+  }
+  e.memoOpen = false;
+  e.memoMode = false;
+  e.memoField = 0;
+  e.memoKeyText.clear();
+  e.memoKey = 0;
+  e.leaveRequest = false;
+}
+
 // Step 8: leaves field PrevFieldNo. Returns false when its value was refused
 // and the editor went back to it (the call ends).
 bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
@@ -786,7 +807,10 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     e.cursorHeight = PeekByte(0, 0x463) == 0xB4 ? 12 : 7;
     e.heightKnown = true;
   }
-  if (Action < kEditResume) Prepare(Values, Defs, st);
+  if (Action < kEditResume) {
+    ClosePopups(st, Config);
+    Prepare(Values, Defs, st);
+  }
   if (Action < kEditContinue) {
     st.PrevFieldNo = 0;
     Action = kEditContinue;

@@ -893,6 +893,31 @@ TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
   EXPECT_GT(reported, 12 * 300 / 2);
 }
 
+TEST_F(FormEditorTest, PreparingAfreshClosesAnOpenListOrMemo) {
+  lists = {{"", ""}, {"1", "Red", "Green", ""}};
+  Load({ChoiceForm()});
+  Call();
+  Press("\r");
+  Call();
+  ASSERT_EQ(static_cast<uint8_t>(CurrentScreen().At(3, 13).ch), 201);
+  action = 1;  // the application clears the form and has it prepared again
+  Call();
+  EXPECT_EQ(st.ListOpen, 0);
+  EXPECT_EQ(static_cast<uint8_t>(CurrentScreen().At(3, 13).ch), '.');
+
+  Load({MemoForm()});
+  st.FieldNo = 2;
+  Call();
+  TypeKeys("old");
+  Call();
+  Text(2).clear();  // a new record: the memo is empty
+  action = 1;
+  Call();
+  EXPECT_EQ(Text(2), "");
+  EXPECT_EQ(ScreenText(6, 5, 3), "   ");
+  EXPECT_EQ(st.Changed, 0);
+}
+
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
   Load({TwoTextForm()});
   Call();
