@@ -30,6 +30,36 @@ const std::string kEnter = "\r", kBackspace = "\b", kTab = "\t", kEsc = "\x1b",
 constexpr int kAttr = 0x1E;
 constexpr int kIdleTicks = 1000000;  // room for every empty poll a test makes
 
+// A headless terminal that can keep the frames it is shown.
+class FrameTerminal : public HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  void Present(const Screen& screen) override {
+    HeadlessTerminal::Present(screen);
+    if (recording) frames.push_back(screen);
+  }
+  bool recording = false;
+  std::vector<Screen> frames;
+};
+
+// The installed frame terminal and virtual clock of one test.
+struct FrameConsole {
+  VirtualClock clock;
+  FrameTerminal terminal{clock};
+  FrameConsole() {
+    SetTerminal(&terminal);
+    SetClock(&clock);
+    ResetConsole();
+  }
+  ~FrameConsole() {
+    ResetConsole();
+    SetTerminal(nullptr);
+    SetClock(nullptr);
+  }
+  FrameConsole(const FrameConsole&) = delete;
+  FrameConsole& operator=(const FrameConsole&) = delete;
+};
+
 class MemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,7 +142,7 @@ class MemoTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  HeadlessConsole con_;
+  FrameConsole con_;
   std::vector<std::string> lines_;
   EditWindow win_;
   std::string key_;
@@ -398,8 +428,18 @@ TEST_F(MemoTest, CtrlYOnTheLastLineEmptiesItAndLowersLinesInUse) {
   Open("First line\x14Second one\x14", 6, 4, 21, 20);
   ASSERT_EQ(win_.LinesInUse, 2);
   Press(kDown);
+  con_.terminal.recording = true;
   Press(kCtrlY);
+  con_.terminal.recording = false;
   EXPECT_EQ(First(2), (Lines{"First line", ""}));
+  // The operator saw the line go in reverse before it went.
+  bool reversed = false;
+  for (const Screen& f : con_.terminal.frames) {
+    bool row = f.At(6, 10).ch == 'S' && f.At(6, 10).attr == 112;
+    for (int c = 10; c < 31; ++c) row = row && f.At(6, c).attr == 112;
+    reversed = reversed || row;
+  }
+  EXPECT_TRUE(reversed);
   EXPECT_EQ(win_.LinesInUse, 1);
   EXPECT_EQ(win_.Changed, -1);
   Press(kCtrlY);  // the cursor line is no longer in use: nothing to delete
@@ -465,6 +505,20 @@ TEST_F(MemoTest, TabAndShiftTabInInsertMode) {
   Press(kShiftTab);
   EXPECT_EQ(lines_[0], "abcdef");
   EXPECT_EQ(win_.CursorCol, 1);
+}
+
+TEST_F(MemoTest, TabNeverMovesTheCursorLeftOrOffTheLine) {
+  Open("abc", 4, 3, 21, 0);  // no margin: the text is taken as it stands
+  win_.TabWidth = 300;  // no stop fits in a line: Tab does nothing
+  Press(kEnd);
+  ASSERT_EQ(win_.CursorCol, 5);
+  Press(kTab);
+  EXPECT_EQ(win_.CursorCol, 5);
+  EXPECT_EQ(lines_[0], "abc");
+  win_.TabWidth = 4;
+  win_.CursorCol = 252;  // the last stop, 251, lies left of the cursor
+  Press(kTab);
+  EXPECT_EQ(win_.CursorCol, 252);
 }
 
 // --- Typing over the margin ------------------------------------------------------------------
