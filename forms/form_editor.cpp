@@ -56,8 +56,6 @@ struct Editor {
   bool heightKnown = false;
   int cursorHeight = 7;
   int lastField = 0;
-  int lowestRow = 60;
-  int highestRow = 0;
   int mouseRowHeight = 8;
   std::string oldValue;  // the current field's screen text when it was entered
   std::string mask;
@@ -91,6 +89,7 @@ struct Editor {
   bool chainMove = false;
 };
 
+// The one set of editor state.
 Editor& Ed() {
   static Editor e;
   return e;
@@ -109,6 +108,7 @@ int LastOfForm(int first, const FormValues& values, const FieldDefs& defs) {
   return std::min(first + count, usable);
 }
 
+// Whether the editor may stop on the field.
 bool Editable(const FieldDef& def) { return def.Protected == 0; }
 
 // Whether some field first+1..last can be stopped on.
@@ -138,6 +138,7 @@ std::string ButtonKey(const FieldDef& def) {
   return std::string(1, static_cast<char>(def.Extra & 0xFF));
 }
 
+// Whether the edit mask marks position pos as a literal.
 bool MaskLiteral(const Editor& e, int pos) {
   return pos >= 1 && pos <= static_cast<int>(e.mask.size()) &&
          e.mask[static_cast<size_t>(pos - 1)] == kMaskLiteral;
@@ -150,6 +151,7 @@ int NextLiteral(const Editor& e, int pos, int len) {
   return len + 1;
 }
 
+// The cursor's shape for insert (half height) or overtype (two scan lines).
 void SetCursorForMode(int insertMode) {
   const int h = Ed().cursorHeight;
   if (insertMode != 0)
@@ -208,14 +210,10 @@ void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
   std::string& record = values[0][0];
   if (record.empty()) record.assign(static_cast<size_t>(std::max<int>(0, defs[0].RecordLength())), ' ');
   e.lastField = LastOfForm(st.FirstIndex, values, defs);
-  e.highestRow = 0;
-  e.lowestRow = 60;
   const int last = std::min<int>(LastFieldIndex(defs), Usable(values, defs));
   for (int i = 1; i <= last; ++i) {
     const FieldDef& def = defs[static_cast<size_t>(i)];
     if (def.FieldType == kHeaderType) continue;
-    e.lowestRow = std::min<int>(e.lowestRow, def.Row);
-    e.highestRow = std::max<int>(e.highestRow, def.Row);
     if (def.FieldType == kMemoField || def.FieldType == kButtonField) continue;
     std::string& text = values[static_cast<size_t>(i)][0];
     FitToWidth(text, def);
@@ -264,8 +262,7 @@ void OpenMemo(int f, const FormValues& values, const FieldDefs& defs, const Edit
   MouseShow();
   w.Spare1 = 0;
   w.PressCount = 0;
-  w.InsertMode = st.InsertMode != 0 ? st.InsertMode : 1;
-  if (w.InsertMode != 1) w.InsertMode = -1;
+  w.InsertMode = st.InsertMode != 0 ? -1 : 1;  // the memo editor's -1 insert, 1 overwrite
   w.FirstLine = w.FirstCol = w.CursorLine = w.CursorCol = 1;
   e.memoAttr = w.TextAttr;
   e.memoWin = w;
@@ -307,14 +304,15 @@ void CloseMemo(FormValues& values, const FieldDefs& defs) {
 // Where the cursor starts in a field of the given type.
 int StartPos(int effType) { return effType == kPhoneField ? 2 : 1; }
 
-// Moves past protected fields from the last field backwards, stopping at the
-// form's first field.
+// Moves past protected fields from f backwards, stopping at the form's first
+// field.
 int PassBackwards(int f, int first, const FieldDefs& defs) {
   for (int i = f; i > first; --i)
     if (Editable(defs[static_cast<size_t>(i)])) return i;
   return f;
 }
 
+// Moves past protected fields from f forwards, stopping at the last field.
 int PassForwards(int f, int last, const FieldDefs& defs) {
   for (int i = f; i <= last; ++i)
     if (Editable(defs[static_cast<size_t>(i)])) return i;
@@ -476,6 +474,7 @@ int RowTarget(const EditState& st, const FieldDefs& defs, int dir, int x) {
   return target != 0 ? target : first;
 }
 
+// Down: to the row below, or to the last field, or past it from there.
 void MoveDown(EditState& st, const FieldDefs& defs) {
   const Editor& e = Ed();
   if (st.FieldNo >= e.lastField) {
@@ -487,6 +486,7 @@ void MoveDown(EditState& st, const FieldDefs& defs) {
   st.FieldNo = static_cast<int16_t>(target != 0 ? target : e.lastField);
 }
 
+// Up: to the row above, or to the first field, or before it from there.
 void MoveUp(EditState& st, const FieldDefs& defs) {
   if (st.FieldNo <= st.FirstIndex + 1) {
     st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
@@ -497,6 +497,7 @@ void MoveUp(EditState& st, const FieldDefs& defs) {
   st.FieldNo = static_cast<int16_t>(target != 0 ? target : st.FirstIndex + 1);
 }
 
+// c upper-cased when it is a letter a..z.
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Checks a typed character against the field's input class; false rejects it.
@@ -570,6 +571,7 @@ void DeleteAt(FormValues& values, const FieldDefs& defs, EditState& st) {
   st.Edited = -1;
 }
 
+// Length the cursor moves in: the screen text, or a button's width.
 int FieldLength(const FormValues& values, const FieldDefs& defs, int f) {
   const FieldDef& def = defs[static_cast<size_t>(f)];
   if (def.FieldType == kButtonField) return std::max(1, def.Width());
@@ -693,6 +695,7 @@ void CheckCursor(const FormValues& values, const FieldDefs& defs, EditState& st)
   e.lastCursor = st.CursorPos;
 }
 
+// Closes the message box of help or of a refused value.
 void CloseHelp() {
   Editor& e = Ed();
   if (e.helpOpen || HelpBoxOpen()) ShowHelpBox("");
