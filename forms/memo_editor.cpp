@@ -827,6 +827,7 @@ void AfterKey(Ed& e) {
   }
   if (e.full) FullRedraw(e);
   LocateCursor(e.top + e.line - e.firstLine, e.left + e.col - e.firstCol);
+  SetModeShape();
   ShowCursor();
 }
 
@@ -883,7 +884,14 @@ void QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action, Edit
   // An array without lines could hold no text at all; give it the one line.
   if (Lines.empty()) Lines.emplace_back();
   const bool opening = Action == kMemoOpen || Action == kMemoStandalone;
-  if (opening) Open(Win);
+  if (opening) {
+    Open(Win);
+  } else {
+    // The record carries the mode out after every call; taking it back from
+    // the record keeps this memo's mode even when another memo was opened
+    // meanwhile (a form shows its memo fields through an open of their own).
+    g.insert = Win.InsertMode <= 0;
+  }
   Ed e = Load(Lines, Win);
   if (opening) g.lastWrap = e.wrap;
   e.status = kMemoStatusNormal;

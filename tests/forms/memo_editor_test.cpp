@@ -521,6 +521,30 @@ TEST_F(MemoTest, TabNeverMovesTheCursorLeftOrOffTheLine) {
   EXPECT_EQ(win_.CursorCol, 252);
 }
 
+TEST_F(MemoTest, AnotherMemoOpenedMeanwhileLeavesThisOnesModeAlone) {
+  Open("abcd\x14", 4, 3, 21, 20, 1);  // overwrite mode
+  const EditWindow edited = win_;
+  const std::vector<std::string> editedLines = lines_;
+  // A form shows another memo field through an open of its own.
+  std::vector<std::string> other(4, "");
+  other[0] = "other memo\x14";
+  EditWindow otherWin;
+  otherWin.Height = 2;
+  otherWin.Width = 21;
+  otherWin.WrapWidth = 20;
+  otherWin.InsertMode = -1;
+  std::string k;
+  int a = kMemoOpen;
+  LocateCursor(15, 10);
+  QEDITS(other, k, a, otherWin);
+  win_ = edited;
+  lines_ = editedLines;
+  Press("X");
+  EXPECT_EQ(lines_[0], "Xbcd");
+  EXPECT_EQ(win_.InsertMode, 1);
+  EXPECT_EQ(CurrentScreen().cursor_start, 11);  // the overwrite cursor
+}
+
 // --- Typing over the margin ------------------------------------------------------------------
 
 TEST_F(MemoTest, WordTypedPastTheMarginJoinsAContinuationLine) {
