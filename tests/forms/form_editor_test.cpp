@@ -790,6 +790,23 @@ TEST_F(FormEditorTest, KeyTheMemoEditorDoesNotUseLeavesTheMemoWithItsText) {
   EXPECT_EQ(Text(2), std::string("cb") + kParagraphMark);
 }
 
+TEST_F(FormEditorTest, InsertModeOfTheFormCarriesIntoTheMemoAndBack) {
+  Load({MemoForm()});
+  Text(2) = std::string("abc") + kParagraphMark;
+  Call();
+  Press(kIns);
+  Press("\t");
+  Call();
+  Press("X");
+  Call();
+  EXPECT_EQ(ScreenText(6, 5, 4), "Xabc");  // inserted, not written over the a
+  Press(kIns);  // the memo editor switches to overwrite
+  Call();
+  Press("\t");
+  EXPECT_EQ(st.InsertMode, 0);
+  EXPECT_EQ(Text(2), std::string("Xabc") + kParagraphMark);
+}
+
 TEST_F(FormEditorTest, DownOnTheMemosLastLineGoesToTheFieldBelow) {
   Load({MemoForm()});
   Text(2) = std::string("first line here") + kParagraphMark + "second line here" + kParagraphMark;
