@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -933,6 +935,87 @@ TEST_F(FormEditorTest, PreparingAfreshClosesAnOpenListOrMemo) {
   EXPECT_EQ(Text(2), "");
   EXPECT_EQ(ScreenText(6, 5, 3), "   ");
   EXPECT_EQ(st.Changed, 0);
+}
+
+// The shipped screen library, edited as the program's screens edit it.
+class ShippedFormEditorTest : public FormEditorTest {
+ protected:
+  void SetUp() override {
+    FormEditorTest::SetUp();
+    std::filesystem::copy_file(WARBLE_BUILT_QSL, "Warb15.QSL");
+    std::filesystem::copy_file(WARBLE_BUILT_QFL, "Warb15.QFL");
+  }
+  void LoadShipped(const std::string& name) {
+    std::string lib = "Warb15.QSL";
+    LoadForm(lib, name, values, defs);
+    ResetFormEditor();
+    st = EditState{};
+    st.FieldNo = 1;
+    action = 1;
+  }
+  static std::vector<std::string> FormNames() {
+    std::ifstream list(std::string(WARBLE_DOCS_FORMS) + "/forms.list");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(list, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      names.push_back(line.substr(0, line.find('.')));
+    }
+    return names;
+  }
+};
+
+TEST_F(ShippedFormEditorTest, TabVisitsEveryEditableFieldOfEveryForm) {
+  const std::vector<std::string> names = FormNames();
+  ASSERT_GT(names.size(), 40u);
+  size_t withFields = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    LoadShipped(name);
+    const int n = LastFieldIndex(defs);
+    std::vector<int> expected;
+    for (int i = 1; i <= n; ++i)
+      if (defs[static_cast<size_t>(i)].Protected == 0) expected.push_back(i);
+    std::vector<int> visited;
+    Call();
+    for (int step = 0; !expected.empty() && step < 3 * n + 6; ++step) {
+      if (st.FieldNo == st.PrevFieldNo && (visited.empty() || visited.back() != st.FieldNo))
+        visited.push_back(st.FieldNo);
+      if (st.FieldNo == st.PrevFieldNo) {
+        if (!expected.empty() && st.FieldNo == expected.back()) break;
+        Press("\t");
+      } else {
+        Call();
+      }
+    }
+    EXPECT_EQ(visited, expected);
+    if (!expected.empty()) ++withFields;
+    Press("\x1b");
+    EXPECT_EQ(st.KeyCode, 27);
+  }
+  EXPECT_GT(withFields, 40u);  // the data screens, questions and messages
+}
+
+TEST_F(ShippedFormEditorTest, InvoiceLineTypedAndClickedIn) {
+  LoadShipped("INVOI");
+  const int qty = FindField("QTY1", defs);
+  const int price = FindField("PRICE1", defs);
+  const int amount = FindField("AMT1", defs);
+  const int total = FindField("TOTAL", defs);
+  ASSERT_GT(qty * price * amount * total, 0);
+  Call();
+  const FieldDef& q = defs[static_cast<size_t>(qty)];
+  ClickAt(q.Row, q.LeftCol);
+  EXPECT_EQ(st.FieldNo, qty);
+  Call();
+  TypeKeys("3\t");
+  EXPECT_EQ(st.FieldNo, price);
+  Call();
+  TypeKeys("2.50\t");
+  EXPECT_NE(Text(amount).find("7.50"), std::string::npos) << Text(amount);
+  const FieldDef& a = defs[static_cast<size_t>(amount)];
+  EXPECT_EQ(ScreenText(a.Row, a.LeftCol, a.Width()), Text(amount));
+  EXPECT_NE(Text(total).find("7.50"), std::string::npos) << Text(total);
+  EXPECT_EQ(st.Changed, -1);
 }
 
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
