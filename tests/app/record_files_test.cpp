@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "forms/byte_order.h"
@@ -116,6 +117,21 @@ TEST_F(RecordFilesTest, NewRecordsAreNumberedFromOneAndRewritesKeepTheLength) {
   EXPECT_EQ(FormRecordCount(defs), 2);
   // The memo was empty every time: nothing went to the notes file.
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), "");
+}
+
+TEST_F(RecordFilesTest, TaskFilesSetTheRecordState) {
+  dir_.Write("MEMOF.DB", MemoRecord("A", 0) + MemoRecord("B", 0) + "torn");
+  AppState& app = App();
+  app.Defs = MemoForm();
+  app.Values.assign(4, {});
+  OpenTaskFiles("MEMOF");
+  EXPECT_EQ(app.RecCount, 2);
+  EXPECT_EQ(app.RecNo, 3);
+  EXPECT_TRUE(RecordFileOpen(app.Defs[0].DataFileNo));
+  EXPECT_TRUE(RecordFileOpen(app.Defs[0].NotesFileNo()));
+  CloseAllFiles();
+  EXPECT_FALSE(RecordFileOpen(app.Defs[0].DataFileNo));
+  ResetAppState();
 }
 
 TEST_F(RecordFilesTest, FilesAreFoundWithoutRegardToCase) {
