@@ -12,6 +12,8 @@
 #include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "console/error.h"
+#include "console/os_file.h"
+#include "console/printer.h"
 #include "forms/byte_order.h"
 #include "tests/scenarios/harness.h"
 
@@ -88,6 +90,56 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ErrorLogScenario,
                                            TrapCase{5, "Unexpected error", " 5 "},
                                            TrapCase{61, "Unexpected error", " 61"},
                                            TrapCase{127, "Unexpected error", "127"}));
+
+// A print job that fails on its way out: the printer's own error number
+// reaches the trap.
+struct PrinterCase {
+  const char* name;
+  bool fullDisk;  // a printer file on a disk with no room, else no printer at all
+  const char* title;
+  const char* logged;
+};
+
+class PrinterFaultScenario : public ::testing::TestWithParam<PrinterCase> {};
+
+TEST_P(PrinterFaultScenario, ReachesTheTrapWithItsNumber) {
+  const PrinterCase& c = GetParam();
+  Scenario s;
+  const std::string sink = c.fullDisk ? s.Dir() + "/LPT1.PRN" : s.Dir() + "/no-such-dir/LPT1.PRN";
+  ScopedEnv printer("WARBLE_PRINTER", sink.c_str());
+  const bool fullDisk = c.fullDisk;
+  RegisterMenuRoutine(2, 3, [fullDisk] {
+    // Only the printer's bytes meet the full disk; the log still has room.
+    if (fullDisk) OsLimitWrites(0);
+    try {
+      PrinterWrite("a line of a report\r\n");
+      PrinterEndJob();
+    } catch (...) {
+      OsClearFaults();
+      throw;
+    }
+    OsClearFaults();
+  });
+  s.Term().RecordFrames(true);
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(TimesShown(s, c.title), 1);
+  const std::string log = s.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25u);
+  EXPECT_EQ(log.substr(22, 3), c.logged);
+  EXPECT_FALSE(PrinterJobOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrinterFaultScenario,
+    ::testing::Values(PrinterCase{"NoPrinter", false, "Device not ready", " 25"},
+                      PrinterCase{"OutOfPaper", true, "Printer out of paper", " 27"}),
+    [](const ::testing::TestParamInfo<PrinterCase>& info) { return std::string(info.param.name); });
 
 TEST(ErrorLogScenarioFaults, EachErrorAppendsOneRecord) {
   Scenario s;
