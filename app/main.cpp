@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library_check.h"
 #include "app/main_loop.h"
 #include "app/record_files.h"
 #include "app/startup.h"
@@ -23,6 +24,21 @@ int main(int argc, char** argv) {
   if (info.Version) {
     std::fputs(warble::VersionText().c_str(), stdout);
     return 0;
+  }
+  // Every message of the program is a form of the library pair, and some
+  // can only be left by one of their buttons: a pair that cannot carry the
+  // program is reported before the screen or a data file is touched.
+  const std::string libraryDir = warble::FindLibraryDirectory();
+  const std::string problem = warble::CheckLibraryPair(
+      (libraryDir.empty() ? std::string() : libraryDir + "/") + "Warb15.QSL");
+  if (!problem.empty()) {
+    std::fprintf(stderr, "warble: %s\n", problem.c_str());
+    if (problem.rfind("the screen library file", 0) == 0 && libraryDir.empty()) {
+      std::fputs("warble: the pair Warb15.QSL / Warb15.QFL is looked for in the current "
+                 "directory, beside the program and in ../share/warble beside it\n",
+                 stderr);
+    }
+    return 2;
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.

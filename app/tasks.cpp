@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/record_screen.h"
 #include "console/console.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
@@ -90,6 +91,12 @@ void RunTask(const std::string& FormName, const TaskRoutine& routine) {
     app.FormName = FormName;
     LoadForm(app.LibraryName, FormName, app.Values, app.Defs);
     if (g_opener) g_opener(FormName);
+    // Each screen starts on its first field with nothing changed, whatever
+    // the screen before it left behind.
+    const int16_t insert = app.Edit.InsertMode;
+    app.Edit = EditState{};
+    app.Edit.InsertMode = insert;
+    ClearForm();
     app.Action = 1;
     if (routine) routine();
   } catch (...) {

@@ -1,0 +1,163 @@
+// The start-up check of the screen library pair.
+#include "app/library_check.h"
+
+#include <cstdint>
+#include <set>
+
+#include "app/dispatch.h"
+#include "console/files.h"
+#include "forms/field_model.h"
+#include "forms/screen_library.h"
+
+namespace warble {
+
+namespace {
+
+// The form file that goes with a screen library path.
+std::string FormFilePath(const std::string& libraryPath) {
+  const size_t dot = libraryPath.rfind('.');
+  const size_t slash = libraryPath.rfind('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? libraryPath.substr(0, dot) : libraryPath) + ".QFL";
+}
+
+// The little-endian 16-bit word at byte offset at of bytes (0 beyond it).
+uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  if (at + 1 >= bytes.size()) return 0;
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The names of the forms whose screen block lies wholly inside the library
+// file; empty when the file is not a screen library.
+std::set<std::string> ScreenNames(const std::string& libraryPath) {
+  std::set<std::string> names;
+  int handle = -1;
+  SetFileError(0);
+  FileOpen(libraryPath, handle);
+  if (handle < 0) return names;
+  const int64_t fileSize = FileSize(handle);
+  FileClose(handle);
+  std::vector<uint8_t> image;  // the file from offset 7 on
+  LoadImageFile(libraryPath, image);
+  SetFileError(0);
+  if (WordAt(image, 2) != 26) return names;
+  const int count = WordAt(image, 0);
+  for (int k = 1; k <= count; ++k) {
+    const size_t entry = static_cast<size_t>(14) * static_cast<size_t>(k);
+    if (entry + 14 > image.size()) break;
+    const int64_t block = 7 + 2 * static_cast<int64_t>(WordAt(image, entry));
+    const int64_t length = WordAt(image, entry + 2);
+    if (length < 4 || block + length > fileSize) continue;
+    std::string name;
+    for (size_t i = entry + 6; i < entry + 14 && image[i] != 0; ++i) {
+      name.push_back(static_cast<char>(image[i]));
+    }
+    names.insert(name);
+  }
+  return names;
+}
+
+// Whether the form file holds formName's definitions; with needButton also
+// whether one of its button fields has a key.
+bool FormDefsUsable(const std::string& libraryPath, const std::string& formName,
+                    bool needButton) {
+  int handle = -1;
+  int32_t start = 0;
+  int32_t end = 0;
+  int16_t error = 0;
+  LocateFormDefs(libraryPath, formName, handle, start, end, error);
+  const int64_t size = handle >= 0 ? FileSize(handle) : 0;
+  if (handle >= 0) FileClose(handle);
+  SetFileError(0);
+  // The area must lie in the file: a truncated form file names forms whose
+  // records are gone.
+  if (error != 0 || start < 1 || end - 1 > size || end <= start) return false;
+  FieldDefs defs;
+  FormValues values;
+  ReadFormDefs(libraryPath, formName, 0, defs, values, error);
+  SetFileError(0);
+  if (error != 0 || defs.empty()) return false;
+  const int64_t records = static_cast<int64_t>(defs[0].FieldCount() + 1) * kFieldDefSize;
+  if (start - 1 + records > end - 1) return false;
+  if (!needButton) return true;
+  const int16_t n = LastFieldIndex(defs);
+  for (int16_t g = 1; g <= n && g < static_cast<int16_t>(defs.size()); ++g) {
+    const FieldDef& def = defs[static_cast<size_t>(g)];
+    if (def.FieldType == kButtonField && def.Extra != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ScreenOnlyForms() {
+  static const std::vector<std::string> forms = {"BANNERAP", "COPYRIGH", "OPENING", "GENREP"};
+  return forms;
+}
+
+const std::vector<std::string>& LoadedForms() {
+  static const std::vector<std::string> forms = [] {
+    std::vector<std::string> list;
+    std::set<std::string> seen;
+    // The data screens of the menus (the report items name data files).
+    for (int menu = 1; menu <= 4; ++menu) {
+      for (int item = 1; item <= 8; ++item) {
+        const std::string form = ItemFormName(menu, item);
+        if (!form.empty() && seen.insert(form).second) list.push_back(form);
+      }
+    }
+    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE"}) list.emplace_back(form);
+    return list;
+  }();
+  return forms;
+}
+
+const std::vector<std::string>& PickForms() {
+  static const std::vector<std::string> forms = {
+      "SAVENOW", "PRINTRE", "NOREC",   "NORECS",  "NOPRODIN", "PRODEXE", "CUSTEXE",
+      "EMPLEXE", "WORKEXE", "MARKEXE", "VENDEXE", "SERVEXE",  "NOCUST",  "NOMARK",
+      "NOWORK",  "NOEMPL",  "NOVEND",  "EC53",    "EC27",     "EC67",    "EC63",
+      "EC07",    "EC11",    "EC14",    "EC25",    "EC62",     "EC75",    "EC99",
+  };
+  return forms;
+}
+
+std::string CheckLibraryPair(const std::string& libraryPath) {
+  const std::string formFile = FormFilePath(libraryPath);
+  for (const std::string& file : {libraryPath, formFile}) {
+    if (FileExists(file) == 0) {
+      SetFileError(0);
+      return "the screen library file " + file + " is missing";
+    }
+  }
+  const std::set<std::string> screens = ScreenNames(libraryPath);
+  if (screens.empty()) return "the screen library file " + libraryPath + " is not a screen library";
+  ForgetFormDefsLookup();
+  auto missingScreen = [&](const std::string& form) {
+    return "the form " + form + " is missing from the screen library " + libraryPath;
+  };
+  for (const std::string& form : ScreenOnlyForms()) {
+    if (screens.count(form) == 0) return missingScreen(form);
+  }
+  for (const std::string& form : LoadedForms()) {
+    if (screens.count(form) == 0) return missingScreen(form);
+    if (!FormDefsUsable(libraryPath, form, false)) {
+      return "the form " + form + " is missing from the form file " + formFile +
+             " (or the file is cut short)";
+    }
+  }
+  for (const std::string& form : PickForms()) {
+    if (screens.count(form) == 0) return missingScreen(form);
+    if (!FormDefsUsable(libraryPath, form, false)) {
+      return "the form " + form + " is missing from the form file " + formFile +
+             " (or the file is cut short)";
+    }
+    if (!FormDefsUsable(libraryPath, form, true)) {
+      return "the form " + form + " has no button with a key, so it could never be answered";
+    }
+  }
+  ForgetFormDefsLookup();
+  return {};
+}
+
+}  // namespace warble

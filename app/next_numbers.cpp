@@ -1,0 +1,111 @@
+// The next-number files and the Next Numbers screens.
+#include "app/next_numbers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/record_files.h"
+#include "app/record_screen.h"
+#include "console/text.h"
+#include "forms/field_format.h"
+#include "forms/form_display.h"
+#include "forms/form_editor.h"
+
+namespace warble {
+
+namespace {
+
+// Whether text holds a character the increment rule steps.
+bool HasAlphanumeric(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// text blank-padded or cut to width.
+std::string Fit(std::string text, int width) {
+  text.resize(static_cast<size_t>(std::max(0, width)), ' ');
+  return text;
+}
+
+// Puts text into field 1 of the form, stores it into the data record and
+// shows it.
+void PutFieldOne(const std::string& text, FormValues& values, FieldDefs& defs) {
+  if (LastFieldIndex(defs) < 1 || values.size() < 2) return;
+  values[1][0] = text;
+  int16_t error = 0;
+  PackField(1, values, defs, error);
+  ShowFields(1, 1, values, defs);
+}
+
+}  // namespace
+
+const std::vector<NextNumberSpec>& NextNumberSpecs() {
+  static const std::vector<NextNumberSpec> specs = {
+      {"INVOINO", "INVOINO.DB", 10, 1},
+      {"PURCHNO", "PURCHNO.DB", 10, 2},
+      {"RECEPNO", "RECEPNO.DB", 5, 3},
+      {"VENPANO", "VENPANO.DB", 5, 4},
+  };
+  return specs;
+}
+
+const NextNumberSpec* FindNextNumberSpec(std::string_view form) {
+  for (const NextNumberSpec& s : NextNumberSpecs()) {
+    if (s.Form == form) return &s;
+  }
+  return nullptr;
+}
+
+std::string FollowingNumber(std::string last, int width) {
+  last = Fit(std::move(last), width);
+  if (!HasAlphanumeric(last)) return Fit("1", width);
+  IncrementCode(last);
+  return last;
+}
+
+int TakeNextNumber(const std::string& file, int width, FormValues& values, FieldDefs& defs) {
+  const int fileNo = OpenRecordFile(file, width);
+  std::string record;
+  ReadFileRecord(fileNo, 1, record);
+  const std::string next = FollowingNumber(record, width);
+  PutFieldOne(next, values, defs);
+  // The number is spent once it is taken: a document left unsaved leaves a
+  // gap rather than two documents with one number.
+  WriteFileRecord(fileNo, 1, next);
+  return fileNo;
+}
+
+void SaveNumber() {
+  AppState& app = App();
+  app.RecNo = 1;
+  WriteRecord(app.RecNo, app.Values, app.Defs);
+  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
+  app.Edit.Changed = 0;
+  app.Edit.FieldNo = 1;
+}
+
+void NextNumberScreen(const NextNumberSpec& spec) {
+  AppState& app = App();
+  std::string record;
+  ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
+  PutFieldOne(Fit(record, spec.Width), app.Values, app.Defs);
+  app.RecNo = 1;
+  RecordScreen screen;
+  screen.NewKey = false;
+  screen.RetrieveKey = false;
+  screen.CalculatorKey = false;
+  screen.Save = [] { SaveNumber(); };
+  RunRecordScreen(screen);
+}
+
+void RegisterNextNumberScreens() {
+  for (const NextNumberSpec& spec : NextNumberSpecs()) {
+    const NextNumberSpec* row = &spec;
+    RegisterTask(4, spec.MenuItem, [row] { NextNumberScreen(*row); });
+  }
+}
+
+}  // namespace warble

@@ -1,0 +1,60 @@
+// Document numbers: the four next-number files that hold the number last
+// issued for invoices, purchase orders, receipts and vendor payments, the
+// taking of the next number by a document screen (TakeNextNumber), and the
+// four Next Numbers screens on which the operator sees and sets the stored
+// numbers. Relies on the record files (app/record_files.h), the increment
+// rule IncrementCode (console/text.h), packing and display of fields and the
+// record-screen conventions (app/record_screen.h).
+//
+// INVOINO.DB, PURCHNO.DB (record length 10), RECEPNO.DB, VENPANO.DB (5):
+// data files whose only meaningful record is record 1.
+//   OFFSET  SIZE    DESCRIPTION
+//   0       width   the last issued number as text, blank-padded on the right
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/field_model.h"
+
+namespace warble {
+
+// One next-number file.
+struct NextNumberSpec {
+  std::string_view Form;  // the Next Numbers screen's form, the file's base name
+  std::string_view File;  // the next-number file
+  int Width;              // the record length and number width
+  int MenuItem;           // the item of the Next Numbers menu (menu 4)
+};
+
+// The four files in menu order.
+const std::vector<NextNumberSpec>& NextNumberSpecs();
+// The row for a form or file base name, or nullptr.
+const NextNumberSpec* FindNextNumberSpec(std::string_view form);
+
+// The number that follows `last` (width characters, blank-padded): the
+// increment rule applied to it. A text with no letter or digit (a file with
+// no record 1 yet) gives "1", blank-padded to width: no document may carry a
+// blank number.
+std::string FollowingNumber(std::string last, int width);
+
+// Takes the next number: opens `file` with record length `width` (created
+// empty if absent), reads record 1, increments it, puts it into field 1 of
+// the running document form (packed and shown) and writes it back as record
+// 1, flushed. Returns the file number, left open for the caller to close
+// (or to close with all its files).
+int TakeNextNumber(const std::string& file, int width, FormValues& values, FieldDefs& defs);
+
+// The task routine of a Next Numbers screen (its data file is the
+// next-number file, opened by RunTask): shows record 1 in field 1, saves it
+// as record 1 on F3, asks "SAVENOW" on Esc after a change.
+void NextNumberScreen(const NextNumberSpec& spec);
+
+// F3 of a Next Numbers screen: record 1 written, RecCount at least 1.
+void SaveNumber();
+
+// Puts the four screens on the Next Numbers menu's items.
+void RegisterNextNumberScreens();
+
+}  // namespace warble

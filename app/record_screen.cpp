@@ -1,0 +1,198 @@
+// The conventions every record screen shares.
+#include "app/record_screen.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/error_trap.h"
+#include "app/record_files.h"
+#include "app/tasks.h"
+#include "console/console.h"
+#include "console/error.h"
+#include "console/numbers.h"
+#include "console/sound.h"
+#include "forms/field_format.h"
+#include "forms/form_editor.h"
+#include "ui/calculator.h"
+
+namespace warble {
+
+namespace {
+
+SaveRoutine g_save;
+
+// Printer faults the calculator's tape reports: device fault, out of paper.
+bool IsTapeFault(int number) { return number == 25 || number == 27; }
+
+}  // namespace
+
+void SetScreenSave(SaveRoutine save) { g_save = std::move(save); }
+
+void SaveScreenRecord() {
+  if (g_save) {
+    // Copied first: the save may install another screen's save on its way.
+    const SaveRoutine save = g_save;
+    save();
+  } else {
+    SaveNew();
+  }
+}
+
+void ClearForm() {
+  AskSave();
+  AppState& app = App();
+  const int16_t n = LastFieldIndex(app.Defs);
+  for (int i = 1; i <= n && i < static_cast<int>(app.Values.size()); ++i) {
+    app.Values[static_cast<size_t>(i)][0].clear();
+  }
+  app.RecNo = app.RecCount + 1;
+  app.Action = kEditPrepare;
+  app.Edit.FieldNo = 1;
+  app.Edit.Changed = 0;
+}
+
+void AskSave() {
+  AppState& app = App();
+  if (app.Edit.Changed == 0) return;
+  const int16_t answer = PickForm(app.LibraryName, "SAVENOW");
+  if (answer == 1) SaveScreenRecord();
+  app.Action = kEditPrepare;
+}
+
+void SaveNew() {
+  AppState& app = App();
+  WriteRecord(app.RecNo, app.Values, app.Defs);
+  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
+  app.Edit.Changed = 0;
+  ClearForm();
+  app.Edit.FieldNo = 1;
+}
+
+int32_t RecordNumberOf(std::string_view answer) {
+  const double value = std::nearbyint(NumberValue(answer));
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(value);
+}
+
+void Retrieve() {
+  AskSave();
+  AppState& app = App();
+  if (app.RecCount == 0) {
+    ShowMessageForm("NORECS");
+    return;
+  }
+  int32_t wanted = 0;
+  while (true) {
+    wanted = RecordNumberOf(InputForm(app.LibraryName, "RETRIEVE"));
+    if (wanted <= app.RecCount) break;
+    PickForm(app.LibraryName, "NOREC");
+  }
+  app.Action = kEditPrepare;
+  if (wanted == 0) {
+    // Esc or no number: the form stays as it was, and so does the record it
+    // will be saved as.
+    app.RecNo = 0;
+    return;
+  }
+  app.RecNo = wanted;
+  ReadRecord(app.RecNo, app.Values, app.Defs);
+  UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
+  app.Edit.Changed = 0;
+}
+
+void LookupAlert() {
+  // Background first, so the message form comes up while the notes sound.
+  Play("MB");
+  Play("L6403AFA");
+}
+
+int16_t ShowMessageForm(const std::string& formName) {
+  AppState& app = App();
+  const int16_t answer = PickForm(app.LibraryName, formName);
+  app.Action = kEditPrepare;
+  return answer;
+}
+
+int16_t LookupMessage(const std::string& formName) {
+  LookupAlert();
+  return ShowMessageForm(formName);
+}
+
+void CalculatorKey() {
+  AppState& app = App();
+  NumLockOn();
+  try {
+    Calculator(2, 58, 15, 4);
+  } catch (const RuntimeError& error) {
+    NumLockOff();
+    if (!IsTapeFault(error.Number())) throw;
+    // A printer that fails under the tape costs the tape, not the entry: the
+    // fault is logged and shown as the trap would, and the screen goes on.
+    AppendErrorLog(error.Number());
+    PickForm(app.LibraryName, ErrorFormFor(error.Number()));
+  }
+  NumLockOff();
+  app.Action = kEditPrepare;
+}
+
+void EditOnce() {
+  AppState& app = App();
+  const int16_t changed = app.Edit.Changed;
+  const bool prepares = app.Action < kEditResume;
+  EditForm(app.Values, app.Defs, app.Edit, app.Config, app.Action);
+  // Preparing the form forgets Changed; a repaint after a message form or
+  // the calculator must not lose the question on leaving.
+  if (prepares && changed != 0) app.Edit.Changed = changed;
+}
+
+void RunRecordScreen(const RecordScreen& screen) {
+  AppState& app = App();
+  SetScreenSave(screen.Save);
+  while (true) {
+    EditOnce();
+    const int key = app.Edit.KeyCode;
+    if (key == kKeyEsc) break;
+    const int field = app.Edit.FieldNo;
+    const int left = app.Edit.PrevFieldNo;
+    bool replaced = false;
+    if (key == kKeyF2 && screen.NewKey) {
+      ClearForm();
+      replaced = true;
+    } else if (key == kKeyF3) {
+      SaveScreenRecord();
+      replaced = true;
+    } else if (key == kKeyF4 && screen.RetrieveKey) {
+      Retrieve();
+      replaced = true;
+    } else if (key == kKeyF5 && screen.CalculatorKey) {
+      CalculatorKey();
+    } else if (key == kKeyF10 && screen.Print) {
+      screen.Print();
+    }
+    if (!replaced && field != left && left >= 1 && screen.FieldLeft) screen.FieldLeft(left);
+  }
+  LeaveScreen();
+}
+
+void LeaveScreen() {
+  AppState& app = App();
+  if (app.Edit.Changed != 0) {
+    if (PickForm(app.LibraryName, "SAVENOW") == 1) SaveScreenRecord();
+    app.Action = kEditPrepare;
+  }
+  app.Edit.FieldNo = 1;
+  app.Edit.Changed = 0;
+  SetScreenSave(nullptr);
+  CloseAllFiles();
+}
+
+}  // namespace warble

@@ -1,0 +1,99 @@
+// What every record screen shares: preparing a new record (ClearForm), the
+// save question (AskSave), the plain save of the transaction screens
+// (SaveNew), showing a stored record by its number (Retrieve), the pop-up
+// calculator on F5, the alert and message forms of lookups and checks, and
+// the loop a data screen runs around the form editor with the keys F2, F3,
+// F4, F5, F10 and Esc. Everything works on the running task's arrays, edit
+// state and record state in App(). Relies on the task frame and PickForm /
+// InputForm (app/tasks.h), the record files (app/record_files.h), the error
+// log (app/error_trap.h), the form editor, packing and display, the
+// calculator (ui/calculator.h) and the console's sound and Num Lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace warble {
+
+// Key numbers the record screens answer.
+inline constexpr int kKeyF2 = -60;
+inline constexpr int kKeyF3 = -61;
+inline constexpr int kKeyF4 = -62;
+inline constexpr int kKeyF5 = -63;
+inline constexpr int kKeyF10 = -68;
+inline constexpr int kKeyEsc = 27;
+
+// The save the running screen makes (F3, and a "yes" to "SAVENOW"): the
+// plain SaveNew, or a screen's own variant that also writes an index entry.
+// AskSave uses it, so that a record saved from the question gets exactly
+// what F3 would have given it.
+using SaveRoutine = std::function<void()>;
+// Installs the running screen's save (an empty function: SaveNew).
+void SetScreenSave(SaveRoutine save);
+// Runs the running screen's save.
+void SaveScreenRecord();
+
+// Empties every field's text, RecNo = RecCount + 1, Action = 1, FieldNo = 1,
+// Changed = 0; asks "SAVENOW" first when something changed.
+void ClearForm();
+// When Changed is set, asks "SAVENOW" and saves on the first button (the
+// save clears the form); Action = 1 either way. Nothing when unchanged.
+void AskSave();
+// Writes the form's record as RecNo (appending a new record), raises
+// RecCount, Changed = 0, ClearForm, FieldNo = 1.
+void SaveNew();
+// F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
+// record number until it is not above RecCount ("NOREC" each time it is),
+// reads that record into the form unless the answer was 0 (Esc, or no
+// number), Action = 1. A number of 0 or less reaches ReadRecord, which
+// raises 63.
+void Retrieve();
+// The number a "RETRIEVE" answer names: its numeric value rounded to a
+// 32-bit integer (clamped to that range), 0 for an empty or non-numeric text.
+int32_t RecordNumberOf(std::string_view answer);
+
+// The three-note alert of a lookup that failed or a check that found a
+// code on file: "MB" (background) then "L6403AFA".
+void LookupAlert();
+// Shows a message form and waits for one of its buttons; Action = 1 so the
+// screen's form is prepared afresh. Returns PickForm's answer.
+int16_t ShowMessageForm(const std::string& formName);
+// LookupAlert followed by ShowMessageForm.
+int16_t LookupMessage(const std::string& formName);
+
+// F5: Num Lock on, the calculator at row 2, column 58, white on red, Num
+// Lock off. A printer fault of its tape (25 or 27) is logged to ERCODE.DB
+// and its error form shown, and the entry goes on where it was; any other
+// run-time error goes on to the error trap.
+void CalculatorKey();
+
+// One call of the form editor on the task's arrays. A change the operator
+// made survives a repaint of the form (Action 1 after a message form): only
+// the record operations above clear Changed.
+void EditOnce();
+
+// How a record screen answers its keys and field changes.
+struct RecordScreen {
+  bool NewKey = true;       // F2: ClearForm
+  bool RetrieveKey = true;  // F4: Retrieve
+  bool CalculatorKey = true;// F5: the calculator
+  SaveRoutine Save;         // F3 and the leave question; empty: SaveNew
+  std::function<void()> Print;  // F10, when the screen prints
+  // Called after a call of the editor that moved from field `left` to
+  // another field (the field just left); not after F2, F3 or F4 replaced
+  // the form.
+  std::function<void(int left)> FieldLeft;
+};
+
+// The record-screen loop: calls the editor until Esc, answering the keys
+// of `screen`, then leaves the screen (LeaveScreen).
+void RunRecordScreen(const RecordScreen& screen);
+
+// Leaving a screen: "SAVENOW" and the screen's save on its first button
+// when something changed (Action = 1), then FieldNo = 1, Changed = 0, and
+// every file closed.
+void LeaveScreen();
+
+}  // namespace warble
