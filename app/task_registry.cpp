@@ -3,8 +3,11 @@
 
 #include "app/company_screen.h"
 #include "app/dispatch.h"
+#include "app/document_screens.h"
+#include "app/job_cost_screen.h"
 #include "app/master_screens.h"
 #include "app/next_numbers.h"
+#include "app/receipt_screens.h"
 
 namespace warble {
 
@@ -14,6 +17,9 @@ void RegisterStandardTasks() {
   RegisterCompanyScreen();
   RegisterMasterScreens();
   RegisterNextNumberScreens();
+  RegisterJobCostScreens();
+  RegisterDocumentScreens();
+  RegisterReceiptScreens();
   // The File Maintenance items Backup, Restore, Shell and Quit are built into
   // the dispatch table itself.
 }

@@ -1,0 +1,31 @@
+// The invoice screen (form "INVOI") and the purchase order screen (form
+// "PURCH"): numbered documents. Each holds one reserved number from its
+// next-number file (INVOINO.DB, PURCHNO.DB) for its next new document; the
+// invoice screen fills the bill-to and ship-to blocks from the customer file
+// and each line's description and price from the product file, and keeps
+// the invoice index INVOI.NDX; the purchase order screen fills the vendor
+// block from the vendor file. Relies on the shared lookups and numbering
+// (app/transaction_lookups.h), the record files and the dispatch table.
+//
+// INVOI.NDX entry n (22 bytes) belongs to invoice record n:
+//   OFFSET  SIZE  DESCRIPTION
+//   0       4     record number n, int32 little-endian
+//   4       10    invoice number, field 1, blank-padded
+//   14      8     customer account, field 3, blank-padded
+#pragma once
+
+namespace warble {
+
+// The task routine of "INVOI", run inside RunTask with its form.
+void InvoiceScreen();
+
+// The task routine of "PURCH", run inside RunTask with its form.
+void PurchaseOrderScreen();
+
+// The first field of invoice line j (j = 0..7): the product code.
+constexpr int InvoiceLineField(int j) { return 18 + 5 * j; }
+
+// Puts the two screens on the Transactions menu (items 6 and 7).
+void RegisterDocumentScreens();
+
+}  // namespace warble

@@ -1,0 +1,130 @@
+// The labor and material expense screens.
+#include "app/job_cost_screen.h"
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/record_files.h"
+#include "app/record_screen.h"
+#include "app/transaction_lookups.h"
+
+namespace warble {
+
+namespace {
+
+// The master files a job-cost screen searches.
+struct JobCostFiles {
+  MasterFile Customers;
+  MasterFile Markups;
+  MasterFile Workmans;
+  MasterFile Employees;
+};
+
+// Customer lookup on leaving field 2: the customer block into fields 4-10;
+// fields 4-11 are stored and shown (11 keeps its own text).
+void CustomerBlock(const JobCostFiles& files) {
+  std::string record;
+  if (LookUpCustomer(files.Customers, 2, record) != Lookup::Found) return;
+  PutFieldText(4, RecordText(record, 11, 32));
+  PutFieldText(5, RecordText(record, 43, 32));
+  PutFieldText(6, RecordText(record, 75, 14));
+  PutFieldText(7, RecordText(record, 89, 2));
+  PutFieldText(8, ZipPlusFourText(RecordText(record, 91, 9)));
+  PutFieldText(9, TelephoneText(RecordText(record, 100, 10)));
+  PutFieldText(10, RecordText(record, 120, 6));
+  StoreFields(4, 11);
+  ShowFieldRange(4, 11);
+}
+
+// A rate found by a lookup: formatted into its field, its bytes written,
+// stored, shown, and the cost fields that use it worked out again.
+void PutRate(int field, double rate) {
+  PutFieldNumber(field, rate);
+  StoreFields(field, field);
+  ShowFieldRange(field, field);
+  RecalcField(field);
+}
+
+// Searches a code typed into keyField; a code not on file shows its message,
+// empties the field and sends the editor back to it. Returns whether found.
+bool FindCode(const MasterFile& master, int keyField, const char* messageForm,
+              std::string& record) {
+  AppState& app = App();
+  const Lookup found =
+      FindMaster(master, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
+  if (found == Lookup::NotFound) {
+    LookupMessage(messageForm);
+    ReturnToField(keyField);
+  }
+  return found == Lookup::Found;
+}
+
+// Markup lookup on leaving field 12: the rate into rateField.
+void MarkupLookup(const JobCostFiles& files, int rateField) {
+  std::string record;
+  if (FindCode(files.Markups, 12, "NOMARK", record)) PutRate(rateField, RecordDouble(record, 6));
+}
+
+// Workman's compensation lookup on leaving field 14: description and rate.
+void WorkmanLookup(const JobCostFiles& files) {
+  if (App().Edit.Edited == 0) return;
+  std::string record;
+  if (!FindCode(files.Workmans, 14, "NOWORK", record)) return;
+  PutFieldText(15, RecordText(record, 6, 30));
+  StoreFields(15, 15);
+  ShowFieldRange(15, 15);
+  PutRate(16, RecordDouble(record, 36));
+}
+
+// Employee lookup on leaving field 17: name (cut to the field) and pay rate.
+void EmployeeLookup(const JobCostFiles& files) {
+  if (App().Edit.Edited == 0) return;
+  std::string record;
+  if (!FindCode(files.Employees, 17, "NOEMPL", record)) return;
+  PutFieldText(18, RecordText(record, 11, 33));
+  StoreFields(18, 18);
+  ShowFieldRange(18, 18);
+  PutRate(19, RecordDouble(record, 121));
+}
+
+}  // namespace
+
+void JobCostScreen(const std::string& form) {
+  const bool labor = form == "LABEXP";
+  JobCostFiles files;
+  files.Customers = OpenMasterFile("WBCUST.DB", 134, "WBCUST.NDX", 12, 8);
+  files.Markups = OpenMasterFile("MARKUP.DB", 14, "MARKUP.NDX", 9, 5);
+  if (labor) {
+    files.Workmans = OpenMasterFile("WORKMAN.DB", 44, "WORKMAN.NDX", 9, 5);
+    files.Employees = OpenMasterFile("EMPLOYE.DB", 234, "EMPLOYE.NDX", 12, 8);
+  }
+  RecordScreen screen;
+  screen.FieldLeft = [&files, labor](int left) {
+    switch (left) {
+      case 2: CustomerBlock(files); break;
+      case 12:
+        // A labor entry cannot be finished without a markup code on file, so
+        // its lookup runs every time; material passes an untouched code over.
+        if (labor) {
+          MarkupLookup(files, 13);
+        } else if (App().Edit.Edited != 0) {
+          MarkupLookup(files, 16);
+        }
+        break;
+      case 14:
+        if (labor) WorkmanLookup(files);
+        break;
+      case 17:
+        if (labor) EmployeeLookup(files);
+        break;
+      default: break;
+    }
+  };
+  RunRecordScreen(screen);
+}
+
+void RegisterJobCostScreens() {
+  RegisterTask(3, 2, [] { JobCostScreen("LABEXP"); });
+  RegisterTask(3, 3, [] { JobCostScreen("MATEXP"); });
+}
+
+}  // namespace warble

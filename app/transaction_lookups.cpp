@@ -1,0 +1,326 @@
+// The lookups, field filling, document numbers and loop the transaction
+// screens share.
+#include "app/transaction_lookups.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/next_numbers.h"
+#include "app/tasks.h"
+#include "console/text.h"
+#include "forms/byte_order.h"
+#include "forms/calc.h"
+#include "forms/field_format.h"
+#include "forms/form_display.h"
+#include "forms/form_editor.h"
+
+namespace warble {
+
+namespace {
+
+// Set while a numbered screen is being left.
+bool g_leaving = false;
+
+// Whether field is a field of the running form's arrays.
+bool HasField(int field) {
+  const AppState& app = App();
+  return field >= 1 && field < static_cast<int>(app.Defs.size()) &&
+         field < static_cast<int>(app.Values.size());
+}
+
+// The running form's data record, at least RecordLength bytes long.
+std::string& DataRecord() {
+  AppState& app = App();
+  std::string& record = app.Values[0][0];
+  const size_t length = static_cast<size_t>(std::max<int>(0, app.Defs[0].RecordLength()));
+  if (record.size() < length) record.resize(length, ' ');
+  return record;
+}
+
+}  // namespace
+
+std::string FitToField(std::string_view text, int field) {
+  std::string fitted(text);
+  if (!HasField(field)) return fitted;
+  const int width = std::max(0, App().Defs[static_cast<size_t>(field)].Width());
+  fitted.resize(static_cast<size_t>(width), ' ');
+  return fitted;
+}
+
+void PutFieldText(int field, std::string_view text) {
+  if (!HasField(field)) return;
+  App().Values[static_cast<size_t>(field)][0] = FitToField(text, field);
+}
+
+void PutFieldNumber(int field, double value) {
+  if (!HasField(field)) return;
+  AppState& app = App();
+  const FieldDef& def = app.Defs[static_cast<size_t>(field)];
+  std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
+  FormatNumberField(value, def, text);
+  app.Values[static_cast<size_t>(field)][0] = text;
+  // The rate's own 8 bytes go in as well, so the record holds the value even
+  // before the field is stored from its text.
+  if (def.StoreLen == 8 && def.Start >= 1) {
+    std::string& record = DataRecord();
+    const size_t at = static_cast<size_t>(def.Start - 1);
+    if (at + 8 <= record.size()) {
+      std::string bytes;
+      le::PutDouble(bytes, value);
+      record.replace(at, 8, bytes);
+    }
+  }
+}
+
+void StoreFields(int first, int last) {
+  AppState& app = App();
+  for (int i = first; i <= last; ++i) {
+    if (!HasField(i)) continue;
+    int16_t error = 0;
+    PackField(i, app.Values, app.Defs, error);
+  }
+}
+
+void ShowFieldRange(int first, int last) {
+  AppState& app = App();
+  if (!HasField(first)) return;
+  last = std::min<int>(last, LastFieldIndex(app.Defs));
+  if (last < first) return;
+  ShowFields(first, last, app.Values, app.Defs);
+}
+
+void RecalcField(int field) {
+  if (!HasField(field)) return;
+  AppState& app = App();
+  RecalcDependents(app.Edit, field, app.Defs, app.Values,
+                   [&app](int r) { ShowFields(r, r, app.Values, app.Defs); });
+}
+
+void ReturnToField(int field) {
+  AppState& app = App();
+  if (HasField(field)) app.Values[static_cast<size_t>(field)][0].clear();
+  app.Action = kEditPrepare;
+  app.Edit.FieldNo = static_cast<int16_t>(field);
+}
+
+std::string_view TrimBlanksAndNuls(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+double RecordDouble(std::string_view record, size_t at) {
+  if (at + 8 > record.size()) return 0.0;
+  return le::Double(record, at);
+}
+
+std::string RecordText(std::string_view record, size_t at, size_t len) {
+  std::string text = at < record.size() ? std::string(record.substr(at, len)) : std::string();
+  text.resize(len, ' ');
+  return text;
+}
+
+MasterFile OpenMasterFile(std::string_view dataFile, int recordLength, std::string_view indexFile,
+                          int entryLength, int keyWidth) {
+  MasterFile master;
+  master.Data = OpenRecordFile(dataFile, recordLength);
+  master.KeyWidth = keyWidth;
+  if (!indexFile.empty()) {
+    master.Index = OpenIndexFile(indexFile, entryLength);
+    master.Count = IndexEntryCount(master.Index);
+  } else {
+    master.Count = RecordFileCount(master.Data);
+  }
+  return master;
+}
+
+MasterFile OpenProductFile() {
+  MasterFile products = OpenMasterFile("PRODUCT.DB", 146, "PRODUCT.NDX", 12, 8);
+  products.Count = RecordFileCount(products.Data);
+  return products;
+}
+
+Lookup FindMaster(const MasterFile& master, std::string_view key, KeyTrim trim,
+                  std::string& record) {
+  if (master.Index == 0 || master.Count <= 0) return Lookup::EmptyIndex;
+  const int32_t recNo = FindKey(master.Index, master.KeyWidth, key, trim);
+  if (recNo == kKeyNotFound) return Lookup::NotFound;
+  ReadFileRecord(master.Data, recNo, record);
+  return Lookup::Found;
+}
+
+std::string ZipPlusFourText(std::string_view digits) {
+  const std::string d = RecordText(digits, 0, 9);
+  return d.substr(0, 5) + "-" + d.substr(5, 4);
+}
+
+std::string TelephoneText(std::string_view digits) {
+  const std::string d = RecordText(digits, 0, 10);
+  return "(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6, 4);
+}
+
+Lookup LookUpCustomer(const MasterFile& customers, int keyField, std::string& record) {
+  AppState& app = App();
+  if (app.Edit.Edited == 0 || !HasField(keyField)) return Lookup::Skipped;
+  const Lookup found = FindMaster(customers, app.Values[static_cast<size_t>(keyField)][0],
+                                  KeyTrim::Right, record);
+  if (found == Lookup::NotFound) {
+    LookupMessage("NOCUST");
+    ReturnToField(keyField);
+  }
+  return found;
+}
+
+void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget) {
+  AppState& app = App();
+  if (app.Edit.Edited != 0 && HasField(keyField)) {
+    std::string record;
+    const Lookup found = FindMaster(vendors, app.Values[static_cast<size_t>(keyField)][0],
+                                    KeyTrim::Both, record);
+    if (found == Lookup::Found) {
+      PutFieldText(firstTarget, RecordText(record, 8, 33));
+      PutFieldText(firstTarget + 1, RecordText(record, 41, 30));
+      PutFieldText(firstTarget + 2, RecordText(record, 71, 30));
+      PutFieldText(firstTarget + 3, RecordText(record, 101, 14));
+      PutFieldText(firstTarget + 4, RecordText(record, 115, 2));
+      PutFieldText(firstTarget + 5, RecordText(record, 117, 9));
+    } else if (found == Lookup::NotFound) {
+      LookupMessage("NOVEND");
+      ReturnToField(keyField);
+    }
+  }
+  StoreFields(firstTarget, firstTarget + 5);
+  ShowFieldRange(firstTarget, firstTarget + 5);
+}
+
+bool ProductLookup(const MasterFile& products, int k, int descField, int priceField) {
+  AppState& app = App();
+  if (app.Edit.Edited == 0 || !HasField(k)) return false;
+  const std::string wanted(TrimBlanksAndNuls(app.Values[static_cast<size_t>(k)][0]));
+  std::string description;
+  double price = 0.0;
+  if (products.Count > 0) {
+    bool found = false;
+    ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
+      if (recNo > products.Count) return false;
+      if (TrimBlanksAndNuls(record.substr(0, std::min<size_t>(8, record.size()))) != wanted) {
+        return true;
+      }
+      description = std::string(TrimBlanksAndNuls(RecordText(record, 8, 30)));
+      price = RecordDouble(record, 100);
+      found = true;
+      return false;
+    });
+    if (!found) {
+      if (LookupMessage("NOPRODIN") == 1) {
+        // Accepted as typed: the operator goes on to describe it.
+        app.Edit.FieldNo = static_cast<int16_t>(k + 1);
+        app.Action = kEditPrepare;
+      } else {
+        ReturnToField(k);
+      }
+    }
+  }
+  PutFieldText(descField, description);
+  PutFieldNumber(priceField, price);
+  StoreFields(priceField, priceField);
+  StoreFields(descField, descField);
+  StoreFields(priceField, priceField);
+  ShowFieldRange(std::min(descField, priceField), std::max(descField, priceField));
+  RecalcField(descField);
+  RecalcField(priceField);
+  return true;
+}
+
+void PrepareNewDocument(NumberReservation& reservation) {
+  AppState& app = App();
+  if (!HasField(1)) return;
+  if (!reservation.Held) {
+    if (reservation.FileNo != 0) {
+      CloseRecordFile(reservation.FileNo);
+      reservation.FileNo = 0;
+    }
+    const int fileNo = TakeNextNumber(reservation.File, reservation.Width, app.Values, app.Defs);
+    if (reservation.CloseAtOnce) {
+      CloseRecordFile(fileNo);
+    } else {
+      reservation.FileNo = fileNo;
+    }
+    reservation.Number = app.Values[1][0];
+    reservation.Held = true;
+    return;
+  }
+  app.Values[1][0] = FitToField(reservation.Number, 1);
+  StoreFields(1, 1);
+  ShowFieldRange(1, 1);
+}
+
+bool RecordIsNew() {
+  const AppState& app = App();
+  return app.RecNo < 1 || app.RecNo > app.RecCount;
+}
+
+void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne) {
+  if (reservation.Held && TrimRight(fieldOne) == TrimRight(reservation.Number)) {
+    reservation.Held = false;
+  }
+}
+
+void SaveDocument(NumberReservation& reservation, const std::function<void()>& extra) {
+  AppState& app = App();
+  const bool isNew = RecordIsNew();
+  const std::string fieldOne = HasField(1) ? app.Values[1][0] : std::string();
+  WriteRecord(app.RecNo, app.Values, app.Defs);
+  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
+  if (extra) extra();
+  if (isNew) NoteDocumentSaved(reservation, fieldOne);
+  app.Edit.Changed = 0;
+  ClearForm();
+  app.Edit.FieldNo = 1;
+  if (!g_leaving) PrepareNewDocument(reservation);
+}
+
+bool LeavingDocumentScreen() { return g_leaving; }
+
+void RunDocumentScreen(const DocumentScreen& screen) {
+  AppState& app = App();
+  SetScreenSave(screen.Save);
+  while (true) {
+    EditOnce();
+    const int key = app.Edit.KeyCode;
+    if (key == kKeyEsc) break;
+    const int field = app.Edit.FieldNo;
+    const int left = app.Edit.PrevFieldNo;
+    bool replaced = false;
+    if (key == kKeyF2) {
+      ClearForm();
+      if (screen.Numbers != nullptr) PrepareNewDocument(*screen.Numbers);
+      replaced = true;
+    } else if (key == kKeyF3) {
+      SaveScreenRecord();
+      replaced = true;
+    } else if (key == kKeyF4) {
+      Retrieve();
+      replaced = true;
+    } else if (key == kKeyF5) {
+      CalculatorKey();
+    } else if (key == kKeyF10 && screen.Print) {
+      screen.Print();
+    }
+    if (!replaced && field != left && left >= 1 && screen.FieldLeft) screen.FieldLeft(left);
+  }
+  // Leaving: a save from the question clears the form for nobody, so it takes
+  // no number for it.
+  struct LeavingFlag {
+    LeavingFlag() { g_leaving = true; }
+    ~LeavingFlag() { g_leaving = false; }
+    LeavingFlag(const LeavingFlag&) = delete;
+    LeavingFlag& operator=(const LeavingFlag&) = delete;
+  } leaving;
+  LeaveScreen();
+}
+
+}  // namespace warble

@@ -1,0 +1,165 @@
+// What the transaction screens share: putting a master record's texts and
+// rates into the running form's fields (cut or padded to each field's width,
+// stored, shown and with their calculated dependants worked out again), the
+// master files a screen searches (a data file with its key index), the
+// customer, vendor and product lookups several screens use, the one reserved
+// document number of a numbered screen, and the record-screen loop of the
+// numbered screens, which gives every new document form that number.
+// Relies on the record files (app/record_files.h), the record-screen
+// conventions (app/record_screen.h), the next numbers (app/next_numbers.h),
+// packing, display and calculated fields of the forms engine.
+//
+// Master record bytes read here (0-based offsets; text blank-padded, digits
+// the digit characters of a masked field, doubles IEEE 754 little-endian):
+//   WBCUST.DB  (134)  11 32 name, 43 32 address, 75 14 city, 89 2 state,
+//                     91 9 ZIP+4 digits, 100 10 telephone digits,
+//                     120 6 the six-character customer field
+//   VENDOR.DB  (205)  8 33 name, 41 30 address 1, 71 30 address 2,
+//                     101 14 city, 115 2 state, 117 9 ZIP digits
+//   PRODUCT.DB (146)  0 8 code, 8 30 description, 100 8 sale price
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/record_files.h"
+#include "app/record_screen.h"
+
+namespace warble {
+
+// ---- Fields of the running form -------------------------------------------
+
+// text cut or blank-padded to the display width of field `field`.
+std::string FitToField(std::string_view text, int field);
+// Puts text, fitted to the field's width, into the field's screen text.
+void PutFieldText(int field, std::string_view text);
+// Formats value into the field's text (FormatNumberField) and writes its 8
+// bytes into the data record at the field's Start.
+void PutFieldNumber(int field, double value);
+// PackField for fields first..last (a field that does not exist is passed).
+void StoreFields(int first, int last);
+// ShowFields for fields first..last of the running form.
+void ShowFieldRange(int first, int last);
+// Works out again every calculated field that depends on `field`, stored
+// and shown.
+void RecalcField(int field);
+// Empties a code field that was not found and sends the editor back to it.
+void ReturnToField(int field);
+
+// s without leading and trailing blanks and NUL characters.
+std::string_view TrimBlanksAndNuls(std::string_view s);
+// The double at byte `at` of a record (0 when the record is too short).
+double RecordDouble(std::string_view record, size_t at);
+// Bytes at..at+len-1 of a record, blank-padded when the record is short.
+std::string RecordText(std::string_view record, size_t at, size_t len);
+
+// ---- Master files ---------------------------------------------------------
+
+// A master data file and its key index, opened by a screen.
+struct MasterFile {
+  int Data = 0;           // file number of NAME.DB
+  int Index = 0;          // file number of NAME.NDX (0: none)
+  int32_t Count = 0;      // index entries (or records) counted at opening
+  int KeyWidth = 0;
+};
+
+// Opens dataFile with recordLength and, when indexFile is not empty, the
+// index with entryLength, counting its entries (both created empty if absent).
+MasterFile OpenMasterFile(std::string_view dataFile, int recordLength, std::string_view indexFile,
+                          int entryLength, int keyWidth);
+
+// Opens PRODUCT.DB and PRODUCT.NDX; Count is the number of product records,
+// which the product lookup reads one by one.
+MasterFile OpenProductFile();
+
+// What a lookup found.
+enum class Lookup { Found, NotFound, EmptyIndex, Skipped };
+
+// Searches the master's index for key under trim and, when found, reads the
+// master record into record.
+Lookup FindMaster(const MasterFile& master, std::string_view key, KeyTrim trim,
+                  std::string& record);
+
+// ZIP+4 digits as five digits, a hyphen and four digits.
+std::string ZipPlusFourText(std::string_view digits);
+// Ten telephone digits as (123) 456-7890.
+std::string TelephoneText(std::string_view digits);
+
+// The customer search every customer lookup makes when the operator leaves
+// keyField: Skipped when the field was not edited; otherwise a right-trimmed
+// search of the customer index. A customer not on file sounds the alert,
+// shows "NOCUST", empties the key field and sends the editor back to it.
+// Found fills record with the customer record.
+Lookup LookUpCustomer(const MasterFile& customers, int keyField, std::string& record);
+
+// The vendor lookup: when keyField was edited, a fully trimmed search of the
+// vendor index; found, the name, two address lines, city, state and ZIP
+// digits go into the six fields from firstTarget; not found, the alert,
+// "NOVEND", the key emptied and the editor back on it, the block kept. Every
+// time, the six fields are stored and shown.
+void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget);
+
+// The product lookup of a line whose code field is k: when k was edited, a
+// sequential search of PRODUCT.DB (fully trimmed codes) for k's code. Found:
+// the trimmed description and the sale price. Not found: the alert and
+// "NOPRODIN", whose first button keeps the code and moves on to the
+// description and any other empties the code and goes back to it; the
+// description is then empty and the price 0. The description goes into
+// descField and the price into priceField, and the calculated fields that
+// depend on either are worked out again. Returns whether the lookup ran.
+bool ProductLookup(const MasterFile& products, int k, int descField, int priceField);
+
+// ---- Document numbers -----------------------------------------------------
+
+// The one number a numbered screen holds for its next new document. It is
+// taken from the next-number file when the screen starts and whenever a new
+// document form is prepared while none is held, and used up only when a new
+// document is saved under it; so every saved document has a number of its
+// own and a screen left with a number held leaves a gap.
+struct NumberReservation {
+  std::string File;     // the next-number file
+  int Width = 0;        // its record length and number width
+  bool CloseAtOnce = false;  // close the file right after taking a number
+  bool Held = false;
+  std::string Number;   // the held number, blank-padded to Width
+  int FileNo = 0;       // the next-number file while it is left open
+};
+
+// Gives the new document form in App() the held number in field 1 (stored
+// and shown), taking the next one from the file first when none is held.
+void PrepareNewDocument(NumberReservation& reservation);
+
+// Before a save of the running form: whether the record is a new one
+// (RecNo not 1..RecCount).
+bool RecordIsNew();
+
+// After a new document was saved: when its field 1 was the held number,
+// the number is used up.
+void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne);
+
+// How a numbered screen answers its keys and field changes.
+struct DocumentScreen {
+  NumberReservation* Numbers = nullptr;
+  SaveRoutine Save;                       // F3 and "SAVENOW"; see SaveDocument
+  std::function<void()> Print;            // F10; empty: nothing
+  std::function<void(int left)> FieldLeft;
+};
+
+// The plain save of a numbered screen: writes the record (and whatever
+// extra writes), uses up the number when a new document had it, clears the
+// form and gives the next form its number (not while the screen is being
+// left, so leaving with a save takes no number for a form nobody sees).
+void SaveDocument(NumberReservation& reservation, const std::function<void()>& extra = {});
+
+// The record-screen loop of a numbered screen: F2 (a new form with the held
+// number), F3, F4, F5, F10, the field-left actions, until Esc, then
+// LeaveScreen.
+void RunDocumentScreen(const DocumentScreen& screen);
+
+// Whether the running numbered screen is being left (its save then gives
+// no number to the cleared form).
+bool LeavingDocumentScreen();
+
+}  // namespace warble
