@@ -1,0 +1,98 @@
+// Fixture of the report tests: the headless console with its virtual clock
+// set to a known moment, a temporary data directory that is the current
+// directory, the printer sink pointed at a file in it, and builders of data
+// records and of expected printed lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "../console/temp_dir.h"
+#include "console/headless_terminal.h"
+#include "console/os_file.h"
+#include "console/printer.h"
+
+namespace warble {
+
+// A fixed-length data record built byte by byte (little-endian numbers).
+class Record {
+ public:
+  explicit Record(int length) : bytes_(static_cast<size_t>(length), ' ') {}
+  // Text at byte offset at (from 0), as it stands.
+  Record& Text(size_t at, std::string_view text) {
+    bytes_.replace(at, text.size(), text);
+    return *this;
+  }
+  // An 8-byte real.
+  Record& Real(size_t at, double v) { return Le(at, std::bit_cast<uint64_t>(v), 8); }
+  // A 16-bit integer (a day number).
+  Record& Int16(size_t at, int v) { return Le(at, static_cast<uint16_t>(v), 2); }
+  // A 32-bit integer.
+  Record& Int32(size_t at, int32_t v) { return Le(at, static_cast<uint32_t>(v), 4); }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  Record& Le(size_t at, uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes_[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  std::string bytes_;
+};
+
+// An expected printed line built from (column, text) pieces that each start
+// after the previous one; ends with CR LF.
+class Expect {
+ public:
+  // Text from column col (blanks before it).
+  Expect& At(int col, std::string_view text) {
+    if (line_.size() < static_cast<size_t>(col - 1)) line_.resize(static_cast<size_t>(col - 1), ' ');
+    line_ += text;
+    return *this;
+  }
+  std::string Line() const { return line_ + "\r\n"; }
+  operator std::string() const { return Line(); }
+
+ private:
+  std::string line_;
+};
+
+inline const std::string kPageLength = "\x1b" "C@\r\n";
+inline const std::string kFormFeed = "\x0c\r\n";
+inline const std::string kClosing = "\x1b\r\n";
+inline const std::string kSeparator = std::string(80, '\xc4') + "\r\n";
+inline const std::string kEmptyLine = "\r\n";
+
+class ReportFixture : public ::testing::Test {
+ protected:
+  ReportFixture() : dir_(true) {
+    con_.clock.SetDate(2026, 12, 22);
+    con_.clock.SetTimeOfDay(14, 5, 9);
+    setenv("WARBLE_PRINTER", dir_.File("PRINTER.OUT").c_str(), 1);
+  }
+  ~ReportFixture() override {
+    unsetenv("WARBLE_PRINTER");
+    OsClearFaults();
+    PrinterAbortJob();
+  }
+
+  // Writes a data file of the given records.
+  void WriteFile(const std::string& name, std::initializer_list<Record> records) {
+    std::string bytes;
+    for (const Record& r : records) bytes += r.Bytes();
+    dir_.Write(name, bytes);
+  }
+  // What the printer received.
+  std::string Printed() const { return dir_.Read("PRINTER.OUT"); }
+  // The time line of the fixture's moment with the date at dateCol.
+  static std::string TimeLine(int dateCol) { return Expect().At(5, "14:05:09").At(dateCol, "12-22-2026"); }
+
+  HeadlessConsole con_;
+  testing::TempDir dir_;
+};
+
+}  // namespace warble
