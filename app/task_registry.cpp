@@ -8,6 +8,7 @@
 #include "app/master_screens.h"
 #include "app/next_numbers.h"
 #include "app/receipt_screens.h"
+#include "app/report_items.h"
 
 namespace warble {
 
@@ -20,6 +21,7 @@ void RegisterStandardTasks() {
   RegisterJobCostScreens();
   RegisterDocumentScreens();
   RegisterReceiptScreens();
+  RegisterReportItems();
   // The File Maintenance items Backup, Restore, Shell and Quit are built into
   // the dispatch table itself.
 }

@@ -1,0 +1,108 @@
+// The Reports menu's items and the documents' printing with the error form.
+#include "app/report_items.h"
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/error_trap.h"
+#include "app/record_files.h"
+#include "app/record_screen.h"
+#include "app/tasks.h"
+#include "console/error.h"
+#include "console/printer.h"
+#include "console/text.h"
+#include "forms/form_editor.h"
+#include "forms/screen_library.h"
+#include "reports/documents.h"
+#include "reports/listings.h"
+
+namespace warble {
+
+namespace {
+
+// Whether an error number is a printer fault (device fault, out of paper).
+bool IsPrinterFault(int number) { return number == 25 || number == 27; }
+
+// The trimmed screen text of field n of the running form ("" when absent).
+std::string FieldText(int n) {
+  const FormValues& v = App().Values;
+  if (static_cast<size_t>(n) >= v.size()) return {};
+  return std::string(TrimBoth(v[static_cast<size_t>(n)][0]));
+}
+
+}  // namespace
+
+void RunListingItem(const std::string& reportName, const std::function<void(const std::string&)>& print) {
+  AppState& app = App();
+  app.ReportName = reportName;
+  DrawLibraryScreen("OPENING");
+  if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
+  SetReportScreenLibrary(app.ScreenLibraryName);
+  print(app.ReportName);
+}
+
+void RunExpenseItem(const std::string& reportName, const std::string& formName,
+                    const std::function<void(const std::string&, const std::string&, const std::string&,
+                                             const std::string&)>& print) {
+  AppState& app = App();
+  app.ReportName = reportName;
+  DrawLibraryScreen("OPENING");
+  app.FormName = formName;
+  if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
+  LoadForm(app.LibraryName, formName, app.Values, app.Defs);
+  // The parameter form starts on its first field with nothing changed and
+  // no data file of its own.
+  const int16_t insert = app.Edit.InsertMode;
+  app.Edit = EditState{};
+  app.Edit.InsertMode = insert;
+  app.RecCount = 0;
+  ClearForm();
+  app.Action = kEditPrepare;
+  while (true) {
+    EditOnce();
+    if (app.Edit.KeyCode == kKeyF10) {
+      SetReportScreenLibrary(app.ScreenLibraryName);
+      print(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      app.Edit.KeyCode = kKeyEsc;
+    }
+    if (app.Edit.KeyCode == kKeyEsc) break;
+  }
+  app.Edit.FieldNo = 1;
+  app.Edit.Changed = 0;
+  CloseAllFiles();
+}
+
+void RegisterReportItems() {
+  RegisterMenuRoutine(5, 1, [] { RunListingItem("WBCUST", PrintCustomerListing); });
+  RegisterMenuRoutine(5, 2, [] { RunListingItem("EMPLOYE", PrintEmployeeListing); });
+  RegisterMenuRoutine(5, 3, [] { RunExpenseItem("LABEXP", "LABEXPRE", PrintLaborExpense); });
+  RegisterMenuRoutine(5, 4, [] { RunExpenseItem("MATEXP", "MATEXPRE", PrintMaterialExpense); });
+  RegisterMenuRoutine(5, 5, [] { RunListingItem("PRODUCT", PrintProductListing); });
+  RegisterMenuRoutine(5, 6, [] { RunListingItem("MARKUP", PrintMarkupListing); });
+  RegisterMenuRoutine(5, 7, [] { RunListingItem("WORKMAN", PrintWorkmanCompListing); });
+}
+
+bool PrintKeepingEntry(const std::function<void()>& print) {
+  try {
+    print();
+    return true;
+  } catch (const RuntimeError& error) {
+    if (!IsPrinterFault(error.Number())) throw;
+    // The document is on file already; a printer that fails costs the
+    // printout, not the entry on screen.
+    PrinterAbortJob();
+    AppendErrorLog(error.Number());
+    PickForm(App().LibraryName, ErrorFormFor(error.Number()));
+    App().Action = kEditPrepare;
+    return false;
+  }
+}
+
+bool PrintInvoiceKeepingEntry(const FormValues& values) {
+  return PrintKeepingEntry([&values] { PrintInvoice(values); });
+}
+
+bool PrintPurchaseOrderKeepingEntry(const FormValues& values) {
+  return PrintKeepingEntry([&values] { PrintPurchaseOrder(values); });
+}
+
+}  // namespace warble
