@@ -7,6 +7,7 @@
 #include "forms/form_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -50,8 +51,12 @@ constexpr char kNoHelp[] = "No help for this field.";
 // word, is full; the line array has room for that much at the wrap width.
 constexpr int kMaxMemoText = 32767;
 
-// What the editor remembers between calls. One set for the whole program:
-// only one form is edited at a time.
+// What the editor remembers between calls about the form it edits. The
+// application edits one form at a time, but it asks its questions (the
+// message and input forms) with a form editor loop of their own in the
+// middle of a task, and then goes on with the task's form without preparing
+// it again; so the state is kept per EditState record, for the few records
+// in use at once.
 struct Editor {
   bool heightKnown = false;
   int cursorHeight = 7;
@@ -89,11 +94,45 @@ struct Editor {
   bool chainMove = false;
 };
 
-// The one set of editor state.
-Editor& Ed() {
-  static Editor e;
-  return e;
+// Editor state for each EditState record in use, the least recently used
+// given up first when a further one comes.
+struct Slot {
+  const EditState* owner = nullptr;
+  unsigned long lastUse = 0;
+  Editor editor;
+};
+constexpr size_t kSlots = 4;
+
+struct Slots {
+  std::array<Slot, kSlots> slots;
+  unsigned long clock = 0;
+  Editor* current = &slots[0].editor;
+};
+
+Slots& AllSlots() {
+  static Slots s;
+  return s;
 }
+
+// Makes the state of owner's form the current one.
+void SelectState(const EditState* owner) {
+  Slots& all = AllSlots();
+  Slot* pick = nullptr;
+  for (Slot& slot : all.slots)
+    if (slot.owner == owner) pick = &slot;
+  if (pick == nullptr) {
+    pick = &all.slots[0];
+    for (Slot& slot : all.slots)
+      if (slot.lastUse < pick->lastUse) pick = &slot;
+    pick->owner = owner;
+    pick->editor = Editor{};
+  }
+  pick->lastUse = ++all.clock;
+  all.current = &pick->editor;
+}
+
+// The state of the form being edited in this call.
+Editor& Ed() { return *AllSlots().current; }
 
 // Highest index usable in both arrays.
 int Usable(const FormValues& values, const FieldDefs& defs) {
@@ -792,8 +831,8 @@ void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
 }  // namespace
 
 void ResetFormEditor() {
-  Editor& e = Ed();
-  e = Editor{};
+  AllSlots() = Slots{};
+  AllSlots().current = &AllSlots().slots[0].editor;
   ResetMemoEditor();
 }
 
@@ -804,6 +843,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
 
 void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
               int& Action, const ChoiceLists& Lists) {
+  SelectState(&State);
   Editor& e = Ed();
   EditState& st = State;
   if (!e.heightKnown) {

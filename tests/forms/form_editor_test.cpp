@@ -1018,6 +1018,40 @@ TEST_F(ShippedFormEditorTest, InvoiceLineTypedAndClickedIn) {
   EXPECT_EQ(st.Changed, -1);
 }
 
+TEST_F(FormEditorTest, AQuestionAskedInTheMiddleLeavesTheTasksFieldAsItWas) {
+  LibraryForm task = TwoTextForm();
+  LibraryForm question = SimpleForm("ASK", 10, 20, 14, 60);
+  FieldDef count = Limited(kIntegerField, 12, 30, 35, "COUNT", 0, 99, 2);
+  question.Fields = {count};
+  WriteScreenLibrary("ASK.QSL", {question});
+  Load({task});
+  Call();
+  TypeKeys("ab");
+
+  // The application asks with a form editor loop of its own ...
+  std::string lib = "ASK.QSL";
+  FormValues askValues;
+  FieldDefs askDefs;
+  LoadForm(lib, "ASK", askValues, askDefs);
+  EditState ask;
+  ask.FieldNo = 1;
+  int askAction = 1;
+  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  term.Key("7");
+  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  term.Key("\r");
+  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  EXPECT_EQ(ask.KeyCode, 13);
+  EXPECT_EQ(static_cast<int16_t>(le::U16(askValues[0][0], 0)), 7);
+
+  // ... and goes on with its own form without preparing it again.
+  Press("c");  // a letter the question's number field would refuse
+  EXPECT_EQ(Text(1), "abc       ");
+  EXPECT_EQ(CursorCol(), 7);
+  Press("\x1b");
+  EXPECT_EQ(Bytes(1), "abc       ");
+}
+
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
   Load({TwoTextForm()});
   Call();
