@@ -1,0 +1,333 @@
+// The master-file screens run through the menu with the keyboard: new
+// records and their index entries, saves of retrieved records in place, the
+// retrieve prompt and its messages, the duplicate key check, the save
+// question, the calculator key and a bad record number reaching the trap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "app/error_trap.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kProductLength = 146;
+const char kNoRecord[] = "There is no record with that number.";
+const char kNoRecords[] = "This file holds no records yet";
+const char kRetrievePrompt[] = "Retrieve a record";
+const char kProductOnFile[] = "That product code is already on file.";
+const char kAccountOnFile[] = "already on file";
+const char kSaveQuestion[] = "Save changes?";
+
+// A product record with a code and a description.
+std::string Product(const std::string& code, const std::string& desc = "") {
+  return RecordOf("PRODUCT", {{0, Pad(code, 8)}, {8, Pad(desc, 30)}});
+}
+
+// Five products P1..P5 on file, with their index.
+void FiveProducts(const Scenario& s) {
+  std::string db;
+  std::string ndx;
+  for (int i = 1; i <= 5; ++i) {
+    db += Product("P" + std::to_string(i), "Item " + std::to_string(i));
+    ndx += Entry(i, "P" + std::to_string(i), 8);
+  }
+  s.WriteDataFile("PRODUCT.DB", db);
+  s.WriteDataFile("PRODUCT.NDX", ndx);
+}
+
+class MasterScreenScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+    s.Term().RecordFrames(true);
+  }
+  Scenario s;
+};
+
+TEST_F(MasterScreenScenario, NewRecordsOnAnEmptyFileAreOneThenTwo) {
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(kEnter);
+  s.Term().Type("Claw hammer");
+  s.Term().Key(F(3));
+  s.Term().Type("CD");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), Product("AB", "Claw hammer") + Product("CD"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8) + Entry(2, "CD", 8));
+  // Nothing was changed on the screen left, so nothing was asked.
+  EXPECT_FALSE(Showed(s.Term(), kSaveQuestion));
+  EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
+}
+
+TEST_F(MasterScreenScenario, RetrievedRecordIsRewrittenInPlace) {
+  FiveProducts(s);
+  const std::string before = s.ReadDataFile("PRODUCT.DB");
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("3");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // past the code, unchanged
+  s.Term().Type("Box of nails");
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  const std::string after = s.ReadDataFile("PRODUCT.DB");
+  ASSERT_EQ(after.size(), 5U * kProductLength);
+  EXPECT_EQ(after.substr(0, 2 * kProductLength), before.substr(0, 2 * kProductLength));
+  EXPECT_EQ(after.substr(2 * kProductLength, kProductLength), Product("P3", "Box of nails"));
+  EXPECT_EQ(after.substr(3 * kProductLength), before.substr(3 * kProductLength));
+  std::string ndx;
+  for (int i = 1; i <= 5; ++i) ndx += Entry(i, "P" + std::to_string(i), 8);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx);
+}
+
+TEST_F(MasterScreenScenario, RetrievedRecordShowsItsFields) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("4");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.Cells(4, 18, 8), "P4      ");
+  EXPECT_EQ(s.Cells(5, 18, 6), "Item 4");
+  EXPECT_EQ(App().RecNo, 4);
+  EXPECT_EQ(App().RecCount, 5);
+}
+
+TEST_F(MasterScreenScenario, NumberAboveTheCountShowsNoRecAndAsksAgainEscReadsNothing) {
+  FiveProducts(s);
+  const std::string before = s.ReadDataFile("PRODUCT.DB");
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("7");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "NOREC"
+  s.Term().Key(kEsc);    // leaves the second prompt
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kNoRecord), 1);
+  EXPECT_EQ(Appearances(s.Term(), kRetrievePrompt), 2);
+  // Nothing was read: the form is still the empty new record.
+  EXPECT_EQ(s.Cells(4, 18, 8), "        ");
+  EXPECT_EQ(App().RecNo, 0);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), before);
+}
+
+TEST_F(MasterScreenScenario, AfterEscAtThePromptASaveAppends) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Key(kEsc);
+  s.Term().Type("NEW");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string after = s.ReadDataFile("PRODUCT.DB");
+  ASSERT_EQ(after.size(), 6U * kProductLength);
+  EXPECT_EQ(after.substr(5 * kProductLength), Product("NEW"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX").substr(5 * 12), Entry(6, "NEW", 8));
+}
+
+TEST_F(MasterScreenScenario, RetrieveOnAnEmptyFileShowsNoRecs) {
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Key(kEnter);  // answers "NORECS"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kNoRecords), 1);
+  EXPECT_FALSE(Showed(s.Term(), kRetrievePrompt));
+}
+
+TEST_F(MasterScreenScenario, DuplicateCodeIsRefusedAndTheCursorGoesBack) {
+  s.WriteDataFile("PRODUCT.DB", Product("AB"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "AB", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "PRODEXE"
+  // Typed where the cursor went back to: the emptied code field.
+  s.Term().Type("ABC");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  const int beepsBefore = s.Term().Beeps();
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kProductOnFile), 1);
+  // The three notes of the alert.
+  EXPECT_EQ(s.Term().Beeps() - beepsBefore, 3);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), Product("AB") + Product("ABC"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8) + Entry(2, "ABC", 8));
+}
+
+TEST_F(MasterScreenScenario, DuplicateMessageEmptiesTheKey) {
+  s.WriteDataFile("PRODUCT.DB", Product("AB"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "AB", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "PRODEXE"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.Cells(4, 18, 8), "        ");
+  EXPECT_EQ(App().Edit.FieldNo, 1);
+}
+
+TEST_F(MasterScreenScenario, KeyStoredTwiceGivesTheMessageTwice) {
+  s.WriteDataFile("PRODUCT.DB", Product("AB") + Product("AB"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "AB", 8) + Entry(2, "AB", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEsc);  // the other button answers the second message
+  const int beepsBefore = s.Term().Beeps();
+  EXPECT_FALSE(s.Run());
+  // Two alerts, and the Esc went to the second message rather than leaving
+  // the screen, which is still up with the code emptied.
+  EXPECT_TRUE(Showed(s.Term(), kProductOnFile));
+  EXPECT_EQ(s.Term().Beeps() - beepsBefore, 6);
+  EXPECT_EQ(s.Cells(1, 69, 12), "Product File");
+  EXPECT_EQ(s.Cells(4, 18, 8), "        ");
+}
+
+TEST_F(MasterScreenScenario, LeadingBlankIsNotADuplicate) {
+  s.WriteDataFile("PRODUCT.DB", Product("AB"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "AB", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type(" AB");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8) + Entry(2, " AB", 8));
+}
+
+TEST_F(MasterScreenScenario, ChangedKeyOfARetrievedRecordReplacesItsIndexEntry) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  s.Term().Type("ZZ");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string db = s.ReadDataFile("PRODUCT.DB");
+  ASSERT_EQ(db.size(), 5U * kProductLength);
+  EXPECT_EQ(db.substr(kProductLength, kProductLength), Product("ZZ", "Item 2"));
+  std::string ndx;
+  for (int i = 1; i <= 5; ++i) ndx += Entry(i, i == 2 ? "ZZ" : "P" + std::to_string(i), 8);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx);
+}
+
+TEST_F(MasterScreenScenario, RetrievedRecordTypingItsOwnKeyAgainIsNoDuplicate) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  s.Term().Type("P2");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 5U * kProductLength);
+}
+
+TEST_F(MasterScreenScenario, CustomerKeyFieldTwoIsChecked) {
+  const std::string customer = RecordOf("WBCUST", {{1, Pad("SMITH", 8)}});
+  s.WriteDataFile("WBCUST.DB", customer);
+  s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
+  ChooseItem(s, 2, 2);
+  s.Term().Key(kEnter);  // past field 1
+  s.Term().Type("SMITH");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "CUSTEXE"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kAccountOnFile), 1);
+  EXPECT_EQ(App().Edit.FieldNo, 2);
+  EXPECT_EQ(s.ReadDataFile("WBCUST.DB"), customer);
+}
+
+TEST_F(MasterScreenScenario, ChangesMadeBeforeADuplicateMessageStillAskOnLeaving) {
+  s.WriteDataFile("WBCUST.DB", RecordOf("WBCUST", {{1, Pad("SMITH", 8)}}));
+  s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
+  ChooseItem(s, 2, 2);
+  s.Term().Type("C");  // field 1 changed
+  s.Term().Key(kEnter);
+  s.Term().Type("SMITH");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "CUSTEXE"
+  s.Term().Key(kEsc);    // leaves the screen
+  s.Term().Type("N");    // does not save
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
+  EXPECT_EQ(s.ReadDataFile("WBCUST.DB").size(), 134U);
+}
+
+TEST_F(MasterScreenScenario, LeavingWithChangesAsksAndSavesWithTheIndexOnYes) {
+  ChooseItem(s, 2, 7);
+  s.Term().Type("DRY");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEsc);
+  s.Term().Type("y");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
+  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"), RecordOf("SERVICE", {{0, Pad("DRY", 4)}}));
+  EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), Entry(1, "DRY", 4));
+}
+
+TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
+  ChooseItem(s, 2, 5);
+  s.Term().Key(kEnter);
+  s.Term().Type("MU1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(2));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
+  EXPECT_EQ(s.ReadDataFile("MARKUP.NDX"), Entry(1, "MU1", 5));
+  EXPECT_EQ(s.ReadDataFile("MARKUP.DB").size(), 14U);
+  EXPECT_EQ(App().RecNo, 2);
+}
+
+TEST_F(MasterScreenScenario, CalculatorKeyOpensTheCalculatorExceptOnWorkmansComp) {
+  ChooseItem(s, 2, 5);
+  s.Term().Key(F(5));
+  s.Term().Key(kEsc);  // closes the calculator
+  s.Term().Key(kEsc);  // leaves the screen
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), " Calculator "));
+}
+
+TEST_F(MasterScreenScenario, WorkmansCompDoesNotAnswerTheCalculatorKey) {
+  ChooseItem(s, 2, 4);
+  s.Term().Key(F(5));
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), " Calculator "));
+  EXPECT_EQ(s.ReadDataFile("WORKMAN.NDX"), "");
+}
+
+TEST_F(MasterScreenScenario, RecordMinusOneShowsEc63LogsItAndRestartsTheMenu) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("-1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers the error form
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), "Bad record number"));
+  const std::string log = s.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25U);
+  EXPECT_EQ(log.substr(22), " 63");
+  // The menu is back, on the item that failed.
+  EXPECT_EQ(App().MenuNo, 2);
+  EXPECT_EQ(App().Choice, 1);
+  EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
+}
+
+}  // namespace
+}  // namespace warble::scenario
