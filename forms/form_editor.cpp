@@ -741,19 +741,16 @@ void CloseHelp() {
   e.helpOpen = false;
 }
 
-// Before a form is prepared afresh: the open message box, pick list and memo
-// editor give back the screen under them, so that the fields are shown on the
-// form itself. What the memo editor held is dropped with the rest of the
-// form's former state: the application is laying the form out anew.
+// Before a form is prepared afresh: the open message box and pick list give
+// back the screen under them, so that the fields are shown on the form
+// itself. An open memo editor is only forgotten, with what it held: every key
+// the application acts on has already closed it, so one still open belongs to
+// a task that was cut short, and the whole screen it saved would cover the
+// form now being laid out.
 void ClosePopups(EditState& st, const DisplayConfig& config) {
   Editor& e = Ed();
   CloseHelp();
   ClosePickList(st, config);
-  if (e.memoOpen) {
-    int action = kMemoClose;
-    std::string key;
-    QEDITS(e.memoLines, key, action, e.memoWin);
-  }
   e.memoOpen = false;
   e.memoMode = false;
   e.memoField = 0;
