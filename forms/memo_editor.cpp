@@ -84,7 +84,8 @@ std::string Trimmed(const std::string& s) { return std::string(TrimRight(std::st
 
 // s without its leading blanks.
 std::string NoLeading(const std::string& s) {
-  return s.substr(static_cast<size_t>(std::min<int>(LeadingBlankCount(s), static_cast<int>(s.size()))));
+  return s.substr(
+      static_cast<size_t>(std::min<int>(LeadingBlankCount(s), static_cast<int>(s.size()))));
 }
 
 // --- Record ----------------------------------------------------------------------
@@ -575,7 +576,8 @@ void EnterKey(Ed& e) {
   }
   const int newCol = MinInt(indent, e.col);
   std::string head = s.substr(0, MinInt(e.col - 1, static_cast<int>(s.size())));
-  std::string rest = static_cast<size_t>(e.col - 1) < s.size() ? s.substr(static_cast<size_t>(e.col - 1)) : "";
+  std::string rest =
+      static_cast<size_t>(e.col - 1) < s.size() ? s.substr(static_cast<size_t>(e.col - 1)) : "";
   std::string next = std::string(static_cast<size_t>(newCol - 1), ' ') + Trimmed(rest);
   const int oldInUse = e.inUse;
   const int k = e.line;
@@ -629,9 +631,7 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
       if (e.line < e.firstLine) ScrollToLine(e, e.line);
       break;
     }
-    case kDown:
-      MoveDown(e, Steps(key));
-      break;
+    case kDown: MoveDown(e, Steps(key)); break;
     case kLeft:
       if (e.col > 1) {
         e.col = MaxInt(1, e.col - Steps(key));
@@ -655,12 +655,8 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
         ScrollToCol(e, e.col - e.width + 1);
       }
       break;
-    case kCtrlLeft:
-      WordLeft(e);
-      break;
-    case kCtrlRight:
-      WordRight(e);
-      break;
+    case kCtrlLeft: WordLeft(e); break;
+    case kCtrlRight: WordRight(e); break;
     case kHome: {
       const int home = LeadingBlankCount(e.L(e.line)) + 1;
       e.col = MinInt(e.col == home ? 1 : home, kMaxLine);
@@ -671,12 +667,8 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
       e.col = MinInt(static_cast<int>(s.size()) + 1 + Spacing(s), kMaxLine);
       break;
     }
-    case kCtrlHome:
-      e.line = e.firstLine;
-      break;
-    case kCtrlEnd:
-      e.line = MinInt(e.firstLine + e.height - 1, e.cap);
-      break;
+    case kCtrlHome: e.line = e.firstLine; break;
+    case kCtrlEnd: e.line = MinInt(e.firstLine + e.height - 1, e.cap); break;
     case kPgUp:
       if (e.firstLine > 1) {
         const int d = MinInt(e.height, e.firstLine - 1);
@@ -724,15 +716,9 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
       g.insert = !g.insert;
       SetModeShape();
       break;
-    case kDel:
-      DeleteKey(e);
-      break;
-    case kShiftTab:
-      BackTabKey(e);
-      break;
-    default:
-      e.notHandled = true;
-      break;
+    case kDel: DeleteKey(e); break;
+    case kShiftTab: BackTabKey(e); break;
+    default: e.notHandled = true; break;
   }
 }
 
@@ -751,15 +737,9 @@ void HandleKey(Ed& e, const std::string& key) {
     return;
   }
   switch (c) {
-    case 8:
-      BackspaceKey(e);
-      break;
-    case 13:
-      EnterKey(e);
-      break;
-    case 9:
-      TabKey(e);
-      break;
+    case 8: BackspaceKey(e); break;
+    case 13: EnterKey(e); break;
+    case 9: TabKey(e); break;
     case 27:
       if (e.standalone) {
         e.quit = true;
@@ -788,9 +768,7 @@ void HandleKey(Ed& e, const std::string& key) {
     case 16:  // Ctrl-P
       g.threshold = 0;
       break;
-    default:
-      e.notHandled = true;
-      break;
+    default: e.notHandled = true; break;
   }
 }
 

@@ -74,21 +74,21 @@ inline constexpr char kParagraphMark = 20;
 
 // The edit window record, owned by the caller (16-bit words in this order).
 struct EditWindow {
-  int16_t Height = 1;     // rows of the window (clamped on open)
-  int16_t Width = 1;      // columns of the window (clamped on open)
-  int16_t WrapWidth = 0;  // right margin; 0 = no wrapping; else clamped to 10..255
-  int16_t TabWidth = 8;   // distance between tab stops (at least 1)
-  int16_t TextAttr = 7;   // attribute of the window's cells
-  int16_t Spare1 = 0;     // not used by the editor
-  int16_t LeftCol = 1;    // screen column of the window (set on open: the cursor column)
-  int16_t FirstCol = 1;   // text column shown in the window's first column
-  int16_t CursorCol = 1;  // text column of the cursor, 1..255
-  int16_t TopRow = 1;     // screen row of the window (set on open: the cursor row)
-  int16_t FirstLine = 1;  // line shown in the window's first row
-  int16_t CursorLine = 1; // line of the cursor
+  int16_t Height = 1;                // rows of the window (clamped on open)
+  int16_t Width = 1;                 // columns of the window (clamped on open)
+  int16_t WrapWidth = 0;             // right margin; 0 = no wrapping; else clamped to 10..255
+  int16_t TabWidth = 8;              // distance between tab stops (at least 1)
+  int16_t TextAttr = 7;              // attribute of the window's cells
+  int16_t Spare1 = 0;                // not used by the editor
+  int16_t LeftCol = 1;               // screen column of the window (set on open: the cursor column)
+  int16_t FirstCol = 1;              // text column shown in the window's first column
+  int16_t CursorCol = 1;             // text column of the cursor, 1..255
+  int16_t TopRow = 1;                // screen row of the window (set on open: the cursor row)
+  int16_t FirstLine = 1;             // line shown in the window's first row
+  int16_t CursorLine = 1;            // line of the cursor
   std::array<int16_t, 10> Spare2{};  // not used by the editor
-  int16_t PressCount = 0;     // left presses seen by the last poll and not consumed
-  int16_t MouseRow = 0;       // screen cell of the last press (or of the held pointer)
+  int16_t PressCount = 0;            // left presses seen by the last poll and not consumed
+  int16_t MouseRow = 0;              // screen cell of the last press (or of the held pointer)
   int16_t MouseCol = 0;
   int16_t KeyNotHandled = 0;  // -1 when the key of this call was not an editing key
   int16_t InsertMode = 0;     // -1 insert, 1 overwrite; 0 on the first open = insert

@@ -17,16 +17,16 @@
 namespace warble {
 namespace {
 
-const std::string kUp = ScanKey(72), kDown = ScanKey(80), kLeft = ScanKey(75),
-                  kRight = ScanKey(77), kHome = ScanKey(71), kEnd = ScanKey(79),
-                  kCtrlLeft = ScanKey(115), kCtrlRight = ScanKey(116), kCtrlHome = ScanKey(119),
-                  kCtrlEnd = ScanKey(117), kPgUp = ScanKey(73), kPgDn = ScanKey(81),
-                  kCtrlPgUp = ScanKey(132), kCtrlPgDn = ScanKey(118), kIns = ScanKey(82),
-                  kDel = ScanKey(83), kShiftTab = ScanKey(15), kF1 = ScanKey(59);
+const std::string kUp = ScanKey(72), kDown = ScanKey(80), kLeft = ScanKey(75), kRight = ScanKey(77),
+                  kHome = ScanKey(71), kEnd = ScanKey(79), kCtrlLeft = ScanKey(115),
+                  kCtrlRight = ScanKey(116), kCtrlHome = ScanKey(119), kCtrlEnd = ScanKey(117),
+                  kPgUp = ScanKey(73), kPgDn = ScanKey(81), kCtrlPgUp = ScanKey(132),
+                  kCtrlPgDn = ScanKey(118), kIns = ScanKey(82), kDel = ScanKey(83),
+                  kShiftTab = ScanKey(15), kF1 = ScanKey(59);
 using Lines = std::vector<std::string>;
 
-const std::string kEnter = "\r", kBackspace = "\b", kTab = "\t", kEsc = "\x1b",
-                  kCtrlY = "\x19", kCtrlN = "\x0e", kCtrlP = "\x10";
+const std::string kEnter = "\r", kBackspace = "\b", kTab = "\t", kEsc = "\x1b", kCtrlY = "\x19",
+                  kCtrlN = "\x0e", kCtrlP = "\x10";
 constexpr int kAttr = 0x1E;
 constexpr int kIdleTicks = 1000000;  // room for every empty poll a test makes
 
@@ -149,8 +149,6 @@ class MemoTest : public ::testing::Test {
   int action_ = 0;
 };
 
-
-
 // The last line holding text (0 when none).
 int LastNonEmptyLineOf(const Lines& lines) {
   for (int k = static_cast<int>(lines.size()); k >= 1; --k) {
@@ -203,16 +201,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MemoOpenTest,
     ::testing::Values(
         // Nine words, 49 characters: broken at the last blank before column 21.
-        OpenCase{"sentence", "Please send the new estimates to Walter by Friday\x14",
+        OpenCase{"sentence",
+                 "Please send the new estimates to Walter by Friday\x14",
                  {"Please send the new", "estimates to Walter", "by Friday"}},
         OpenCase{"single_word_pulled_up", "Hello\x14World\x14", {"Hello World"}},
-        OpenCase{"second_line_does_not_fit", "Call the office\x14" "about the new roof\x14",
+        OpenCase{"second_line_does_not_fit",
+                 "Call the office\x14"
+                 "about the new roof\x14",
                  {"Call the office", "about the new roof"}},
-        OpenCase{"second_line_fits_but_has_words", "Call Bob\x14" "at the yard\x14",
+        OpenCase{"second_line_fits_but_has_words",
+                 "Call Bob\x14"
+                 "at the yard\x14",
                  {"Call Bob", "at the yard"}},
-        OpenCase{"long_word_cut_at_margin", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\x14",
+        OpenCase{"long_word_cut_at_margin",
+                 "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD\x14",
                  {"ABCDEFGHIJKLMNOPQRST", "UVWXYZABCD"}},
-        OpenCase{"blank_line_between_paragraphs", "Para one.\x14\x14Para two.\x14",
+        OpenCase{"blank_line_between_paragraphs",
+                 "Para one.\x14\x14Para two.\x14",
                  {"Para one.", "", "Para two."}},
         OpenCase{"indented_line_stays", "Items:\x14   nails\x14", {"Items:", "   nails"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -221,8 +226,11 @@ TEST_F(MemoTest, JoinedLinesReopenAsTheSameLines) {
   Open("Please send the new estimates to Walter by Friday\x14\x14    Thanks.\x14", 10, 6, 21, 20);
   const Lines before = First(5);
   const std::string stored = MemoJoin(lines_);
-  EXPECT_EQ(stored, "Please send the new\x14" "estimates to Walter\x14" "by Friday\x14\x14"
-                    "    Thanks.\x14");
+  EXPECT_EQ(stored,
+            "Please send the new\x14"
+            "estimates to Walter\x14"
+            "by Friday\x14\x14"
+            "    Thanks.\x14");
   action_ = kMemoClose;
   QEDITS(lines_, key_, action_, win_);
   Open(stored, 10, 6, 21, 20);
@@ -301,7 +309,10 @@ TEST_F(MemoTest, RightHeldDownStopsAtColumn255) {
 }
 
 TEST_F(MemoTest, WordKeysStopOnWordStartsAcrossLines) {
-  Open("Cut (two) boards\x14" "fit=them\x14", 4, 3, 21, 20);
+  Open(
+      "Cut (two) boards\x14"
+      "fit=them\x14",
+      4, 3, 21, 20);
   ASSERT_EQ(First(2), (Lines{"Cut (two) boards", "fit=them"}));
   const std::vector<int> rightStops = {6, 11};
   for (int stop : rightStops) {
@@ -337,7 +348,10 @@ TEST_F(MemoTest, ArrowsWrapAroundTheMargin) {
 }
 
 TEST_F(MemoTest, PagingKeysMoveWindowAndCursorTogether) {
-  Open("one two\x14three four\x14" "five six\x14", 20, 4, 21, 20);
+  Open(
+      "one two\x14three four\x14"
+      "five six\x14",
+      20, 4, 21, 20);
   ASSERT_EQ(win_.LinesInUse, 3);
   Press(kDown);
   Press(kPgDn);
@@ -390,7 +404,10 @@ TEST_F(MemoTest, ReflowAfterTheCallerWidensOrChangesTheText) {
 // --- Editing keys -------------------------------------------------------------------------
 
 TEST_F(MemoTest, BackspaceAtColumnOneJoinsWithTwoBlanksAfterAFullStop) {
-  Open("Ship it.\x14" "Call Bob back.\x14", 6, 4, 41, 40);
+  Open(
+      "Ship it.\x14"
+      "Call Bob back.\x14",
+      6, 4, 41, 40);
   ASSERT_EQ(First(2), (Lines{"Ship it.", "Call Bob back."}));
   Press(kDown);
   Press(kBackspace);
@@ -415,7 +432,10 @@ TEST_F(MemoTest, EnterSplitsAnIndentedLineAtTheCursor) {
 }
 
 TEST_F(MemoTest, EnterInOverwriteModeOnlyMovesToTheIndent) {
-  Open("  First line here\x14" "Next one\x14", 6, 4, 31, 30, 1);
+  Open(
+      "  First line here\x14"
+      "Next one\x14",
+      6, 4, 31, 30, 1);
   Press(kEnd);
   Press(kEnter);
   EXPECT_EQ(First(2), (Lines{"  First line here", "Next one"}));
@@ -451,12 +471,14 @@ TEST_F(MemoTest, CtrlPThenEscInsertsTheCharacterAndStaysOpen) {
   Press(kRight);
   Press(kCtrlP);
   Press(kEsc);
-  EXPECT_EQ(lines_[0], std::string("a\x1b" "b"));
+  EXPECT_EQ(lines_[0], std::string("a\x1b"
+                                   "b"));
   EXPECT_EQ(win_.KeyNotHandled, 0);
   EXPECT_EQ(win_.CursorCol, 3);
   Press(kEsc);  // without Ctrl-P, Esc is the caller's
   EXPECT_EQ(win_.KeyNotHandled, -1);
-  EXPECT_EQ(lines_[0], std::string("a\x1b" "b"));
+  EXPECT_EQ(lines_[0], std::string("a\x1b"
+                                   "b"));
 }
 
 TEST_F(MemoTest, KeysThatAreNotEditingKeysAreHandedBack) {
@@ -487,7 +509,10 @@ TEST_F(MemoTest, InsAndOverwrite) {
 }
 
 TEST_F(MemoTest, DelJoinsTheNextLineAtTheCursor) {
-  Open("Order nails\x14" "and glue today\x14", 6, 4, 31, 30);
+  Open(
+      "Order nails\x14"
+      "and glue today\x14",
+      6, 4, 31, 30);
   ASSERT_EQ(First(2), (Lines{"Order nails", "and glue today"}));
   Press(kEnd);
   Press(kDel);
@@ -509,7 +534,7 @@ TEST_F(MemoTest, TabAndShiftTabInInsertMode) {
 
 TEST_F(MemoTest, TabNeverMovesTheCursorLeftOrOffTheLine) {
   Open("abc", 4, 3, 21, 0);  // no margin: the text is taken as it stands
-  win_.TabWidth = 300;  // no stop fits in a line: Tab does nothing
+  win_.TabWidth = 300;       // no stop fits in a line: Tab does nothing
   Press(kEnd);
   ASSERT_EQ(win_.CursorCol, 5);
   Press(kTab);
@@ -548,7 +573,10 @@ TEST_F(MemoTest, AnotherMemoOpenedMeanwhileLeavesThisOnesModeAlone) {
 // --- Typing over the margin ------------------------------------------------------------------
 
 TEST_F(MemoTest, WordTypedPastTheMarginJoinsAContinuationLine) {
-  Open("Bring the ladder to\x14" "site\x14", 6, 4, 21, 20);
+  Open(
+      "Bring the ladder to\x14"
+      "site\x14",
+      6, 4, 21, 20);
   ASSERT_EQ(First(2), (Lines{"Bring the ladder to", "site"}));
   Press(kEnd);
   TypeText("x");
@@ -569,7 +597,10 @@ TEST_F(MemoTest, WordTypedPastTheMarginGoesAboveAnIndentedLine) {
 }
 
 TEST_F(MemoTest, WordPushedPastTheMarginKeepsItsSentenceSpacing) {
-  Open("Get the ladder done.\x14" "call\x14", 6, 4, 21, 20);
+  Open(
+      "Get the ladder done.\x14"
+      "call\x14",
+      6, 4, 21, 20);
   ASSERT_EQ(First(2), (Lines{"Get the ladder done.", "call"}));
   Press("A");  // insert mode at column 1 pushes "done." over the margin
   EXPECT_EQ(First(2), (Lines{"AGet the ladder", "done.  call"}));
@@ -621,8 +652,9 @@ TEST_F(MemoTest, EveryKeyLeavesTheWindowAsAFullRedraw) {
 
 TEST_F(MemoTest, TypingWithWrapKeepsTheWindowAsAFullRedraw) {
   Open("", 10, 4, 21, 20);
-  TypeText("Replace the rotten sill plate and two studs at the back door. Check the "
-           "flashing too");
+  TypeText(
+      "Replace the rotten sill plate and two studs at the back door. Check the "
+      "flashing too");
   EXPECT_EQ(First(5), (Lines{"Replace the rotten", "sill plate and two", "studs at the back",
                              "door. Check the", "flashing too"}));
   EXPECT_EQ(win_.FirstLine, 2);  // the window followed the cursor down
@@ -648,9 +680,10 @@ void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
 TEST_P(MemoRandomKeysTest, WindowCursorAndArrayStaySound) {
   const Geometry& geo = GetParam();
   const std::vector<std::string> keys = {
-      "a", "b", "c", "d", "e", " ", " ", ".", "x", "y", kEnter, kBackspace, kBackspace, kTab,
-      kDel, kUp, kDown, kLeft, kRight, kHome, kEnd, kCtrlLeft, kCtrlRight, kCtrlHome, kCtrlEnd,
-      kPgUp, kPgDn, kCtrlPgUp, kCtrlPgDn, kIns, kShiftTab, kCtrlY, kCtrlN, kCtrlP, kEsc, kF1};
+      "a",       "b",       "c",        "d",        "e",        " ",       " ",      ".",   "x",
+      "y",       kEnter,    kBackspace, kBackspace, kTab,       kDel,      kUp,      kDown, kLeft,
+      kRight,    kHome,     kEnd,       kCtrlLeft,  kCtrlRight, kCtrlHome, kCtrlEnd, kPgUp, kPgDn,
+      kCtrlPgUp, kCtrlPgDn, kIns,       kShiftTab,  kCtrlY,     kCtrlN,    kCtrlP,   kEsc,  kF1};
   std::mt19937 random(20261222);
   Open("Start of the memo. It has a few words\x14\x14  and an indented line\x14", geo.capacity,
        geo.height, geo.width, geo.wrap, -1, geo.row, geo.col);
@@ -672,14 +705,13 @@ TEST_P(MemoRandomKeysTest, WindowCursorAndArrayStaySound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Geometries, MemoRandomKeysTest,
-    ::testing::Values(Geometry{"narrow_wrapped", 6, 3, 12, 11, 5, 10},
-                      Geometry{"field_sized", 12, 4, 21, 20, 8, 30},
-                      Geometry{"unwrapped", 8, 3, 10, 0, 2, 2},
-                      Geometry{"taller_than_its_lines", 3, 5, 15, 10, 10, 10},
-                      Geometry{"clamped_at_the_corner", 9, 5, 20, 19, 23, 70}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Geometries, MemoRandomKeysTest,
+                         ::testing::Values(Geometry{"narrow_wrapped", 6, 3, 12, 11, 5, 10},
+                                           Geometry{"field_sized", 12, 4, 21, 20, 8, 30},
+                                           Geometry{"unwrapped", 8, 3, 10, 0, 2, 2},
+                                           Geometry{"taller_than_its_lines", 3, 5, 15, 10, 10, 10},
+                                           Geometry{"clamped_at_the_corner", 9, 5, 20, 19, 23, 70}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Mouse ---------------------------------------------------------------------------------
 
@@ -739,7 +771,8 @@ TEST_F(MemoStandaloneTest, RunsUntilEscAndRestoresTheScreen) {
   action_ = kMemoStandalone;
   QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(action_, kMemoStandalone);
-  EXPECT_EQ(lines_[0], std::string("ab\x1b" "c"));
+  EXPECT_EQ(lines_[0], std::string("ab\x1b"
+                                   "c"));
   EXPECT_EQ(win_.Changed, -1);
   EXPECT_EQ(win_.InsertMode, -1);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
