@@ -1,0 +1,221 @@
+// The labor and material expense screens run from the menu on master files
+// laid out byte for byte: the customer block with its ZIP+4 and telephone
+// shapes, the markup, workman's compensation and employee lookups, codes not
+// on file, and the costs the form works out from the rates it was given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kLabor = 2;
+constexpr int kMaterial = 3;
+
+// The masters of a small contractor: one customer, two markup codes, one
+// workman's compensation code and two employees.
+void WriteMasters(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "123456789", "1234567890", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+  MasterBuilder markups;
+  markups.Add(MarkupRecord("M10", 10.0), "M10", 5);
+  markups.Add(MarkupRecord("M25", 25.0), "M25", 5);
+  markups.Write(s, "MARKUP");
+  MasterBuilder workmans;
+  workmans.Add(WorkmanRecord("W1", "Carpentry", 7.125), "W1", 5);
+  workmans.Write(s, "WORKMAN");
+  MasterBuilder employees;
+  employees.Add(EmployeeRecord("E1", "Ann Lee", 20.0), "E1", 8);
+  // 33 characters: the entry's name field holds 32.
+  employees.Add(EmployeeRecord("E2", "Bartholomew Quentin Fitzgeraldson", 30.0), "E2", 8);
+  employees.Write(s, "EMPLOYE");
+}
+
+TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kLabor);
+  s.Term().Key(kEnter);  // past field 1
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "LABEXP");
+  EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
+  EXPECT_EQ(app.Values[8][0], "12345-6789");
+  EXPECT_EQ(app.Values[9][0], "(123) 456-7890");
+  EXPECT_EQ(app.Values[10][0], "JOB-7A");
+  EXPECT_EQ(s.Cells(6, 44, 10), "12345-6789");
+  EXPECT_EQ(s.Cells(4, 54, 14), "(123) 456-7890");
+  // The data record holds the digits.
+  EXPECT_EQ(Bytes(app.Values[0][0], 91, 9), "123456789");
+  EXPECT_EQ(Bytes(app.Values[0][0], 100, 10), "1234567890");
+}
+
+
+// Keys of a labor entry up to leaving the employee field: the customer,
+// the markup and workman's compensation codes, then `employee`.
+void LaborUpToEmployee(Scenario& s, const std::string& markup, const std::string& employee) {
+  OpenTransaction(s, kLabor);
+  s.Term().Key(kEnter);  // field 1
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // date
+  s.Term().Key(kEnter);  // phase
+  s.Term().Type(markup);
+  s.Term().Key(kEnter);
+  s.Term().Type("W1");
+  s.Term().Key(kEnter);
+  s.Term().Type(employee);
+  s.Term().Key(kEnter);
+}
+
+TEST(JobCostScenario, UnknownEmployeeShowsNoemplEmptiesTheFieldAndReturnsToIt) {
+  {
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    LaborUpToEmployee(s, "M10", "E9");
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Dump().find("There is no employee with that number."), std::string::npos);
+    EXPECT_GT(s.Term().Beeps(), 0);
+  }
+  Scenario s;
+  WriteMasters(s);
+  LaborUpToEmployee(s, "M10", "E9");
+  s.Term().Key(kEnter);  // the message's button
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(s.Term().Dump().find("There is no employee"), std::string::npos);
+  EXPECT_EQ(app.Edit.FieldNo, 17);
+  EXPECT_EQ(app.Values[17][0], std::string(8, ' '));
+  EXPECT_EQ(s.Cells(11, 13, 8), std::string(8, ' '));
+  // Nothing was copied.
+  EXPECT_EQ(app.Values[18][0], std::string(32, ' '));
+}
+
+TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
+  {
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    OpenTransaction(s, kLabor);
+    for (int i = 0; i < 4; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3, 11
+    s.Term().Key(kEnter);                               // field 12 left empty
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Dump().find("There is no markup code like that."), std::string::npos);
+  }
+  {
+    Scenario s;
+    WriteMasters(s);
+    OpenTransaction(s, kLabor);
+    for (int i = 0; i < 5; ++i) s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // the message's button
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(App().Edit.FieldNo, 12);
+  }
+  Scenario s;
+  WriteMasters(s);
+  OpenTransaction(s, kMaterial);
+  for (int i = 0; i < 3; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3
+  s.Term().Key(kEnter);                               // field 12 passed over empty
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().FormName, "MATEXP");
+  EXPECT_EQ(s.Term().Dump().find("There is no markup code"), std::string::npos);
+  EXPECT_EQ(s.Term().Beeps(), 0);
+  EXPECT_EQ(App().Edit.FieldNo, 17);
+}
+
+TEST(JobCostScenario, MaterialMarkupLookupFillsFieldSixteenAndTheTotal) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kMaterial);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("M25");
+  s.Term().Key(kEnter);  // to field 17, the material code
+  s.Term().Type("LUMBER");
+  s.Term().Key(kEnter);
+  s.Term().Type("2x4 studs");
+  s.Term().Key(kEnter);
+  s.Term().Type("200");  // the material amount
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("MATEXP.DB");
+  ASSERT_EQ(file.size(), 190U);
+  EXPECT_EQ(Bytes(file, 1, 8), "C100    ");
+  EXPECT_EQ(Bytes(file, 11, 12), "Harbor Lofts");
+  EXPECT_EQ(Bytes(file, 91, 9), "123456789");
+  EXPECT_EQ(Bytes(file, 116, 5), "M25  ");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 121), 25.0);
+  EXPECT_EQ(Bytes(file, 129, 8), "LUMBER  ");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 169), 200.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 181), 250.0);  // amount plus 25 % markup
+}
+
+TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsShown) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  LaborUpToEmployee(s, "M10", "E1");
+  s.Term().Key(kEnter);  // pay rate as filled in
+  s.Term().Type("8");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("LABEXP.DB");
+  ASSERT_EQ(file.size(), 256U);
+  // 7.125 in a field of two decimals shows and is stored as 7.13.
+  EXPECT_EQ(s.ReadDataFile("LABEXP.DB").substr(141, 9), "Carpentry");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 171), 7.13);
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 128), 10.0);
+  EXPECT_EQ(Bytes(file, 179, 8), "E1      ");
+  EXPECT_EQ(Bytes(file, 187, 7), "Ann Lee");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 219), 20.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 231), 160.0);
+  // (labor + comp) plus the markup on both, as the form's formulas say.
+  const double burden = 160.0 * 7.13 / 100.0;
+  EXPECT_NEAR(DoubleAt(file, 247), (160.0 + burden) * 1.10, 0.005);
+  // The form is cleared for the next entry.
+  EXPECT_EQ(App().RecNo, 2);
+  EXPECT_EQ(App().Values[16][0].find_first_not_of(' '), std::string::npos);
+}
+
+TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  LaborUpToEmployee(s, "M10", "E1");
+  s.Term().Key(kEnter);
+  s.Term().Type("8");
+  s.Term().Key(kEnter);
+  s.Term().Key(Up());  // the hours' row
+  s.Term().Key(Up());  // the employee's row
+  s.Term().Type("E2");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  // The 33-character name is cut to the field's 32.
+  EXPECT_EQ(app.Values[18][0], "Bartholomew Quentin Fitzgeraldso");
+  EXPECT_EQ(s.Cells(11, 24, 33), "Bartholomew Quentin Fitzgeraldso ");
+  EXPECT_EQ(app.Values[19][0], "    $30.00");
+  EXPECT_EQ(app.Values[21][0], "     $240.00");
+  const double burden = 240.0 * 7.13 / 100.0;
+  EXPECT_NEAR(DoubleAt(app.Values[0][0], 247), (240.0 + burden) * 1.10, 0.005);
+  EXPECT_EQ(s.Cells(17, 26, 12), "     $282.82");
+}
+
+}  // namespace
+}  // namespace warble::scenario
