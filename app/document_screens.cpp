@@ -8,6 +8,7 @@
 #include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
+#include "reports/documents.h"
 
 namespace warble {
 
@@ -67,6 +68,7 @@ void InvoiceScreen() {
                       InvoiceIndexKey(app.Values[1][0], app.Values[3][0]));
     });
   };
+  screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
   screen.FieldLeft = [&customers, &products](int left) {
     if (left == 3) {
       InvoiceCustomer(customers);
@@ -88,6 +90,9 @@ void PurchaseOrderScreen() {
   DocumentScreen screen;
   screen.Numbers = &numbers;
   screen.Save = [&numbers] { SaveDocument(numbers); };
+  screen.Print = [] {
+    PrintDocument([](const FormValues& values) { PrintPurchaseOrder(values); });
+  };
   screen.FieldLeft = [&vendors](int left) {
     if (left == 4) VendorLookup(vendors, 4, 5);
   };

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/error_trap.h"
 #include "app/next_numbers.h"
 #include "app/tasks.h"
+#include "console/error.h"
 #include "console/text.h"
 #include "forms/byte_order.h"
 #include "forms/calc.h"
@@ -22,6 +24,12 @@ namespace {
 
 // Set while a numbered screen is being left.
 bool g_leaving = false;
+
+// The record number the last SaveDocument wrote.
+int32_t g_lastSaved = 0;
+
+// Printer faults: device fault, out of paper.
+bool IsPrinterFault(int number) { return number == 25 || number == 27; }
 
 // Whether field is a field of the running form's arrays.
 bool HasField(int field) {
@@ -275,6 +283,7 @@ void SaveDocument(NumberReservation& reservation, const std::function<void()>& e
   const std::string fieldOne = HasField(1) ? app.Values[1][0] : std::string();
   WriteRecord(app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
+  g_lastSaved = app.RecNo;
   if (extra) extra();
   if (isNew) NoteDocumentSaved(reservation, fieldOne);
   app.Edit.Changed = 0;
@@ -284,6 +293,31 @@ void SaveDocument(NumberReservation& reservation, const std::function<void()>& e
 }
 
 bool LeavingDocumentScreen() { return g_leaving; }
+
+void PrintDocument(const std::function<void(const FormValues&)>& print) {
+  AppState& app = App();
+  if (PickForm(app.LibraryName, "PRINTRE") == 1) {
+    const FormValues printed = app.Values;
+    g_lastSaved = 0;
+    SaveScreenRecord();
+    const int32_t savedAs = g_lastSaved;
+    try {
+      print(printed);
+    } catch (const RuntimeError& error) {
+      if (!IsPrinterFault(error.Number())) throw;
+      AppendErrorLog(error.Number());
+      PickForm(app.LibraryName, ErrorFormFor(error.Number()));
+      // The document is on file; it stays on screen as that stored record,
+      // to be printed again once the printer is put right.
+      if (savedAs >= 1) {
+        app.Values = printed;
+        app.RecNo = savedAs;
+        app.Edit.Changed = 0;
+      }
+    }
+  }
+  app.Action = kEditPrepare;
+}
 
 void RunDocumentScreen(const DocumentScreen& screen) {
   AppState& app = App();

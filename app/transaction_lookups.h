@@ -158,6 +158,15 @@ void SaveDocument(NumberReservation& reservation, const std::function<void()>& e
 // LeaveScreen.
 void RunDocumentScreen(const DocumentScreen& screen);
 
+// F10 of a document screen: asks "PRINTRE"; on its first button the
+// document is saved first (so a printer that fails cannot cost it; the save
+// uses up its number and gives the next form the following one), then
+// printed from the values it was saved with. A printer fault (25 or 27) is
+// logged and its error form shown, and the screen goes on showing the saved
+// document, which a later F10 rewrites in place and prints again; any other
+// run-time error goes on to the error trap. Action = 1 in every case.
+void PrintDocument(const std::function<void(const FormValues&)>& print);
+
 // Whether the running numbered screen is being left (its save then gives
 // no number to the cleared form).
 bool LeavingDocumentScreen();
