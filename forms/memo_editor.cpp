@@ -347,7 +347,7 @@ int PullUpPhase(Ed& e, int start) {
       ++k;
       continue;
     }
-    e.L(k) = cur + std::string(static_cast<size_t>(sp), ' ') + moving;
+    e.L(k).append(static_cast<size_t>(sp), ' ').append(moving);
     e.L(k + 1) = rest;
     e.full = true;
     if (e.L(k + 1).empty()) {

@@ -122,8 +122,10 @@ class MemoTest : public ::testing::Test {
       const std::string line =
           k >= 1 && k <= static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(k - 1)] : "";
       for (int c = 0; c < win_.Width; ++c) {
-        const size_t pos = static_cast<size_t>(win_.FirstCol - 1 + c);
-        const uint8_t want = pos < line.size() ? static_cast<uint8_t>(line[pos]) : ' ';
+        const int pos = win_.FirstCol - 1 + c;
+        const uint8_t want = pos < static_cast<int>(line.size())
+                                 ? static_cast<uint8_t>(line[static_cast<size_t>(pos)])
+                                 : ' ';
         const Cell& got = s.At(win_.TopRow + r, win_.LeftCol + c);
         if (got.ch != want || got.attr != kAttr) {
           return ::testing::AssertionFailure()
