@@ -164,6 +164,49 @@ LibraryForm TwoTextForm() {
   return f;
 }
 
+LibraryForm ThreeTextForm() {
+  LibraryForm f = SimpleForm("THREE");
+  f.Fields = {Field(kTextField, 3, 5, 9, "ONE"), Field(kTextField, 4, 5, 9, "TWO"),
+              Field(kTextField, 5, 5, 9, "THREE")};
+  return f;
+}
+
+struct MoveCase {
+  std::string name;
+  std::vector<std::string> before;  // keys handled in field 2 first
+  std::string key;
+  int field;  // FieldNo after the key
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldMoveTest : public FormEditorTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(FieldMoveTest, KeyMovesFromTheMiddleField) {
+  const MoveCase& c = GetParam();
+  Load({ThreeTextForm()});
+  st.FieldNo = 2;
+  Call();
+  for (const std::string& k : c.before) Press(k);
+  ASSERT_EQ(st.FieldNo, 2);
+  Press(c.key);
+  EXPECT_EQ(st.FieldNo, c.field);
+  Call();
+  EXPECT_EQ(st.PrevFieldNo, c.field);  // entered by the next call
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldMoveTest,
+    ::testing::Values(MoveCase{"Tab", {}, "\t", 3}, MoveCase{"Enter", {}, "\r", 3},
+                      MoveCase{"ShiftTab", {}, kShiftTab, 1}, MoveCase{"Down", {}, kDown, 3},
+                      MoveCase{"Up", {}, kUp, 1}, MoveCase{"CtrlHome", {}, ScanKey(119), 1},
+                      MoveCase{"CtrlEnd", {}, ScanKey(117), 3}, MoveCase{"PgUp", {}, kPgUp, 1},
+                      MoveCase{"PgDn", {}, kPgDn, 3}, MoveCase{"LeftAtStart", {}, kLeft, 1},
+                      MoveCase{"BackspaceAtStart", {}, "\b", 1},
+                      MoveCase{"RightAtEnd", {kRight, kRight, kRight, kRight}, kRight, 3},
+                      MoveCase{"TypingPastTheEnd", {"a", "b", "c", "d"}, "e", 3}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+
 TEST_F(FormEditorTest, CallWithoutKeyReportsNothingAndChangesNothing) {
   Load({TwoTextForm()});
   Call();
