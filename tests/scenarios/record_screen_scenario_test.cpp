@@ -1,0 +1,98 @@
+// What every record screen shares, on a plain record screen and a master
+// screen: the plain save of new records, files closed on leaving, the record
+// number a "RETRIEVE" answer names, and a printer fault under the
+// calculator's tape, which is reported without losing the entry.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/error_trap.h"
+#include "app/record_files.h"
+#include "app/record_screen.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+
+namespace warble::scenario {
+namespace {
+
+TEST(RecordNumberOf, AnswersOfTheRetrievePrompt) {
+  struct Case {
+    const char* answer;
+    int32_t number;
+  };
+  const Case cases[] = {
+      {"7       ", 7},
+      {"", 0},
+      {"        ", 0},
+      {"abc", 0},
+      {"-1      ", -1},
+      {"  12", 12},
+      {"2.6", 3},
+      {"99999999999", std::numeric_limits<int32_t>::max()},
+      {"-99999999999", std::numeric_limits<int32_t>::min()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RecordNumberOf(c.answer), c.number) << '"' << c.answer << '"';
+}
+
+class RecordScreenScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+    s.Term().RecordFrames(true);
+  }
+  Scenario s;
+};
+
+TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesTheFiles) {
+  // A record screen with nothing but the shared keys, on the service form.
+  int dataFile = 0;
+  RegisterTask(2, 7, [&] {
+    dataFile = App().Defs[0].DataFileNo;
+    RunRecordScreen(RecordScreen{});
+  });
+  ChooseItem(s, 2, 7);
+  s.Term().Type("S1");
+  s.Term().Key(F(3));
+  s.Term().Type("S2");
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"),
+            RecordOf("SERVICE", {{0, Pad("S1", 4)}}) + RecordOf("SERVICE", {{0, Pad("S2", 4)}}));
+  // The plain save keeps no index.
+  EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
+  EXPECT_EQ(App().RecCount, 2);
+  EXPECT_EQ(App().RecNo, 3);
+  ASSERT_NE(dataFile, 0);
+  EXPECT_FALSE(RecordFileOpen(dataFile));
+}
+
+TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn) {
+  // Every tape job fails when it ends: the command behind the printer exits
+  // with an error.
+  ScopedEnv printer("WARBLE_PRINTER", "|cat >/dev/null; exit 3");
+  const int trapsBefore = ErrorTrapCount();
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(F(5));
+  s.Term().Key(F(7));   // the tape on
+  s.Term().Type("5");
+  s.Term().Key(kEsc);   // closes the calculator: the job ends and fails
+  s.Term().Key(kEnter); // answers the error form
+  s.Term().Key(F(3));   // the entry is still there and is saved
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), " Calculator "));
+  const std::string log = s.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25U);
+  EXPECT_EQ(log.substr(22), " 25");
+  EXPECT_EQ(ErrorTrapCount(), trapsBefore);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), RecordOf("PRODUCT", {{0, Pad("AB", 8)}}));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8));
+}
+
+}  // namespace
+}  // namespace warble::scenario
