@@ -7,7 +7,8 @@
 // of console/text.h.
 //
 // Line array: std::vector<std::string>, line k is Lines[k - 1]; its size is the
-// line capacity and is never changed by the editor. Lines past the last one in
+// line capacity and is never changed by the editor (an empty array is given
+// its one line, as it could hold no text at all). Lines past the last one in
 // use are empty. A stored memo value ends every line with the paragraph mark
 // (character 20); put the whole value in line 1 and the open turns the marks
 // back into line breaks. Reflowing then fills short lines from the ones below,
