@@ -10,6 +10,7 @@
 #include "console/error.h"
 #include "console/printer.h"
 #include "console/text.h"
+#include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
 #include "reports/documents.h"
@@ -23,10 +24,17 @@ namespace {
 bool IsPrinterFault(int number) { return number == 25 || number == 27; }
 
 // The trimmed screen text of field n of the running form ("" when absent).
+// A date field still being typed in when F10 came has not been tidied by
+// leaving it ("03-02-2093" for a typed 93): it is tidied here as leaving it
+// would, so the report gets the date the operator sees once it is accepted.
 std::string FieldText(int n) {
-  const FormValues& v = App().Values;
-  if (static_cast<size_t>(n) >= v.size()) return {};
-  return std::string(TrimBoth(v[static_cast<size_t>(n)][0]));
+  const AppState& app = App();
+  if (static_cast<size_t>(n) >= app.Values.size()) return {};
+  std::string text = app.Values[static_cast<size_t>(n)][0];
+  if (static_cast<size_t>(n) < app.Defs.size() && app.Defs[static_cast<size_t>(n)].FieldType == kDateField &&
+      text.size() == 10)
+    NormaliseDate(text);
+  return std::string(TrimBoth(text));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// The Reports menu seen by the operator: the print question, the listing on
+// the printer, the expense parameter forms (F10 prints once, Esc nothing), a
+// failing printer during a listing (the error trap and the menu again), and
+// a failing printer under a document (the error form, the log, and the
+// screen going on).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dispatch.h"
+#include "app/error_trap.h"
+#include "app/report_items.h"
+#include "console/dates.h"
+#include "console/printer.h"
+#include "reports/listings.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+
+namespace warble::scenario {
+namespace {
+
+// How often bytes occur in text.
+int Count(const std::string& text, const std::string& bytes) {
+  int n = 0;
+  for (size_t at = text.find(bytes); at != std::string::npos; at = text.find(bytes, at + 1)) ++n;
+  return n;
+}
+
+// A customer record at the offsets the customer listing reads.
+std::string Customer(const std::string& account, const std::string& name) {
+  std::string r(kCustomerRecordLength, ' ');
+  r.replace(1, account.size(), account);
+  r.replace(11, name.size(), name);
+  r.replace(100, 10, "5035550000");
+  return r;
+}
+
+// A labor record of a job on a date, with the amounts as 8-byte reals.
+std::string Labor(const std::string& job, const std::string& date, const std::string& employee, double amount) {
+  std::string r(kLaborRecordLength, ' ');
+  r.replace(1, job.size(), job);
+  const auto day = static_cast<uint16_t>(DateToDays(date));
+  r[9] = static_cast<char>(day & 0xFF);
+  r[10] = static_cast<char>(day >> 8);
+  r.replace(179, employee.size(), employee);
+  const auto bits = std::bit_cast<uint64_t>(amount);
+  for (int i = 0; i < 8; ++i) {
+    r[231 + static_cast<size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    r[247 + static_cast<size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  }
+  return r;
+}
+
+class ReportScenario : public ::testing::Test {
+ protected:
+  ReportScenario() : printer_("WARBLE_PRINTER", (s_.Dir() + "/PRINTED.OUT").c_str()) {}
+  std::string Printed() const { return s_.ReadDataFile("PRINTED.OUT"); }
+
+  Scenario s_;
+  ScopedEnv printer_;
+};
+
+TEST_F(ReportScenario, CustomerListingPrintsOnYesWithThePrintingScreen) {
+  ASSERT_TRUE(s_.HasLibrary());
+  s_.WriteDataFile("WBCUST.DB", Customer("AC1", "Smith Hardware"));
+  s_.Term().RecordFrames(true);
+  ChooseItem(s_, 5, 1);
+  s_.Term().Key("Y");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(Showed(s_.Term(), "Print now?"));
+  EXPECT_TRUE(Showed(s_.Term(), "The report is going to the printer."));
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.substr(0, 5), "\x1b" "C@\r\n");
+  EXPECT_NE(printed.find("  AC1         Smith Hardware"), std::string::npos);
+  EXPECT_EQ(printed.substr(printed.size() - 6), "\x0c\r\n\x1b\r\n");
+  // The menu is back with the printing screen gone.
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(s_.Cells(row, 1, 80).find("Please wait"), std::string::npos);
+  EXPECT_EQ(App().ReportName, "WBCUST");
+}
+
+TEST_F(ReportScenario, AnyOtherAnswerPrintsNothing) {
+  ASSERT_TRUE(s_.HasLibrary());
+  for (const char* answer : {"N", kEsc}) {
+    ChooseItem(s_, 5, 6);
+    s_.Term().Key(answer);
+    // Back at the menu: close it to start the next choice from the bar.
+    s_.Term().Key(kEsc);
+  }
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(ReportScenario, LaborExpenseF10PrintsOnceForTheJobAndDates) {
+  ASSERT_TRUE(s_.HasLibrary());
+  s_.WriteDataFile("LABEXP.DB", Labor("JOB1", "03-01-1993", "E1", 10) + Labor("JOB2", "03-01-1993", "E2", 20) +
+                                    Labor("JOB1", "03-02-1993", "E3", 30));
+  s_.Term().RecordFrames(true);
+  ChooseItem(s_, 5, 3);
+  s_.Term().Key("Y");
+  s_.Term().Type("JOB1");
+  s_.Term().Key(kEnter);
+  s_.Term().Type("030293");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(F(10));
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(Showed(s_.Term(), "Labor Expense Report"));
+  const std::string printed = Printed();
+  EXPECT_EQ(Count(printed, "\x1b" "C@\r\n"), 1);
+  EXPECT_EQ(Count(printed, "\r\nE3 "), 1) << printed;
+  EXPECT_EQ(Count(printed, "\r\nE1 "), 0);
+  EXPECT_EQ(Count(printed, "\r\nE2 "), 0);
+  // The totals are those of the one printed entry; the empty to date is no
+  // upper bound.
+  EXPECT_NE(printed.find("Total Labor For Employees ----->      $30.00 "), std::string::npos);
+  // The parameter form is closed: the menu bar is what takes the keys.
+  EXPECT_EQ(App().MenuNo, 5);
+}
+
+TEST_F(ReportScenario, ExpenseFormLeftWithEscPrintsNothing) {
+  ASSERT_TRUE(s_.HasLibrary());
+  ChooseItem(s_, 5, 4);
+  s_.Term().Key("Y");
+  s_.Term().Type("JOB1");
+  s_.Term().Key(kEsc);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(ReportScenario, FailingPrinterDuringAListingGoesToTheTrapAndTheMenu) {
+  ASSERT_TRUE(s_.HasLibrary());
+  s_.WriteDataFile("WBCUST.DB", Customer("AC1", "Smith Hardware"));
+  ScopedEnv failing("WARBLE_PRINTER", "|cat >/dev/null; exit 2");
+  const int trapped = ErrorTrapCount();
+  s_.Term().RecordFrames(true);
+  ChooseItem(s_, 5, 1);
+  s_.Term().Key("Y");
+  s_.Term().Key(kEnter);  // answers the error form
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
+  const std::string log = s_.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25u);
+  EXPECT_EQ(log.substr(22, 3), " 25");
+  EXPECT_EQ(ErrorTrapCount(), trapped + 1);
+  EXPECT_EQ(App().MenuNo, 5);
+  EXPECT_EQ(App().Choice, 1);
+  EXPECT_FALSE(PrinterJobOpen());
+}
+
+// A document printed from a screen: the printer fails, the error is shown
+// and logged, and the screen's routine goes on with its values untouched.
+TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
+  ASSERT_TRUE(s_.HasLibrary());
+  ScopedEnv failing("WARBLE_PRINTER", "|cat >/dev/null; exit 1");
+  const int trapped = ErrorTrapCount();
+  int printed = -1;
+  bool wentOn = false;
+  FormValues values(62);
+  values[1][0] = "I000042";
+  RegisterMenuRoutine(2, 3, [&] {
+    printed = PrintInvoiceKeepingEntry(values) ? 1 : 0;
+    wentOn = true;
+  });
+  s_.Term().RecordFrames(true);
+  ChooseItem(s_, 2, 3);
+  s_.Term().Key(kEnter);  // answers the error form
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(printed, 0);
+  EXPECT_TRUE(wentOn);
+  EXPECT_EQ(values[1][0], "I000042");
+  EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
+  const std::string log = s_.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25u);
+  EXPECT_EQ(log.substr(22, 3), " 25");
+  EXPECT_EQ(ErrorTrapCount(), trapped);
+  EXPECT_FALSE(PrinterJobOpen());
+}
+
+TEST_F(ReportScenario, DocumentOnAWorkingPrinterPrintsAndSaysSo) {
+  ASSERT_TRUE(s_.HasLibrary());
+  bool printed = false;
+  FormValues values(58);
+  values[1][0] = "P000007";
+  RegisterMenuRoutine(2, 3, [&] { printed = PrintPurchaseOrderKeepingEntry(values); });
+  ChooseItem(s_, 2, 3);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(printed);
+  EXPECT_NE(Printed().find("Purchase No:P000007\r\n"), std::string::npos);
+  EXPECT_EQ(s_.ReadDataFile("ERCODE.DB"), "");
+}
+
+// F10 hands the report the three fields trimmed, a date being typed tidied
+// as leaving the field would, and an empty date as no day number.
+TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
+  ASSERT_TRUE(s_.HasLibrary());
+  std::string got;
+  int calls = 0;
+  RegisterMenuRoutine(5, 3, [&] {
+    RunExpenseItem("LABEXP", "LABEXPRE",
+                   [&](const std::string& r, const std::string& job, const std::string& from, const std::string& to) {
+                     ++calls;
+                     got = r + "|" + job + "|" + from + "|" + to + "|";
+                     EXPECT_EQ(DateToDays(to), kBadDayNumber);
+                   });
+  });
+  ChooseItem(s_, 5, 3);
+  s_.Term().Key("Y");
+  s_.Term().Type("  J 1");
+  s_.Term().Key(kEnter);
+  s_.Term().Type("030293");
+  s_.Term().Key(F(10));
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, "LABEXP|J 1|03-02-1993|-  -20|");
+}
+
+}  // namespace
+}  // namespace warble::scenario
