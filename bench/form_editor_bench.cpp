@@ -67,7 +67,8 @@ class CountingPty {
   }
   // Types bytes as the operator's keyboard would.
   void Type(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
   }
 
   std::unique_ptr<CursesTerminal> terminal;

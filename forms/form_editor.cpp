@@ -81,8 +81,8 @@ struct Editor {
   int listCol = 1;
   // The memo field being edited by the text field editor.
   bool memoMode = false;
-  int memoField = 0;       // the field the memo editor is open on (0 none)
-  bool memoOpen = false;   // the memo editor has saved the screen: close it on leaving
+  int memoField = 0;      // the field the memo editor is open on (0 none)
+  bool memoOpen = false;  // the memo editor has saved the screen: close it on leaving
   std::vector<std::string> memoLines;
   EditWindow memoWin;
   int memoAction = 0;
@@ -247,7 +247,8 @@ void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
   if (st.FieldNo <= st.FirstIndex) st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1);
   if (values.empty() || defs.empty()) return;
   std::string& record = values[0][0];
-  if (record.empty()) record.assign(static_cast<size_t>(std::max<int>(0, defs[0].RecordLength())), ' ');
+  if (record.empty())
+    record.assign(static_cast<size_t>(std::max<int>(0, defs[0].RecordLength())), ' ');
   e.lastField = LastOfForm(st.FirstIndex, values, defs);
   const int last = std::min<int>(LastFieldIndex(defs), Usable(values, defs));
   for (int i = 1; i <= last; ++i) {
@@ -308,7 +309,8 @@ void OpenMemo(int f, const FormValues& values, const FieldDefs& defs, const Edit
   const std::string& text = values[static_cast<size_t>(f)][0];
   const int wrap = std::clamp<int>(w.WrapWidth, 10, 255);
   const int wrapped = static_cast<int>(MemoLines(text, wrap).size());
-  const int room = std::max({wrapped + w.Height, kMaxMemoText / wrap + 1, static_cast<int>(w.Height)});
+  const int room =
+      std::max({wrapped + w.Height, kMaxMemoText / wrap + 1, static_cast<int>(w.Height)});
   e.memoLines.assign(static_cast<size_t>(room), std::string());
   e.memoLines[0] = text;
   e.memoField = f;
@@ -457,9 +459,11 @@ bool OpenPickList(int f, const FormValues& values, const FieldDefs& defs, EditSt
   e.choiceWidth = 1;
   for (int i = 1; i <= count; ++i) {
     std::string padded = e.choices[static_cast<size_t>(i)];
-    if (static_cast<int>(padded.size()) < def.StoreLen) padded.resize(static_cast<size_t>(def.StoreLen), ' ');
+    if (static_cast<int>(padded.size()) < def.StoreLen)
+      padded.resize(static_cast<size_t>(def.StoreLen), ' ');
     if (padded == text && e.choice == 1 && i != 1) e.choice = i;
-    e.choiceWidth = std::max<int>(e.choiceWidth, static_cast<int>(e.choices[static_cast<size_t>(i)].size()));
+    e.choiceWidth =
+        std::max<int>(e.choiceWidth, static_cast<int>(e.choices[static_cast<size_t>(i)].size()));
   }
   int row = def.Row;
   int col = def.RightCol + 1;
@@ -583,7 +587,8 @@ void TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
   if (st.CursorPos < 1 || st.CursorPos > len) return;
   if (st.InsertMode != 0) {
     const int p = NextLiteral(e, st.CursorPos, len);
-    for (int q = p - 1; q > st.CursorPos; --q) text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q - 2)];
+    for (int q = p - 1; q > st.CursorPos; --q)
+      text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q - 2)];
   }
   text[static_cast<size_t>(st.CursorPos - 1)] = ch;
   DrawField(def, text);
@@ -604,7 +609,8 @@ void DeleteAt(FormValues& values, const FieldDefs& defs, EditState& st) {
   const int len = static_cast<int>(text.size());
   if (st.CursorPos < 1 || st.CursorPos > len || MaskLiteral(e, st.CursorPos)) return;
   const int p = NextLiteral(e, st.CursorPos, len);
-  for (int q = st.CursorPos; q < p - 1; ++q) text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q)];
+  for (int q = st.CursorPos; q < p - 1; ++q)
+    text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q)];
   text[static_cast<size_t>(p - 2)] = ' ';
   DrawField(defs[static_cast<size_t>(st.FieldNo)], text);
   st.Edited = -1;
@@ -1034,9 +1040,11 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     const int k = st.KeyCode;
     // The line array has room for a memo of any length the notes file takes,
     // so Down leaves from the last line of the text rather than of the array.
-    const int lastLine = std::max<int>(1, LastNonEmptyLine(e.memoLines, static_cast<int>(e.memoLines.size())));
+    const int lastLine =
+        std::max<int>(1, LastNonEmptyLine(e.memoLines, static_cast<int>(e.memoLines.size())));
     if (k == kTab || k == kShiftTab || k == kCtrlEnd || k == kCtrlHome ||
-        (k == kDown && e.memoWin.CursorLine >= lastLine) || (k == kUp && e.memoWin.CursorLine <= 1)) {
+        (k == kDown && e.memoWin.CursorLine >= lastLine) ||
+        (k == kUp && e.memoWin.CursorLine <= 1)) {
       e.memoMode = false;
       e.memoKeyText.clear();
       e.leaveRequest = true;

@@ -21,9 +21,9 @@
 namespace warble {
 
 // Action values of EditForm.
-inline constexpr int kEditPrepare = 1;  // 0 or 1: prepare and paint the form's fields
-inline constexpr int kEditResume = 2;   // enter the current field afresh, set the cursor
-inline constexpr int kEditContinue = 3; // 3 or more: go on
+inline constexpr int kEditPrepare = 1;   // 0 or 1: prepare and paint the form's fields
+inline constexpr int kEditResume = 2;    // enter the current field afresh, set the cursor
+inline constexpr int kEditContinue = 3;  // 3 or more: go on
 
 // One call of the form editor on the form whose header is State.FirstIndex.
 // Action in: 0/1 prepare, 2 resume, 3 and above continue; out: 3, or 1 after a

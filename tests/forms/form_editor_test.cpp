@@ -262,7 +262,8 @@ class DateTypingTest : public FormEditorTest, public ::testing::WithParamInterfa
 TEST_P(DateTypingTest, DigitsPassOverLiteralsAndCentury) {
   const DateCase& c = GetParam();
   LibraryForm f = SimpleForm("DATES");
-  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2), Field(kTextField, 4, 5, 14, "NEXT")};
+  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2),
+              Field(kTextField, 4, 5, 14, "NEXT")};
   Load({f});
   Call();
   EXPECT_EQ(Text(1), "  -  -20  ");  // the century is written in when the form is prepared
@@ -436,7 +437,8 @@ TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
 
 TEST_F(FormEditorTest, RejectedDateIsRestoredWithTheDateMessage) {
   LibraryForm f = SimpleForm("DATES");
-  f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2), Field(kTextField, 4, 5, 14, "NEXT")};
+  f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2),
+              Field(kTextField, 4, 5, 14, "NEXT")};
   Load({f});
   Call();
   TypeKeys("023095");  // 30 February
@@ -638,9 +640,13 @@ TEST_F(FormEditorTest, UpAndDownMoveByRows) {
   LibraryForm f = SimpleForm("ROWS", 2, 1, 12, 79);
   FieldDef hidden = Field(kTextField, 9, 5, 10, "HIDDEN");
   hidden.Protected = -1;
-  f.Fields = {Field(kTextField, 3, 5, 10, "A"),  Field(kTextField, 3, 30, 35, "B"),
-              Field(kTextField, 5, 5, 10, "C"),  Field(kTextField, 5, 25, 28, "D"),
-              Field(kTextField, 5, 40, 45, "E"), Field(kTextField, 7, 32, 36, "F"), hidden};
+  f.Fields = {Field(kTextField, 3, 5, 10, "A"),
+              Field(kTextField, 3, 30, 35, "B"),
+              Field(kTextField, 5, 5, 10, "C"),
+              Field(kTextField, 5, 25, 28, "D"),
+              Field(kTextField, 5, 40, 45, "E"),
+              Field(kTextField, 7, 32, 36, "F"),
+              hidden};
   Load({f});
   st.FieldNo = 2;
   Call();
@@ -804,7 +810,7 @@ TEST_F(FormEditorTest, MemoFieldIsEditedByTheTextEditorAndJoinedOnLeaving) {
   Call();
   EXPECT_EQ(st.KeyCode, 'w');
   EXPECT_EQ(ScreenText(6, 5, 7), "Hello w");  // End goes to where the next word starts
-  EXPECT_EQ(st.Edited, 0);  // taken from the memo editor when the field is left
+  EXPECT_EQ(st.Edited, 0);                    // taken from the memo editor when the field is left
   Press("\t");
   EXPECT_EQ(st.KeyCode, 9);
   EXPECT_EQ(st.FieldNo, 3);
@@ -827,7 +833,7 @@ TEST_F(FormEditorTest, KeyTheMemoEditorDoesNotUseLeavesTheMemoWithItsText) {
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(st.Changed, -1);
   EXPECT_EQ(Text(2), std::string("ab") + kParagraphMark);
-  Call();  // entered afresh: the memo editor is open on it again, at the start
+  Call();      // entered afresh: the memo editor is open on it again, at the start
   Press("c");  // in overtype, as the form editor was
   Call();
   Press(kUp);  // Up on the memo's first line goes to the field above
@@ -845,7 +851,7 @@ TEST_F(FormEditorTest, InsertModeOfTheFormCarriesIntoTheMemoAndBack) {
   Press("X");
   Call();
   EXPECT_EQ(ScreenText(6, 5, 4), "Xabc");  // inserted, not written over the a
-  Press(kIns);  // the memo editor switches to overwrite
+  Press(kIns);                             // the memo editor switches to overwrite
   Call();
   Press("\t");
   EXPECT_EQ(st.InsertMode, 0);
@@ -890,10 +896,38 @@ TEST_F(FormEditorTest, MemoHelpAndClicksOutsideTheMemo) {
 // at the form's length.
 TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
   const int16_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 16, 17, 18, 19, 22, 23, 24, 0};
-  const std::vector<std::string> keys = {
-      "\r", "\t", "\b", "\x1b", " ", "a", "Z", "1", "9", "-", ".", "$", "Y", "N",
-      kF1, kF3, kUp, kDown, kLeft, kRight, kHome, kEnd, kIns, kDel, kPgUp, kPgDn, kShiftTab,
-      ScanKey(117), ScanKey(119), ScanKey(68), std::string(1, '\x19'), std::string(1, '\x10')};
+  const std::vector<std::string> keys = {"\r",
+                                         "\t",
+                                         "\b",
+                                         "\x1b",
+                                         " ",
+                                         "a",
+                                         "Z",
+                                         "1",
+                                         "9",
+                                         "-",
+                                         ".",
+                                         "$",
+                                         "Y",
+                                         "N",
+                                         kF1,
+                                         kF3,
+                                         kUp,
+                                         kDown,
+                                         kLeft,
+                                         kRight,
+                                         kHome,
+                                         kEnd,
+                                         kIns,
+                                         kDel,
+                                         kPgUp,
+                                         kPgDn,
+                                         kShiftTab,
+                                         ScanKey(117),
+                                         ScanKey(119),
+                                         ScanKey(68),
+                                         std::string(1, '\x19'),
+                                         std::string(1, '\x10')};
   std::mt19937 rng(20261222);
   int reported = 0;
   for (int form = 0; form < 12; ++form) {
@@ -946,7 +980,8 @@ TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
         const FieldDef& d = defs[static_cast<size_t>(i)];
         if (d.FieldType == kMemoField || d.FieldType == kButtonField || d.FieldType == kHeaderType)
           continue;
-        ASSERT_EQ(values[static_cast<size_t>(i)][0].size(), static_cast<size_t>(std::max(0, d.Width())))
+        ASSERT_EQ(values[static_cast<size_t>(i)][0].size(),
+                  static_cast<size_t>(std::max(0, d.Width())))
             << "form " << form << " step " << step << " field " << i;
       }
     }

@@ -43,7 +43,8 @@ std::string PanelImage() {
                                ImageCell{' ', 0x1F});
   auto put = [&](int row, int col, const std::string& text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
-      cells[static_cast<size_t>((row - top) * (right - left + 1) + (col - left) + static_cast<int>(i))] =
+      cells[static_cast<size_t>((row - top) * (right - left + 1) + (col - left) +
+                                static_cast<int>(i))] =
           ImageCell{static_cast<uint8_t>(text[i]), attr};
   };
   put(3, 20, " Form check ", 0x1E);
@@ -103,11 +104,12 @@ int Run() {
     EditForm(values, defs, st, config, action);
     ++calls;
     if (st.KeyCode != 0 || st.FieldNo != st.PrevFieldNo || st.ClickCount != 0) {
-      PrintAt(Pad("FIELD " + std::to_string(st.FieldNo) + " PREV " + std::to_string(st.PrevFieldNo) +
-                      " KEY " + std::to_string(st.KeyCode) + " POS " + std::to_string(st.CursorPos) +
-                      " CHANGED " + std::to_string(st.Changed),
-                  70),
-              20, 3, 0x07);
+      PrintAt(
+          Pad("FIELD " + std::to_string(st.FieldNo) + " PREV " + std::to_string(st.PrevFieldNo) +
+                  " KEY " + std::to_string(st.KeyCode) + " POS " + std::to_string(st.CursorPos) +
+                  " CHANGED " + std::to_string(st.Changed),
+              70),
+          20, 3, 0x07);
     }
     if (st.KeyCode == -61) {
       const std::string& rec = values[0][0];
