@@ -1,0 +1,303 @@
+// The invoice and purchase order screens run from the menu: document
+// numbers (one per saved document, none lost to F2 or to a retrieved
+// document, a gap for a screen left unused), the invoice index entry, the
+// bill-to and ship-to blocks, product lookups on the lines, the vendor
+// block, and F10 printing, with a printer that fails.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kPurchaseOrders = 6;
+constexpr int kInvoices = 7;
+
+void WriteMasters(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+  MasterBuilder products;
+  products.Add(ProductRecord("P1      ", "  Oak board 1x6   ", 4.5, 2.25), "P1", 8);
+  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
+  products.Write(s, "PRODUCT");
+  MasterBuilder vendors;
+  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
+                            "044011111"}),
+              "V1", 8);
+  vendors.Write(s, "VENDOR");
+}
+
+// The stored next number, blank-padded to 10.
+std::string Number10(const std::string& n) { return n + std::string(10 - n.size(), ' '); }
+
+// Keys from a fresh invoice form's field 1 to leaving field 3 with account.
+void TypeAccount(Scenario& s, const std::string& account) {
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type(account);
+  s.Term().Key(kEnter);
+}
+
+// Shift-Tab: the field before.
+std::string BackTab() { return std::string(1, '\0') + static_cast<char>(15); }
+
+// From field 4 (after the account) to field 18, the first line's code.
+void ToFirstLine(Scenario& s) {
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+}
+
+TEST(DocumentScenario, EachEntryIntoTheInvoiceScreenTakesANumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  Escape(s);
+  s.Term().Key(kEnter);  // the menu is back on the item: once more
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.Cells(3, 14, 10), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+}
+
+TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  s.Term().Key(F(3));  // invoice 1001 saved: the next form shows 1002
+  TypeAccount(s, "C100");
+  s.Term().Key(F(2));  // F2 on the unsaved invoice, not saved: still 1002
+  s.Term().Type("N");
+  s.Term().Key(F(4));  // invoice 1001 again, changed and saved in place
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int f = 1; f < 13; ++f) s.Term().Key(kEnter);
+  s.Term().Type("Truck");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
+  EXPECT_EQ(Bytes(invoices, 12, 8), "C100    ");
+  EXPECT_EQ(Bytes(invoices, 234, 5), "Truck");
+  EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  EXPECT_EQ(App().RecNo, 2);
+}
+
+TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
+  // Printed from the saved invoice.
+  const std::string printed = s.ReadDataFile("LPT1.PRN");
+  EXPECT_NE(printed.find("1001"), std::string::npos);
+  EXPECT_NE(printed.find("Harbor Lofts"), std::string::npos);
+  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+}
+
+TEST(DocumentScenario, PrintAnsweredNoSavesAndPrintsNothing) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  s.Term().Key(F(10));
+  s.Term().Type("N");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
+  EXPECT_EQ(s.ReadDataFile("LPT1.PRN"), "");
+  EXPECT_EQ(App().Values[3][0], "C100    ");
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
+}
+
+TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  ScopedEnv printer("WARBLE_PRINTER", "|false");
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  s.Term().Key(kEnter);  // the error form's button
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 25U);
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "INVOI");
+  EXPECT_EQ(app.Values[1][0], Number10("1001"));
+  EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
+  EXPECT_EQ(app.RecNo, 1);
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+}
+
+TEST(DocumentScenario, CustomerFillsBillToAndShipToBlocks) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  const std::string name = "Harbor Lofts" + std::string(20, ' ');
+  const std::string address = "12 Dock Street" + std::string(18, ' ');
+  EXPECT_EQ(app.Values[4][0], name);
+  EXPECT_EQ(app.Values[5][0], address);
+  EXPECT_EQ(app.Values[7][0], "Portland      ");
+  EXPECT_EQ(app.Values[8][0], "ME");
+  EXPECT_EQ(app.Values[9][0], "041011234");
+  EXPECT_EQ(app.Values[10][0], name);
+  EXPECT_EQ(app.Values[11][0], address);
+  EXPECT_EQ(app.Values[12][0], "Portland        ME  041011234");
+  EXPECT_EQ(s.Cells(6, 46, 29), "Portland        ME  041011234");
+  EXPECT_EQ(Bytes(app.Values[0][0], 205, 29), "Portland        ME  041011234");
+}
+
+TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  ToFirstLine(s);
+  s.Term().Type(" P1");  // a leading blank: codes are compared fully trimmed
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description as filled in
+  s.Term().Type("10");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // price as filled in
+  s.Term().Type("NAILS");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.Values[18][0].substr(0, 3), " P1");
+  EXPECT_EQ(app.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
+  EXPECT_EQ(app.Values[21][0], "     $4.50");
+  EXPECT_EQ(app.Values[24][0], "Box of nails" + std::string(19, ' '));
+  EXPECT_EQ(s.Cells(13, 68, 12), "      $45.00");
+  EXPECT_EQ(s.Cells(14, 68, 12), "      $24.00");
+  EXPECT_EQ(s.Cells(22, 68, 12), "      $69.00");
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 69.0);
+}
+
+TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  ToFirstLine(s);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("3");
+  s.Term().Key(kEnter);
+  s.Term().Key(BackTab());
+  s.Term().Key(BackTab());
+  s.Term().Key(BackTab());  // the line's code again
+  s.Term().Type("NAILS");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().Values[21][0], "    $12.00");
+  EXPECT_EQ(s.Cells(13, 68, 12), "      $36.00");
+  EXPECT_DOUBLE_EQ(DoubleAt(App().Values[0][0], 345), 36.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(App().Values[0][0], 790), 36.0);
+}
+
+TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
+  struct Case {
+    const char* answer;
+    int field;          // where the cursor goes
+    const char* code;   // what field 18 keeps
+  };
+  const Case cases[] = {{"Y", 19, "ZZ9     "}, {"N", 18, "        "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    OpenTransaction(s, kInvoices);
+    TypeAccount(s, "C100");
+    ToFirstLine(s);
+    s.Term().Type("ZZ9");
+    s.Term().Key(kEnter);
+    s.Term().Type(c.answer);
+    EXPECT_FALSE(s.Run());
+    const AppState& app = App();
+    EXPECT_EQ(app.Edit.FieldNo, c.field);
+    EXPECT_EQ(app.Values[18][0], c.code);
+    EXPECT_EQ(app.Values[19][0], std::string(31, ' '));
+    EXPECT_EQ(app.Values[21][0], "     $0.00");
+    EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 337), 0.0);
+  }
+}
+
+TEST(DocumentScenario, UnknownProductShowsNoprodin) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  ToFirstLine(s);
+  s.Term().Type("ZZ9");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find("That product code is not in the product file."),
+            std::string::npos);
+}
+
+TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("PURCHNO.DB", Number10("PO-0099"));
+  OpenTransaction(s, kPurchaseOrders);
+  for (int f = 1; f < 4; ++f) s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  s.Term().Key(BackTab());  // back to the vendor code
+  s.Term().Type("V9");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // the message's button
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.Values[1][0], Number10("PO-0100"));
+  EXPECT_EQ(app.Edit.FieldNo, 4);
+  EXPECT_EQ(app.Values[4][0], std::string(8, ' '));
+  EXPECT_EQ(app.Values[5][0], "Pine Tree Lumber" + std::string(17, ' '));
+  EXPECT_EQ(app.Values[6][0], "400 Mill Road" + std::string(17, ' '));
+  EXPECT_EQ(app.Values[7][0], "Dock 3" + std::string(24, ' '));
+  EXPECT_EQ(app.Values[8][0], "Bangor        ");
+  EXPECT_EQ(app.Values[10][0], "044011111");
+  EXPECT_EQ(Bytes(app.Values[0][0], 139, 9), "044011111");
+  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
+}
+
+}  // namespace
+}  // namespace warble::scenario
