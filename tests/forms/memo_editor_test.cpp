@@ -262,6 +262,23 @@ TEST_F(MemoTest, TextFullKeepsEveryWordAndSaysSo) {
   EXPECT_EQ(win_.Status, kMemoStatusNormal);  // reset at each call
 }
 
+TEST_F(MemoTest, AnEmptyLineArrayGetsItsOneLine) {
+  lines_.clear();
+  win_.Height = 3;
+  win_.Width = 21;
+  win_.WrapWidth = 20;
+  win_.TextAttr = kAttr;
+  LocateCursor(5, 10);
+  action_ = kMemoOpen;
+  QEDITS(lines_, key_, action_, win_);
+  ASSERT_EQ(lines_.size(), 1u);
+  TypeText("fits");
+  Press(kEnter);  // no line to go to
+  Press(kDown);
+  EXPECT_EQ(lines_, (Lines{"fits"}));
+  EXPECT_EQ(win_.CursorLine, 1);
+}
+
 // --- Cursor keys ------------------------------------------------------------------------
 
 TEST_F(MemoTest, EndGoesWhereTheNextWordWouldBeTyped) {
