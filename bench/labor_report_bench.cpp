@@ -1,0 +1,106 @@
+// The labor expense report over a LABEXP.DB of 1 000 000 records (256 MB),
+// against a plain sequential read of the same file (`cat` to /dev/null), as
+// a ratio. Twenty jobs are spread over the file and the report asks for one
+// of them over half its dates, so it prints about 25 000 detail lines to the
+// printer sink, here /dev/null. Both runs read a file that is in the page
+// cache (one warming read first), so the ratio is the report's own work per
+// byte against the cheapest possible scan. The file lives in a temporary
+// directory under /tmp (or $WARBLE_BENCH_DIR).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/headless_terminal.h"
+#include "reports/listings.h"
+
+namespace {
+
+using namespace warble;
+
+constexpr int kRecords = 1000000;
+
+// Puts a little-endian value of size bytes at offset at.
+void PutLe(std::string& r, size_t at, uint64_t v, int size) {
+  for (int i = 0; i < size; ++i) r[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A data directory with the labor file, entered for the benchmark's life.
+class LaborFile {
+ public:
+  LaborFile() {
+    const char* base = std::getenv("WARBLE_BENCH_DIR");
+    path_ = std::string(base != nullptr ? base : "/tmp") + "/warble-bench-XXXXXX";
+    if (mkdtemp(path_.data()) == nullptr || chdir(path_.c_str()) != 0) std::abort();
+    const int fd = open("LABEXP.DB", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    std::string block;
+    const int perBlock = 4096;
+    for (int n = 0; n < kRecords; n += perBlock) {
+      block.clear();
+      for (int k = n; k < n + perBlock && k < kRecords; ++k) {
+        std::string r(static_cast<size_t>(kLaborRecordLength), ' ');
+        char job[16];
+        std::snprintf(job, sizeof job, "JOB%02d", k % 20);
+        r.replace(1, 5, job);
+        PutLe(r, 9, static_cast<uint16_t>(4000 + k % 3000), 2);
+        r.replace(179, 4, "E100");
+        r.replace(187, 14, "Worker Example");
+        PutLe(r, 231, std::bit_cast<uint64_t>(12.5 + k % 7), 8);
+        PutLe(r, 247, std::bit_cast<uint64_t>(15.75 + k % 7), 8);
+        block += r;
+      }
+      if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) std::abort();
+    }
+    close(fd);
+    setenv("WARBLE_PRINTER", "/dev/null", 1);
+  }
+  ~LaborFile() {
+    unlink("LABEXP.DB");
+    if (chdir("/") == 0) rmdir(path_.c_str());
+  }
+  LaborFile(const LaborFile&) = delete;
+  LaborFile& operator=(const LaborFile&) = delete;
+
+ private:
+  std::string path_;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// One cat of the file to /dev/null, timed.
+double CatSeconds() {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (std::system("cat LABEXP.DB > /dev/null") != 0) std::abort();
+  return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+void BM_LaborExpenseReportAgainstCat(benchmark::State& state) {
+  LaborFile file;
+  HeadlessConsole console;
+  CatSeconds();  // into the page cache
+  double report = 0;
+  double cat = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    PrintLaborExpense("LABEXP", "JOB07", "01-01-1991", "12-31-1995");
+    const double r = Seconds(std::chrono::steady_clock::now() - t0);
+    state.SetIterationTime(r);
+    report += r;
+    cat += CatSeconds();
+  }
+  state.counters["report_s"] = benchmark::Counter(report, benchmark::Counter::kAvgIterations);
+  state.counters["cat_s"] = benchmark::Counter(cat, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = cat > 0 ? report / cat : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kLaborRecordLength);
+}
+BENCHMARK(BM_LaborExpenseReportAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
