@@ -1,0 +1,259 @@
+// The receipts, payments and inventory received screens run from the menu:
+// the receipt's customer block and invoice list (the first eight invoices
+// of the customer in file order, stored with the receipt), receipt and
+// payment numbers, the save question on leaving, the vendor block, and the
+// sale price on an inventory line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kInventory = 1;
+constexpr int kReceipts = 4;
+constexpr int kPayments = 5;
+
+void WriteMasters(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Add(CustomerRecord({"C200", "Birch Hill Farm", "3 Orchard Lane", "Augusta", "ME",
+                                "043300000", "2075550199", "FARM"}),
+                "C200", 8);
+  customers.Write(s, "WBCUST");
+  // Day 1 is 01-01-1980, day 367 01-01-1981 (1980 has 366 days).
+  std::string invoices;
+  invoices += InvoiceRecord("1001", 1, "C100", 150.25);
+  invoices += InvoiceRecord("1002", 2, "C200", 80.0);
+  invoices += InvoiceRecord("1003", 367, "C100", 99.5);
+  invoices += InvoiceRecord("1004", -32767, "C100", 10.0);
+  invoices += InvoiceRecord("1005", 3, "C200", 5.0);
+  s.WriteDataFile("INVOI.DB", invoices);
+  MasterBuilder vendors;
+  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
+                            "044011111"}),
+              "V1", 8);
+  vendors.Write(s, "VENDOR");
+  MasterBuilder products;
+  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
+  products.Write(s, "PRODUCT");
+}
+
+// From a fresh receipt form to leaving field 10 with an amount: the
+// account typed into field 3 on the way.
+void ReceiptUpToAmount(Scenario& s, const std::string& account, const std::string& amount) {
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type(account);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // field 6
+  s.Term().Type(amount);
+  s.Term().Key(kEnter);
+}
+
+// The texts of list slot j (1..8): number, date, total.
+struct Slot {
+  std::string Number, Date, Total;
+};
+Slot SlotOf(int j) {
+  const int f = 13 + 5 * (j - 1);
+  const AppState& app = App();
+  return {app.Values[f][0], app.Values[f + 1][0], app.Values[f + 2][0]};
+}
+
+TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "CUSTREC");
+  EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
+  EXPECT_EQ(app.Values[9][0], "04101-1234");
+  const Slot expected[] = {
+      {"1001      ", "01-01-1980", "     $150.25"},
+      {"1003      ", "01-01-1981", "      $99.50"},
+      {"1004      ", "          ", "      $10.00"},
+  };
+  for (int j = 1; j <= 3; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(SlotOf(j).Number, expected[j - 1].Number);
+    EXPECT_EQ(SlotOf(j).Date, expected[j - 1].Date);
+    EXPECT_EQ(SlotOf(j).Total, expected[j - 1].Total);
+  }
+  for (int j = 4; j <= 8; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(SlotOf(j).Number, std::string(10, ' '));
+    EXPECT_EQ(SlotOf(j).Date, std::string(10, ' '));
+    EXPECT_EQ(SlotOf(j).Total, "       $0.00");
+    EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
+  }
+  EXPECT_EQ(s.Cells(10, 3, 10), "1001      ");
+  EXPECT_EQ(s.Cells(11, 15, 10), "01-01-1981");
+  // Balances worked out from the totals the list put in.
+  EXPECT_EQ(s.Cells(10, 56, 12), "     $150.25");
+}
+
+TEST(ReceiptScenario, AnotherCustomerThenTheAmountListsTheOthersInvoices) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  // Back to the account: C200, then the amount changed again.
+  for (int i = 0; i < 3; ++i) s.Term().Key(std::string(1, '\0') + static_cast<char>(15));
+  s.Term().Type("C200");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("60");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(SlotOf(1).Number, "1002      ");
+  EXPECT_EQ(SlotOf(2).Number, "1005      ");
+  EXPECT_EQ(SlotOf(2).Total, "       $5.00");
+  EXPECT_EQ(SlotOf(3).Number, std::string(10, ' '));
+}
+
+TEST(ReceiptScenario, LeavingTheAmountUnchangedKeepsTheList) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  for (int i = 0; i < 3; ++i) s.Term().Key(std::string(1, '\0') + static_cast<char>(15));
+  s.Term().Type("C200");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // the amount passed over
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(SlotOf(1).Number, "1001      ");
+  EXPECT_EQ(SlotOf(3).Number, "1004      ");
+}
+
+TEST(ReceiptScenario, MoreThanEightInvoicesListsTheFirstEightInFileOrder) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  std::string invoices;
+  for (int i = 1; i <= 10; ++i) invoices += InvoiceRecord(std::to_string(2000 + i), 5, "C100", i);
+  s.WriteDataFile("INVOI.DB", invoices);
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  EXPECT_FALSE(s.Run());
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(SlotOf(j).Number, std::to_string(2000 + j) + "      ");
+}
+
+TEST(ReceiptScenario, EnteringAndLeavingAdvancesTheReceiptNumberByOne) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.WriteDataFile("RECEPNO.DB", "A9Z  ");
+  OpenTransaction(s, kReceipts);
+  Escape(s);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "B0A  ");
+  EXPECT_EQ(s.ReadDataFile("CUSTREC.DB"), "");
+}
+
+TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("RECEPNO.DB", "00041");
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  s.Term().Key(F(3));
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("CUSTREC.DB");
+  ASSERT_EQ(file.size(), 528U);
+  EXPECT_EQ(Bytes(file, 0, 5), "00042");
+  EXPECT_EQ(Bytes(file, 160, 10), "1001      ");
+  EXPECT_EQ(Bytes(file, 170, 10), "01-01-1980");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 180), 150.25);
+  EXPECT_EQ(Bytes(file, 214, 10), "01-01-1981");
+  // Shown again as it was entered.
+  EXPECT_EQ(SlotOf(2).Number, "1003      ");
+  EXPECT_EQ(SlotOf(2).Total, "      $99.50");
+  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00043");
+}
+
+TEST(ReceiptScenario, LeavingAChangedReceiptAsksToSaveIt) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("RECEPNO.DB", "00041");
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "50");
+  Escape(s);
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("CUSTREC.DB");
+  ASSERT_EQ(file.size(), 528U);
+  EXPECT_EQ(Bytes(file, 0, 5), "00042");
+  EXPECT_EQ(Bytes(file, 7, 8), "C100    ");
+  // Leaving takes no number for a form nobody sees.
+  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00042");
+}
+
+TEST(PaymentScenario, VendorBlockFilledAndSavedUnderThePaymentNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("VENPANO.DB", "P-009");
+  OpenTransaction(s, kPayments);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("  V1");  // fully trimmed comparison
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("VENDPAY.DB");
+  ASSERT_EQ(file.size(), 230U);
+  EXPECT_EQ(Bytes(file, 0, 5), "P-010");
+  EXPECT_EQ(Bytes(file, 15, 34), "Pine Tree Lumber" + std::string(18, ' '));
+  EXPECT_EQ(Bytes(file, 49, 30), "400 Mill Road" + std::string(17, ' '));
+  EXPECT_EQ(Bytes(file, 79, 6), "Dock 3");
+  EXPECT_EQ(Bytes(file, 109, 14), "Bangor        ");
+  EXPECT_EQ(Bytes(file, 123, 2), "ME");
+  EXPECT_EQ(Bytes(file, 125, 9), "044011111");
+  // The next payment form has the following number.
+  EXPECT_EQ(App().Values[1][0], "P-011");
+  EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-011");
+}
+
+TEST(InventoryScenario, LineTakesTheSalePriceNotTheCost) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInventory);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  for (int f = 10; f <= 15; ++f) s.Term().Key(kEnter);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("MERCREC.DB");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(Bytes(file, 18, 16), "Pine Tree Lumber");
+  EXPECT_EQ(Bytes(file, 199, 8), "P1      ");
+  EXPECT_EQ(Bytes(file, 207, 13), "Oak board 1x6");
+  EXPECT_DOUBLE_EQ(DoubleAt(file, 245), 4.5);
+}
+
+}  // namespace
+}  // namespace warble::scenario
