@@ -256,14 +256,14 @@ TEST_F(MasterScreenScenario, ChangesMadeBeforeADuplicateMessageStillAskOnLeaving
   s.WriteDataFile("WBCUST.DB", RecordOf("WBCUST", {{1, Pad("SMITH", 8)}}));
   s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
   ChooseItem(s, 2, 2);
-  s.Term().Type("C");  // field 1 changed
-  s.Term().Key(kEnter);
+  s.Term().Type("C");  // field 1 changed; its one place filled, the cursor goes on
   s.Term().Type("SMITH");
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);  // answers "CUSTEXE"
   s.Term().Key(kEsc);    // leaves the screen
   s.Term().Type("N");    // does not save
   EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kAccountOnFile), 1);
   EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
   EXPECT_EQ(s.ReadDataFile("WBCUST.DB").size(), 134U);
 }

@@ -1,0 +1,161 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session on an empty data
+# directory and keeps customers with the keyboard on a real terminal: two
+# customers entered and saved, the first retrieved by its record number,
+# its name changed and saved, the screen left and the program quit; then the
+# program started again shows the changed customer. The customer file and
+# its index are checked byte by byte where the keys and the name lie.
+#   customer_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-cust-XXXXXX")
+data=$work/data
+mkdir -p "$data"
+
+sock="warble-cust-$$"
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL ($term): $1" >&2
+  echo "---- screen ----" >&2
+  t capture-pane -p -t w >&2 || true
+  exit 1
+}
+
+# Polls the screen until it holds the fixed string $1 (about 10 seconds).
+wait_for() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "never saw '$1'"
+}
+
+# Polls until the screen no longer holds $1.
+wait_gone() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if ! t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "'$1' stayed on screen"
+}
+
+# Waits until the program in the pane has ended.
+wait_dead() {
+  tries=0
+  while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  [ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
+}
+
+# Bytes $2 .. $2+$3-1 of file $1 as text.
+bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
+
+run="cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
+menu_bar=" ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+
+# Opens the customer screen from the menu bar as it is after start-up.
+open_customers() {
+  t send-keys -t w Right
+  wait_for "│ Company Id.......... │"
+  t send-keys -t w Right
+  wait_for "│ Products................ │"
+  t send-keys -t w Down
+  t send-keys -t w Enter
+  wait_for "Customer File"
+  wait_for "Kind (R/C)"
+}
+
+# Types one customer: kind (its one place filled, the cursor goes on),
+# account, (date passed over), name; F3 saves.
+enter_customer() {
+  t send-keys -t w -l "$1"
+  t send-keys -t w -l "$2"
+  t send-keys -t w Enter
+  t send-keys -t w Enter
+  t send-keys -t w -l "$3"
+  wait_for "$3"
+  t send-keys -t w F3
+  wait_gone "$3"
+}
+
+# Retrieves record $1 and waits for text $2 of it.
+retrieve() {
+  t send-keys -t w F4
+  wait_for "Retrieve a record"
+  t send-keys -t w -l "$1"
+  t send-keys -t w Enter
+  wait_gone "Retrieve a record"
+  wait_for "$2"
+}
+
+quit_program() {
+  t send-keys -t w Left
+  wait_for "│ Company Id.......... │"
+  t send-keys -t w Q
+  t send-keys -t w Enter
+  wait_dead
+}
+
+t new-session -d -s w -x 80 -y 25 "$run"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for "$menu_bar"
+open_customers
+enter_customer R SMITH "John Smith"
+enter_customer C JONES "Mary Jones Builders"
+
+retrieve 1 "John Smith"
+# To the name field (kind, account, date) and over the old name.
+t send-keys -t w Enter
+t send-keys -t w Enter
+t send-keys -t w Enter
+t send-keys -t w -l "Jim Smithers"
+wait_for "Jim Smithers"
+t send-keys -t w F3
+wait_gone "Jim Smithers"
+# Leaving the cleared form asks nothing.
+t send-keys -t w Escape
+sleep 0.1
+wait_for "│ Customers............... │"
+t capture-pane -p -t w | grep -qF "Save changes?" && fail "leaving a saved screen asked to save"
+
+quit_program
+
+size=$(wc -c < "$data/WBCUST.DB")
+[ "$size" -eq 268 ] || fail "WBCUST.DB holds $size bytes, not two records of 134"
+[ "$(bytes "$data/WBCUST.DB" 1 8)" = "SMITH   " ] || fail "record 1's account"
+[ "$(bytes "$data/WBCUST.DB" 11 32)" = "Jim Smithers                    " ] || fail "record 1's name"
+[ "$(bytes "$data/WBCUST.DB" 135 8)" = "JONES   " ] || fail "record 2's account"
+[ "$(bytes "$data/WBCUST.DB" 145 32)" = "Mary Jones Builders             " ] || fail "record 2's name"
+[ "$(wc -c < "$data/WBCUST.NDX")" -eq 24 ] || fail "WBCUST.NDX is not two entries"
+[ "$(bytes "$data/WBCUST.NDX" 4 8)" = "SMITH   " ] || fail "index entry 1"
+[ "$(bytes "$data/WBCUST.NDX" 16 8)" = "JONES   " ] || fail "index entry 2"
+
+# The program started again on the same directory shows the changed record.
+t respawn-pane -k -t w "$run"
+wait_for "$menu_bar"
+open_customers
+retrieve 1 "Jim Smithers"
+t capture-pane -p -t w | grep -qF "SMITH" || fail "the account is not shown"
+t send-keys -t w Escape
+wait_for "│ Customers............... │"
+quit_program
+[ "$(wc -c < "$data/WBCUST.DB")" -eq 268 ] || fail "looking at a record changed the file"
+echo "ok ($term)"
