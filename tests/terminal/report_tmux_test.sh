@@ -1,0 +1,96 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session with WARBLE_PRINTER set
+# to a file, prints the customer listing from the Reports menu and checks the
+# printed file: the page-length sequence, the title, the detail line of the
+# customer written here, code page 437 separators (bytes, not UTF-8), and the
+# form feed and closing escape at the end; the menu comes back afterwards.
+#   report_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-report-XXXXXX")
+data=$work/data
+out=$work/printer.out
+mkdir -p "$data"
+
+sock="warble-report-$$"
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL ($term): $1" >&2
+  echo "---- screen ----" >&2
+  t capture-pane -p -t w >&2 || true
+  [ -f "$out" ] && { echo "---- printed ----" >&2; od -c "$out" | head -40 >&2; }
+  exit 1
+}
+
+# Polls the screen until it holds the fixed string $1 (about 10 seconds).
+wait_for() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "never saw '$1'"
+}
+
+# Polls until the screen no longer holds $1.
+wait_gone() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if ! t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "'$1' stayed on screen"
+}
+
+# One customer record of 134 bytes: account at 1-8, name at 11-42, address
+# at 43-74, telephone at 100-109.
+printf '%-9s%-2s%-32s%-32s%-25s%-10s%-24s' " AC100" "" "Smith Hardware" "12 Main St" "" "5035551234" "" \
+  > "$data/WBCUST.DB"
+[ "$(wc -c < "$data/WBCUST.DB")" -eq 134 ] || fail "the test record is not 134 bytes"
+
+t new-session -d -s w -x 80 -y 25 \
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= WARBLE_PRINTER='$out' HOME='$work' '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+for _ in 1 2 3 4 5; do t send-keys -t w Right; done
+wait_for "│ Customer Listing │"
+t send-keys -t w Enter
+wait_for "Print now?"
+t send-keys -t w -l "y"
+wait_gone "Print now?"
+
+# The job ends with the closing escape: wait until the file is complete.
+tries=0
+while [ $tries -lt 400 ]; do
+  if [ -f "$out" ] && [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "1b0d0a" ]; then break; fi
+  sleep 0.025
+  tries=$((tries + 1))
+done
+[ "$(tail -c 6 "$out" | od -An -tx1 | tr -d ' \n')" = "0c0d0a1b0d0a" ] || fail "no form feed and closing escape"
+[ "$(head -c 5 "$out" | od -An -tx1 | tr -d ' \n')" = "1b43400d0a" ] || fail "no page-length sequence first"
+cr=$(printf '\r')
+grep -aqx "                          C U S T O M E R   L I S T I N G$cr" "$out" || fail "no title line"
+grep -aqx "  AC100       Smith Hardware      12 Main St                    (503) 555-1234$cr" "$out" \
+  || fail "no detail line"
+# The separators are 80 bytes of 196, as the printer's own character set has them.
+[ "$(od -An -tx1 -v "$out" | tr -s ' \n' '\n\n' | grep -c "^c4$")" -eq 160 ] || fail "not two 80-byte separators"
+od -An -tx1 -v "$out" | tr -s ' \n' '\n\n' | grep -q '^e2$' && fail "UTF-8 bytes in the printed file"
+
+# The menu is back with the listing's screens gone.
+wait_for "Reports"
+wait_gone "going to the printer"
+echo "ok ($term)"
