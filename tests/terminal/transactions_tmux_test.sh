@@ -1,0 +1,187 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session on a data directory that
+# holds a customer, a markup code, a workman's compensation code, an employee
+# and two products, and enters transactions with the keyboard on a real
+# terminal: a labor expense entry whose names, rates and cost come up on the
+# screen and are saved, then an invoice of two product lines whose amounts
+# and total come up on the screen and are saved with their number.
+#   transactions_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-trans-XXXXXX")
+data=$work/data
+mkdir -p "$data"
+
+sock="warble-trans-$$"
+t() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL ($term): $1" >&2
+  echo "---- screen ----" >&2
+  t capture-pane -p -t w >&2 || true
+  exit 1
+}
+
+# Polls the screen until it holds the fixed string $1 (about 10 seconds).
+wait_for() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "never saw '$1'"
+}
+
+# Polls until the screen no longer holds $1.
+wait_gone() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    if ! t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "'$1' stayed on screen"
+}
+
+# Waits until file $1 is $2 bytes long.
+wait_size() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "$1 never reached $2 bytes"
+}
+
+# Bytes $2.. ($3 of them) of file $1.
+bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
+
+# Key $1 pressed $2 times.
+press() {
+  i=0
+  while [ $i -lt "$2" ]; do
+    t send-keys -t w "$1"
+    i=$((i + 1))
+  done
+}
+
+# The masters, laid out byte for byte. Doubles are little-endian IEEE 754:
+# 10.0 = 40 24 00.., 7.5 = 40 1E 00.., 20.0 = 40 34 00.., 4.5 = 40 12 00..,
+# 12.0 = 40 28 00.., 2.0 = 40 00 00...
+zero6='\000\000\000\000\000\000'
+cd "$data"
+printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
+  C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
+printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
+{ printf ' %-5s' M10; printf "$zero6"'\044\100'; } > MARKUP.DB
+printf '\001\000\000\000%-5s' M10 > MARKUP.NDX
+{ printf ' %-5s%-30s' W1 Carpentry; printf "$zero6"'\036\100'; } > WORKMAN.DB
+printf '\001\000\000\000%-5s' W1 > WORKMAN.NDX
+{ printf ' %-8s%-2s%-33s%-77s' E1 "" "Ann Lee" ""; printf "$zero6"'\064\100'; printf '%-105s' ""; } > EMPLOYE.DB
+printf '\001\000\000\000%-8s' E1 > EMPLOYE.NDX
+{
+  printf '%-8s%-30s%-62s' P1 "Oak board 1x6" ""; printf "$zero6"'\022\100'
+  printf '  '; printf "$zero6"'\000\100'; printf '%-28s' ""
+  printf '%-8s%-30s%-62s' NAILS "Box of nails" ""; printf "$zero6"'\050\100'
+  printf '  '; printf "$zero6"'\000\100'; printf '%-28s' ""
+} > PRODUCT.DB
+printf '\001\000\000\000%-8s\002\000\000\000%-8s' P1 NAILS > PRODUCT.NDX
+printf '%-10s' 1000 > INVOINO.DB
+[ "$(wc -c < WBCUST.DB)" -eq 134 ] || fail "customer record not 134 bytes"
+[ "$(wc -c < EMPLOYE.DB)" -eq 234 ] || fail "employee record not 234 bytes"
+[ "$(wc -c < PRODUCT.DB)" -eq 292 ] || fail "product records not 146 bytes"
+
+t new-session -d -s w -x 80 -y 25 \
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+press Right 3
+wait_for "│ Inventory Products │"
+t send-keys -t w Down
+t send-keys -t w Enter
+wait_for "Labor Expense Entry"
+
+# The labor entry: account, date and phase passed over, the codes typed.
+t send-keys -t w Enter
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Harbor Lofts"
+wait_for "(207) 555-0100"
+wait_for "04101-1234"
+press Enter 2
+t send-keys -t w -l "M10"
+t send-keys -t w Enter
+wait_for "Rate    10.00 %"
+t send-keys -t w -l "W1"
+t send-keys -t w Enter
+wait_for "Carpentry"
+wait_for "Rate     7.50 %"
+t send-keys -t w -l "E1"
+t send-keys -t w Enter
+wait_for "Ann Lee"
+wait_for "\$20.00"
+t send-keys -t w Enter
+t send-keys -t w -l "8"
+t send-keys -t w Enter
+# 8 x 20.00 = 160.00; comp 12.00; (160 + 12) x 1.10 = 189.20.
+wait_for "\$160.00"
+wait_for "\$12.00"
+wait_for "\$189.20"
+t send-keys -t w F3
+wait_gone "Harbor Lofts"
+wait_size LABEXP.DB 256
+[ "$(bytes LABEXP.DB 1 8)" = "C100    " ] || fail "the saved entry's account"
+[ "$(bytes LABEXP.DB 187 7)" = "Ann Lee" ] || fail "the saved entry's employee"
+t send-keys -t w Escape
+sleep 0.2
+wait_for "│ Labor Expense..... │"
+wait_gone "Labor Expense Entry"
+
+# The invoice: number 1001, the customer, two product lines.
+press Down 5
+t send-keys -t w Enter
+wait_for "Invoice no 1001"
+press Enter 2
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Portland        ME  041011234"
+press Enter 14
+t send-keys -t w -l "P1"
+t send-keys -t w Enter
+wait_for "Oak board 1x6"
+t send-keys -t w Enter
+t send-keys -t w -l "10"
+press Enter 2
+t send-keys -t w -l "NAILS"
+t send-keys -t w Enter
+wait_for "Box of nails"
+t send-keys -t w Enter
+t send-keys -t w -l "2"
+t send-keys -t w Enter
+# 10 x 4.50 and 2 x 12.00; the total below them.
+wait_for "\$45.00"
+wait_for "\$24.00"
+wait_for "\$69.00"
+t send-keys -t w F3
+wait_for "Invoice no 1002"
+wait_size INVOI.DB 799
+[ "$(bytes INVOI.DB 0 10)" = "1001      " ] || fail "the saved invoice's number"
+[ "$(bytes INVOI.NDX 4 18)" = "1001      C100    " ] || fail "the invoice index entry"
+t send-keys -t w Escape
+sleep 0.2
+wait_for "│ Invoices.......... │"
+[ "$(cat INVOINO.DB)" = "1002      " ] || fail "the next invoice number"
+echo "ok ($term)"
