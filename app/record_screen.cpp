@@ -99,8 +99,9 @@ void Retrieve() {
   app.Action = kEditPrepare;
   if (wanted == 0) {
     // Esc or no number: the form stays as it was, and so does the record it
-    // will be saved as.
-    app.RecNo = 0;
+    // will be saved as. A record shown before is still saved in its place;
+    // appending it again would put a second copy (and for a master file a
+    // second entry of its key) on file.
     return;
   }
   app.RecNo = wanted;

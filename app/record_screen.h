@@ -46,9 +46,9 @@ void AskSave();
 void SaveNew();
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
 // record number until it is not above RecCount ("NOREC" each time it is),
-// reads that record into the form unless the answer was 0 (Esc, or no
-// number), Action = 1. A number of 0 or less reaches ReadRecord, which
-// raises 63.
+// reads that record into the form, Action = 1. An answer of 0 (Esc, or no
+// number) reads nothing and keeps RecNo, so the form is saved where it
+// would have been. A negative number reaches ReadRecord, which raises 63.
 void Retrieve();
 // The number a "RETRIEVE" answer names: its numeric value rounded to a
 // 32-bit integer (clamped to that range), 0 for an empty or non-numeric text.

@@ -115,8 +115,26 @@ TEST_F(MasterScreenScenario, NumberAboveTheCountShowsNoRecAndAsksAgainEscReadsNo
   EXPECT_EQ(Appearances(s.Term(), kRetrievePrompt), 2);
   // Nothing was read: the form is still the empty new record.
   EXPECT_EQ(s.Cells(4, 18, 8), "        ");
-  EXPECT_EQ(App().RecNo, 0);
+  EXPECT_EQ(App().RecNo, 6);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), before);
+}
+
+TEST_F(MasterScreenScenario, EscAtThePromptKeepsTheRecordShownInItsPlace) {
+  FiveProducts(s);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("3");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(4));
+  s.Term().Key(kEsc);
+  s.Term().Key(kEnter);  // past the code, unchanged
+  s.Term().Type("Pliers");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string after = s.ReadDataFile("PRODUCT.DB");
+  ASSERT_EQ(after.size(), 5U * kProductLength);
+  EXPECT_EQ(after.substr(2 * kProductLength, kProductLength), Product("P3", "Pliers"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX").size(), 5U * 12);
 }
 
 TEST_F(MasterScreenScenario, AfterEscAtThePromptASaveAppends) {
