@@ -96,6 +96,24 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   EXPECT_EQ(App().RecNo, 2);
 }
 
+TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNext) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  s.Term().Type("X-1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("X-1"));
+  EXPECT_EQ(App().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
+}
+
 TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNumber) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
@@ -297,6 +315,69 @@ TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
   EXPECT_EQ(app.Values[10][0], "044011111");
   EXPECT_EQ(Bytes(app.Values[0][0], 139, 9), "044011111");
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
+}
+
+TEST(DocumentScenario, LeavingAChangedInvoiceSavesItWithItsIndexEntryAndTakesNoNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  Escape(s);
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
+}
+
+TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollowingNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("PURCHNO.DB", Number10("PO-0099"));
+  OpenTransaction(s, kPurchaseOrders);
+  for (int f = 1; f < 4; ++f) s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string orders = s.ReadDataFile("PURCH.DB");
+  ASSERT_FALSE(orders.empty());
+  EXPECT_EQ(Bytes(orders, 0, 10), Number10("PO-0100"));
+  EXPECT_EQ(Bytes(orders, 22, 8), "V1      ");
+  EXPECT_EQ(Bytes(orders, 30, 16), "Pine Tree Lumber");
+  const std::string printed = s.ReadDataFile("LPT1.PRN");
+  EXPECT_NE(printed.find("PO-0100"), std::string::npos);
+  EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
+  EXPECT_EQ(App().Values[1][0], Number10("PO-0101"));
+  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0101"));
+}
+
+TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  // A customer index whose entry names a record the data file lacks, and a
+  // product file cut short in its last record with a price that is no number.
+  s.WriteDataFile("WBCUST.DB", CustomerRecord({"C1", "Only One"}));
+  s.WriteDataFile("WBCUST.NDX", IndexEntryBytes(7, "C100", 8));
+  std::string nan = ProductRecord("P1", "Odd", 0.0, 0.0);
+  Put(nan, 100, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8));
+  s.WriteDataFile("PRODUCT.DB", nan + ProductRecord("P2", "Cut", 1.0, 1.0).substr(0, 60));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  ToFirstLine(s);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "INVOI");
+  EXPECT_EQ(app.Values[4][0], std::string(32, ' '));
+  EXPECT_EQ(app.Values[19][0].substr(0, 3), "Odd");
+  EXPECT_EQ(app.Values[21][0].size(), 10U);
+  EXPECT_EQ(s.ReadDataFile("ERCODE.DB"), "");
 }
 
 }  // namespace
