@@ -102,7 +102,7 @@ TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNex
   WriteMasters(s);
   s.WriteDataFile("INVOINO.DB", Number10("1000"));
   OpenTransaction(s, kInvoices);
-  s.Term().Type("X-1");
+  s.Term().Type("X-1 ");  // typed over the four characters of 1001
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);
   s.Term().Type("C100");
