@@ -485,6 +485,16 @@ TEST_F(MemoTest, CtrlYOnTheLastLineEmptiesItAndLowersLinesInUse) {
   EXPECT_EQ(lines_[0], "First line");
 }
 
+TEST_F(MemoTest, CtrlNOpensAnEmptyLineAtTheCursor) {
+  Open("First line\x14Second one\x14", 6, 4, 21, 20);
+  Press(kDown);
+  Press(kCtrlN);
+  EXPECT_EQ(First(3), (Lines{"First line", "", "Second one"}));
+  EXPECT_EQ(win_.LinesInUse, 3);
+  EXPECT_EQ(win_.CursorLine, 2);
+  EXPECT_EQ(win_.Changed, -1);
+}
+
 TEST_F(MemoTest, CtrlPThenEscInsertsTheCharacterAndStaysOpen) {
   Open("ab\x14", 4, 3, 21, 20);
   Press(kRight);
