@@ -237,6 +237,44 @@ TEST(Telephone, PrintedAsAreaExchangeNumber) {
   EXPECT_EQ(PrintedTelephone(""), "(   )    -    ");
 }
 
+// Damaged data files (every byte random: reals that are NaN or huge, day
+// numbers out of range, control bytes in texts) print to the end, one
+// complete job per report, whatever the bytes.
+TEST_F(ListingTest, DamagedRecordsPrintToTheEnd) {
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>(seed >> 16);
+  };
+  auto fill = [&](const char* name, int length) {
+    std::string bytes(static_cast<size_t>(length) * 40 + 7, ' ');
+    for (char& c : bytes) c = random();
+    dir_.Write(name, bytes);
+  };
+  fill("WBCUST.DB", kCustomerRecordLength);
+  fill("EMPLOYE.DB", kEmployeeRecordLength);
+  fill("LABEXP.DB", kLaborRecordLength);
+  fill("MATEXP.DB", kMaterialRecordLength);
+  fill("PRODUCT.DB", kProductRecordLength);
+  fill("MARKUP.DB", kMarkupRecordLength);
+  fill("WORKMAN.DB", kWorkmanRecordLength);
+  PrintCustomerListing("WBCUST");
+  PrintEmployeeListing("EMPLOYE");
+  PrintLaborExpense("LABEXP", "", "", "");
+  PrintMaterialExpense("MATEXP", "", "", "");
+  PrintProductListing("PRODUCT");
+  PrintMarkupListing("MARKUP");
+  PrintWorkmanCompListing("WORKMAN");
+  const std::string printed = Printed();
+  int jobs = 0;
+  for (size_t at = printed.find(kFormFeed + kClosing); at != std::string::npos;
+       at = printed.find(kFormFeed + kClosing, at + 1))
+    ++jobs;
+  EXPECT_EQ(jobs, 7);
+  EXPECT_EQ(printed.substr(printed.size() - 6), kFormFeed + kClosing);
+  EXPECT_FALSE(PrinterJobOpen());
+}
+
 // A failing printer stops the report with its error and leaves no job open.
 TEST_F(ListingTest, FailingPrinterCommandRaisesDeviceFault) {
   WriteFile("WBCUST.DB", {Customer("A1", "One", "Addr", "1112223333")});
