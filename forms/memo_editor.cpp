@@ -204,8 +204,10 @@ bool InsertLine(Ed& e, int k, std::string text) {
     return false;
   }
   const bool hasText = !text.empty();
-  e.lines.insert(e.lines.begin() + (k - 1), std::move(text));
-  e.lines.pop_back();
+  // The empty last line comes round to k: the array never grows or moves,
+  // so references to its elements stay valid.
+  e.lines.back() = std::move(text);
+  std::rotate(e.lines.begin() + (k - 1), e.lines.end() - 1, e.lines.end());
   e.inUse = MinInt(e.cap, MaxInt(e.inUse + 1, hasText ? k : 0));
   if (g.markedLine >= k) ++g.markedLine;
   e.full = true;
@@ -215,8 +217,8 @@ bool InsertLine(Ed& e, int k, std::string text) {
 // Deletes line k (lines below move up; the last line becomes empty).
 void DeleteLine(Ed& e, int k) {
   if (k < 1 || k > e.cap) return;
-  e.lines.erase(e.lines.begin() + (k - 1));
-  e.lines.emplace_back();
+  std::rotate(e.lines.begin() + (k - 1), e.lines.begin() + k, e.lines.end());
+  e.lines.back().clear();
   if (k <= e.inUse) --e.inUse;
   if (g.markedLine == k) {
     g.markedLine = 0;
