@@ -371,8 +371,16 @@ void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
       le::Put16(entry, static_cast<uint32_t>(text.size()));
       entry += text;
       const int64_t offset = static_cast<int64_t>(p) - 1;
-      WriteAt(notes, entry, offset, notesLength,
-              offset + static_cast<int64_t>(entry.size()) > notesLength);
+      const int64_t end = offset + static_cast<int64_t>(entry.size());
+      if (offset < notesLength && end > notesLength) {
+        // The last entry grows in place: the new bytes past the end go first,
+        // so a disk that fills leaves the old note whole.
+        const size_t inside = static_cast<size_t>(notesLength - offset);
+        WriteAt(notes, std::string_view(entry).substr(inside), notesLength, notesLength, true);
+        WriteAt(notes, std::string_view(entry).substr(0, inside), offset, notesLength, false);
+      } else {
+        WriteAt(notes, entry, offset, notesLength, end > notesLength);
+      }
     }
     Put32At(record, static_cast<size_t>(at), p);
   }

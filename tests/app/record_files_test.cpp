@@ -451,6 +451,25 @@ TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive
   EXPECT_EQ(values[2][0], "first note");
 }
 
+TEST_F(RecordFilesTest, DiskFillingWhileTheLastNoteGrowsKeepsTheOldNote) {
+  FieldDefs defs = MemoForm();
+  FormValues values(4);
+  OpenFormFiles("MEMOF", values, defs);
+  int32_t recNo = 0;
+  values[0][0] = MemoRecord("ONE", 0);
+  values[2][0] = std::string(10, 'o');
+  WriteRecord(recNo, values, defs);
+  const std::string notes = dir_.Read("MEMOF.NOT");
+  OsLimitWrites(3);
+  values[2][0] = std::string(15, 'n');
+  recNo = 1;
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  OsClearFaults();
+  EXPECT_EQ(dir_.Read("MEMOF.NOT"), notes);
+  ReadRecord(1, values, defs);
+  EXPECT_EQ(values[2][0], std::string(10, 'o'));
+}
+
 TEST_F(RecordFilesTest, FailedFlushIsReported) {
   const int f = OpenRecordFile("F.DB", 4);
   OsInjectFault(OsOp::Sync, 1, EIO);
