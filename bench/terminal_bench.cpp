@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
@@ -167,18 +167,26 @@ Screen FormScreen(int variant) {
   };
   for (Cell& c : s.cells) c = Cell{' ', back};
   put(1, 1, std::string(80, ' '), bar);
-  put(1, 2, variant ? "  Files   Transactions   Reports   Utilities   Quit"
-                    : "  Masters   Entries   Listings   Tools   Exit", bar);
+  put(1, 2,
+      variant ? "  Files   Transactions   Reports   Utilities   Quit"
+              : "  Masters   Entries   Listings   Tools   Exit",
+      bar);
   const uint8_t h = variant ? 196 : 205;
   const uint8_t v = variant ? 179 : 186;
-  put(3, 3, std::string(1, static_cast<char>(variant ? 218 : 201)) + std::string(74, static_cast<char>(h)) +
-                std::string(1, static_cast<char>(variant ? 191 : 187)), back);
+  put(3, 3,
+      std::string(1, static_cast<char>(variant ? 218 : 201)) +
+          std::string(74, static_cast<char>(h)) +
+          std::string(1, static_cast<char>(variant ? 191 : 187)),
+      back);
   for (int r = 4; r < 23; ++r) {
     put(r, 3, std::string(1, static_cast<char>(v)), back);
     put(r, 80 - 2, std::string(1, static_cast<char>(v)), back);
   }
-  put(23, 3, std::string(1, static_cast<char>(variant ? 192 : 200)) + std::string(74, static_cast<char>(h)) +
-                 std::string(1, static_cast<char>(variant ? 217 : 188)), back);
+  put(23, 3,
+      std::string(1, static_cast<char>(variant ? 192 : 200)) +
+          std::string(74, static_cast<char>(h)) +
+          std::string(1, static_cast<char>(variant ? 217 : 188)),
+      back);
   for (int i = 0; i < 16; ++i) {
     const int row = 5 + i;
     put(row, 6, variant ? "Vendor item " + std::to_string(i) : "Customer line " + std::to_string(i),
@@ -253,7 +261,8 @@ void BM_IdleInKeyLoop(benchmark::State& state) {
   pty.Drain();
   state.counters["cpu_percent"] = percent;
   state.counters["polls"] = static_cast<double>(polls);
-  std::fprintf(stderr, "idle InKey loop: %.2f%% of a processor, %ld polls in 10 s\n", percent, polls);
+  std::fprintf(stderr, "idle InKey loop: %.2f%% of a processor, %ld polls in 10 s\n", percent,
+               polls);
   if (percent >= 1.0) state.SkipWithError("idle InKey loop used 1% of a processor or more");
 }
 BENCHMARK(BM_IdleInKeyLoop)->Iterations(1)->Unit(benchmark::kSecond);

@@ -37,7 +37,8 @@ void BM_DateRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_DateRoundTrip);
 
 void BM_SqueezeBlanks(benchmark::State& state) {
-  const std::string formula = "F 12                     * ( 1 + F 13                     / 100 ) + \"A B\"";
+  const std::string formula =
+      "F 12                     * ( 1 + F 13                     / 100 ) + \"A B\"";
   for (auto _ : state) benchmark::DoNotOptimize(warble::SqueezeBlanks(formula));
 }
 BENCHMARK(BM_SqueezeBlanks);

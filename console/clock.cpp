@@ -33,8 +33,8 @@ ClockReading RealClock::Now() {
   r.day = local.tm_mday;
   // A leap second (tm_sec 60) is folded into the last second of the minute.
   const int sec = local.tm_sec > 59 ? 59 : local.tm_sec;
-  r.ms_since_midnight = (local.tm_hour * 3600LL + local.tm_min * 60LL + sec) * 1000 +
-                        ts.tv_nsec / 1'000'000;
+  r.ms_since_midnight =
+      (local.tm_hour * 3600LL + local.tm_min * 60LL + sec) * 1000 + ts.tv_nsec / 1'000'000;
   return r;
 }
 

@@ -13,8 +13,8 @@ namespace warble {
 // One reading of the clock: the local date and the time of day.
 struct ClockReading {
   int year = 1980;
-  int month = 1;  // 1-12
-  int day = 1;    // 1-31
+  int month = 1;                  // 1-12
+  int day = 1;                    // 1-31
   int64_t ms_since_midnight = 0;  // 0 .. 86'399'999
 };
 

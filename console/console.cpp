@@ -343,10 +343,14 @@ int MouseTextAttr(int attr) {
   attr &= 0xFF;
   int fg = attr & 0x0F;
   int bg = attr & 0xF0;  // background bits with blink
-  if (m.text_fg == -2) fg = (fg & 7) ^ 7;
-  else if (m.text_fg >= 0) fg = m.text_fg & 15;
-  if (m.text_bg == -2) bg = (bg & 0x70) ^ 0x70;
-  else if (m.text_bg >= 0) bg = (m.text_bg & 7) << 4;
+  if (m.text_fg == -2)
+    fg = (fg & 7) ^ 7;
+  else if (m.text_fg >= 0)
+    fg = m.text_fg & 15;
+  if (m.text_bg == -2)
+    bg = (bg & 0x70) ^ 0x70;
+  else if (m.text_bg >= 0)
+    bg = (m.text_bg & 7) << 4;
   return fg | bg;
 }
 
@@ -355,8 +359,8 @@ int MouseStateSize() { return State().mouse.present ? kMouseStateSize : 0; }
 int MouseSaveState(std::string& state) {
   const MouseDriver& m = State().mouse;
   if (!m.present || state.size() < static_cast<size_t>(kMouseStateSize)) return -1;
-  const int values[9] = {m.hides, m.x, m.y, m.min_x, m.max_x, m.min_y, m.max_y, m.text_fg,
-                         m.text_bg};
+  const int values[9] = {m.hides, m.x,     m.y,       m.min_x,  m.max_x,
+                         m.min_y, m.max_y, m.text_fg, m.text_bg};
   for (size_t i = 0; i < 9; ++i) PutLe16(state, i * 2, values[i]);
   return 0;
 }

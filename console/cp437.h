@@ -15,6 +15,7 @@ namespace warble {
 
 // The glyph of every code page 437 byte. Byte 0 is the blank glyph and shows as
 // a space; 255 is the no-break space.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     // 0-31: the PC glyphs of the control codes.
     U' ', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -48,6 +49,7 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The glyph of code page 437 byte `c`.
 constexpr char32_t Cp437ToUnicode(uint8_t c) { return kCp437ToUnicode[c]; }

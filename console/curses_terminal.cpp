@@ -34,8 +34,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -146,7 +146,7 @@ struct CursesTerminal::Impl {
   std::string term_name;
   const char* cursor_shape_cap = nullptr;  // Ss
   const char* cursor_reset_cap = nullptr;  // Se
-  std::string mouse_prefix;  // kmous, should curses still report KEY_MOUSE
+  std::string mouse_prefix;                // kmous, should curses still report KEY_MOUSE
 
   // Capabilities of the terminal description used for drawing.
   const char* cap_cup = nullptr;
@@ -288,7 +288,8 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   impl_->in_fd = fileno(in);
   impl_->out_fd = fileno(out);
   if (!isatty(impl_->out_fd) || !isatty(impl_->in_fd)) {
-    throw std::runtime_error("Warble Ledger needs a terminal: standard input and output must be one");
+    throw std::runtime_error(
+        "Warble Ledger needs a terminal: standard input and output must be one");
   }
   const char* name = term != nullptr ? term : std::getenv("TERM");
   if (name == nullptr || *name == '\0') name = "ansi";
@@ -307,16 +308,16 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
     }
   }
   if (impl_->screen == nullptr) {
-    throw std::runtime_error("Warble Ledger cannot drive this terminal (TERM=" +
-                             impl_->term_name + ")");
+    throw std::runtime_error("Warble Ledger cannot drive this terminal (TERM=" + impl_->term_name +
+                             ")");
   }
   impl_->Start();
   if (impl_->cap_cup == nullptr) {
     endwin();
     delscreen(impl_->screen);
     impl_->screen = nullptr;
-    throw std::runtime_error("Warble Ledger cannot place the cursor on this terminal (TERM=" +
-                             impl_->term_name + ")");
+    throw std::runtime_error(
+        "Warble Ledger cannot place the cursor on this terminal (TERM=" + impl_->term_name + ")");
   }
 }
 
@@ -402,6 +403,7 @@ void CursesTerminal::Impl::BuildKeymap() {
     TermKey key;
     int mods;
   };
+  // clang-format off
   const Std std_keys[] = {
       {KEY_UP, TermKey::Up, 0},          {KEY_DOWN, TermKey::Down, 0},
       {KEY_LEFT, TermKey::Left, 0},      {KEY_RIGHT, TermKey::Right, 0},
@@ -420,14 +422,15 @@ void CursesTerminal::Impl::BuildKeymap() {
       {KEY_SPREVIOUS, TermKey::PgUp, kModShift}, {KEY_SNEXT, TermKey::PgDn, kModShift},
       {KEY_SIC, TermKey::Ins, kModShift},      {KEY_SDC, TermKey::Del, kModShift},
   };
+  // clang-format on
   for (const Std& k : std_keys) keymap[k.code] = TermUnit::Key(k.key, k.mods);
   // The Linux console describes Ctrl-Z as its suspend key; in raw mode it is
   // just the key 26.
   keymap[KEY_SUSPEND] = TermUnit::Char(26);
   // Function keys 13 and up are the modified F-keys in xterm's numbering:
   // 12 each for Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift.
-  static constexpr int kFkeyMods[] = {0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt,
-                                      kModAlt | kModShift};
+  static constexpr int kFkeyMods[] = {0,       kModShift,          kModCtrl, kModCtrl | kModShift,
+                                      kModAlt, kModAlt | kModShift};
   for (int n = 1; n <= 63; ++n) {
     const int group = (n - 1) / 12;
     const auto key = static_cast<TermKey>(static_cast<int>(TermKey::F1) + (n - 1) % 12);
@@ -439,7 +442,7 @@ void CursesTerminal::Impl::BuildKeymap() {
     const char* name;
     TermKey key;
   };
-  const Ext ext[] = {{"kUP", TermKey::Up},    {"kDN", TermKey::Down},  {"kLFT", TermKey::Left},
+  const Ext ext[] = {{"kUP", TermKey::Up},     {"kDN", TermKey::Down},  {"kLFT", TermKey::Left},
                      {"kRIT", TermKey::Right}, {"kHOM", TermKey::Home}, {"kEND", TermKey::End},
                      {"kPRV", TermKey::PgUp},  {"kNXT", TermKey::PgDn}, {"kIC", TermKey::Ins},
                      {"kDC", TermKey::Del}};

@@ -94,7 +94,8 @@ std::string DaysToDate(int days) {
     if (dayOfYear >= before) break;
     --month;
   }
-  const int day = dayOfYear - kDaysBefore[static_cast<std::size_t>(month - 1)] - (leap && month > 2 ? 1 : 0) + 1;
+  const int day = dayOfYear - kDaysBefore[static_cast<std::size_t>(month - 1)] -
+                  (leap && month > 2 ? 1 : 0) + 1;
   const int year = 1900 + y;
   std::string out = "00-00-0000";
   out[0] = static_cast<char>('0' + month / 10);

@@ -11,8 +11,7 @@ namespace warble {
 
 class RuntimeError : public std::runtime_error {
  public:
-  RuntimeError(int number, const std::string& what)
-      : std::runtime_error(what), number_(number) {}
+  RuntimeError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
   explicit RuntimeError(int number)
       : std::runtime_error("run-time error " + std::to_string(number)), number_(number) {}
   // The system's error number.

@@ -18,7 +18,7 @@
 namespace warble {
 namespace {
 
-constexpr int kFirstHandle = 5;   // 0-4 are the standard devices
+constexpr int kFirstHandle = 5;    // 0-4 are the standard devices
 constexpr int kHandleCount = 255;  // a 16-bit handle space is plenty; DOS had 20
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kImageHeader = 7;
@@ -34,7 +34,8 @@ std::array<int, kHandleCount> g_fds = [] {
 
 // The descriptor of an open handle, or -1 (code 52 set) for any other.
 int Descriptor(int handle) {
-  if (handle < kFirstHandle || handle >= kHandleCount || g_fds[static_cast<std::size_t>(handle)] < 0) {
+  if (handle < kFirstHandle || handle >= kHandleCount ||
+      g_fds[static_cast<std::size_t>(handle)] < 0) {
     g_fileError = 52;
     return -1;
   }
@@ -139,7 +140,8 @@ std::string ResolveFileName(std::string_view path) {
   const auto slash = path.rfind('/');
   if (slash == std::string_view::npos) return ResolveFileName("", path);
   // "/NAME" lives in the root directory.
-  return ResolveFileName(slash == 0 ? std::string_view("/") : path.substr(0, slash), path.substr(slash + 1));
+  return ResolveFileName(slash == 0 ? std::string_view("/") : path.substr(0, slash),
+                         path.substr(slash + 1));
 }
 
 int FileExists(std::string_view name) {
@@ -166,7 +168,8 @@ void FileOpen(std::string_view name, int& handle) {
   const std::string path = ResolveFileName(name);
   int fd = OsOpen(path.c_str(), O_RDWR);
   // A shipped library may sit in a directory the operator cannot write.
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = OsOpen(path.c_str(), O_RDONLY);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = OsOpen(path.c_str(), O_RDONLY);
   if (fd < 0) {
     Fail();
     return;
@@ -206,7 +209,8 @@ void FileReadVar(int handle, std::span<std::uint8_t> data) {
 }
 
 void FileReadVar(int handle, std::span<char> data) {
-  FileReadVar(handle, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.data()), data.size()));
+  FileReadVar(handle,
+              std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data.data()), data.size()));
 }
 
 void FileRead(int handle, std::string& buffer) {

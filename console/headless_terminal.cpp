@@ -168,8 +168,8 @@ bool HeadlessTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
     }
     const int64_t now = NowMs();
     if (now < pause_deadline_)
-      clock_.Advance(std::min<int64_t>(timeout_ms > 0 ? timeout_ms : kPeekStepMs,
-                                       pause_deadline_ - now));
+      clock_.Advance(
+          std::min<int64_t>(timeout_ms > 0 ? timeout_ms : kPeekStepMs, pause_deadline_ - now));
     if (NowMs() >= pause_deadline_) {
       script_.pop_front();
       pause_started_ = false;

@@ -116,9 +116,9 @@ class HeadlessTerminal : public Terminal {
 
   VirtualClock& clock_;
   std::deque<Item> script_;
-  int held_ = 0;                 // buttons held by the scripted mouse
-  bool pause_started_ = false;   // the front pause's deadline is set
-  int64_t pause_deadline_ = 0;   // absolute ms
+  int held_ = 0;                // buttons held by the scripted mouse
+  bool pause_started_ = false;  // the front pause's deadline is set
+  int64_t pause_deadline_ = 0;  // absolute ms
   int empty_polls_ = 0;
   bool colour_ = true;
   bool mouse_ = true;

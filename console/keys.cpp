@@ -15,17 +15,17 @@ struct ScanRow {
 };
 
 constexpr ScanRow kScanRows[] = {
-    {TermKey::Up, 72, 72, 141, 152},     {TermKey::Down, 80, 80, 145, 160},
-    {TermKey::Left, 75, 75, 115, 155},   {TermKey::Right, 77, 77, 116, 157},
-    {TermKey::Home, 71, 71, 119, 151},   {TermKey::End, 79, 79, 117, 159},
-    {TermKey::PgUp, 73, 73, 132, 153},   {TermKey::PgDn, 81, 81, 118, 161},
-    {TermKey::Ins, 82, 82, 146, 162},    {TermKey::Del, 83, 83, 147, 163},
-    {TermKey::F1, 59, 84, 94, 104},      {TermKey::F2, 60, 85, 95, 105},
-    {TermKey::F3, 61, 86, 96, 106},      {TermKey::F4, 62, 87, 97, 107},
-    {TermKey::F5, 63, 88, 98, 108},      {TermKey::F6, 64, 89, 99, 109},
-    {TermKey::F7, 65, 90, 100, 110},     {TermKey::F8, 66, 91, 101, 111},
-    {TermKey::F9, 67, 92, 102, 112},     {TermKey::F10, 68, 93, 103, 113},
-    {TermKey::F11, 133, 135, 137, 139},  {TermKey::F12, 134, 136, 138, 140},
+    {TermKey::Up, 72, 72, 141, 152},    {TermKey::Down, 80, 80, 145, 160},
+    {TermKey::Left, 75, 75, 115, 155},  {TermKey::Right, 77, 77, 116, 157},
+    {TermKey::Home, 71, 71, 119, 151},  {TermKey::End, 79, 79, 117, 159},
+    {TermKey::PgUp, 73, 73, 132, 153},  {TermKey::PgDn, 81, 81, 118, 161},
+    {TermKey::Ins, 82, 82, 146, 162},   {TermKey::Del, 83, 83, 147, 163},
+    {TermKey::F1, 59, 84, 94, 104},     {TermKey::F2, 60, 85, 95, 105},
+    {TermKey::F3, 61, 86, 96, 106},     {TermKey::F4, 62, 87, 97, 107},
+    {TermKey::F5, 63, 88, 98, 108},     {TermKey::F6, 64, 89, 99, 109},
+    {TermKey::F7, 65, 90, 100, 110},    {TermKey::F8, 66, 91, 101, 111},
+    {TermKey::F9, 67, 92, 102, 112},    {TermKey::F10, 68, 93, 103, 113},
+    {TermKey::F11, 133, 135, 137, 139}, {TermKey::F12, 134, 136, 138, 140},
     {TermKey::BackTab, 15, 15, 15, 15},
 };
 
@@ -54,10 +54,12 @@ int AltScan(char32_t c) {
     case ',': return 51;
     case '.': return 52;
     case '/': return 53;
-    case 8: case 127: return 14;   // Alt-Backspace
-    case 10: case 13: return 28;   // Alt-Enter
-    case 27: return 1;             // Alt-Esc
-    case 9: return 165;            // Alt-Tab
+    case 8:
+    case 127: return 14;  // Alt-Backspace
+    case 10:
+    case 13: return 28;  // Alt-Enter
+    case 27: return 1;   // Alt-Esc
+    case 9: return 165;  // Alt-Tab
     default: return 0;
   }
 }
@@ -76,7 +78,7 @@ std::string CharKey(char32_t c) {
 // Parses the numeric parameters of a CSI sequence ("1;5", "<0;10;3").
 std::vector<int> Params(std::string_view s) {
   std::vector<int> out;
-  int value = -1;  // -1: parameter left empty
+  int value = -1;    // -1: parameter left empty
   bool sub = false;  // inside a ':' sub-parameter, which is ignored
   for (char ch : s) {
     if (ch >= '0' && ch <= '9') {
@@ -98,10 +100,12 @@ std::vector<int> Params(std::string_view s) {
 // The key of a "CSI n ~" sequence (vt220 and rxvt numbering).
 TermKey TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return TermKey::Home;
+    case 1:
+    case 7: return TermKey::Home;
     case 2: return TermKey::Ins;
     case 3: return TermKey::Del;
-    case 4: case 8: return TermKey::End;
+    case 4:
+    case 8: return TermKey::End;
     case 5: return TermKey::PgUp;
     case 6: return TermKey::PgDn;
     case 11: return TermKey::F1;
@@ -160,14 +164,10 @@ int Coord(int v) {
 std::string PcKeyString(TermKey key, int mods) {
   switch (key) {
     case TermKey::None:
-    case TermKey::Center:
-      return "";
-    case TermKey::Backspace:
-      return (mods & kModAlt) ? ScanKey(14) : "\b";
-    case TermKey::Enter:
-      return (mods & kModAlt) ? ScanKey(28) : "\r";
-    default:
-      break;
+    case TermKey::Center: return "";
+    case TermKey::Backspace: return (mods & kModAlt) ? ScanKey(14) : "\b";
+    case TermKey::Enter: return (mods & kModAlt) ? ScanKey(28) : "\r";
+    default: break;
   }
   for (const ScanRow& r : kScanRows) {
     if (r.key != key) continue;
@@ -343,9 +343,7 @@ void KeyDecoder::FinishCsi(char final, std::vector<InputEvent>& out) {
   if (esc_alt_) mods |= kModAlt;
   TermKey key = TermKey::None;
   switch (final) {
-    case '~':
-      key = TildeKey(first);
-      break;
+    case '~': key = TildeKey(first); break;
     case '^':  // rxvt: Ctrl
       key = TildeKey(first);
       mods |= kModCtrl;
@@ -358,7 +356,10 @@ void KeyDecoder::FinishCsi(char final, std::vector<InputEvent>& out) {
       key = TildeKey(first);
       mods |= kModCtrl | kModShift;
       break;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift-arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift-arrows
       key = LetterKey(static_cast<char>(final - 'a' + 'A'));
       mods |= kModShift;
       break;
@@ -372,9 +373,7 @@ void KeyDecoder::FinishCsi(char final, std::vector<InputEvent>& out) {
       Ground(TermUnit::Char(c), (mods & kModAlt) != 0, out);
       return;
     }
-    default:
-      key = LetterKey(final);
-      break;
+    default: key = LetterKey(final); break;
   }
   if (key == TermKey::None) return;
   Emit(PcKeyString(key, mods), (mods & kModAlt) != 0, out);
@@ -401,12 +400,13 @@ void KeyDecoder::FinishSs3(char final, std::vector<InputEvent>& out) {
     case 'n': Ground(TermUnit::Char('.'), alt, out); return;
     case 'o': Ground(TermUnit::Char('/'), alt, out); return;
     case 'X': Ground(TermUnit::Char('='), alt, out); return;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Ctrl-arrows
-      Emit(PcKeyString(LetterKey(static_cast<char>(final - 'a' + 'A')), mods | kModCtrl), alt,
-           out);
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Ctrl-arrows
+      Emit(PcKeyString(LetterKey(static_cast<char>(final - 'a' + 'A')), mods | kModCtrl), alt, out);
       return;
-    default:
-      break;
+    default: break;
   }
   const TermKey key = LetterKey(final);
   if (key == TermKey::None) return;
@@ -451,8 +451,7 @@ void KeyDecoder::Mouse(int b, int col, int row, bool release, std::vector<InputE
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   utf8_.clear();
   switch (state_) {
-    case State::Ground:
-      break;
+    case State::Ground: break;
     case State::Esc:
       Emit("\x1b", false, out);
       if (esc_alt_) Emit("\x1b", false, out);
@@ -466,8 +465,7 @@ void KeyDecoder::Flush(std::vector<InputEvent>& out) {
       break;
     case State::CsiDiscard:
     case State::X10Mouse:
-    case State::LinuxF:
-      break;
+    case State::LinuxF: break;
   }
   state_ = State::Ground;
   esc_alt_ = false;
@@ -480,9 +478,12 @@ void KeyDecoder::FeedBytes(std::string_view bytes, std::vector<InputEvent>& out)
   while (!rest.empty()) {
     const auto b0 = static_cast<uint8_t>(rest[0]);
     size_t need = 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) need = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) need = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) need = 4;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+      need = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+      need = 3;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+      need = 4;
     if (rest.size() < need) {
       // Wait for the rest of the character unless what came already is wrong.
       bool plausible = true;

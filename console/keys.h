@@ -16,6 +16,7 @@
 namespace warble {
 
 // The named keys a terminal reports, independent of any terminal library.
+// clang-format off
 enum class TermKey : int {
   None = 0,
   Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
@@ -25,6 +26,7 @@ enum class TermKey : int {
   Enter,      // keypad Enter
   Center,     // keypad 5 without Num Lock: no PC key, ignored
 };
+// clang-format on
 
 // Modifier bits in xterm's encoding minus one: 1 Shift, 2 Alt, 4 Ctrl.
 enum KeyMods : int { kModShift = 1, kModAlt = 2, kModCtrl = 4 };
@@ -82,8 +84,8 @@ class KeyDecoder {
   static void Emit(std::string key, bool alt, std::vector<InputEvent>& out);
 
   State state_ = State::Ground;
-  bool esc_alt_ = false;  // an extra Esc came before the sequence (Alt + key)
-  std::string seq_;       // parameter and intermediate bytes collected so far
+  bool esc_alt_ = false;    // an extra Esc came before the sequence (Alt + key)
+  std::string seq_;         // parameter and intermediate bytes collected so far
   int x10_[3] = {0, 0, 0};  // X10 mouse report: button byte, column, row
   int x10_count_ = 0;
   int buttons_ = 0;

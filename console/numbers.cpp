@@ -20,9 +20,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // digits after the first.
 void Decompose(double v, int precision, std::string& digits, int& exponent) {
   std::array<char, 64> buf{};
-  auto res = precision < 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific)
-                           : std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific,
-                                           precision);
+  auto res = precision < 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                           std::chars_format::scientific)
+                           : std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                           std::chars_format::scientific, precision);
   std::string_view s(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
   digits.clear();
   std::size_t i = 0;
@@ -220,18 +221,20 @@ std::string FormatNumber(std::string_view mask, std::string_view numberText) {
     negative = numberText[n] == '-';
     ++n;
   }
-  if (numberText.substr(n, 3) == "INF" || numberText.substr(n, 3) == "NAN") return std::string(width, '%');
+  if (numberText.substr(n, 3) == "INF" || numberText.substr(n, 3) == "NAN")
+    return std::string(width, '%');
   std::string intPart;
   std::string decPart;
   for (; n < numberText.size() && IsDigit(numberText[n]); ++n) intPart += numberText[n];
   if (n < numberText.size() && numberText[n] == '.') {
     for (++n; n < numberText.size() && IsDigit(numberText[n]); ++n) decPart += numberText[n];
   }
-  if (n < numberText.size() && (numberText[n] == 'E' || numberText[n] == 'D' || numberText[n] == 'e' ||
-                                numberText[n] == 'd')) {
+  if (n < numberText.size() && (numberText[n] == 'E' || numberText[n] == 'D' ||
+                                numberText[n] == 'e' || numberText[n] == 'd')) {
     std::size_t j = n + 1;
     bool expNegative = false;
-    if (j < numberText.size() && (numberText[j] == '-' || numberText[j] == '+')) expNegative = numberText[j++] == '-';
+    if (j < numberText.size() && (numberText[j] == '-' || numberText[j] == '+'))
+      expNegative = numberText[j++] == '-';
     long exponent = 0;
     for (; j < numberText.size() && IsDigit(numberText[j]); ++j) {
       // No double needs more than a few hundred places; the cap bounds the work.

@@ -7,7 +7,7 @@
 
 namespace warble {
 
-std::string PageLengthSequence() { return std::string("\x1b" "C" "@") + std::string(kPrintLineEnd); }
+std::string PageLengthSequence() { return std::string("\033C@") + std::string(kPrintLineEnd); }
 
 std::string FormFeedSequence() { return std::string("\x0c") + std::string(kPrintLineEnd); }
 
@@ -93,7 +93,8 @@ std::string Digits(double value, int decimals, bool& negative) {
       }
     }
   }
-  if (n.size() < static_cast<size_t>(decimals) + 1) n.insert(0, static_cast<size_t>(decimals) + 1 - n.size(), '0');
+  if (n.size() < static_cast<size_t>(decimals) + 1)
+    n.insert(0, static_cast<size_t>(decimals) + 1 - n.size(), '0');
   n.erase(0, std::min(n.find_first_not_of('0'), n.size() - static_cast<size_t>(decimals) - 1));
   std::string d = n.substr(0, n.size() - static_cast<size_t>(decimals));
   if (decimals > 0) d += "." + n.substr(n.size() - static_cast<size_t>(decimals));
@@ -150,7 +151,9 @@ void PrintWriter::Text(std::string_view text) {
   column_ += static_cast<int>(text.size());
 }
 
-void PrintWriter::Number(double value, std::string_view format) { Text(FormatForPrint(format, value)); }
+void PrintWriter::Number(double value, std::string_view format) {
+  Text(FormatForPrint(format, value));
+}
 
 void PrintWriter::EndLine() {
   out_.append(kPrintLineEnd);

@@ -115,8 +115,9 @@ int CloseJob(bool kill) {
   CloseJob(true);
   if (g_job.errFd >= 0) OsClose(g_job.errFd);
   g_job.errFd = -1;
-  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind == SinkKind::File ? kOutOfPaper
-                                                                                                   : kDeviceFault;
+  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind == SinkKind::File
+                         ? kOutOfPaper
+                         : kDeviceFault;
   if (message.empty()) message = std::strerror(savedErrno);
   throw RuntimeError(number, "printer " + what + ": " + message);
 }
@@ -162,7 +163,8 @@ void StartCommand(const std::string& command) {
   envp.push_back(nullptr);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), envp.data());
+  const int rc =
+      posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   ::close(fds[0]);
@@ -262,7 +264,9 @@ int PrinterReady(int printer) {
   if (IsDevicePath(sink.target)) return 0;
   // A file that does not exist yet is ready when its directory takes it.
   const auto slash = sink.target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : sink.target.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : sink.target.substr(0, slash);
   return ::access(dir.c_str(), W_OK | X_OK) == 0 ? -1 : 0;
 }
 

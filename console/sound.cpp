@@ -75,7 +75,13 @@ std::vector<Note> ParseMusic(std::string_view s, MusicState& st) {
   while (i < s.size()) {
     const char c = Upper(s[i++]);
     switch (c) {
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'G': {
         int n = st.octave * 12 + kSemitone[c - 'A'] + 1;
         if (i < s.size() && (s[i] == '#' || s[i] == '+')) {
           ++n;
@@ -127,17 +133,31 @@ std::vector<Note> ParseMusic(std::string_view s, MusicState& st) {
       case 'M':
         if (i < s.size()) {
           switch (Upper(s[i])) {
-            case 'B': st.background = true; ++i; break;
-            case 'F': st.background = false; ++i; break;
-            case 'N': st.style = MusicState::Style::Normal; ++i; break;
-            case 'L': st.style = MusicState::Style::Legato; ++i; break;
-            case 'S': st.style = MusicState::Style::Staccato; ++i; break;
+            case 'B':
+              st.background = true;
+              ++i;
+              break;
+            case 'F':
+              st.background = false;
+              ++i;
+              break;
+            case 'N':
+              st.style = MusicState::Style::Normal;
+              ++i;
+              break;
+            case 'L':
+              st.style = MusicState::Style::Legato;
+              ++i;
+              break;
+            case 'S':
+              st.style = MusicState::Style::Staccato;
+              ++i;
+              break;
             default: break;
           }
         }
         break;
-      default:
-        break;  // anything else is not part of the language
+      default: break;  // anything else is not part of the language
     }
   }
   return notes;

@@ -51,7 +51,8 @@ std::vector<std::string> CommandEnvironment(const std::vector<std::string>& extr
 // made.
 std::string WriteTempFile(const std::string& suffix, const std::string& text) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/warble-XXXXXX" + suffix;
+  std::string path =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/warble-XXXXXX" + suffix;
   std::vector<char> name(path.begin(), path.end());
   name.push_back('\0');
   const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
@@ -118,7 +119,9 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
 // The operator's shell with EXIT defined; returns its exit status.
 int RunShell() {
   const char* shellEnv = std::getenv("SHELL");
-  std::string shell = shellEnv != nullptr && *shellEnv != '\0' && ::access(shellEnv, X_OK) == 0 ? shellEnv : "/bin/sh";
+  std::string shell = shellEnv != nullptr && *shellEnv != '\0' && ::access(shellEnv, X_OK) == 0
+                          ? shellEnv
+                          : "/bin/sh";
   const auto slash = shell.rfind('/');
   const std::string base = slash == std::string::npos ? shell : shell.substr(slash + 1);
   std::vector<std::string> args{shell};
@@ -126,7 +129,8 @@ int RunShell() {
   std::string rcFile;
   std::string rcDir;
   if (base == "bash") {
-    rcFile = WriteTempFile(".rc", std::string("[ -f \"$HOME/.bashrc\" ] && . \"$HOME/.bashrc\"\n") + kExitFunction);
+    rcFile = WriteTempFile(
+        ".rc", std::string("[ -f \"$HOME/.bashrc\" ] && . \"$HOME/.bashrc\"\n") + kExitFunction);
     if (!rcFile.empty()) args.insert(args.end(), {"--rcfile", rcFile});
     args.emplace_back("-i");
   } else if (base == "zsh") {
@@ -135,8 +139,9 @@ int RunShell() {
     if (::mkdtemp(dirTemplate) != nullptr) {
       rcDir = dirTemplate;
       const char* home = std::getenv("HOME");
-      std::string rc = std::string("[ -f \"") + (home != nullptr ? home : "") + "/.zshrc\" ] && . \"" +
-                       (home != nullptr ? home : "") + "/.zshrc\"\n" + kExitFunction;
+      std::string rc = std::string("[ -f \"") + (home != nullptr ? home : "") +
+                       "/.zshrc\" ] && . \"" + (home != nullptr ? home : "") + "/.zshrc\"\n" +
+                       kExitFunction;
       const int fd = OsOpen((rcDir + "/.zshrc").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd >= 0) {
         OsWriteAll(fd, rc.data(), rc.size());
@@ -147,7 +152,8 @@ int RunShell() {
     args.emplace_back("-i");
   } else if (base == "fish") {
     args.insert(args.end(), {"-C", "function EXIT; exit $argv; end"});
-  } else if (base == "sh" || base == "dash" || base == "ash" || base == "ksh" || base == "mksh" || base == "busybox") {
+  } else if (base == "sh" || base == "dash" || base == "ash" || base == "ksh" || base == "mksh" ||
+             base == "busybox") {
     // Interactive POSIX shells read the file named by ENV.
     const char* userEnv = std::getenv("ENV");
     std::string rc = kExitFunction;

@@ -23,9 +23,7 @@ bool MatchAt(std::string_view text, std::size_t at, std::string_view pattern) {
 
 }  // namespace
 
-int AscOrNone(std::string_view s) {
-  return s.empty() ? -1 : static_cast<unsigned char>(s.front());
-}
+int AscOrNone(std::string_view s) { return s.empty() ? -1 : static_cast<unsigned char>(s.front()); }
 
 int LeadingBlankCount(std::string_view s) {
   std::size_t n = 0;
@@ -33,9 +31,7 @@ int LeadingBlankCount(std::string_view s) {
   return static_cast<int>(n);
 }
 
-int IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), Blank) ? -1 : 0;
-}
+int IsBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), Blank) ? -1 : 0; }
 
 std::string_view TrimRight(std::string_view s) {
   std::size_t n = s.size();
@@ -62,7 +58,8 @@ std::string SqueezeBlanks(std::string s) {
 
 void CapitalizeWords(std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((i == 0 || s[i - 1] == ' ') && s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+    if ((i == 0 || s[i - 1] == ' ') && s[i] >= 'a' && s[i] <= 'z')
+      s[i] = static_cast<char>(s[i] - 'a' + 'A');
   }
 }
 

@@ -378,8 +378,10 @@ void ScrollRectUp(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
-      if (n <= bottom - r) s.At(r, c) = s.At(r + n, c);
-      else s.At(r, c).ch = ' ';
+      if (n <= bottom - r)
+        s.At(r, c) = s.At(r + n, c);
+      else
+        s.At(r, c).ch = ' ';
     }
 }
 
@@ -388,8 +390,10 @@ void ScrollRectDown(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = bottom; r >= top; --r)
     for (int c = left; c <= right; ++c) {
-      if (n <= r - top) s.At(r, c) = s.At(r - n, c);
-      else s.At(r, c).ch = ' ';
+      if (n <= r - top)
+        s.At(r, c) = s.At(r - n, c);
+      else
+        s.At(r, c).ch = ' ';
     }
 }
 
@@ -398,8 +402,10 @@ void ScrollRectLeft(int top, int left, int bottom, int right, int n, int page) {
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
-      if (n <= right - c) s.At(r, c) = s.At(r, c + n);
-      else s.At(r, c).ch = ' ';
+      if (n <= right - c)
+        s.At(r, c) = s.At(r, c + n);
+      else
+        s.At(r, c).ch = ' ';
     }
 }
 
@@ -408,8 +414,10 @@ void ScrollRectRight(int top, int left, int bottom, int right, int n, int page) 
   if (n <= 0 || !PageOk(page) || !Clip(s, top, left, bottom, right)) return;
   for (int r = top; r <= bottom; ++r)
     for (int c = right; c >= left; --c) {
-      if (n <= c - left) s.At(r, c) = s.At(r, c - n);
-      else s.At(r, c).ch = ' ';
+      if (n <= c - left)
+        s.At(r, c) = s.At(r, c - n);
+      else
+        s.At(r, c).ch = ' ';
     }
 }
 

@@ -9,7 +9,8 @@
 namespace warble::formtool {
 
 FieldDef ToFieldDef(const FieldSpec& s) {
-  if (s.Raw) return DecodeFieldDef(std::string_view(reinterpret_cast<const char*>(s.Raw->data()), 64));
+  if (s.Raw)
+    return DecodeFieldDef(std::string_view(reinterpret_cast<const char*>(s.Raw->data()), 64));
   FieldDef d;
   d.Start = s.Start;
   d.Row = s.Row;
@@ -57,7 +58,8 @@ std::vector<FormImage> ParseSourceFiles(const std::vector<std::string>& files) {
   for (const auto& file : files) {
     FormImage f = ParseFormSource(ReadWholeFile(file), file);
     auto it = seen.find(f.Name);
-    if (it != seen.end()) throw SourceError(file, 0, "form " + f.Name + " is already defined in " + it->second);
+    if (it != seen.end())
+      throw SourceError(file, 0, "form " + f.Name + " is already defined in " + it->second);
     seen[f.Name] = file;
     forms.push_back(std::move(f));
   }

@@ -111,7 +111,9 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     for (int r = 0; r < f.Height(); ++r) rows.push_back(f.Chars.substr(r * w, w));
     for (const auto& s : f.Fields) {
       int row = s.Row - f.Top, left = s.LeftCol - f.Left, width = s.RightCol - s.LeftCol + 1;
-      if (s.FieldType == 24 || row < 0 || row >= f.Height() || left < 0 || width < 1 || left + width > w) continue;
+      if (s.FieldType == 24 || row < 0 || row >= f.Height() || left < 0 || width < 1 ||
+          left + width > w)
+        continue;
       std::string mark = "{" + s.FieldName;
       if (static_cast<int>(mark.size()) + 1 <= width) {
         mark += std::string(width - mark.size() - 1, '_') + "}";
@@ -135,11 +137,12 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     std::string pending;  // blanks not yet known to be inner
     for (int c = 0; c < w; ++c) {
       uint8_t ch = static_cast<uint8_t>(f.Chars[r * w + c]);
-      std::string g = ch < 128 && ch >= 32 && ch != 127 ? std::string(1, static_cast<char>(ch)) : Glyph(ch);
+      std::string g =
+          ch < 128 && ch >= 32 && ch != 127 ? std::string(1, static_cast<char>(ch)) : Glyph(ch);
       if (g.empty() || (ch < 32 && Utf8ToCp437(g) != std::string(1, static_cast<char>(ch)))) {
         g = " ";
-        pokes += "poke " + std::to_string(f.Top + r) + " " + std::to_string(f.Left + c) + " " + Hex2(ch) + " " +
-                 Hex2(static_cast<uint8_t>(f.Attrs[r * w + c])) + "\n";
+        pokes += "poke " + std::to_string(f.Top + r) + " " + std::to_string(f.Left + c) + " " +
+                 Hex2(ch) + " " + Hex2(static_cast<uint8_t>(f.Attrs[r * w + c])) + "\n";
       }
       if (g == " ") {
         pending += g;
@@ -157,7 +160,8 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
   }
   o += "end\n";
   // Colours as a letter map.
-  static const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const std::string letters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::vector<int> order;
   int keyOf[256];
   for (int& k : keyOf) k = -1;
@@ -170,12 +174,15 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
   }
   auto keyChar = [&](int idx) {
     std::string s;
-    if (idx < static_cast<int>(letters.size())) s = letters.substr(idx, 1);
-    else AppendUtf8(s, static_cast<char32_t>(0x100 + idx));
+    if (idx < static_cast<int>(letters.size()))
+      s = letters.substr(idx, 1);
+    else
+      AppendUtf8(s, static_cast<char32_t>(0x100 + idx));
     return s;
   };
   o += "colours\n";
-  for (size_t k = 0; k < order.size(); ++k) o += "  key " + keyChar(static_cast<int>(k)) + " " + Hex2(order[k]) + "\n";
+  for (size_t k = 0; k < order.size(); ++k)
+    o += "  key " + keyChar(static_cast<int>(k)) + " " + Hex2(order[k]) + "\n";
   o += "map\n";
   for (int r = 0; r < f.Height(); ++r) {
     std::string line;
@@ -195,18 +202,23 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     std::string name = simpleName ? s.FieldName : QuotedText(s.FieldName);
     if (s.FieldName.empty()) name = "\"F" + std::to_string(i + 1) + "\"";
     int type = s.FieldType;
-    bool calcOk = type != 11 || (TypeCodeOf(TypeNameOf(s.Extra)) == s.Extra && s.Extra != 11 &&
-                                 s.Extra != 24 && s.Extra != 17 && TypeNameOf(s.Extra).rfind("type", 0) != 0);
+    bool calcOk =
+        type != 11 || (TypeCodeOf(TypeNameOf(s.Extra)) == s.Extra && s.Extra != 11 &&
+                       s.Extra != 24 && s.Extra != 17 && TypeNameOf(s.Extra).rfind("type", 0) != 0);
     int first = derived[i].Start;
     o += "\n# field " + std::to_string(i + 1) +
-         (s.StoreLen > 0 ? ", record bytes " + std::to_string(first - 1) + "-" + std::to_string(first + s.StoreLen - 2)
-                         : ", stores nothing") + "\n";
-    o += "field " + name + " " + TypeNameOf(type) + (type == 11 ? " " + (calcOk ? TypeNameOf(s.Extra) : std::string("double")) : "") + "\n";
+         (s.StoreLen > 0 ? ", record bytes " + std::to_string(first - 1) + "-" +
+                               std::to_string(first + s.StoreLen - 2)
+                         : ", stores nothing") +
+         "\n";
+    o += "field " + name + " " + TypeNameOf(type) +
+         (type == 11 ? " " + (calcOk ? TypeNameOf(s.Extra) : std::string("double")) : "") + "\n";
     int width = s.RightCol - s.LeftCol + 1;
-    bool posOk = s.Row >= f.Top && s.Row <= f.Bottom && s.LeftCol >= f.Left && s.RightCol <= f.Right &&
-                 width >= 1;
+    bool posOk = s.Row >= f.Top && s.Row <= f.Bottom && s.LeftCol >= f.Left &&
+                 s.RightCol <= f.Right && width >= 1;
     if (posOk) {
-      o += "  at " + std::to_string(s.Row) + " " + std::to_string(s.LeftCol) + " " + std::to_string(width) + "\n";
+      o += "  at " + std::to_string(s.Row) + " " + std::to_string(s.LeftCol) + " " +
+           std::to_string(width) + "\n";
     } else {
       o += "  at " + std::to_string(f.Top) + " " + std::to_string(f.Left) + " 1\n";
     }
@@ -214,7 +226,8 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     int fixed = FixedStoreLen(eff);
     int need = RequiredWidth(eff);
     bool widthOk = !need || need == width;
-    if (s.StoreLen != (fixed >= 0 ? fixed : width) || !widthOk) o += "  store " + std::to_string(s.StoreLen) + "\n";
+    if (s.StoreLen != (fixed >= 0 ? fixed : width) || !widthOk)
+      o += "  store " + std::to_string(s.StoreLen) + "\n";
     if (s.Start != derived[i].Start) o += "  start " + std::to_string(s.Start) + "\n";
     bool money = eff == 4 || eff == 5 || eff == 10;
     if (s.Decimals != (money ? 2 : 0)) o += "  decimals " + std::to_string(s.Decimals) + "\n";
@@ -222,11 +235,16 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
       o += "  limits " + Real(s.MinValue) + " " + Real(s.MaxValue) + "\n";
     if (s.Protected) o += "  protected " + std::to_string(s.Protected) + "\n";
     if (!IsAllSpaces(s.TypeChars)) o += "  chars " + QuotedText(Padded(s.TypeChars)) + "\n";
-    if (!IsAllSpaces(s.CurrencyText)) o += "  currency " + QuotedText(Padded(s.CurrencyText)) + "\n";
-    if (type == 24) o += "  key " + KeyName(s.Extra) + "\n";
-    else if (type == 17) o += "  bottom " + std::to_string(s.Extra) + "\n";
-    else if (type != 11 && s.Extra != 0) o += "  extra " + std::to_string(s.Extra) + "\n";
-    bool resZero = s.Reserved[0] == 0 && s.Reserved[1] == 0 && s.Reserved[2] == 0 && s.Reserved[3] == 0;
+    if (!IsAllSpaces(s.CurrencyText))
+      o += "  currency " + QuotedText(Padded(s.CurrencyText)) + "\n";
+    if (type == 24)
+      o += "  key " + KeyName(s.Extra) + "\n";
+    else if (type == 17)
+      o += "  bottom " + std::to_string(s.Extra) + "\n";
+    else if (type != 11 && s.Extra != 0)
+      o += "  extra " + std::to_string(s.Extra) + "\n";
+    bool resZero =
+        s.Reserved[0] == 0 && s.Reserved[1] == 0 && s.Reserved[2] == 0 && s.Reserved[3] == 0;
     if (!resZero) {
       std::string h;
       for (auto b : s.Reserved) h += Hex2(b);

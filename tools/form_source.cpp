@@ -22,9 +22,9 @@ SourceError::SourceError(const std::string& file, int line, const std::string& m
 
 const std::vector<TypeName>& TypeNames() {
   static const std::vector<TypeName> names = {
-      {"text", 1},     {"upper", 2},    {"integer", 3}, {"single", 4},   {"double", 5},
-      {"date", 6},     {"phone", 7},    {"ssn", 8},     {"zip", 9},      {"currency", 10},
-      {"calc", 11},    {"logical", 14}, {"digits", 16}, {"memo", 17},    {"long", 18},
+      {"text", 1},     {"upper", 2},    {"integer", 3}, {"single", 4},  {"double", 5},
+      {"date", 6},     {"phone", 7},    {"ssn", 8},     {"zip", 9},     {"currency", 10},
+      {"calc", 11},    {"logical", 14}, {"digits", 16}, {"memo", 17},   {"long", 18},
       {"dmydate", 19}, {"choice", 22},  {"proper", 23}, {"button", 24},
   };
   return names;
@@ -51,11 +51,17 @@ std::string TypeNameOf(int code) {
 
 int FixedStoreLen(int type) {
   switch (type) {
-    case 3: case 6: case 19: return 2;
-    case 4: case 18: case 17: return 4;
-    case 5: case 10: return 8;
+    case 3:
+    case 6:
+    case 19: return 2;
+    case 4:
+    case 18:
+    case 17: return 4;
+    case 5:
+    case 10: return 8;
     case 7: return 10;
-    case 8: case 9: return 9;
+    case 8:
+    case 9: return 9;
     case 24: return 0;
     default: return -1;
   }
@@ -63,7 +69,8 @@ int FixedStoreLen(int type) {
 
 int RequiredWidth(int type) {
   switch (type) {
-    case 6: case 19: return 10;
+    case 6:
+    case 19: return 10;
     case 7: return 14;
     case 8: return 11;
     case 9: return 10;
@@ -74,7 +81,13 @@ int RequiredWidth(int type) {
 
 bool NeedsLimits(int type) {
   switch (type) {
-    case 3: case 4: case 5: case 6: case 10: case 18: case 19: return true;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10:
+    case 18:
+    case 19: return true;
     default: return false;
   }
 }
@@ -97,9 +110,18 @@ bool ParseKey(std::string_view text, int16_t& key) {
       return true;
     }
   }
-  if (text == "Enter") { key = 13; return true; }
-  if (text == "Esc") { key = 27; return true; }
-  if (text == "Tab") { key = 9; return true; }
+  if (text == "Enter") {
+    key = 13;
+    return true;
+  }
+  if (text == "Esc") {
+    key = 27;
+    return true;
+  }
+  if (text == "Tab") {
+    key = 9;
+    return true;
+  }
   if (text.size() == 3 && text[0] == '\'' && text[2] == '\'') {
     key = static_cast<uint8_t>(text[1]);
     return true;
@@ -186,7 +208,9 @@ class Parser {
 
  private:
   // Stops with a fault on the given line.
-  [[noreturn]] void Fail(int line, const std::string& msg) const { throw SourceError(file_, line, msg); }
+  [[noreturn]] void Fail(int line, const std::string& msg) const {
+    throw SourceError(file_, line, msg);
+  }
   // A whole number within lo..hi.
   long Int(int line, const std::string& word, long lo, long hi) const;
   // A finite real number.
@@ -205,8 +229,10 @@ class Parser {
   // A help or formula line is one line of the form file: no line ends in it,
   // and no character 26 at its end (the reader drops that).
   void CheckSectionLine(int line, const std::string& text, const char* what) const {
-    if (text.find_first_of("\r\n") != std::string::npos) Fail(line, std::string("a ") + what + " cannot hold a line end");
-    if (!text.empty() && text.back() == 26) Fail(line, std::string("a ") + what + " cannot end in character 26");
+    if (text.find_first_of("\r\n") != std::string::npos)
+      Fail(line, std::string("a ") + what + " cannot hold a line end");
+    if (!text.empty() && text.back() == 26)
+      Fail(line, std::string("a ") + what + " cannot end in character 26");
   }
   // The colours block starting at line i; i ends on its "end".
   void ParseColours(size_t& i);
@@ -272,13 +298,14 @@ double Parser::Real(int line, const std::string& word) const {
 }
 
 int Parser::Hex(int line, const std::string& word, int digits) const {
-  if (static_cast<int>(word.size()) != digits) Fail(line, "\"" + word + "\" is not " + std::to_string(digits) + " hex digits");
+  if (static_cast<int>(word.size()) != digits)
+    Fail(line, "\"" + word + "\" is not " + std::to_string(digits) + " hex digits");
   int v = 0;
   for (char c : word) {
     int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-            : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-            : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
-                                                       : -1;
+            : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                        : -1;
     if (d < 0) Fail(line, "\"" + word + "\" is not hexadecimal");
     v = v * 16 + d;
   }
@@ -298,11 +325,18 @@ std::string Parser::Quoted(int line, std::string_view rest, size_t* used) const 
   while (true) {
     if (i >= rest.size()) Fail(line, "the closing double quote is missing");
     char c = rest[i];
-    if (c == '"') { ++i; break; }
+    if (c == '"') {
+      ++i;
+      break;
+    }
     if (c == '\\') {
       if (i + 1 >= rest.size()) Fail(line, "a \\ ends the text");
       char e = rest[i + 1];
-      if (e == '"' || e == '\\') { utf8 += e; i += 2; continue; }
+      if (e == '"' || e == '\\') {
+        utf8 += e;
+        i += 2;
+        continue;
+      }
       if (e == 'x' && i + 3 < rest.size()) {
         flush();
         out += static_cast<char>(Hex(line, std::string(rest.substr(i + 2, 2)), 2));
@@ -315,8 +349,10 @@ std::string Parser::Quoted(int line, std::string_view rest, size_t* used) const 
     ++i;
   }
   flush();
-  if (used) *used = i;
-  else if (!Trim(rest.substr(i)).empty()) Fail(line, "unexpected text after the quoted text");
+  if (used)
+    *used = i;
+  else if (!Trim(rest.substr(i)).empty())
+    Fail(line, "unexpected text after the quoted text");
   return out;
 }
 
@@ -332,7 +368,8 @@ std::array<uint8_t, 8> Parser::Padded8(int line, std::string_view rest, const ch
 std::array<uint8_t, 64> Parser::Hex64(int line, const std::string& word) const {
   if (word.size() != 128) Fail(line, "a record is 128 hex digits");
   std::array<uint8_t, 64> out{};
-  for (size_t k = 0; k < 64; ++k) out[k] = static_cast<uint8_t>(Hex(line, word.substr(2 * k, 2), 2));
+  for (size_t k = 0; k < 64; ++k)
+    out[k] = static_cast<uint8_t>(Hex(line, word.substr(2 * k, 2), 2));
   return out;
 }
 
@@ -368,7 +405,8 @@ void Parser::ParseColours(size_t& i) {
       if (w.size() != 2) Fail(l.No, w[0] + " takes one attribute (two hex digits)");
       rule.Attr = Hex(l.No, w[1], 2);
     } else if (w[0] == "area") {
-      if (w.size() != 6) Fail(l.No, "area takes top row, left column, bottom row, right column and an attribute");
+      if (w.size() != 6)
+        Fail(l.No, "area takes top row, left column, bottom row, right column and an attribute");
       rule.R1 = static_cast<int>(Int(l.No, w[1], 1, 50));
       rule.C1 = static_cast<int>(Int(l.No, w[2], 1, 80));
       rule.R2 = static_cast<int>(Int(l.No, w[3], 1, 50));
@@ -394,7 +432,8 @@ void Parser::ParseColours(size_t& i) {
       std::string rest = Trim(std::string_view(t).substr(4));
       rule.Glyphs = Quoted(l.No, rest, &used);
       auto tail = Words(std::string_view(rest).substr(used));
-      if (tail.size() != 1 || rule.Glyphs.empty()) Fail(l.No, "text takes a quoted text and an attribute");
+      if (tail.size() != 1 || rule.Glyphs.empty())
+        Fail(l.No, "text takes a quoted text and an attribute");
       rule.Attr = Hex(l.No, tail[0], 2);
     } else if (w[0] == "key") {
       if (w.size() != 3) Fail(l.No, "key takes one character and an attribute");
@@ -443,7 +482,8 @@ void Parser::FieldLine(const Line& l, const std::string& key, const std::string&
     size_t used = 0;
     f.Over = Quoted(l.No, rest, &used);
     auto tail = Words(std::string_view(rest).substr(used));
-    if (f.Over.empty() || tail.size() != 1) Fail(l.No, "after takes a quoted text on the screen and a width");
+    if (f.Over.empty() || tail.size() != 1)
+      Fail(l.No, "after takes a quoted text on the screen and a width");
     f.Width = static_cast<int>(Int(l.No, tail[0], 1, 80));
     f.HasOver = true;
     f.After = true;
@@ -487,7 +527,8 @@ void Parser::FieldLine(const Line& l, const std::string& key, const std::string&
   } else if (key == "reserved") {
     want(1, "eight hex digits");
     if (w[0].size() != 8) Fail(l.No, "reserved takes eight hex digits");
-    for (int k = 0; k < 4; ++k) s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(2 * k, 2), 2));
+    for (int k = 0; k < 4; ++k)
+      s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(2 * k, 2), 2));
   } else if (key == "reserved2") {
     want(1, "a number");
     s.Reserved2 = static_cast<int16_t>(Int(l.No, w[0], -32768, 32767));
@@ -520,7 +561,8 @@ FormImage Parser::Run() {
       std::string name = w[0];
       if (name.empty() || name.size() > 8) Fail(l.No, "a form name has 1 to 8 characters");
       for (char c : name)
-        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))))
+        if (!(std::isupper(static_cast<unsigned char>(c)) ||
+              std::isdigit(static_cast<unsigned char>(c))))
           Fail(l.No, "a form name is upper-case letters and digits");
       form_.Name = name;
       hasName_ = true;
@@ -547,7 +589,8 @@ FormImage Parser::Run() {
     } else if (key == "poke") {
       if (w.size() != 4) Fail(l.No, "poke takes row, column, character and attribute (hex)");
       pokes_.push_back({l.No, static_cast<int>(Int(l.No, w[0], 1, 50)),
-                        static_cast<int>(Int(l.No, w[1], 1, 80)), Hex(l.No, w[2], 2), Hex(l.No, w[3], 2)});
+                        static_cast<int>(Int(l.No, w[1], 1, 80)), Hex(l.No, w[2], 2),
+                        Hex(l.No, w[3], 2)});
     } else if (key == "header-raw") {
       if (w.size() != 1) Fail(l.No, "header-raw takes 128 hex digits");
       form_.HeaderRaw = Hex64(l.No, w[0]);
@@ -565,7 +608,8 @@ FormImage Parser::Run() {
         name = n;
         after = a;
         for (char c : name)
-          if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))))
+          if (!(std::isupper(static_cast<unsigned char>(c)) ||
+                std::isdigit(static_cast<unsigned char>(c))))
             Fail(l.No, "field name \"" + name + "\": upper-case letters and digits only");
       }
       if (name.empty() || name.size() > 8) Fail(l.No, "a field name has 1 to 8 characters");
@@ -586,7 +630,8 @@ FormImage Parser::Run() {
       }
       for (const auto& other : fields_)
         if (other.Spec.FieldName == name)
-          Fail(l.No, "field name " + name + " is used twice (first on line " + std::to_string(other.Line) + ")");
+          Fail(l.No, "field name " + name + " is used twice (first on line " +
+                         std::to_string(other.Line) + ")");
       fields_.push_back(f);
     } else {
       FieldLine(l, key, rest);
@@ -626,7 +671,8 @@ void Parser::Finish() {
     FieldSpec& s = f.Spec;
     const std::string& name = s.FieldName;
     int given = (f.HasAt ? 1 : 0) + (f.HasOver ? 1 : 0);
-    if (given > 1) Fail(f.Line, "field " + name + " has more than one of \"at\", \"over\" and \"after\"");
+    if (given > 1)
+      Fail(f.Line, "field " + name + " has more than one of \"at\", \"over\" and \"after\"");
     if (f.HasOver) {
       int found = 0;
       for (int r = 0; r < height; ++r) {
@@ -640,10 +686,12 @@ void Parser::Finish() {
         }
       }
       if (found != 1)
-        Fail(f.Line, "field " + name + ": the text of \"" + (f.After ? "after" : "over") + "\" is " +
-                         (found ? "on the screen more than once" : "not on the screen"));
-      if (f.After) s.LeftCol = static_cast<int16_t>(s.LeftCol + f.Over.size());
-      else f.Width = static_cast<int>(f.Over.size());
+        Fail(f.Line, "field " + name + ": the text of \"" + (f.After ? "after" : "over") +
+                         "\" is " + (found ? "on the screen more than once" : "not on the screen"));
+      if (f.After)
+        s.LeftCol = static_cast<int16_t>(s.LeftCol + f.Over.size());
+      else
+        f.Width = static_cast<int>(f.Over.size());
       s.RightCol = static_cast<int16_t>(s.LeftCol + f.Width - 1);
     } else if (!f.HasAt) {
       std::string mark = "{" + name;
@@ -663,7 +711,8 @@ void Parser::Finish() {
         }
       }
       if (!found)
-        Fail(f.Line, "field " + name + " has no placeholder {" + name + "...} on the screen and no \"at\"");
+        Fail(f.Line,
+             "field " + name + " has no placeholder {" + name + "...} on the screen and no \"at\"");
     }
     if (!inside(s.Row, s.LeftCol) || !inside(s.Row, s.RightCol))
       Fail(f.Line, "field " + name + " lies outside the painted screen");
@@ -674,8 +723,8 @@ void Parser::Finish() {
     }
     int need = RequiredWidth(type);
     if (need && f.Width != need && !f.HasStore)
-      Fail(f.Line, "field " + name + " of type " + TypeNameOf(type) + " must be " + std::to_string(need) +
-                       " wide, not " + std::to_string(f.Width));
+      Fail(f.Line, "field " + name + " of type " + TypeNameOf(type) + " must be " +
+                       std::to_string(need) + " wide, not " + std::to_string(f.Width));
     if (!f.HasStore) {
       int fixed = FixedStoreLen(type);
       s.StoreLen = static_cast<int16_t>(fixed >= 0 ? fixed : f.Width);
@@ -705,13 +754,15 @@ void Parser::Finish() {
     if (rule.Kind == "default") {
       std::fill(form_.Attrs.begin(), form_.Attrs.end(), static_cast<char>(rule.Attr));
     } else if (rule.Kind == "area") {
-      if (!inside(rule.R1, std::max(rule.C1, form_.Left)) || !inside(rule.R2, std::min(rule.C2, form_.Right)))
+      if (!inside(rule.R1, std::max(rule.C1, form_.Left)) ||
+          !inside(rule.R2, std::min(rule.C2, form_.Right)))
         Fail(rule.Line, "the area lies outside the painted screen");
       for (int r = rule.R1; r <= rule.R2; ++r)
         for (int c = rule.C1; c <= rule.C2; ++c) paint(r, c, rule.Attr);
     } else if (rule.Kind == "glyphs") {
       for (size_t k = 0; k < form_.Chars.size(); ++k)
-        if (rule.Glyphs.find(form_.Chars[k]) != std::string::npos) form_.Attrs[k] = static_cast<char>(rule.Attr);
+        if (rule.Glyphs.find(form_.Chars[k]) != std::string::npos)
+          form_.Attrs[k] = static_cast<char>(rule.Attr);
     } else if (rule.Kind == "text") {
       int found = 0;
       for (int r = 0; r < height; ++r)
@@ -734,7 +785,8 @@ void Parser::Finish() {
           for (int c = f.Spec.LeftCol; c <= f.Spec.RightCol; ++c) paint(r, c, rule.Attr);
       }
     } else if (rule.Kind == "map") {
-      if (static_cast<int>(rule.MapRows.size()) > height) Fail(rule.Line, "the map has more rows than the screen");
+      if (static_cast<int>(rule.MapRows.size()) > height)
+        Fail(rule.Line, "the map has more rows than the screen");
       for (size_t r = 0; r < rule.MapRows.size(); ++r) {
         std::string_view rest = rule.MapRows[r].second;
         int col = 0;
@@ -744,7 +796,8 @@ void Parser::Finish() {
           if (col >= width) Fail(rule.MapRows[r].first, "the map row is wider than the screen");
           if (c != U' ') {
             auto it = rule.Keys.find(c);
-            if (it == rule.Keys.end()) Fail(rule.MapRows[r].first, "a map character has no key line");
+            if (it == rule.Keys.end())
+              Fail(rule.MapRows[r].first, "a map character has no key line");
             form_.Attrs[r * width + col] = static_cast<char>(it->second);
           }
           ++col;

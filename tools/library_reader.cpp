@@ -75,7 +75,9 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
   LibraryContents out;
   out.QslBytes = qsl.size();
   out.QflBytes = qfl.size();
-  auto bad = [](const std::string& file, const std::string& msg) { throw SourceError(file, 0, msg); };
+  auto bad = [](const std::string& file, const std::string& msg) {
+    throw SourceError(file, 0, msg);
+  };
   if (qsl.size() < 21) bad(qslName, "too short for a screen library");
   size_t n = le::U16(qsl, 7);
   if (le::U16(qsl, 9) != 26) bad(qslName, "format marker is not 26");
@@ -95,7 +97,8 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
     size_t at = 2 * s + 7;
     if (at + len > qsl.size()) bad(qslName, "screen block of " + name + " runs past the end");
     std::vector<ImageCell> cells;
-    if (!UnpackScreenImage(std::string_view(qsl).substr(at, len), f.Top, f.Left, f.Bottom, f.Right, cells))
+    if (!UnpackScreenImage(std::string_view(qsl).substr(at, len), f.Top, f.Left, f.Bottom, f.Right,
+                           cells))
       bad(qslName, "screen block of " + name + " is damaged");
     for (const auto& c : cells) {
       f.Chars.push_back(static_cast<char>(c.ch));
@@ -114,21 +117,25 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
     std::string name = qfl.substr(12 * k, 8);
     size_t pos = le::U32(qfl, 12 * k + 8);
     size_t next = k + 1 < count ? le::U32(qfl, 12 * (k + 1) + 8) : qfl.size() + 1;
-    if (pos < 1 || next < pos || next - 1 > qfl.size()) bad(qflName, "area of " + name + " lies outside the file");
+    if (pos < 1 || next < pos || next - 1 > qfl.size())
+      bad(qflName, "area of " + name + " lies outside the file");
     while (!name.empty() && name.back() == ' ') name.pop_back();
     areas[name] = {pos - 1, next - 1};
     order.push_back(name);
   }
-  if (order.size() != out.Forms.size()) bad(qflName, "holds " + std::to_string(order.size()) +
-                                                      " forms, the screen library " + std::to_string(out.Forms.size()));
+  if (order.size() != out.Forms.size())
+    bad(qflName, "holds " + std::to_string(order.size()) + " forms, the screen library " +
+                     std::to_string(out.Forms.size()));
   for (size_t k = 0; k < order.size(); ++k)
     if (order[k] != out.Forms[k].Name)
-      bad(qflName, "form " + order[k] + " stands where the screen library has " + out.Forms[k].Name);
+      bad(qflName,
+          "form " + order[k] + " stands where the screen library has " + out.Forms[k].Name);
   for (auto& f : out.Forms) {
     auto [start, end] = areas[f.Name];
     if (end - start < 64) bad(qflName, "area of " + f.Name + " is shorter than its header");
     size_t nf = static_cast<uint16_t>(le::S16(qfl, start));
-    if (start + 64 * (nf + 1) > end) bad(qflName, "field records of " + f.Name + " run past their area");
+    if (start + 64 * (nf + 1) > end)
+      bad(qflName, "field records of " + f.Name + " run past their area");
     for (size_t i = 1; i <= nf; ++i) {
       std::string_view rec = std::string_view(qfl).substr(start + 64 * i, 64);
       f.Fields.push_back(SpecFromDef(DecodeFieldDef(rec), rec));
@@ -140,8 +147,10 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
       for (size_t i = 0; i < nf && p < end; ++i) {
         std::string line;
         NextLine(qfl, p, end, line);
-        if (tag == 'H') f.Fields[i].Help = line;
-        else f.Fields[i].Formula = line;
+        if (tag == 'H')
+          f.Fields[i].Help = line;
+        else
+          f.Fields[i].Formula = line;
       }
     }
   }

@@ -78,8 +78,9 @@ int Check(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: %zu problem(s)\n", args[0].c_str(), problems.size());
     return 1;
   }
-  std::printf("%s: %zu forms, %zu bytes of screens, %zu bytes of definitions: meets every requirement\n",
-              args[0].c_str(), lib.Forms.size(), lib.QslBytes, lib.QflBytes);
+  std::printf(
+      "%s: %zu forms, %zu bytes of screens, %zu bytes of definitions: meets every requirement\n",
+      args[0].c_str(), lib.Forms.size(), lib.QslBytes, lib.QflBytes);
   return 0;
 }
 
@@ -88,18 +89,22 @@ int Dump(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage();
   LibraryContents lib = ReadLibrary(args[0]);
   std::filesystem::create_directories(args[1]);
-  std::string list = "# Forms of " + std::filesystem::path(args[0]).filename().string() + " in library order.\n";
+  std::string list =
+      "# Forms of " + std::filesystem::path(args[0]).filename().string() + " in library order.\n";
   std::string origin = std::filesystem::path(args[0]).filename().string();
   for (const auto& f : lib.Forms) {
     std::string file = f.Name + ".form";
     std::ofstream o(std::filesystem::path(args[1]) / file, std::ios::binary);
     o << DumpForm(f, origin);
-    if (!o) throw SourceError((std::filesystem::path(args[1]) / file).string(), 0, "cannot be written");
+    if (!o)
+      throw SourceError((std::filesystem::path(args[1]) / file).string(), 0, "cannot be written");
     list += file + "\n";
   }
   std::ofstream o(std::filesystem::path(args[1]) / "forms.list", std::ios::binary);
   o << list;
-  if (!o) throw SourceError((std::filesystem::path(args[1]) / "forms.list").string(), 0, "cannot be written");
+  if (!o)
+    throw SourceError((std::filesystem::path(args[1]) / "forms.list").string(), 0,
+                      "cannot be written");
   return 0;
 }
 
@@ -121,7 +126,8 @@ int Show(const std::vector<std::string>& args) {
     name = args[0];
     LoadForm(name, args[i], values, defs);
     for (size_t k = 1; k < values.size() && k < defs.size(); ++k)
-      values[k][0] = std::string(static_cast<size_t>(std::max(0, defs[k].Width())), static_cast<char>(250));
+      values[k][0] =
+          std::string(static_cast<size_t>(std::max(0, defs[k].Width())), static_cast<char>(250));
     if (!defs.empty() && defs[0].FieldCount() > 0) ShowFields(1, 0, values, defs);
     HideCursor();
     while (InKey().empty()) {

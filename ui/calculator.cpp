@@ -78,7 +78,8 @@ struct Calc {
       Play(kWarning);
       PrintClipped(std::string(14, '%'), row, left + 4, kNumberAttr);
     } else {
-      PrintClipped(div_zero ? kInfinity : FormatForPrint(kTotalFormat, accumulator), row, left + 4, kNumberAttr);
+      PrintClipped(div_zero ? kInfinity : FormatForPrint(kTotalFormat, accumulator), row, left + 4,
+                   kNumberAttr);
       PaintRect(row, left + 2, row, left + 19, attr);
     }
     if (printing) {
@@ -295,7 +296,8 @@ void EntryLine(int Attribute, int& KeyCode, std::string& Entry, int Row, int Col
         case 79: {
           std::string t = read(Column, kFieldWidth);
           size_t end = t.find_last_not_of(' ');
-          col = end == std::string::npos ? Column : std::min(Column + static_cast<int>(end) + 1, last);
+          col = end == std::string::npos ? Column
+                                         : std::min(Column + static_cast<int>(end) + 1, last);
           break;
         }
         case 82:
@@ -338,7 +340,8 @@ void Calculator(int Top, int Left, int Foreground, int Background) {
   };
   ClearRect(c.top, c.left, c.bottom, c.right, c.attr);
   DrawBox(c.top, c.left, c.bottom, c.right, 2, c.attr);
-  const int title_col = static_cast<int>(std::lround((c.right - c.left + 1) / 2.0 - 14 / 2.0 + c.left));
+  const int title_col =
+      static_cast<int>(std::lround((c.right - c.left + 1) / 2.0 - 14 / 2.0 + c.left));
   PrintClipped(kTitle, c.top, title_col, c.attr);
   PrintClipped(kF7Label, c.bottom, c.left + 2, c.attr);
   try {

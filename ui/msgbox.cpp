@@ -91,10 +91,12 @@ void MessageBox(std::string_view text, int widthArg, const DisplayConfig& config
     PrintClipped(inside, top + i, left, config.BoxColour);
     PrintClipped(lines[static_cast<size_t>(i - 1)], top + i, left + 2, config.ItemColour);
   }
-  if (top + n + 1 <= rows) PrintClipped("\xc8" + rule + "\xbc", top + n + 1, left, config.BoxColour);
+  if (top + n + 1 <= rows)
+    PrintClipped("\xc8" + rule + "\xbc", top + n + 1, left, config.BoxColour);
   // Shadow: two columns right of the box and one row below it.
   PaintRect(top + 1, left + b, std::min(top + n + 1, rows), std::min(left + b + 1, 80), 8);
-  if (top + n + 2 <= rows) PaintRect(top + n + 2, left + 2, top + n + 2, std::min(left + b + 1, 80), 8);
+  if (top + n + 2 <= rows)
+    PaintRect(top + n + 2, left + 2, top + n + 2, std::min(left + b + 1, 80), 8);
   box.shown = true;
 }
 

@@ -12,7 +12,7 @@ namespace warble {
 namespace {
 
 // Frame characters of code page 437.
-constexpr char kTopLeft = '\xd5';      // double horizontal, single vertical
+constexpr char kTopLeft = '\xd5';  // double horizontal, single vertical
 constexpr char kTopRight = '\xb8';
 constexpr char kDoubleRule = '\xcd';
 constexpr char kVertical = '\xb3';
@@ -173,16 +173,19 @@ void DrawMenu(MenuState& s, const MenuTable& t, const MenuFlags& f, int menu, in
   for (int i = 1; i <= count; ++i) {
     const std::string& item = Text(t, i, menu);
     if (item == "-") {
-      PrintClipped(std::string(1, kTeeLeft) + single_rule + kTeeRight, i + 2, left, config.BoxColour);
+      PrintClipped(std::string(1, kTeeLeft) + single_rule + kTeeRight, i + 2, left,
+                   config.BoxColour);
       continue;
     }
     std::string padded = item.substr(0, static_cast<size_t>(widest));
     padded.resize(static_cast<size_t>(widest), ' ');
     PrintClipped(std::string(1, kVertical) + " ", i + 2, left, config.BoxColour);
-    PrintClipped(padded, i + 2, left + 2, Flagged(f, i, menu) ? config.InactiveColour : config.ItemColour);
+    PrintClipped(padded, i + 2, left + 2,
+                 Flagged(f, i, menu) ? config.InactiveColour : config.ItemColour);
     PrintClipped(std::string(" ") + kVertical, i + 2, s.right, config.BoxColour);
   }
-  PrintClipped(std::string(1, kBottomLeft) + single_rule + kBottomRight, count + 3, left, config.BoxColour);
+  PrintClipped(std::string(1, kBottomLeft) + single_rule + kBottomRight, count + 3, left,
+               config.BoxColour);
   MouseShow();
   // The shadow keeps the characters under it and darkens them.
   if (s.right + 2 < 80) PaintRect(3, s.right + 2, count + 4, s.right + 3, kShadow);
@@ -360,13 +363,13 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
         break;
       case 75:  // Left
       case 77:  // Right
-        menu = scan == 75 ? (menu <= 0 ? LastMenu(t) : menu - 1) : (menu >= LastMenu(t) ? 0 : menu + 1);
+        menu = scan == 75 ? (menu <= 0 ? LastMenu(t) : menu - 1)
+                          : (menu >= LastMenu(t) ? 0 : menu + 1);
         choice = 0;
         s.last_choice = 0;
         DrawMenu(s, t, f, menu, choice, false, true, config);
         break;
-      default:
-        break;
+      default: break;
     }
     MoveHighlight(s, choice, config);
   }

@@ -100,9 +100,11 @@ void MoveHighlight(ListState& s, int choice, int width, const DisplayConfig& con
   s.highlight_row = row;
   if (s.scroll && s.visible >= 3) {
     int64_t step = static_cast<int64_t>(choice) * (s.visible - 3) / std::max(s.count - 1, 1);
-    int thumb = std::clamp(s.first_row + 1 + static_cast<int>(step), s.first_row + 1, s.last_row - 1);
+    int thumb =
+        std::clamp(s.first_row + 1 + static_cast<int>(step), s.first_row + 1, s.last_row - 1);
     if (thumb != s.thumb_row) {
-      if (s.thumb_row != 0) PrintClipped(std::string(1, kTrack), s.thumb_row, s.right, ScrollColour(config));
+      if (s.thumb_row != 0)
+        PrintClipped(std::string(1, kTrack), s.thumb_row, s.right, ScrollColour(config));
       PrintClipped(std::string(1, kThumb), thumb, s.right, config.BoxColour);
       s.thumb_row = thumb;
     }
@@ -127,7 +129,9 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
   // An empty list still shows one blank row, so the box has an inside.
   s.count = std::max(s.count, 1);
   for (int i = 1; i <= s.count && i < static_cast<int>(items.size()); ++i)
-    if (items[static_cast<size_t>(i)] == "-") items[static_cast<size_t>(i)] = std::string(static_cast<size_t>(std::max(width, 0)), static_cast<char>(kLine));
+    if (items[static_cast<size_t>(i)] == "-")
+      items[static_cast<size_t>(i)] =
+          std::string(static_cast<size_t>(std::max(width, 0)), static_cast<char>(kLine));
 
   s.r0 = std::clamp(CursorRow(), 1, rows);
   s.left = std::clamp(CursorCol(), 1, 80);
@@ -158,7 +162,8 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
   PrintClipped("\xc9" + rule + "\xbb", s.r0, s.left, config.BoxColour);
   for (int r = s.first_row; r <= s.last_row; ++r) {
     PrintClipped("\xba ", r, s.left, config.BoxColour);
-    PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2, config.ItemColour);
+    PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2,
+                 config.ItemColour);
     if (s.scroll) {
       char c = r == s.first_row ? kUpArrow : r == s.last_row ? kDownArrow : kTrack;
       PrintClipped(std::string(1, c), r, s.right, ScrollColour(config));
@@ -224,7 +229,8 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
   const bool released = (s.held || click) && status == 0;
 
   if (new_press) {
-    s.press_inside = row >= s.r0 && row <= s.last_row + 1 && col >= s.left + 1 && col <= inner_right;
+    s.press_inside =
+        row >= s.r0 && row <= s.last_row + 1 && col >= s.left + 1 && col <= inner_right;
     if (s.press_inside) MouseWindow(s.r0, s.left + 1, s.last_row + 1, inner_right);
   }
 
@@ -251,13 +257,16 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
     } else if (s.on_track) {
       if (s.dragging && row != s.mouse_row && s.visible > 3) {
         int r = std::clamp(row, s.first_row + 1, s.last_row - 1);
-        choice = static_cast<int>(static_cast<int64_t>(r - s.first_row - 1) * (s.count - 1) / (s.visible - 3)) + 1;
+        choice = static_cast<int>(static_cast<int64_t>(r - s.first_row - 1) * (s.count - 1) /
+                                  (s.visible - 3)) +
+                 1;
         choice = std::clamp(choice, 1, s.count);
         s.top = std::min(choice - 1, s.count - s.visible);
         RedrawWindow(s, items, choice, width);
         MoveHighlight(s, choice, width, config);
       }
-    } else if ((down & 1) != 0 && s.scroll && col == s.right && (row == s.first_row || row == s.last_row)) {
+    } else if ((down & 1) != 0 && s.scroll && col == s.right &&
+               (row == s.first_row || row == s.last_row)) {
       // The arrows: the highlight jumps to the window's edge, then the list
       // scrolls one element a step.
       if (RepeatDue(s, new_press)) {
@@ -372,7 +381,8 @@ bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width,
         }
         break;
       case 81:
-        s.top = s.top + 2 * s.visible < s.count ? s.top + s.visible : std::max(s.count - s.visible, 0);
+        s.top =
+            s.top + 2 * s.visible < s.count ? s.top + s.visible : std::max(s.count - s.visible, 0);
         choice = std::clamp(s.top + row_offset + 1, 1, s.count);
         RedrawWindow(s, items, choice, width);
         break;
@@ -386,8 +396,7 @@ bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width,
         s.top = std::max(s.count - s.visible, 0);
         RedrawWindow(s, items, choice, width);
         break;
-      default:
-        break;
+      default: break;
     }
     MoveHighlight(s, choice, width, config);
   }
@@ -415,7 +424,7 @@ void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRo
   if (Action != 0) Action = 3;
   while (!Poll(s, Items, Choice, Width, KeyText, Action, config)) {
     if (Action != 0) {
-          return;
+      return;
     }
   }
 }

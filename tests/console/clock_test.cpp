@@ -7,12 +7,17 @@ namespace warble {
 namespace {
 
 TEST(VirtualClock, AdvancesAcrossMidnightMonthAndYearEnds) {
-  struct Case { int y, m, d; int ey, em, ed; };
+  struct Case {
+    int y, m, d;
+    int ey, em, ed;
+  };
+  // clang-format off
   const Case cases[] = {
       {2026, 12, 22, 2026, 12, 23}, {2026, 12, 31, 2027, 1, 1}, {2027, 2, 28, 2027, 3, 1},
       {2028, 2, 28, 2028, 2, 29},   {2028, 2, 29, 2028, 3, 1},  {2100, 2, 28, 2100, 3, 1},
       {2000, 2, 28, 2000, 2, 29},   {2027, 4, 30, 2027, 5, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     VirtualClock clock;
     clock.SetDate(c.y, c.m, c.d);
@@ -48,10 +53,15 @@ TEST(VirtualClock, StandsStillUntilMovedAndIgnoresBadSettings) {
 }
 
 TEST(Ticks, EighteenPointTwoASecondFromMidnight) {
-  struct Case { int64_t ms; int32_t tick; };
+  struct Case {
+    int64_t ms;
+    int32_t tick;
+  };
+  // clang-format off
   const Case cases[] = {{0, 0},         {54, 0},         {55, 1},
                         {1000, 18},     {10'000, 182},   {3'600'000, 65543},
                         {kMsPerDay - 1, 1573039}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(TicksAt(c.ms), c.tick) << c.ms;
   for (int64_t t : {1, 2, 18, 1000, 1573039}) {
     EXPECT_EQ(TicksAt(TickStartMs(t)), t);

@@ -20,10 +20,15 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, KeyNumbers) {
-  struct Case { std::string key; int number; };
+  struct Case {
+    std::string key;
+    int number;
+  };
+  // clang-format off
   const Case cases[] = {{"", 0},           {"a", 97},          {"\r", 13},
                         {"\x1b", 27},      {"\xff", 255},      {ScanKey(59), -59},
                         {ScanKey(72), -72}, {ScanKey(15), -15}, {std::string(1, '\0'), 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(KeyNumber(c.key), c.number) << c.number;
 }
 
@@ -136,7 +141,7 @@ TEST_F(ConsoleTest, PressesAreCountedPerButtonInDriverUnits) {
   EXPECT_EQ(y, (4 - 1) * 8);
   EXPECT_EQ(st, 2);  // the right button is still held
   MousePresses(1, st, n, x, y);
-  EXPECT_EQ(n, 0);  // counted since the previous call
+  EXPECT_EQ(n, 0);       // counted since the previous call
   EXPECT_EQ(x, 39 * 8);  // none: the pointer's position
   MousePresses(4, st, n, x, y);
   EXPECT_EQ(n, 0);
@@ -226,13 +231,14 @@ TEST_F(ConsoleTest, MouseStateSavesAndRestores) {
 TEST_F(ConsoleTest, TextPointerColours) {
   int present = 0;
   MouseInit(present);
-  struct Case { int fg, bg, attr, shown; };
+  struct Case {
+    int fg, bg, attr, shown;
+  };
   const Case cases[] = {
-      {-1, -1, 0x9E, 0x9E},  // keep both, blink kept
-      {-2, 4, 0x1F, 0x40},   // inverted foreground without intensity, on red
-      {-2, -2, 0x9A, 0x65},  // both inverted, blink cleared
-      {14, -1, 0x21, 0x2E},
-      {-1, 9, 0xF3, 0x13},   // background 9 and 7 is 1, blink cleared
+      {-1, -1, 0x9E, 0x9E},                       // keep both, blink kept
+      {-2, 4, 0x1F, 0x40},                        // inverted foreground without intensity, on red
+      {-2, -2, 0x9A, 0x65},                       // both inverted, blink cleared
+      {14, -1, 0x21, 0x2E}, {-1, 9, 0xF3, 0x13},  // background 9 and 7 is 1, blink cleared
   };
   for (const Case& c : cases) {
     MouseTextPointer(c.fg, c.bg);

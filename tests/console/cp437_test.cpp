@@ -14,11 +14,10 @@ TEST(Cp437, GlyphsOfKnownBytes) {
     char32_t glyph;
   };
   const Case cases[] = {
-      {0, U' '},         {1, U'\u263A'},   {7, U'\u2022'},   {10, U'\u25D9'},
-      {20, U'\u00B6'},   {27, U'\u2190'},  {31, U'\u25BC'},  {65, U'A'},
-      {127, U'\u2302'},  {128, U'\u00C7'}, {179, U'\u2502'}, {184, U'\u2555'},
-      {196, U'\u2500'},  {201, U'\u2554'}, {213, U'\u2552'}, {217, U'\u2518'},
-      {218, U'\u250C'},  {219, U'\u2588'}, {236, U'\u221E'}, {255, U'\u00A0'},
+      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {10, U'\u25D9'},  {20, U'\u00B6'},
+      {27, U'\u2190'},  {31, U'\u25BC'},  {65, U'A'},       {127, U'\u2302'}, {128, U'\u00C7'},
+      {179, U'\u2502'}, {184, U'\u2555'}, {196, U'\u2500'}, {201, U'\u2554'}, {213, U'\u2552'},
+      {217, U'\u2518'}, {218, U'\u250C'}, {219, U'\u2588'}, {236, U'\u221E'}, {255, U'\u00A0'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
@@ -52,10 +51,10 @@ TEST(Cp437, Utf8Conversions) {
   EXPECT_EQ(Utf8ToCp437("╔═╗ A☺"), "\xC9\xCD\xBB A\x01");
   EXPECT_EQ(Utf8ToCp437("line\nnext"), "line\nnext");
   // Characters the code page lacks and malformed bytes read as '?'.
-  EXPECT_EQ(Utf8ToCp437("a\xE2\x82\xAC" "b"), "a?b");
-  EXPECT_EQ(Utf8ToCp437("a\xFF" "b\xC3"), "a?b?");
-  EXPECT_EQ(Utf8ToCp437("\xC0\x80"), "??");          // overlong NUL
-  EXPECT_EQ(Utf8ToCp437("\xED\xA0\x80"), "???");     // surrogate
+  EXPECT_EQ(Utf8ToCp437("a\xE2\x82\254b"), "a?b");
+  EXPECT_EQ(Utf8ToCp437("a\377b\xC3"), "a?b?");
+  EXPECT_EQ(Utf8ToCp437("\xC0\x80"), "??");       // overlong NUL
+  EXPECT_EQ(Utf8ToCp437("\xED\xA0\x80"), "???");  // surrogate
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);

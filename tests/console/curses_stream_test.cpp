@@ -86,9 +86,18 @@ class Emulator {
     }
     switch (b) {
       case 0x1b: state_ = 1; return;
-      case '\r': col_ = 0; wrap_ = false; return;
-      case '\n': if (row_ < rows_ - 1) ++row_; wrap_ = false; return;
-      case '\b': if (col_ > 0) --col_; wrap_ = false; return;
+      case '\r':
+        col_ = 0;
+        wrap_ = false;
+        return;
+      case '\n':
+        if (row_ < rows_ - 1) ++row_;
+        wrap_ = false;
+        return;
+      case '\b':
+        if (col_ > 0) --col_;
+        wrap_ = false;
+        return;
       case 7: return;
       case 15: return;  // shift in: the normal character set (part of some sgr0)
       default: break;
@@ -153,38 +162,55 @@ class Emulator {
     std::vector<int> p = Params(final == 'm' || final == 'J' || final == 'K' ? 0 : 1);
     wrap_ = false;
     switch (final) {
-      case 'H': case 'f':
+      case 'H':
+      case 'f':
         row_ = std::clamp(p[0] - 1, 0, rows_ - 1);
         col_ = std::clamp((p.size() > 1 ? p[1] : 1) - 1, 0, cols_ - 1);
         return;
       case 'd': row_ = std::clamp(p[0] - 1, 0, rows_ - 1); return;
-      case 'G': case '`': col_ = std::clamp(p[0] - 1, 0, cols_ - 1); return;
+      case 'G':
+      case '`': col_ = std::clamp(p[0] - 1, 0, cols_ - 1); return;
       case 'A': row_ = std::max(0, row_ - p[0]); return;
       case 'B': row_ = std::min(rows_ - 1, row_ + p[0]); return;
       case 'C': col_ = std::min(cols_ - 1, col_ + p[0]); return;
       case 'D': col_ = std::max(0, col_ - p[0]); return;
       case 'J':
-        if (p[0] == 2 || p[0] == 3) Erase(0, rows_ * cols_);
-        else if (p[0] == 0) Erase(row_ * cols_ + col_, rows_ * cols_);
+        if (p[0] == 2 || p[0] == 3)
+          Erase(0, rows_ * cols_);
+        else if (p[0] == 0)
+          Erase(row_ * cols_ + col_, rows_ * cols_);
         return;
       case 'K':
-        if (p[0] == 0) Erase(row_ * cols_ + col_, (row_ + 1) * cols_);
-        else if (p[0] == 2) Erase(row_ * cols_, (row_ + 1) * cols_);
+        if (p[0] == 0)
+          Erase(row_ * cols_ + col_, (row_ + 1) * cols_);
+        else if (p[0] == 2)
+          Erase(row_ * cols_, (row_ + 1) * cols_);
         return;
       case 'm':
         for (size_t i = 0; i < p.size(); ++i) {
           const int v = p[i];
-          if (v == 0) pen_ = Cell{};
-          else if (v == 1) pen_.bold = true;
-          else if (v == 4) pen_.ul = true;
-          else if (v == 5) pen_.blink = true;
-          else if (v == 7) pen_.rev = true;
-          else if (v >= 30 && v <= 37) pen_.fg = v - 30;
-          else if (v == 39) pen_.fg = -1;
-          else if (v >= 40 && v <= 47) pen_.bg = v - 40;
-          else if (v == 49) pen_.bg = -1;
-          else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
-          else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
+          if (v == 0)
+            pen_ = Cell{};
+          else if (v == 1)
+            pen_.bold = true;
+          else if (v == 4)
+            pen_.ul = true;
+          else if (v == 5)
+            pen_.blink = true;
+          else if (v == 7)
+            pen_.rev = true;
+          else if (v >= 30 && v <= 37)
+            pen_.fg = v - 30;
+          else if (v == 39)
+            pen_.fg = -1;
+          else if (v >= 40 && v <= 47)
+            pen_.bg = v - 40;
+          else if (v == 49)
+            pen_.bg = -1;
+          else if (v >= 90 && v <= 97)
+            pen_.fg = v - 90 + 8;
+          else if (v >= 100 && v <= 107)
+            pen_.bg = v - 100 + 8;
           else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
             (v == 38 ? pen_.fg : pen_.bg) = p[i + 2];
             i += 2;
@@ -198,11 +224,11 @@ class Emulator {
           grid_[row_ * cols_ + c] = c - p[0] >= col_ ? grid_[row_ * cols_ + c - p[0]] : Cell{};
         }
         return;
-      case 'h': case 'l': case 'r': case 't':
-        return;
-      default:
-        unknown_.push_back(std::string("CSI ") + seq_ + final);
-        return;
+      case 'h':
+      case 'l':
+      case 'r':
+      case 't': return;
+      default: unknown_.push_back(std::string("CSI ") + seq_ + final); return;
     }
   }
 
@@ -300,8 +326,8 @@ int AnsiColour(int pc) {
         // underline for foreground 1, nothing at all for black on black.
         const bool blank = (fg & 7) == 0 && bg == 0;
         ok = ok && got.ch == (blank ? U' ' : Cp437ToUnicode(want.ch)) && got.fg == -1 &&
-             got.bg == -1 && got.rev == (bg != 0 && (fg & 7) == 0) &&
-             got.bold == ((fg & 8) != 0) && got.ul == ((fg & 7) == 1 && bg == 0);
+             got.bg == -1 && got.rev == (bg != 0 && (fg & 7) == 0) && got.bold == ((fg & 8) != 0) &&
+             got.ul == ((fg & 7) == 1 && bg == 0);
       } else {
         ok = ok && got.ch == Cp437ToUnicode(want.ch) && got.bg == AnsiColour(bg) &&
              (colours == 16 ? got.fg == AnsiColour(fg) && !got.bold
@@ -351,7 +377,8 @@ void RunChanges(Emulator& em, const std::function<std::string()>& drain, CursesT
       }
     } else if (kind == 2) {
       // The last column and the bottom row, where wrapping matters.
-      for (int r = 1; r <= 25; ++r) s.At(r, 80) = warble::Cell{static_cast<uint8_t>('A' + r), static_cast<uint8_t>(rng())};
+      for (int r = 1; r <= 25; ++r)
+        s.At(r, 80) = warble::Cell{static_cast<uint8_t>('A' + r), static_cast<uint8_t>(rng())};
       for (int c = 1; c <= 80; ++c) s.At(25, c).attr = static_cast<uint8_t>(rng());
     } else {
       // Everything changes.
@@ -375,21 +402,24 @@ void RunChanges(Emulator& em, const std::function<std::string()>& drain, CursesT
 TEST_F(StreamTest, SixteenColourTerminalShowsExactlyTheScreen) {
   Open("xterm-256color");
   Emulator em(25, 80);
-  RunChanges(em, [this] { return Drain(); }, *terminal_, 16);
+  const auto drain = [this] { return Drain(); };
+  RunChanges(em, drain, *terminal_, 16);
   EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
 }
 
 TEST_F(StreamTest, EightColourTerminalShowsBrightAsBold) {
   Open("screen");
   Emulator em(25, 80);
-  RunChanges(em, [this] { return Drain(); }, *terminal_, 8);
+  const auto drain = [this] { return Drain(); };
+  RunChanges(em, drain, *terminal_, 8);
   EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
 }
 
 TEST_F(StreamTest, MonochromeTerminalShowsTheMonochromeAdaptersRendering) {
   Open("vt100");
   Emulator em(25, 80);
-  RunChanges(em, [this] { return Drain(); }, *terminal_, 0);
+  const auto drain = [this] { return Drain(); };
+  RunChanges(em, drain, *terminal_, 0);
   EXPECT_TRUE(em.Unknown().empty()) << em.Unknown().front();
 }
 

@@ -9,6 +9,7 @@ namespace warble {
 namespace {
 
 TEST(DatesTest, DateToDaysTable) {
+  // clang-format off
   const struct {
     const char* text;
     int days;
@@ -24,6 +25,7 @@ TEST(DatesTest, DateToDaysTable) {
       {"03-15-1899", kBadDayNumber}, {"01-00-1900", kBadDayNumber}, {"ab-cd-efgh", kBadDayNumber},
       {"03--15-93", kBadDayNumber}, {"01-01-2000", 7306},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(DateToDays(c.text), c.days) << c.text;
   EXPECT_EQ(DateToDays("12-31-93"), DateToDays("12-31-1993"));
 }

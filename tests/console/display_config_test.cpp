@@ -9,7 +9,11 @@ namespace warble {
 namespace {
 
 TEST(Monochrome, SlashBAnywhereOrNoColorSetsIt) {
-  struct Case { std::vector<const char*> args; const char* no_color; bool mono; };
+  struct Case {
+    std::vector<const char*> args;
+    const char* no_color;
+    bool mono;
+  };
   const std::vector<Case> cases = {
       {{"warble"}, nullptr, false},
       {{"warble", "/B"}, nullptr, true},

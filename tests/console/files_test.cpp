@@ -54,7 +54,8 @@ TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(ResolveFileName(dir_.Path(), "NEW.DB"), dir_.File("NEW.DB"));
   dir_.Write("warb15.qsl", "other");  // an exact match wins over a folded one
   EXPECT_EQ(ResolveFileName(dir_.Path(), "warb15.qsl"), dir_.File("warb15.qsl"));
-  EXPECT_EQ(ResolveFileName(dir_.Path(), "WARB15.QSL"), dir_.File("Warb15.QSL"));  // first in byte order
+  EXPECT_EQ(ResolveFileName(dir_.Path(), "WARB15.QSL"),
+            dir_.File("Warb15.QSL"));  // first in byte order
   int h = Open(dir_.File("WARB15.QSL"));
   std::string buf(3, ' ');
   FileRead(h, buf);
@@ -130,9 +131,9 @@ TEST_F(FilesTest, ReadLineCases) {
       {"0123456789\r\n", 4, "0123", 83, "4567", 83},
       {"ABC\r\n\r\nD", 10, "ABC", 0, "", 0},
       {"ABC\x1a", 10, "ABC", 0, "", 62},
-      {"AB\rCD\r\n", 10, "AB", 0, "CD", 0},     // a CR without LF keeps the next character
-      {"AB\r", 3, "AB", 0, "", 62},             // CR as the last byte read and of the file
-      {"ABC\r\nDE", 4, "ABC", 0, "DE", 0},      // LF just past the buffer
+      {"AB\rCD\r\n", 10, "AB", 0, "CD", 0},  // a CR without LF keeps the next character
+      {"AB\r", 3, "AB", 0, "", 62},          // CR as the last byte read and of the file
+      {"ABC\r\nDE", 4, "ABC", 0, "DE", 0},   // LF just past the buffer
       {"\x1a", 4, "", 0, "", 62},
   };
   for (const auto& c : cases) {
@@ -167,8 +168,8 @@ TEST_F(FilesTest, ErrnoMapping) {
   const struct {
     int err;
     int code;
-  } cases[] = {{0, 0},       {ENOENT, 53}, {EACCES, 75}, {EPERM, 75},        {ENFILE, 67},
-               {EMFILE, 78}, {ENOSPC, 61}, {EIO, 57},    {EROFS, 70},        {ENOTDIR, 76},
+  } cases[] = {{0, 0},       {ENOENT, 53}, {EACCES, 75},       {EPERM, 75},   {ENFILE, 67},
+               {EMFILE, 78}, {ENOSPC, 61}, {EIO, 57},          {EROFS, 70},   {ENOTDIR, 76},
                {EEXIST, 58}, {EBADF, 52},  {ENAMETOOLONG, 64}, {EINVAL, 127}, {EXDEV, 74}};
   for (const auto& c : cases) EXPECT_EQ(FileErrorOfErrno(c.err), c.code) << c.err;
 }

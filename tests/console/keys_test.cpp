@@ -88,6 +88,7 @@ TEST(KeyDecoder, ByteSequencesGiveOnePcKey) {
       // Alt + character: Esc prefix.
       {"Alt-Q", "\x1bq", Ext(16), true},
       {"Alt-P", "\x1bp", Ext(25), true},
+      // clang-format off
       {"Alt-A", "\x1b" "a", Ext(30), true},
       {"Alt-L", "\x1bl", Ext(38), true},
       {"Alt-Z", "\x1bz", Ext(44), true},
@@ -96,6 +97,7 @@ TEST(KeyDecoder, ByteSequencesGiveOnePcKey) {
       {"Alt-1", "\x1b" "1", Ext(120), true},
       {"Alt-9", "\x1b" "9", Ext(128), true},
       {"Alt-0", "\x1b" "0", Ext(129), true},
+      // clang-format on
       {"Alt-[ alone", "\x1b[", Ext(26), true},
       {"Alt-O alone", "\x1bO", Ext(24), true},
       {"Alt-Backspace", "\x1b\x7f", Ext(14), true},
@@ -118,6 +120,7 @@ TEST(KeyDecoder, NamedKeysFromTheTerminalLibrary) {
     int mods;
     std::string pc;
   };
+  // clang-format off
   const Case cases[] = {
       {TermKey::F1, 0, Ext(59)},        {TermKey::F10, 0, Ext(68)},
       {TermKey::F3, kModShift, Ext(86)}, {TermKey::F3, kModCtrl, Ext(96)},
@@ -127,6 +130,7 @@ TEST(KeyDecoder, NamedKeysFromTheTerminalLibrary) {
       {TermKey::Backspace, 0, "\b"},    {TermKey::Enter, 0, "\r"},
       {TermKey::Center, 0, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(PcKeyString(c.key, c.mods), c.pc) << static_cast<int>(c.key);
   }

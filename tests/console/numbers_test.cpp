@@ -114,10 +114,10 @@ TEST(NumbersTest, NumberValueTable) {
     const char* text;
     double value;
   } cases[] = {
-      {"", 0},         {"   ", 0},        {"abc", 0},       {" 12", 12},      {"-12.5xyz", -12.5},
-      {"+.5", 0.5},    {".", 0},          {"1.5E+3", 1500}, {"2D-4", 2e-4},   {"1e3", 1000},
-      {"7E", 7},       {"7E+", 7},        {"1.2.3", 1.2},   {"  -0012", -12}, {"1 2", 1},
-      {"\t3", 3},      {"1E-400", 0},     {"0.000E+99999", 0}, {"- 5", 0},
+      {"", 0},      {"   ", 0},    {"abc", 0},          {" 12", 12},      {"-12.5xyz", -12.5},
+      {"+.5", 0.5}, {".", 0},      {"1.5E+3", 1500},    {"2D-4", 2e-4},   {"1e3", 1000},
+      {"7E", 7},    {"7E+", 7},    {"1.2.3", 1.2},      {"  -0012", -12}, {"1 2", 1},
+      {"\t3", 3},   {"1E-400", 0}, {"0.000E+99999", 0}, {"- 5", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberValue(c.text), c.value) << "'" << c.text << "'";
   EXPECT_EQ(NumberValue("1E999"), std::numeric_limits<double>::infinity());
@@ -135,7 +135,8 @@ TEST(NumbersTest, FactorialTable) {
   EXPECT_EQ(NumberText(Factorial(170)).substr(0, 7), " 7.2574");
   EXPECT_EQ(Factorial(171), -1);
   EXPECT_EQ(Factorial(-1), -1);
-  for (int n = 1; n <= 170; ++n) ASSERT_NEAR(Factorial(n) / (n * Factorial(n - 1)), 1.0, 1e-15) << n;
+  for (int n = 1; n <= 170; ++n)
+    ASSERT_NEAR(Factorial(n) / (n * Factorial(n - 1)), 1.0, 1e-15) << n;
 }
 
 }  // namespace

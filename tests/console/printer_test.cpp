@@ -39,13 +39,13 @@ TEST_F(PrinterTest, UnsetAppendsEachJobToLpt1InTheDataDirectory) {
   EXPECT_EQ(PrinterReady(1), -1);
   PrinterBeginJob();
   EXPECT_TRUE(PrinterJobOpen());
-  PrinterWrite("\x1b" "C\x42");
+  PrinterWrite("\033C\x42");
   PrinterWrite("LINE 1\r\n\f");
   PrinterEndJob();
   EXPECT_FALSE(PrinterJobOpen());
   PrinterWrite("JOB 2\r\n");  // a write without a job opens one
   PrinterEndJob();
-  EXPECT_EQ(dir_.Read("LPT1.PRN"), "\x1b" "C\x42LINE 1\r\n\fJOB 2\r\n");
+  EXPECT_EQ(dir_.Read("LPT1.PRN"), "\033C\x42LINE 1\r\n\fJOB 2\r\n");
 }
 
 TEST_F(PrinterTest, ExistingLpt1IsFoundWithoutRegardToCase) {
@@ -64,7 +64,7 @@ TEST_F(PrinterTest, PathAppendsToThatFile) {
   PrinterEndJob();
   PrinterWrite("B");
   PrinterEndJob();
-  EXPECT_EQ(dir_.Read("out.txt"), std::string("A\0\xC4" "B", 4));
+  EXPECT_EQ(dir_.Read("out.txt"), std::string("A\0\304B", 4));
 }
 
 TEST_F(PrinterTest, UnusablePathIsNotReadyAndFaults) {

@@ -41,17 +41,16 @@ TEST(Music, CommandsAndSuffixes) {
     int duration_ms;  // of the last note
   };
   const Case cases[] = {
-      {"C", 49, 500},            // quarter note at tempo 120, octave 4
-      {"O3C", 37, 500},          // middle C
-      {"O3C#", 38, 500},         {"O3C+", 38, 500}, {"O3D-", 38, 500},
-      {"C8", 49, 250},           // a length on the note itself
-      {"C.", 49, 750},           // a dot adds half
-      {"C..", 49, 875},          {"T60C", 49, 1000},
-      {"O2>C", 37, 500},         {"O3<C", 25, 500},
-      {"P2", 0, 1000},           // a pause is a silent note
-      {"N0", 0, 500},            {"n40", 40, 500},  // lower case too
-      {"O0C-", 1, 500},          // bottom of the scale stays in it
-      {"O6B#", 84, 500},         // top likewise
+      {"C", 49, 500},    // quarter note at tempo 120, octave 4
+      {"O3C", 37, 500},  // middle C
+      {"O3C#", 38, 500}, {"O3C+", 38, 500},  {"O3D-", 38, 500},
+      {"C8", 49, 250},  // a length on the note itself
+      {"C.", 49, 750},  // a dot adds half
+      {"C..", 49, 875},  {"T60C", 49, 1000}, {"O2>C", 37, 500},
+      {"O3<C", 25, 500}, {"P2", 0, 1000},   // a pause is a silent note
+      {"N0", 0, 500},    {"n40", 40, 500},  // lower case too
+      {"O0C-", 1, 500},                     // bottom of the scale stays in it
+      {"O6B#", 84, 500},                    // top likewise
   };
   for (const Case& c : cases) {
     MusicState st;

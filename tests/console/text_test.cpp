@@ -57,8 +57,10 @@ TEST(TextTest, IncrementCodeTable) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"A0099", "A0100"}, {"INV-999", "INW-000"}, {"ZZ9", "AA0"}, {"99", "00"}, {"az", "ba"},
-      {"R-0001-", "R-0002-"}, {"", ""}, {"--", "--"}, {"a9Z", "b0A"}, {"Y", "Z"},
+      {"A0099", "A0100"}, {"INV-999", "INW-000"}, {"ZZ9", "AA0"},
+      {"99", "00"},       {"az", "ba"},           {"R-0001-", "R-0002-"},
+      {"", ""},           {"--", "--"},           {"a9Z", "b0A"},
+      {"Y", "Z"},
   };
   for (const auto& c : cases) {
     std::string s = c.in;
@@ -82,7 +84,7 @@ TEST(TextTest, FindLastMatchTable) {
     const char* pattern;
     int expected;
   } cases[] = {
-      {-1, "a b c", " ", 4}, {3, "a b c", " ", 2}, {2, "a b c", " ", 2}, {1, "a b c", " ", 0},
+      {-1, "a b c", " ", 4}, {3, "a b c", " ", 2}, {2, "a b c", " ", 2},    {1, "a b c", " ", 0},
       {99, "a b c", " ", 4}, {0, "a b c", " ", 0}, {-1, "abcabc", "c?", 3}, {-1, "ab", "abc", 0},
       {-1, "abc", "", 0},    {-1, "x", "?", 1},
   };

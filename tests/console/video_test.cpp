@@ -71,8 +71,11 @@ TEST_F(VideoTest, PrintAtCursorWritesThereAndLeavesTheCursor) {
 }
 
 TEST_F(VideoTest, PrintToAdapterWritesForTheKnownKindsOnly) {
-  struct Case { int kind; bool writes; };
-  const Case cases[] = {{1, true},  {2, true},   {3, true},  {-1, true}, {-7, true},
+  struct Case {
+    int kind;
+    bool writes;
+  };
+  const Case cases[] = {{1, true},   {2, true},  {3, true},  {-1, true},  {-7, true},
                         {-11, true}, {0, false}, {4, false}, {-12, false}};
   for (const Case& c : cases) {
     ClearRect(1, 1, 1, 80, 7);
@@ -233,12 +236,13 @@ TEST_F(VideoTest, DoubleBoxOnFiveTenEightTwenty) {
 }
 
 TEST_F(VideoTest, BoxStyles) {
-  struct Case { int style; uint8_t h, v, tl, tr, bl, br; };
+  struct Case {
+    int style;
+    uint8_t h, v, tl, tr, bl, br;
+  };
   const Case cases[] = {
-      {1, 196, 179, 218, 191, 192, 217},
-      {2, 205, 186, 201, 187, 200, 188},
-      {3, 205, 179, 213, 184, 212, 190},
-      {4, 196, 186, 214, 183, 211, 189},
+      {1, 196, 179, 218, 191, 192, 217}, {2, 205, 186, 201, 187, 200, 188},
+      {3, 205, 179, 213, 184, 212, 190}, {4, 196, 186, 214, 183, 211, 189},
       {42, 42, 42, 42, 42, 42, 42},
   };
   for (const Case& c : cases) {
@@ -305,7 +309,7 @@ TEST_F(VideoTest, ScrollInEachDirection) {
 }
 
 TEST_F(VideoTest, PackedImageRepeatMarkerAndDisplayModes) {
-  const std::string image = std::string("\x03\x05\x03\x09", 4) + "\x07\x04" "A\x1f";
+  const std::string image = std::string("\x03\x05\x03\x09", 4) + "\x07\004A\x1f";
   DrawScreenImage(image, 0);
   for (int c = 5; c <= 9; ++c) EXPECT_EQ(s.At(3, c), (Cell{'A', 31}));
   EXPECT_EQ(s.At(3, 10), Cell{});
@@ -316,9 +320,8 @@ TEST_F(VideoTest, PackedImageRepeatMarkerAndDisplayModes) {
 TEST_F(VideoTest, PackedImageRunsCrossRowsAndStoreCharacterSeven) {
   // Rows 2-3, columns 1-3: a run of four 'x', then a literal character 7
   // (marker with n = 0), then 'y'.
-  const std::string image =
-      std::string("\x02\x01\x03\x03", 4) + "\x07\x03x\x17" + std::string("\x07\x00\x07\x2f", 4) +
-      "y\x70";
+  const std::string image = std::string("\x02\x01\x03\x03", 4) + "\x07\x03x\x17" +
+                            std::string("\x07\x00\x07\x2f", 4) + "y\x70";
   DrawScreenImage(image, 0);
   EXPECT_EQ(Chars(2, 1, 3), "xxx");
   EXPECT_EQ(s.At(3, 1), (Cell{'x', 0x17}));
@@ -334,13 +337,15 @@ TEST_F(VideoTest, TruncatedOrOversizedImagesStopSafely) {
   EXPECT_EQ(s.At(1, 1), (Cell{'a', 'b'}));
   EXPECT_EQ(s.At(1, 2), before.At(1, 2));
   // Bounds past the screen: only the cells on it are drawn.
-  DrawScreenImage(std::string("\x19\x4f\x1b\x52", 4) + "\x07\xff" "Z\x07", 0);
+  DrawScreenImage(std::string("\x19\x4f\x1b\x52", 4) + "\x07\xffZ\x07", 0);
   EXPECT_EQ(s.At(25, 79), (Cell{'Z', 7}));
   EXPECT_EQ(s.At(25, 80), (Cell{'Z', 7}));
 }
 
 TEST_F(VideoTest, DisplayModeTable) {
-  struct Case { int attr, mode, shown; };
+  struct Case {
+    int attr, mode, shown;
+  };
   const Case cases[] = {
       {0x1F, 0, 0x1F}, {0x1F, 5, 0x1F}, {0x1F, 1, 0x0F}, {0x9C, 1, 0x8F}, {0x1F, 2, 0x78},
       {0x12, 2, 0x70}, {0x12, 3, 0x07}, {0x10, 3, 0x70}, {0x18, 3, 0x78}, {0x17, 4, 0x07},

@@ -206,7 +206,7 @@ TEST_F(DisplayTest, MemoFieldIsShownAsTheTextEditorLaysItOut) {
   defs[1].Extra = 7;
   defs[1].LeftCol = 3;
   defs[1].RightCol = 23;
-  values[1][0] = "alpha\x14" "beta\x14";
+  values[1][0] = "alpha\024beta\x14";
   ShowFields(1, 1, values, defs);
   EXPECT_EQ(RowText(5, 3, 21), "alpha beta           ");
   EXPECT_EQ(RowText(6, 3, 21), std::string(21, ' '));
@@ -215,10 +215,7 @@ TEST_F(DisplayTest, MemoFieldIsShownAsTheTextEditorLaysItOut) {
 TEST(MemoLines, ParagraphsAndLongWords) {
   EXPECT_EQ(MemoLines("", 9), std::vector<std::string>{""});
   EXPECT_EQ(MemoLines("abc\x14", 9), std::vector<std::string>{"abc"});
-  EXPECT_EQ(MemoLines("a\x14\x14"
-                      "b",
-                      9),
-            (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(MemoLines("a\x14\024b", 9), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(MemoLines("abcdefghijkl mn", 5), (std::vector<std::string>{"abcdefghij", "kl mn"}));
   // Wrap width 20: a 49-character sentence breaks at the last blank before column 21.
   EXPECT_EQ(MemoLines("one two three four five six seven eight nineteen\x14", 20),

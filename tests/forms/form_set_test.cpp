@@ -28,7 +28,8 @@ class ShippedForm {
     std::string lib = "Warb15.QSL";
     int16_t error = 0;
     ReadFormDefs(lib, name, 0, defs, values, error);
-    if (error != 0) throw std::runtime_error("form " + name + " not read: " + std::to_string(error));
+    if (error != 0)
+      throw std::runtime_error("form " + name + " not read: " + std::to_string(error));
     values[0][0].assign(defs[0].RecordLength(), ' ');
     for (int i = 1; i <= defs[0].FieldCount(); ++i) {
       values[i][0].assign(defs[i].Width(), ' ');
@@ -177,10 +178,12 @@ TEST_F(FormSetTest, RecordLengthsAsLoaded) {
     const char* form;
     int length;
   };
+  // clang-format off
   for (const Case& c : {Case{"WBCUST", 134}, {"EMPLOYE", 234}, {"PRODUCT", 146}, {"VENDOR", 205},
                         {"MARKUP", 14}, {"WORKMAN", 44}, {"INVOI", 799}, {"LABEXP", 256},
                         {"MATEXP", 190}, {"INVOINO", 10}, {"PURCHNO", 10}, {"RECEPNO", 5},
                         {"VENPANO", 5}}) {
+    // clang-format on
     ShippedForm f(c.form);
     EXPECT_EQ(f.defs[0].RecordLength(), c.length) << c.form;
   }
@@ -225,19 +228,23 @@ struct PrintPlace {
   int next;
 };
 
-void ExpectFitsThePage(const ShippedForm& form, const std::vector<PrintPlace>& places, const char* name) {
+void ExpectFitsThePage(const ShippedForm& form, const std::vector<PrintPlace>& places,
+                       const char* name) {
   for (const auto& p : places) {
     int width = form.defs[p.field].Width();
-    if (p.next) EXPECT_LE(width, p.next - p.col) << name << " field " << p.field << " at column " << p.col;
-    else EXPECT_LE(p.col + width - 1, 80) << name << " field " << p.field << " at column " << p.col;
+    if (p.next)
+      EXPECT_LE(width, p.next - p.col) << name << " field " << p.field << " at column " << p.col;
+    else
+      EXPECT_LE(p.col + width - 1, 80) << name << " field " << p.field << " at column " << p.col;
   }
 }
 
 TEST_F(FormSetTest, PrintedDocumentsFitTheirColumns) {
   ShippedForm inv("INVOI");
-  std::vector<PrintPlace> i = {{1, 69, 0},  {4, 1, 48},  {10, 48, 0}, {5, 1, 48},  {11, 48, 0}, {6, 1, 48},
-                               {12, 48, 0}, {7, 1, 16},  {8, 16, 20}, {9, 20, 0},  {13, 1, 20}, {14, 20, 35},
-                               {15, 35, 50}, {16, 50, 70}, {17, 70, 0}, {58, 66, 0}, {60, 70, 0}, {61, 65, 0}};
+  std::vector<PrintPlace> i = {{1, 69, 0},  {4, 1, 48},   {10, 48, 0},  {5, 1, 48},   {11, 48, 0},
+                               {6, 1, 48},  {12, 48, 0},  {7, 1, 16},   {8, 16, 20},  {9, 20, 0},
+                               {13, 1, 20}, {14, 20, 35}, {15, 35, 50}, {16, 50, 70}, {17, 70, 0},
+                               {58, 66, 0}, {60, 70, 0},  {61, 65, 0}};
   for (int k = 0; k < 8; ++k) {
     i.push_back({18 + 5 * k, 1, 10});
     i.push_back({19 + 5 * k, 10, 46});
@@ -247,10 +254,10 @@ TEST_F(FormSetTest, PrintedDocumentsFitTheirColumns) {
   }
   ExpectFitsThePage(inv, i, "INVOI");
   ShippedForm po("PURCH");
-  std::vector<PrintPlace> p = {{2, 17, 58}, {1, 70, 0},  {5, 1, 48},   {11, 48, 0},  {6, 1, 48},  {12, 48, 0},
-                               {7, 1, 48},  {13, 48, 63}, {14, 63, 67}, {15, 67, 0},  {8, 1, 16},  {9, 16, 20},
-                               {10, 20, 0}, {16, 1, 20},  {17, 20, 40}, {18, 40, 60}, {19, 60, 0}, {55, 66, 0},
-                               {56, 70, 0}, {57, 65, 0}};
+  std::vector<PrintPlace> p = {{2, 17, 58},  {1, 70, 0},  {5, 1, 48},   {11, 48, 0},  {6, 1, 48},
+                               {12, 48, 0},  {7, 1, 48},  {13, 48, 63}, {14, 63, 67}, {15, 67, 0},
+                               {8, 1, 16},   {9, 16, 20}, {10, 20, 0},  {16, 1, 20},  {17, 20, 40},
+                               {18, 40, 60}, {19, 60, 0}, {55, 66, 0},  {56, 70, 0},  {57, 65, 0}};
   for (int k = 0; k < 7; ++k) {
     p.push_back({20 + 5 * k, 1, 10});
     p.push_back({21 + 5 * k, 10, 46});
@@ -264,21 +271,22 @@ TEST_F(FormSetTest, PrintedDocumentsFitTheirColumns) {
 TEST_F(FormSetTest, EveryTypedNumberWithinItsLimitsFitsItsField) {
   // The limits of a field the operator types into are what its width can
   // show: the highest and the lowest value come out without the overflow mark.
-  for (const char* name : {"COMPINF", "PRODUCT", "WBCUST", "EMPLOYE", "WORKMAN", "MARKUP", "VENDOR",
-                           "SERVICE", "MERCREC", "LABEXP", "MATEXP", "CUSTREC", "VENDPAY", "PURCH",
-                           "INVOI"}) {
+  for (const char* name :
+       {"COMPINF", "PRODUCT", "WBCUST", "EMPLOYE", "WORKMAN", "MARKUP", "VENDOR", "SERVICE",
+        "MERCREC", "LABEXP", "MATEXP", "CUSTREC", "VENDPAY", "PURCH", "INVOI"}) {
     ShippedForm f(name);
     for (int i = 1; i <= f.defs[0].FieldCount(); ++i) {
       const FieldDef& d = f.defs[i];
       int16_t t = EffectiveType(d);
-      bool number = t == kIntegerField || t == kSingleField || t == kDoubleField || t == kCurrencyField ||
-                    t == kLongField;
+      bool number = t == kIntegerField || t == kSingleField || t == kDoubleField ||
+                    t == kCurrencyField || t == kLongField;
       if (!number || d.Protected != 0) continue;
       for (double v : {d.MinValue, d.MaxValue}) {
         std::string text(d.Width(), ' ');
         FormatNumberField(v, d, text);
         EXPECT_EQ(text.find('%'), std::string::npos)
-            << name << " field " << i << " (" << Text8String(d.FieldName) << ") shows " << v << " as [" << text << "]";
+            << name << " field " << i << " (" << Text8String(d.FieldName) << ") shows " << v
+            << " as [" << text << "]";
       }
     }
   }

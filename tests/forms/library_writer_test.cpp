@@ -19,14 +19,7 @@ TEST(PackScreenImage, RunsAndCharacterSeven) {
                                         {'B', 2}, {'B', 2}, {7, 3},   {'C', 4}};
   const std::string block = PackScreenImage(5, 10, 6, 13, cells);
   const std::string expected = std::string("\x05\x0A\x06\x0D", 4) +
-                               std::string(
-                                   "\x07\x02"
-                                   "A\x01",
-                                   4) +
-                               std::string(
-                                   "\x07\x02"
-                                   "B\x02",
-                                   4) +
+                               std::string("\x07\002A\x01", 4) + std::string("\x07\002B\x02", 4) +
                                std::string("\x07\x00\x07\x03", 4) + "C\x04";
   EXPECT_EQ(block, expected);
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -60,22 +53,13 @@ TEST(UnpackScreenImage, MalformedBlocks) {
   int t, l, b, r;
   std::vector<ImageCell> cells;
   EXPECT_FALSE(UnpackScreenImage("\x01\x01\x01", t, l, b, r, cells));
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02"
-                                             "A\x07",
-                                             6),
-                                 t, l, b, r, cells));
+  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\002A\x07", 6), t, l, b, r, cells));
   // A run that goes past the rectangle.
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\x05"
-                                             "A\x07",
-                                             8),
-                                 t, l, b, r, cells));
+  EXPECT_FALSE(
+      UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\005A\x07", 8), t, l, b, r, cells));
   // A run marker without its cell.
   EXPECT_FALSE(UnpackScreenImage(std::string("\x01\x01\x01\x02\x07\x01", 6), t, l, b, r, cells));
-  EXPECT_FALSE(UnpackScreenImage(std::string("\x00\x01\x01\x02"
-                                             "A\x07"
-                                             "B\x07",
-                                             8),
-                                 t, l, b, r, cells));
+  EXPECT_FALSE(UnpackScreenImage(std::string("\x00\x01\x01\002A\007B\x07", 8), t, l, b, r, cells));
 }
 
 LibraryForm TwoFieldForm(const std::string& name) {

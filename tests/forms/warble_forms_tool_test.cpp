@@ -23,7 +23,8 @@ namespace {
 const std::string kData = WARBLE_FORMS_DATA;
 
 // A small form source around the given screen rows and field lines.
-std::string Source(const std::string& screen, const std::string& fields, const std::string& head = "") {
+std::string Source(const std::string& screen, const std::string& fields,
+                   const std::string& head = "") {
   return "form TEST\n" + head + "screen\n" + screen + "end\n" + fields;
 }
 
@@ -35,7 +36,8 @@ struct ErrorCase {
 };
 
 TEST(FormSourceTest, ErrorsNameTheFileAndTheLine) {
-  const std::string box = "┌──────────────────────┐\n│ Qty {QTY___}  {D_}   │\n└──────────────────────┘\n";
+  const std::string box =
+      "┌──────────────────────┐\n│ Qty {QTY___}  {D_}   │\n└──────────────────────┘\n";
   std::vector<ErrorCase> cases = {
       {"no placeholder", Source(box, "field QTY single\n  limits 0 9\nfield NAME text\n"), 9,
        "field NAME has no placeholder"},
@@ -44,20 +46,26 @@ TEST(FormSourceTest, ErrorsNameTheFileAndTheLine) {
       {"number without limits", Source(box, "field QTY single\n  help How many.\n"), 7,
        "field QTY is single and needs limits"},
       {"unknown type", Source(box, "field QTY decimal\n"), 7, "unknown field type \"decimal\""},
-      {"date too narrow", Source(box, "field QTY single\n  limits 0 9\nfield D date\n  limits 0 9\n"), 9,
+      {"date too narrow",
+       Source(box, "field QTY single\n  limits 0 9\nfield D date\n  limits 0 9\n"), 9,
        "field D of type date must be 10 wide, not 4"},
       {"button without key", Source(box, "field QTY button\n"), 7, "button QTY has no key"},
-      {"logical without letters", Source(box, "field D logical\n  at 2 16 1\nfield QTY single\n  limits 0 1\n"), 7,
+      {"logical without letters",
+       Source(box, "field D logical\n  at 2 16 1\nfield QTY single\n  limits 0 1\n"), 7,
        "needs its two letters"},
-      {"text found twice", Source(box, "field QTY single\n  limits 0 9\nfield A text\n  after \"─\" 1\n"), 9,
+      {"text found twice",
+       Source(box, "field QTY single\n  limits 0 9\nfield A text\n  after \"─\" 1\n"), 9,
        "on the screen more than once"},
       {"screen below its rows", Source(box, "", "rows 2\n"), 3, "beyond the 2 rows"},
-      {"unknown word", Source(box, "field QTY single\n  limits 0 9\n  colour 7\n"), 9, "unknown word \"colour\""},
-      {"colour outside", Source(box, "colours\n  area 9 1 9 5 1F\nend\n"), 8, "outside the painted screen"},
+      {"unknown word", Source(box, "field QTY single\n  limits 0 9\n  colour 7\n"), 9,
+       "unknown word \"colour\""},
+      {"colour outside", Source(box, "colours\n  area 9 1 9 5 1F\nend\n"), 8,
+       "outside the painted screen"},
       {"unclosed screen", "form TEST\nscreen\n│ x │\n", 2, "no \"end\" line"},
-      {"line end in help", Source(box, "field QTY single\n  limits 0 9\n  help \"one\\x0Dtwo\"\n"), 9,
-       "cannot hold a line end"},
-      {"short reserved", Source(box, "field QTY single\n  limits 0 9\n  reserved 01\n"), 9, "eight hex digits"},
+      {"line end in help", Source(box, "field QTY single\n  limits 0 9\n  help \"one\\x0Dtwo\"\n"),
+       9, "cannot hold a line end"},
+      {"short reserved", Source(box, "field QTY single\n  limits 0 9\n  reserved 01\n"), 9,
+       "eight hex digits"},
   };
   for (const auto& c : cases) {
     try {
@@ -66,8 +74,10 @@ TEST(FormSourceTest, ErrorsNameTheFileAndTheLine) {
     } catch (const SourceError& e) {
       EXPECT_EQ(e.File(), "case.form") << c.what;
       EXPECT_EQ(e.Line(), c.line) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind("case.form:" + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.what << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("case.form:" + std::to_string(c.line) + ": ", 0), 0u)
+          << e.what();
     }
   }
 }
@@ -126,9 +136,9 @@ TEST(FormSourceTest, FieldsTakeTheirPlaceFromTheScreen) {
 
 // The shipped sources, optionally with one text replaced in one file and
 // files left out; compiled and read back as the tool's check reads a library.
-LibraryContents Compile(const std::map<std::string, std::pair<std::string, std::string>>& edits = {},
-                        const std::vector<std::string>& leaveOut = {},
-                        std::vector<FormImage>* parsed = nullptr) {
+LibraryContents Compile(
+    const std::map<std::string, std::pair<std::string, std::string>>& edits = {},
+    const std::vector<std::string>& leaveOut = {}, std::vector<FormImage>* parsed = nullptr) {
   std::vector<FormImage> forms;
   for (const auto& file : ReadListFile(kData + "/forms.list")) {
     std::string base = file.substr(file.find_last_of('/') + 1);
@@ -191,9 +201,11 @@ TEST(FormCheckTest, ShippedFormsAreSoundScreens) {
         painted += f.Chars[k];
       }
       if (s.FieldType == kButtonField)
-        EXPECT_NE(painted.find_first_not_of(' '), std::string::npos) << where << ": a button shows its text";
+        EXPECT_NE(painted.find_first_not_of(' '), std::string::npos)
+            << where << ": a button shows its text";
       else
-        EXPECT_EQ(painted, std::string(painted.size(), ' ')) << where << ": an input field is painted blank";
+        EXPECT_EQ(painted, std::string(painted.size(), ' '))
+            << where << ": an input field is painted blank";
     }
   }
 }
@@ -212,10 +224,13 @@ TEST(FormCheckTest, BrokenSourcesFailNamingFormAndField) {
        "INVOI: field 20 (QTY1) has no limits"},
       {"LABEXP.form", "field HOURS single", "field HOURS double",
        "LABEXP: field 20 (HOURS) is of type double, the program needs a single real"},
-      {"LABEXP.form", "field ZIP zip\n", "field ZIP text\n", "LABEXP: field 8 (ZIP) is of type text, the program needs a ZIP+4 field"},
-      {"MARKUP.form", "field CODE upper\n  after \"Markup code \" 5", "field CODE upper\n  after \"Markup code \" 6",
+      {"LABEXP.form", "field ZIP zip\n", "field ZIP text\n",
+       "LABEXP: field 8 (ZIP) is of type text, the program needs a ZIP+4 field"},
+      {"MARKUP.form", "field CODE upper\n  after \"Markup code \" 5",
+       "field CODE upper\n  after \"Markup code \" 6",
        "MARKUP: field 2 (CODE) stores 6 bytes, the program needs 5"},
-      {"INVOINO.form", "field NUMBER text", "field NUMBER upper\n  store 9\n", "INVOINO: data record is 9 bytes"},
+      {"INVOINO.form", "field NUMBER text", "field NUMBER upper\n  store 9\n",
+       "INVOINO: data record is 9 bytes"},
       {"LABEXP.form", "formula HOURS*PAYRATE", "formula HOURS*PAYRAT",
        "LABEXP: field 21 (LABOR): its formula names PAYRAT, which is no field of the form"},
       {"LABEXP.form", "formula HOURS*PAYRATE", "formula HOURS*TOTAL",
@@ -224,12 +239,17 @@ TEST(FormCheckTest, BrokenSourcesFailNamingFormAndField) {
   for (const auto& c : cases) {
     LibraryContents lib = Compile({{c.file, {c.from, c.to}}});
     std::vector<std::string> problems = CheckLibrary(lib);
-    EXPECT_TRUE(Mentions(problems, c.message)) << c.file << " -> " << c.message << "\n" << Joined(problems);
+    EXPECT_TRUE(Mentions(problems, c.message)) << c.file << " -> " << c.message << "\n"
+                                               << Joined(problems);
   }
   // A message whose buttons have no key can never be answered.
-  LibraryContents keyless = Compile({{"NOREC.form", {"key Enter\n  help Press Enter to go on.\n\nfield ESCAPE button\n  over \"[ Esc ]\"\n  key Esc",
-                                                      "key 0\n  help Press Enter to go on.\n\nfield ESCAPE button\n  over \"[ Esc ]\"\n  key 0"}}});
-  EXPECT_TRUE(Mentions(CheckLibrary(keyless), "NOREC: has no button whose key the operator can press"));
+  LibraryContents keyless = Compile({{"NOREC.form",
+                                      {"key Enter\n  help Press Enter to go on.\n\nfield ESCAPE "
+                                       "button\n  over \"[ Esc ]\"\n  key Esc",
+                                       "key 0\n  help Press Enter to go on.\n\nfield ESCAPE "
+                                       "button\n  over \"[ Esc ]\"\n  key 0"}}});
+  EXPECT_TRUE(
+      Mentions(CheckLibrary(keyless), "NOREC: has no button whose key the operator can press"));
 }
 
 TEST(FormCheckTest, MissingFormAndDuplicateNameAreReported) {
@@ -242,14 +262,16 @@ TEST(FormCheckTest, MissingFormAndDuplicateNameAreReported) {
   // The parser refuses a duplicate name, so break a parsed form directly.
   std::vector<FormImage> forms;
   Compile({}, {}, &forms);
-  auto lab = std::find_if(forms.begin(), forms.end(), [](const FormImage& f) { return f.Name == "LABEXP"; });
+  auto lab = std::find_if(forms.begin(), forms.end(),
+                          [](const FormImage& f) { return f.Name == "LABEXP"; });
   ASSERT_NE(lab, forms.end());
   lab->Fields[3].FieldName = "ACCT";
   lab->Fields[4].FieldName = "";
   std::string qsl, qfl;
   EncodeLibrary(forms, qsl, qfl);
   p = CheckLibrary(DecodeLibrary(qsl, qfl, "a.QSL", "a.QFL"));
-  EXPECT_TRUE(Mentions(p, "LABEXP: field 4 (ACCT): the name is used by an earlier field")) << Joined(p);
+  EXPECT_TRUE(Mentions(p, "LABEXP: field 4 (ACCT): the name is used by an earlier field"))
+      << Joined(p);
   EXPECT_TRUE(Mentions(p, "LABEXP: field 5 has no name")) << Joined(p);
 }
 
@@ -264,7 +286,8 @@ TEST(FormCheckTest, LibraryOverTheScreenLimitIsRefused) {
   EXPECT_TRUE(Mentions(p, "more than 128 KiB")) << Joined(p);
   // ... and screens that cannot be packed small enough are not written at all.
   FormImage noisy = forms[0];
-  for (size_t k = 0; k < noisy.Attrs.size(); ++k) noisy.Attrs[k] = static_cast<char>(k % 2 ? 0x17 : 0x71);
+  for (size_t k = 0; k < noisy.Attrs.size(); ++k)
+    noisy.Attrs[k] = static_cast<char>(k % 2 ? 0x17 : 0x71);
   for (int n = 0; n < 40; ++n) {
     noisy.Name = "NOISY" + std::to_string(n);
     forms.push_back(noisy);
@@ -311,8 +334,8 @@ TEST(FormDumpTest, DocsHoldTheCurrentRenderingOfEveryForm) {
 
 TEST(FormDumpTest, OddBytesSurviveTheRoundTrip) {
   FormImage f = ParseFormSource(Source("│ {AB} x │\n", "field AB text\n"), "odd.form");
-  f.Chars[1] = '\0';  // a cell with no glyph of its own
-  f.Chars[2] = 7;     // the run marker as a character
+  f.Chars[1] = '\0';              // a cell with no glyph of its own
+  f.Chars[2] = 7;                 // the run marker as a character
   f.Fields[0].FieldName = "a b";  // not writable as a plain name
   f.Fields[0].Help = " padded help ";
   f.Fields[0].Formula = std::string("X") + '\x01';

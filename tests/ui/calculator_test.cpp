@@ -193,9 +193,9 @@ TEST_F(CalculatorTapeTest, PrintsEachEntryAndTotal) {
   Calculator(kTop, kLeft, 15, 4);
   const std::string pad8(8, ' ');
   const std::string expected = std::string(11, ' ') + Num("12.50", 13) + "\r\n" +  //
-                               pad8 + "  " + Num("12.50", 14) + " *\r\n" +          //
-                               pad8 + "+  " + Num("7.50", 13) + "\r\n" +            //
-                               pad8 + "= " + Num("20.00", 14) + " *\r\n" +          //
+                               pad8 + "  " + Num("12.50", 14) + " *\r\n" +         //
+                               pad8 + "+  " + Num("7.50", 13) + "\r\n" +           //
+                               pad8 + "= " + Num("20.00", 14) + " *\r\n" +         //
                                // printing stays on for the next calculation
                                std::string(11, ' ') + Num("2.00", 13) + "\r\n" +  //
                                pad8 + "  " + Num("2.00", 14) + " *\r\n" +         //
@@ -221,8 +221,8 @@ TEST_F(CalculatorTapeTest, PrintLabelWhileOnAndDivisionByZeroPrinted) {
   Term().Type("\x1b");
   Calculator(kTop, kLeft, 15, 4);
   const std::string pad8(8, ' ');
-  EXPECT_EQ(Printed(), std::string(11, ' ') + Num("6.00", 13) + "\r\n" + pad8 + "  " + Num("6.00", 14) +
-                           " *\r\n" + pad8 + "/\r\n");
+  EXPECT_EQ(Printed(), std::string(11, ' ') + Num("6.00", 13) + "\r\n" + pad8 + "  " +
+                           Num("6.00", 14) + " *\r\n" + pad8 + "/\r\n");
   Term().Key(ScanKey(65));
   RunUntilScriptEnds();
   EXPECT_EQ(Shown(19, 60, 19), "\xcd\xcd\xcd\xcd\xcd\xb5 Print \xc6\xcd\xcd\xcd\xcd\xcd");
@@ -276,10 +276,9 @@ TEST(EntryLine, EditingKeys) {
 
 TEST(EntryLine, KeysThatEndTheEntry) {
   HeadlessConsole con;
-  const std::pair<std::string, int> cases[] = {{"+", kEntryPlus},  {"-", kEntryMinus},
-                                               {"*", kEntryTimes}, {"/", kEntryDivide},
-                                               {"=", kEntryEquals}, {ScanKey(65), kEntryPrinter},
-                                               {"\r", kEntryEnter}, {"\x1b", kEntryEsc}};
+  const std::pair<std::string, int> cases[] = {
+      {"+", kEntryPlus},   {"-", kEntryMinus},           {"*", kEntryTimes},  {"/", kEntryDivide},
+      {"=", kEntryEquals}, {ScanKey(65), kEntryPrinter}, {"\r", kEntryEnter}, {"\x1b", kEntryEsc}};
   for (const auto& [k, code] : cases) {
     con.terminal.Key(k);
     int key = 0;

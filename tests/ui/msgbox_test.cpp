@@ -40,19 +40,19 @@ TEST_P(WrapTable, Wraps) {
   EXPECT_EQ(WrapMessage(GetParam().text, GetParam().width), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrapTable,
-    ::testing::Values(WrapCase{"short", 10, {"short"}},
-                      // a line breaks at the last blank within width + 1
-                      WrapCase{"aaaa bbbb", 4, {"aaaa", "bbbb"}},
-                      WrapCase{"aa bb cc", 5, {"aa bb", "cc"}},
-                      // leading blanks of a line are skipped; blanks before
-                      // the break stay on the line
-                      WrapCase{"  aa    bb", 4, {"aa  ", "bb"}},
-                      // a word longer than the width is broken, nothing lost
-                      WrapCase{"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-                      WrapCase{"x abcdefghij y", 4, {"x", "abcd", "efgh", "ij y"}},
-                      WrapCase{"abcdefgh", 4, {"abcd", "efgh"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, WrapTable,
+                         ::testing::Values(WrapCase{"short", 10, {"short"}},
+                                           // a line breaks at the last blank within width + 1
+                                           WrapCase{"aaaa bbbb", 4, {"aaaa", "bbbb"}},
+                                           WrapCase{"aa bb cc", 5, {"aa bb", "cc"}},
+                                           // leading blanks of a line are skipped; blanks before
+                                           // the break stay on the line
+                                           WrapCase{"  aa    bb", 4, {"aa  ", "bb"}},
+                                           // a word longer than the width is broken, nothing lost
+                                           WrapCase{"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+                                           WrapCase{
+                                               "x abcdefghij y", 4, {"x", "abcd", "efgh", "ij y"}},
+                                           WrapCase{"abcdefgh", 4, {"abcd", "efgh"}}));
 
 class MessageBoxTest : public UiFixture {};
 
@@ -62,7 +62,8 @@ TEST_F(MessageBoxTest, GeneralHelpBoxAtRowFourteen) {
   MessageBox(kGeneralHelp, 62, config);
   // 66 columns wide from column 7: top border, four lines, bottom border.
   EXPECT_EQ(Text(14, 7, 66), "\xc9" + std::string(64, '\xcd') + "\xbb");
-  EXPECT_EQ(Text(15, 7, 66), "\xba " + WrapMessage(kGeneralHelp, 62)[0] + std::string(3, ' ') + "\xba");
+  EXPECT_EQ(Text(15, 7, 66),
+            "\xba " + WrapMessage(kGeneralHelp, 62)[0] + std::string(3, ' ') + "\xba");
   EXPECT_EQ(Text(19, 7, 66), "\xc8" + std::string(64, '\xcd') + "\xbc");
   EXPECT_EQ(Text(20, 7, 1), ".");  // nothing drawn below the shadow row
   EXPECT_EQ(Attr(14, 7), config.BoxColour);
@@ -143,22 +144,25 @@ struct BoxPlacement {
   int top, width;
 };
 
-class MessageBoxPlacementTest : public UiFixture, public ::testing::WithParamInterface<BoxPlacement> {};
+class MessageBoxPlacementTest : public UiFixture,
+                                public ::testing::WithParamInterface<BoxPlacement> {};
 
 TEST_P(MessageBoxPlacementTest, DrawsOnlyWhereItSaved) {
   Pattern();
   Screen before = CurrentScreen();
   LocateCursor(GetParam().top, 1);
-  MessageBox("Some words that wrap onto several lines of the box, and a verylongwordthatdoesnotfit.",
-             GetParam().width, config);
+  MessageBox(
+      "Some words that wrap onto several lines of the box, and a verylongwordthatdoesnotfit.",
+      GetParam().width, config);
   EXPECT_TRUE(MessageBoxShown());
   MessageBox("", 1, config);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, MessageBoxPlacementTest,
-                         ::testing::Values(BoxPlacement{25, 20}, BoxPlacement{23, 10}, BoxPlacement{1, 200},
-                                           BoxPlacement{10, 0}, BoxPlacement{10, -5}));
+                         ::testing::Values(BoxPlacement{25, 20}, BoxPlacement{23, 10},
+                                           BoxPlacement{1, 200}, BoxPlacement{10, 0},
+                                           BoxPlacement{10, -5}));
 
 }  // namespace
 }  // namespace warble

@@ -78,7 +78,7 @@ TEST(PrintWriter, ControlLinesEndAnUnfinishedLine) {
   w.Text("X");
   w.ControlLine(FormFeedSequence());
   w.ControlLine(ClosingSequence());
-  EXPECT_EQ(w.Take(), std::string("\x1b" "C" "@\r\nX\r\n\x0c\r\n\x1b\r\n"));
+  EXPECT_EQ(w.Take(), std::string("\033C@\r\nX\r\n\x0c\r\n\x1b\r\n"));
   EXPECT_EQ(SeparatorLine(), std::string(80, '\xc4') + "\r\n");
 }
 

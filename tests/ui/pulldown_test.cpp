@@ -12,15 +12,16 @@ namespace {
 MenuTable MainMenu() {
   const char* rows[8][5] = {
       {"File Maintenance", "Edit Menu", "Transactions", "Next Numbers", "Reports"},
-      {"Company Id..........", "Products................", "Inventory Products", "Invoice Number......",
-       "Customer Listing"},
-      {"Backup Data Files...", "Customers...............", "Labor Expense.....", "Purchase Order No...",
-       "Employee Listing"},
-      {"Restore Data Files..", "Employee's..............", "Material Expense..", "Customer Receipts No",
-       "Labor Expense..."},
-      {"Shell To Dos........", "Workmans Comp Rates.....", "Receipts..........", "Payables Numbers....",
-       "Material Expense"},
-      {"Quit Program........", "Markup Codes............", "Payments..........", "", "Product Listing."},
+      {"Company Id..........", "Products................", "Inventory Products",
+       "Invoice Number......", "Customer Listing"},
+      {"Backup Data Files...", "Customers...............", "Labor Expense.....",
+       "Purchase Order No...", "Employee Listing"},
+      {"Restore Data Files..", "Employee's..............", "Material Expense..",
+       "Customer Receipts No", "Labor Expense..."},
+      {"Shell To Dos........", "Workmans Comp Rates.....", "Receipts..........",
+       "Payables Numbers....", "Material Expense"},
+      {"Quit Program........", "Markup Codes............", "Payments..........", "",
+       "Product Listing."},
       {"", "Vendors.................", "Purchase Orders...", "", "Markup Rates...."},
       {"", "Service Codes...........", "Invoices..........", "", "Workmans Comp..."},
   };
@@ -112,7 +113,8 @@ TEST_P(PullDownBoxTest, BoxWidthRowsAndShadows) {
   Open(b.menu);
   const int right = b.left + b.width + 2;  // the blank before the right border
   const int w = b.width;
-  EXPECT_EQ(Text(2, b.left, w + 4), "\xd5" + std::string(static_cast<size_t>(w + 2), '\xcd') + "\xb8");
+  EXPECT_EQ(Text(2, b.left, w + 4),
+            "\xd5" + std::string(static_cast<size_t>(w + 2), '\xcd') + "\xb8");
   for (int i = 1; i <= b.items; ++i) {
     std::string item = text[static_cast<size_t>(i)][static_cast<size_t>(b.menu)];
     item.resize(static_cast<size_t>(w), ' ');
@@ -181,7 +183,8 @@ TEST_F(PullDownTest, LeftAndRightWrapAroundTheBar) {
   EXPECT_EQ(Choice, 0);
   // Menu 5's box is gone: the screen under it is back.
   for (int r = 2; r <= 11; ++r)
-    for (int c = 61; c <= 80; ++c) EXPECT_EQ(CurrentScreen().At(r, c), before.At(r, c)) << r << "," << c;
+    for (int c = 61; c <= 80; ++c)
+      EXPECT_EQ(CurrentScreen().At(r, c), before.At(r, c)) << r << "," << c;
   Press(ScanKey(77));
   EXPECT_EQ(MenuNo, 1);
   EXPECT_EQ(Choice, 1);
@@ -467,7 +470,8 @@ TEST_F(PullDownOddTableTest, RaggedAndEmptyTablesDoNotBreak) {
   MenuFlags flags;  // no flags at all
   int menu = 7, choice = 9, action = kMenuOpen;
   std::string key;
-  for (const std::string& k : {ScanKey(77), ScanKey(77), ScanKey(77), std::string("w"), ScanKey(80)}) {
+  for (const std::string& k :
+       {ScanKey(77), ScanKey(77), ScanKey(77), std::string("w"), ScanKey(80)}) {
     con.terminal.Key(k);
     PullDown(ragged, flags, menu, choice, key, action, config);
     EXPECT_GE(menu, 0);

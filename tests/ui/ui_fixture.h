@@ -29,14 +29,16 @@ class UiFixture : public ::testing::Test {
 
   // Fills the whole screen with one character and attribute.
   static void Fill(char ch, int attr) {
-    for (Cell& c : CurrentScreen().cells) c = Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
+    for (Cell& c : CurrentScreen().cells)
+      c = Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
   }
   // Writes a distinct pattern so that a restore shows any cell it got wrong.
   static void Pattern() {
     Screen& s = CurrentScreen();
     for (int r = 1; r <= s.rows; ++r)
       for (int c = 1; c <= s.cols; ++c)
-        s.At(r, c) = Cell{static_cast<uint8_t>('a' + (r + c) % 26), static_cast<uint8_t>(1 + (r * 3 + c) % 14)};
+        s.At(r, c) = Cell{static_cast<uint8_t>('a' + (r + c) % 26),
+                          static_cast<uint8_t>(1 + (r * 3 + c) % 14)};
   }
   // The code page 437 characters of `len` cells from (row, col).
   static std::string Text(int row, int col, int len) {

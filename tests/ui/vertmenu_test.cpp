@@ -392,7 +392,8 @@ struct Placement {
   int row, col, width, count;
 };
 
-class VertMenuPlacementTest : public VertMenuTest, public ::testing::WithParamInterface<Placement> {};
+class VertMenuPlacementTest : public VertMenuTest,
+                              public ::testing::WithParamInterface<Placement> {};
 
 // A box placed where it does not fit draws only on the screen and inside
 // what it saved: closing gives back every cell.
