@@ -276,7 +276,8 @@ int FirstMemoField(const FieldDefs& defs) {
 }
 
 std::string EmptyRecord(const FieldDefs& defs) {
-  const size_t length = static_cast<size_t>(std::max<int>(0, defs.empty() ? 0 : defs[0].RecordLength()));
+  const size_t length =
+      static_cast<size_t>(std::max<int>(0, defs.empty() ? 0 : defs[0].RecordLength()));
   std::string record(length, ' ');
   if (defs.empty()) return record;
   const int last = std::min<int>(defs[0].FieldCount(), static_cast<int>(defs.size()) - 1);
@@ -285,7 +286,8 @@ std::string EmptyRecord(const FieldDefs& defs) {
     const std::string bytes = NullValueBytes(def);
     const int at = def.Start - 1;
     if (at < 0 || static_cast<size_t>(at) >= length) continue;
-    record.replace(static_cast<size_t>(at), std::min(bytes.size(), length - static_cast<size_t>(at)),
+    record.replace(static_cast<size_t>(at),
+                   std::min(bytes.size(), length - static_cast<size_t>(at)),
                    bytes.substr(0, length - static_cast<size_t>(at)));
   }
   return record;
@@ -437,12 +439,13 @@ bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim) {
 namespace {
 
 // Visits the entries whose key part equals key; visit returns false to stop.
-void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
-                   int keyOffset, const std::function<bool(int32_t, int32_t)>& visit) {
+void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim, int keyOffset,
+                   const std::function<bool(int32_t, int32_t)>& visit) {
   const size_t from = 4 + static_cast<size_t>(std::max(0, keyOffset));
   const size_t width = static_cast<size_t>(std::max(0, keyWidth));
   ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {
-    const std::string_view stored = from >= bytes.size() ? std::string_view() : bytes.substr(from, width);
+    const std::string_view stored =
+        from >= bytes.size() ? std::string_view() : bytes.substr(from, width);
     if (!KeysEqual(key, stored, trim)) return true;
     return visit(n, le::S32(bytes, 0));
   });
@@ -450,8 +453,7 @@ void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim 
 
 }  // namespace
 
-int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
-                int keyOffset) {
+int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim, int keyOffset) {
   int32_t found = kKeyNotFound;
   ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
     found = recNo;
@@ -460,8 +462,8 @@ int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim tri
   return found;
 }
 
-std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
-                                 KeyTrim trim, int keyOffset) {
+std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                                 int keyOffset) {
   std::vector<int32_t> entries;
   ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
     entries.push_back(n);

@@ -181,8 +181,8 @@ std::vector<IndexEntry> ReadIndex(int indexFileNo);
 int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
                 int keyOffset = 0);
 // The entry numbers of every equal entry, in file order (the duplicate check).
-std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
-                                 KeyTrim trim, int keyOffset = 0);
+std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                                 int keyOffset = 0);
 // The comparison FindKey makes, on two keys.
 bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim);
 

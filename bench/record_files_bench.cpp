@@ -72,7 +72,11 @@ void BM_FindKeyLastOf100000(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_FindKeyLastOf100000)->Arg(0)->Arg(1)->ArgNames({"fully_trimmed"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKeyLastOf100000)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"fully_trimmed"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DuplicateScanOf100000(benchmark::State& state) {
   BenchDir dir;

@@ -18,18 +18,24 @@ namespace {
 
 TEST(ErrorTrapTable, EachNumberHasItsForm) {
   const std::pair<int, const char*> cases[] = {
-      {53, "EC53"}, {27, "EC27"}, {67, "EC67"}, {63, "EC63"}, {7, "EC07"},  {11, "EC11"},
-      {14, "EC14"}, {25, "EC25"}, {62, "EC62"}, {75, "EC75"}, {61, "EC99"}, {5, "EC99"},
-      {0, "EC99"},  {127, "EC99"}, {-1, "EC99"},
+      {53, "EC53"}, {27, "EC27"}, {67, "EC67"}, {63, "EC63"},  {7, "EC07"},
+      {11, "EC11"}, {14, "EC14"}, {25, "EC25"}, {62, "EC62"},  {75, "EC75"},
+      {61, "EC99"}, {5, "EC99"},  {0, "EC99"},  {127, "EC99"}, {-1, "EC99"},
   };
   for (const auto& [number, form] : cases) EXPECT_EQ(ErrorFormFor(number), form) << number;
 }
 
 TEST(ErrorLogRecord, LaysOutDateTimeAndNumber) {
   const std::pair<int, const char*> cases[] = {
-      {63, " 63"}, {5, " 5 "}, {127, "127"}, {-1, "-1 "}, {-12, "-12"}, {0, " 0 "},
+      {63, " 63"},
+      {5, " 5 "},
+      {127, "127"},
+      {-1, "-1 "},
+      {-12, "-12"},
+      {0, " 0 "},
       // Beyond three characters: the nearest number that fits.
-      {1234, "999"}, {-500, "-99"},
+      {1234, "999"},
+      {-500, "-99"},
   };
   for (const auto& [number, text] : cases) {
     const std::string r = ErrorLogRecord(number, "12-22-2026", "05:30:00");

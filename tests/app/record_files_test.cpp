@@ -4,9 +4,9 @@
 // open or lock does.
 #include "app/record_files.h"
 
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,10 +199,10 @@ TEST_F(RecordFilesTest, MemoTextIsStoredAndReadBack) {
 // Record 1's memo is rewritten; record 2 (when present) has a note after it.
 struct MemoCase {
   const char* name;
-  bool noteAfter;         // another entry follows record 1's
-  size_t newLength;       // 0: cleared
-  int32_t expectedP;      // record 1's position afterwards
-  int64_t expectedGrowth; // notes file growth
+  bool noteAfter;          // another entry follows record 1's
+  size_t newLength;        // 0: cleared
+  int32_t expectedP;       // record 1's position afterwards
+  int64_t expectedGrowth;  // notes file growth
 };
 
 class MemoPlacementTest : public RecordFilesTest, public ::testing::WithParamInterface<MemoCase> {};
@@ -229,7 +229,8 @@ TEST_P(MemoPlacementTest, FollowsThePlacementRules) {
   WriteRecord(recNo, values, defs);
   EXPECT_EQ(recNo, 1);
   const std::string after = dir_.Read("MEMOF.NOT");
-  EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(before.size()), c.expectedGrowth);
+  EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(before.size()),
+            c.expectedGrowth);
   const std::string data = dir_.Read("MEMOF.DB");
   ASSERT_GE(data.size(), 14u);
   EXPECT_EQ(le::S32(data, 8), c.expectedP);
@@ -252,16 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 + 2 bytes at 1, "abc" + 2 at 13: the longer text moves to the end (18).
         MemoCase{"LongerMovesToTheEnd", true, 15, 18, 17},
         // The last entry of the file grows in place.
-        MemoCase{"LongerLastEntryStays", false, 15, 1, 5},
-        MemoCase{"ShorterStays", true, 5, 1, 0},
+        MemoCase{"LongerLastEntryStays", false, 15, 1, 5}, MemoCase{"ShorterStays", true, 5, 1, 0},
         MemoCase{"ClearedStoresZero", true, 0, 0, 0}),
     [](const ::testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFilesTest, BrokenNotePositionsGiveAnEmptyMemo) {
   // Positions past the file, into the last byte, and a length running past the end.
   dir_.Write("MEMOF.NOT", Le16(40) + "short");
-  dir_.Write("MEMOF.DB", MemoRecord("A", 1000) + MemoRecord("B", 7) + MemoRecord("C", -5) +
-                             MemoRecord("D", 1));
+  dir_.Write("MEMOF.DB",
+             MemoRecord("A", 1000) + MemoRecord("B", 7) + MemoRecord("C", -5) + MemoRecord("D", 1));
   FieldDefs defs = MemoForm();
   FormValues values(4);
   OpenFormFiles("MEMOF", values, defs);
@@ -301,8 +301,8 @@ TEST_F(RecordFilesTest, IndexEntriesAreAppendedAndRewrittenByNumber) {
 }
 
 TEST_F(RecordFilesTest, FindKeyComparisonRules) {
-  dir_.Write("K.NDX", Le32(5) + "AB      " + Le32(6) + std::string("\0CD\0    ", 8) + Le32(7) +
-                          "ab      ");
+  dir_.Write("K.NDX",
+             Le32(5) + "AB      " + Le32(6) + std::string("\0CD\0    ", 8) + Le32(7) + "ab      ");
   const int ndx = OpenIndexFile("K.NDX", 12);
   struct Case {
     const char* key;
@@ -310,10 +310,14 @@ TEST_F(RecordFilesTest, FindKeyComparisonRules) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"AB", KeyTrim::Right, 5},         {"AB   ", KeyTrim::Right, 5},
-      {" AB", KeyTrim::Right, kKeyNotFound}, {" AB", KeyTrim::Both, 5},
-      {"ab", KeyTrim::Right, 7},         {"CD", KeyTrim::Right, kKeyNotFound},
-      {"CD", KeyTrim::Both, 6},          {"", KeyTrim::Right, kKeyNotFound},
+      {"AB", KeyTrim::Right, 5},
+      {"AB   ", KeyTrim::Right, 5},
+      {" AB", KeyTrim::Right, kKeyNotFound},
+      {" AB", KeyTrim::Both, 5},
+      {"ab", KeyTrim::Right, 7},
+      {"CD", KeyTrim::Right, kKeyNotFound},
+      {"CD", KeyTrim::Both, 6},
+      {"", KeyTrim::Right, kKeyNotFound},
       {"ABC", KeyTrim::Both, kKeyNotFound},
   };
   for (const Case& c : cases) {
@@ -368,7 +372,7 @@ TEST_F(RecordFilesTest, OpenFailuresCarryTheirErrorNumbers) {
     int err;
     int expected;
   };
-  const Case cases[] = {{EACCES, 75}, {EPERM, 75}, {EROFS, 75},   {EMFILE, 67}, {ENFILE, 67},
+  const Case cases[] = {{EACCES, 75}, {EPERM, 75},  {EROFS, 75},  {EMFILE, 67}, {ENFILE, 67},
                         {EIO, 25},    {ENOSPC, 61}, {ENOENT, 53}, {ELOOP, 76}};
   for (const Case& c : cases) {
     OsInjectFault(OsOp::Open, 1, c.err);
@@ -491,7 +495,8 @@ TEST_F(RecordFilesTest, IndexSpecsFollowTheForms) {
   EXPECT_EQ(s->EntryLength, 9);
   EXPECT_EQ(s->KeyWidth, 5);
   EXPECT_EQ(s->KeyField, 2);
-  for (const IndexSpec& spec : IndexSpecs()) EXPECT_EQ(spec.EntryLength, spec.KeyWidth + 4) << spec.File;
+  for (const IndexSpec& spec : IndexSpecs())
+    EXPECT_EQ(spec.EntryLength, spec.KeyWidth + 4) << spec.File;
   EXPECT_EQ(FindIndexSpec("LABEXP"), nullptr);
 }
 

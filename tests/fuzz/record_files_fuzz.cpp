@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values[2][0] = std::string(1 + data[2] % 64, 'm');
     WriteRecord(recNo, values, defs);
     ReadRecord(recNo, values, defs);
-    if (memoStart >= 1 && memoStart + 3 <= recordLength && values[2][0].size() != 1 + data[2] % 64u) {
+    if (memoStart >= 1 && memoStart + 3 <= recordLength &&
+        values[2][0].size() != 1 + data[2] % 64u) {
       std::abort();
     }
   } catch (const RuntimeError&) {

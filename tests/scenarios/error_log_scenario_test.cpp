@@ -59,8 +59,8 @@ void FailAndAnswer(Scenario& s, int number) {
 
 struct TrapCase {
   int number;
-  const char* title;  // the error form's title line
-  const char* logged; // bytes 22-24 of the log record
+  const char* title;   // the error form's title line
+  const char* logged;  // bytes 22-24 of the log record
 };
 
 class ErrorLogScenario : public ::testing::TestWithParam<TrapCase> {};
