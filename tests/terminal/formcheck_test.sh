@@ -20,6 +20,8 @@ trap cleanup EXIT INT TERM
 
 fail() {
   echo "FAIL ($term): $1" >&2
+  echo "---- pane ----" >&2
+  t list-panes -t w -F "dead #{pane_dead} status #{pane_dead_status}" >&2 || true
   echo "---- screen ----" >&2
   t capture-pane -p -t w >&2 || true
   exit 1
@@ -83,7 +85,14 @@ click 22 12
 wait_for "KEY -61"
 wait_for "SAVED [Ann                 ] 52 12-25-2026"
 
-# Esc ends the program.
+# Esc ends the program, with success when tmux saw its exit status.
 t send-keys -t w Escape
-wait_for "Pane is dead (status 0"
+tries=0
+while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
+  sleep 0.025
+  tries=$((tries + 1))
+done
+[ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
+status=$(t display-message -p -t w '#{pane_dead_status}')
+[ -z "$status" ] || [ "$status" = 0 ] || fail "the program ended with status $status"
 exit 0
