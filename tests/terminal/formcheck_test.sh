@@ -2,7 +2,8 @@
 # Runs warble-formcheck in an 80 x 25 tmux session and edits its form through
 # the real terminal: typing into a text, a number and a date field (the cursor
 # passing over the date's dashes and century), moving with Tab, clicking into a
-# field and then at a column of it to overwrite one digit, F1 help, a click on
+# field and then at a column of it to overwrite one digit, F1 help, a value
+# refused with the range message, a click on
 # the Save button returning its key with the fields packed, and Esc.
 #   formcheck_test.sh PROGRAM TERM
 set -eu
@@ -79,6 +80,18 @@ click 22 5
 wait_for "FIELD 1 PREV 2"
 t send-keys -t w F1
 wait_for "The customer's name."
+
+# A quantity over its limit: the range message, and the old value back.
+click 21 7
+wait_for "FIELD 2 PREV 1"
+t send-keys -t w -l "1200"
+t send-keys -t w Tab
+wait_for "Value out of range!"
+wait_for "(1200  )"
+wait_for "Quantity:       52"
+t send-keys -t w -l "52"
+t send-keys -t w Tab
+wait_for "FIELD 3 PREV 2 KEY 9"
 
 # The Save button: its key comes back and the record holds every field.
 click 22 12
