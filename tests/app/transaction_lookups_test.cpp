@@ -1,0 +1,50 @@
+// The pieces of master records the transaction lookups put into fields:
+// the ZIP+4 and telephone shapes from stored digits, fully trimmed codes and
+// descriptions, and texts and doubles read from records that may be short.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/transaction_lookups.h"
+
+namespace warble {
+namespace {
+
+TEST(TransactionLookupsTest, ZipPlusFourAndTelephoneShapes) {
+  struct Case {
+    std::string digits, zip, phone;
+  };
+  const Case cases[] = {
+      {"1234567890", "12345-6789", "(123) 456-7890"},
+      // Digits the master lacks show as blanks in their places.
+      {"12345", "12345-    ", "(123) 45 -    "},
+      {"", "     -    ", "(   )    -    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    EXPECT_EQ(ZipPlusFourText(c.digits.substr(0, 9)), c.zip);
+    EXPECT_EQ(TelephoneText(c.digits), c.phone);
+  }
+}
+
+TEST(TransactionLookupsTest, TrimBlanksAndNulsRemovesBothFromBothEnds) {
+  EXPECT_EQ(TrimBlanksAndNuls(std::string_view(" \0P1 \0\0", 7)), "P1");
+  EXPECT_EQ(TrimBlanksAndNuls(std::string_view("A B", 3)), "A B");
+  EXPECT_EQ(TrimBlanksAndNuls(std::string_view("\0\0  ", 4)), "");
+}
+
+TEST(TransactionLookupsTest, ShortRecordsGiveBlanksAndZero) {
+  const std::string record = "ABCDEFGH";
+  EXPECT_EQ(RecordText(record, 2, 4), "CDEF");
+  EXPECT_EQ(RecordText(record, 6, 5), "GH   ");
+  EXPECT_EQ(RecordText(record, 20, 3), "   ");
+  EXPECT_EQ(RecordDouble(record, 1), 0.0);
+  std::string withRate(10, ' ');
+  // 2.5 as IEEE 754 little-endian: 00 .. 00 04 40.
+  withRate += std::string("\0\0\0\0\0\0\x04\x40", 8);
+  EXPECT_EQ(RecordDouble(withRate, 10), 2.5);
+}
+
+}  // namespace
+}  // namespace warble
