@@ -23,7 +23,7 @@ namespace {
 // Most files a program keeps open at once; a task opens a handful.
 constexpr size_t kMaxOpenFiles = 64;
 // Bytes a scan reads per system call (rounded to whole records).
-constexpr size_t kScanBlock = 64 * 1024;
+constexpr size_t kScanBlock = size_t{64} * 1024;
 // "Bad record length": a form whose header gives no record length.
 constexpr int kErrBadRecordLength = 59;
 
