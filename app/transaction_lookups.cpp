@@ -173,8 +173,8 @@ std::string TelephoneText(std::string_view digits) {
 Lookup LookUpCustomer(const MasterFile& customers, int keyField, std::string& record) {
   AppState& app = App();
   if (app.Edit.Edited == 0 || !HasField(keyField)) return Lookup::Skipped;
-  const Lookup found = FindMaster(customers, app.Values[static_cast<size_t>(keyField)][0],
-                                  KeyTrim::Right, record);
+  const Lookup found =
+      FindMaster(customers, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
     LookupMessage("NOCUST");
     ReturnToField(keyField);
@@ -186,8 +186,8 @@ void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget) {
   AppState& app = App();
   if (app.Edit.Edited != 0 && HasField(keyField)) {
     std::string record;
-    const Lookup found = FindMaster(vendors, app.Values[static_cast<size_t>(keyField)][0],
-                                    KeyTrim::Both, record);
+    const Lookup found =
+        FindMaster(vendors, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Both, record);
     if (found == Lookup::Found) {
       PutFieldText(firstTarget, RecordText(record, 8, 33));
       PutFieldText(firstTarget + 1, RecordText(record, 41, 30));

@@ -59,9 +59,9 @@ std::string RecordText(std::string_view record, size_t at, size_t len);
 
 // A master data file and its key index, opened by a screen.
 struct MasterFile {
-  int Data = 0;           // file number of NAME.DB
-  int Index = 0;          // file number of NAME.NDX (0: none)
-  int32_t Count = 0;      // index entries (or records) counted at opening
+  int Data = 0;       // file number of NAME.DB
+  int Index = 0;      // file number of NAME.NDX (0: none)
+  int32_t Count = 0;  // index entries (or records) counted at opening
   int KeyWidth = 0;
 };
 
@@ -119,12 +119,12 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
 // document is saved under it; so every saved document has a number of its
 // own and a screen left with a number held leaves a gap.
 struct NumberReservation {
-  std::string File;     // the next-number file
-  int Width = 0;        // its record length and number width
+  std::string File;          // the next-number file
+  int Width = 0;             // its record length and number width
   bool CloseAtOnce = false;  // close the file right after taking a number
   bool Held = false;
-  std::string Number;   // the held number, blank-padded to Width
-  int FileNo = 0;       // the next-number file while it is left open
+  std::string Number;  // the held number, blank-padded to Width
+  int FileNo = 0;      // the next-number file while it is left open
 };
 
 // Gives the new document form in App() the held number in field 1 (stored
@@ -142,8 +142,8 @@ void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne
 // How a numbered screen answers its keys and field changes.
 struct DocumentScreen {
   NumberReservation* Numbers = nullptr;
-  SaveRoutine Save;                       // F3 and "SAVENOW"; see SaveDocument
-  std::function<void()> Print;            // F10; empty: nothing
+  SaveRoutine Save;             // F3 and "SAVENOW"; see SaveDocument
+  std::function<void()> Print;  // F10; empty: nothing
   std::function<void(int left)> FieldLeft;
 };
 

@@ -251,8 +251,8 @@ TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
 TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
   struct Case {
     const char* answer;
-    int field;          // where the cursor goes
-    const char* code;   // what field 18 keeps
+    int field;         // where the cursor goes
+    const char* code;  // what field 18 keeps
   };
   const Case cases[] = {{"Y", 19, "ZZ9     "}, {"N", 18, "        "}};
   for (const Case& c : cases) {

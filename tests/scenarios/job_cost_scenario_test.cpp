@@ -60,7 +60,6 @@ TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
   EXPECT_EQ(Bytes(app.Values[0][0], 100, 10), "1234567890");
 }
 
-
 // Keys of a labor entry up to leaving the employee field: the customer,
 // the markup and workman's compensation codes, then `employee`.
 void LaborUpToEmployee(Scenario& s, const std::string& markup, const std::string& employee) {
@@ -109,7 +108,7 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
     WriteMasters(s);
     OpenTransaction(s, kLabor);
     for (int i = 0; i < 4; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3, 11
-    s.Term().Key(kEnter);                               // field 12 left empty
+    s.Term().Key(kEnter);                              // field 12 left empty
     EXPECT_FALSE(s.Run());
     EXPECT_NE(s.Term().Dump().find("There is no markup code like that."), std::string::npos);
   }
@@ -126,7 +125,7 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
   WriteMasters(s);
   OpenTransaction(s, kMaterial);
   for (int i = 0; i < 3; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3
-  s.Term().Key(kEnter);                               // field 12 passed over empty
+  s.Term().Key(kEnter);                              // field 12 passed over empty
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(App().FormName, "MATEXP");
   EXPECT_EQ(s.Term().Dump().find("There is no markup code"), std::string::npos);

@@ -33,7 +33,8 @@ inline std::string DoubleBytes(double value) {
 // The double at record bytes at..at+7.
 inline double DoubleAt(std::string_view record, size_t at) {
   uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
+  for (int i = 7; i >= 0; --i)
+    bits = (bits << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
   return std::bit_cast<double>(bits);
 }
 
