@@ -16,6 +16,11 @@ namespace {
 constexpr int kLabor = 2;
 constexpr int kMaterial = 3;
 
+// text without its trailing blanks.
+std::string TrimRightCopy(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 // The masters of a small contractor: one customer, two markup codes, one
 // workman's compensation code and two employees.
 void WriteMasters(const Scenario& s) {
@@ -99,6 +104,55 @@ TEST(JobCostScenario, UnknownEmployeeShowsNoemplEmptiesTheFieldAndReturnsToIt) {
   EXPECT_EQ(s.Cells(11, 13, 8), std::string(8, ' '));
   // Nothing was copied.
   EXPECT_EQ(app.Values[18][0], std::string(32, ' '));
+}
+
+TEST(JobCostScenario, UnknownCustomerAndWorkmansCodeAreEmptiedAndReturnedTo) {
+  struct Case {
+    int field;            // the code field
+    const char* code;     // typed into it
+    const char* message;  // what the message form says
+  };
+  const Case cases[] = {
+      {2, "C999", "There is no customer with that account."},
+      {14, "W9", "There is no workman's comp code like that."},
+  };
+  // The keys up to leaving the code field with the unknown code.
+  const auto TypeUpToCode = [](Scenario& s, const Case& c) {
+    OpenTransaction(s, kLabor);
+    s.Term().Key(kEnter);
+    if (c.field == 14) {
+      s.Term().Type("C100");
+      s.Term().Key(kEnter);
+      s.Term().Key(kEnter);
+      s.Term().Key(kEnter);
+      s.Term().Type("M10");
+      s.Term().Key(kEnter);
+    }
+    s.Term().Type(c.code);
+    s.Term().Key(kEnter);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    TypeUpToCode(s, c);
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Dump().find(c.message), std::string::npos);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Scenario s;
+    WriteMasters(s);
+    TypeUpToCode(s, c);
+    s.Term().Key(kEnter);  // the message's button
+    EXPECT_FALSE(s.Run());
+    const AppState& app = App();
+    EXPECT_EQ(app.Edit.FieldNo, c.field);
+    EXPECT_EQ(TrimRightCopy(app.Values[static_cast<size_t>(c.field)][0]), "");
+    // Nothing was copied into the field after the code.
+    EXPECT_EQ(TrimRightCopy(app.Values[static_cast<size_t>(c.field + 2)][0]), "");
+  }
 }
 
 TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
