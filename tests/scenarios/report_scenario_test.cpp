@@ -4,6 +4,7 @@
 // a failing printer under a document (the error form, the log, and the
 // screen going on).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -79,6 +80,58 @@ TEST_F(ReportScenario, CustomerListingPrintsOnYesWithThePrintingScreen) {
   // The menu is back with the printing screen gone.
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(s_.Cells(row, 1, 80).find("Please wait"), std::string::npos);
   EXPECT_EQ(App().ReportName, "WBCUST");
+}
+
+// Each listing item prints its own report from its own file, which the
+// report creates when it is missing.
+struct ItemCase {
+  int item;
+  const char* title;
+  const char* file;
+};
+
+class ListingItemScenario : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ListingItemScenario, PrintsItsReport) {
+  const ItemCase& c = GetParam();
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  ScopedEnv printer("WARBLE_PRINTER", (s.Dir() + "/PRINTED.OUT").c_str());
+  ChooseItem(s, 5, c.item);
+  s.Term().Key("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string printed = s.ReadDataFile("PRINTED.OUT");
+  EXPECT_NE(printed.find(std::string(c.title) + "\r\n"), std::string::npos) << c.title;
+  EXPECT_EQ(Count(printed, "\x1b" "C@\r\n"), 1);
+  EXPECT_EQ(::access((s.Dir() + "/" + c.file).c_str(), F_OK), 0) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ListingItemScenario,
+                         ::testing::Values(ItemCase{1, "C U S T O M E R   L I S T I N G", "WBCUST.DB"},
+                                           ItemCase{2, "E M P L O Y E E   L I S T I N G", "EMPLOYE.DB"},
+                                           ItemCase{5, "P R O D U C T    L I S T I N G", "PRODUCT.DB"},
+                                           ItemCase{6, "M A R K U P   R A T E S   L I S T I N G", "MARKUP.DB"},
+                                           ItemCase{7, "W O R K M A N   C O M P   L I S T I N G", "WORKMAN.DB"}));
+
+TEST_F(ReportScenario, MaterialExpenseItemPrintsTheMaterialReportOfTheJob) {
+  ASSERT_TRUE(s_.HasLibrary());
+  std::string m(kMaterialRecordLength, ' ');
+  m.replace(1, 4, "JOB1");
+  m.replace(129, 5, "PIPE2");
+  std::string other = m;
+  other.replace(1, 4, "JOB2");
+  other.replace(129, 5, "WIRE9");
+  s_.WriteDataFile("MATEXP.DB", m + other);
+  ChooseItem(s_, 5, 4);
+  s_.Term().Key("Y");
+  s_.Term().Type("JOB1");
+  s_.Term().Key(F(10));
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find("M A T E R I A L   E X P E N S E\r\n"), std::string::npos);
+  EXPECT_EQ(Count(printed, "\r\nPIPE2 "), 1);
+  EXPECT_EQ(Count(printed, "WIRE9"), 0);
+  EXPECT_EQ(App().ReportName, "MATEXP");
 }
 
 TEST_F(ReportScenario, AnyOtherAnswerPrintsNothing) {
