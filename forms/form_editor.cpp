@@ -482,9 +482,9 @@ bool OpenPickList(int f, const FormValues& values, const FieldDefs& defs, EditSt
   return true;
 }
 
-// Puts a character back in front of the keys still waiting.
-void PushBack(char c) {
-  std::string keys(1, c);
+// Puts a key string back in front of the keys still waiting.
+void PushBack(const std::string& key) {
+  std::string keys = key;
   while (KeyPeek() != 0 && keys.size() < 32) keys += InKey();
   StuffKeys(keys);
 }
@@ -697,7 +697,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
         const char c = static_cast<char>(key);
         if (e.inputClass == 5) {
           if (OpenPickList(f, values, defs, st, lists)) {
-            PushBack(c);
+            PushBack(std::string(1, c));
             return false;
           }
         } else {
@@ -777,6 +777,9 @@ bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
     st.Edited = e.memoWin.Changed != 0 ? -1 : 0;
     if (st.Edited != 0) values[static_cast<size_t>(f)][0] = MemoJoin(e.memoLines);
     st.InsertMode = e.memoWin.InsertMode == -1 ? -1 : 0;
+    // The memo editor read a key ahead that it will not handle now: it goes
+    // back to the keyboard for whatever comes next.
+    if (!e.memoKeyText.empty()) PushBack(e.memoKeyText);
     CloseMemo(values, defs);
     SetCursorForMode(st.InsertMode);
   }

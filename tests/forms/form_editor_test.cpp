@@ -873,6 +873,20 @@ TEST_F(FormEditorTest, DownOnTheMemosLastLineGoesToTheFieldBelow) {
   EXPECT_EQ(st.InsertMode, -1);  // the memo editor's mode comes back
 }
 
+TEST_F(FormEditorTest, AKeyReadAheadByTheMemoEditorIsNotLost) {
+  Load({MemoForm()});
+  st.FieldNo = 2;
+  Call();
+  Press(kF3);
+  Press("x");  // read while F3 is found not to be an editing key
+  EXPECT_EQ(st.KeyCode, -61);
+  Call();  // the memo is entered afresh
+  Call();  // and reads the x again
+  Call();
+  Press("\t");
+  EXPECT_EQ(Text(2), std::string("x") + kParagraphMark);
+}
+
 TEST_F(FormEditorTest, MemoHelpAndClicksOutsideTheMemo) {
   Load({MemoForm()});
   st.FieldNo = 2;
