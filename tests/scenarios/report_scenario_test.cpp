@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/report_items.h"
 #include "console/dates.h"
 #include "console/printer.h"
+#include "reports/documents.h"
 #include "reports/listings.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
@@ -242,6 +244,39 @@ TEST_F(ReportScenario, DocumentOnAWorkingPrinterPrintsAndSaysSo) {
   EXPECT_TRUE(printed);
   EXPECT_NE(Printed().find("Purchase No:P000007\r\n"), std::string::npos);
   EXPECT_EQ(s_.ReadDataFile("ERCODE.DB"), "");
+}
+
+// The shipped invoice and purchase order forms filled to every field's full
+// width still print every line within 80 columns, with the totals on their
+// fixed lines: no field of the forms runs past the next column stop.
+TEST_F(ReportScenario, ShippedDocumentFormsFitTheirPages) {
+  ASSERT_TRUE(s_.HasLibrary());
+  struct Doc {
+    const char* form;
+    void (*print)(const FormValues&);
+    int subtotalLine;
+  };
+  for (const Doc& d : {Doc{"INVOI", PrintInvoice, 50}, Doc{"PURCH", PrintPurchaseOrder, 52}}) {
+    const FieldDefs defs = DefsOf(d.form);
+    ASSERT_GT(defs.size(), 57u) << d.form;
+    FormValues values(defs.size());
+    for (size_t i = 1; i < defs.size(); ++i)
+      values[i][0] = std::string(static_cast<size_t>(std::max(0, defs[i].RightCol - defs[i].LeftCol + 1)), 'X');
+    ::unlink((s_.Dir() + "/PRINTED.OUT").c_str());
+    d.print(values);
+    const std::string printed = Printed();
+    int line = 0;
+    int subtotal = 0;
+    for (size_t at = 0; at < printed.size();) {
+      const size_t end = printed.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos);
+      ++line;
+      EXPECT_LE(end - at, 80u) << d.form << " line " << line;
+      if (printed.compare(at, 63, std::string(54, ' ') + "Subtotal:") == 0) subtotal = line;
+      at = end + 2;
+    }
+    EXPECT_EQ(subtotal, d.subtotalLine) << d.form;
+  }
 }
 
 // F10 hands the report the three fields trimmed, a date being typed tidied
