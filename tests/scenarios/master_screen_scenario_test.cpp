@@ -347,5 +347,32 @@ TEST_F(MasterScreenScenario, RecordMinusOneShowsEc63LogsItAndRestartsTheMenu) {
   EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
 }
 
+TEST_F(MasterScreenScenario, DamagedFilesNeverStopTheScreen) {
+  // Two records and a torn third of arbitrary bytes, and an index of two
+  // entries and a torn third, none of them holding the code typed.
+  std::string db;
+  std::string ndx;
+  for (int i = 0; i < 2 * kProductLength + 8; ++i) db.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+  for (int i = 0; i < 30; ++i) ndx.push_back(static_cast<char>((i * 53 + 7) & 0xFF));
+  s.WriteDataFile("PRODUCT.DB", db);
+  s.WriteDataFile("PRODUCT.NDX", ndx);
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("2");
+  s.Term().Key(kEnter);  // a record of arbitrary bytes is shown
+  s.Term().Key(F(2));
+  s.Term().Type("AB");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
+  // The new record and its entry go where the torn ones began.
+  const std::string after = s.ReadDataFile("PRODUCT.DB");
+  ASSERT_EQ(after.size(), 3U * kProductLength);
+  EXPECT_EQ(after.substr(0, 2 * kProductLength), db.substr(0, 2 * kProductLength));
+  EXPECT_EQ(after.substr(2 * kProductLength), Product("AB"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx.substr(0, 24) + Entry(3, "AB", 8));
+}
+
 }  // namespace
 }  // namespace warble::scenario
