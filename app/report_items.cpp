@@ -31,15 +31,16 @@ std::string FieldText(int n) {
   const AppState& app = App();
   if (static_cast<size_t>(n) >= app.Values.size()) return {};
   std::string text = app.Values[static_cast<size_t>(n)][0];
-  if (static_cast<size_t>(n) < app.Defs.size() && app.Defs[static_cast<size_t>(n)].FieldType == kDateField &&
-      text.size() == 10)
+  if (static_cast<size_t>(n) < app.Defs.size() &&
+      app.Defs[static_cast<size_t>(n)].FieldType == kDateField && text.size() == 10)
     NormaliseDate(text);
   return std::string(TrimBoth(text));
 }
 
 }  // namespace
 
-void RunListingItem(const std::string& reportName, const std::function<void(const std::string&)>& print) {
+void RunListingItem(const std::string& reportName,
+                    const std::function<void(const std::string&)>& print) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");
@@ -49,8 +50,8 @@ void RunListingItem(const std::string& reportName, const std::function<void(cons
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const std::function<void(const std::string&, const std::string&, const std::string&,
-                                             const std::string&)>& print) {
+                    const std::function<void(const std::string&, const std::string&,
+                                             const std::string&, const std::string&)>& print) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");

@@ -23,14 +23,15 @@ void RegisterReportItems();
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
 // the listing print(ReportName).
-void RunListingItem(const std::string& reportName, const std::function<void(const std::string&)>& print);
+void RunListingItem(const std::string& reportName,
+                    const std::function<void(const std::string&)>& print);
 
 // An expense item: as a listing item, then the parameter form formName until
 // Esc; F10 prints once with the trimmed fields 1-3 (job, from date, to date)
 // and closes the form. Every file is closed at the end.
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const std::function<void(const std::string&, const std::string&, const std::string&,
-                                             const std::string&)>& print);
+                    const std::function<void(const std::string&, const std::string&,
+                                             const std::string&, const std::string&)>& print);
 
 // Runs print. A printer fault (25 or 27) abandons the printout, is logged to
 // ERCODE.DB and its error form shown as the error trap would, and false is

@@ -29,7 +29,8 @@ constexpr int kRecords = 1000000;
 
 // Puts a little-endian value of size bytes at offset at.
 void PutLe(std::string& r, size_t at, uint64_t v, int size) {
-  for (int i = 0; i < size; ++i) r[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < size; ++i)
+    r[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // A data directory with the labor file, entered for the benchmark's life.
@@ -73,7 +74,9 @@ class LaborFile {
   std::string path_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 // One cat of the file to /dev/null, timed.
 double CatSeconds() {
@@ -101,6 +104,9 @@ void BM_LaborExpenseReportAgainstCat(benchmark::State& state) {
   state.counters["ratio"] = cat > 0 ? report / cat : 0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kLaborRecordLength);
 }
-BENCHMARK(BM_LaborExpenseReportAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaborExpenseReportAgainstCat)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -91,10 +91,13 @@ std::string_view Bytes(std::string_view record, size_t first, size_t last) {
 // The little-endian integers and reals of a record.
 uint64_t LeBits(std::string_view record, size_t at, int size) {
   uint64_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
   return v;
 }
-double Real(std::string_view record, size_t at) { return std::bit_cast<double>(LeBits(record, at, 8)); }
+double Real(std::string_view record, size_t at) {
+  return std::bit_cast<double>(LeBits(record, at, 8));
+}
 int Int16(std::string_view record, size_t at) {
   return static_cast<int16_t>(static_cast<uint16_t>(LeBits(record, at, 2)));
 }
@@ -217,12 +220,15 @@ void PrintCustomerListing(const std::string& ReportName) {
 }
 
 void PrintEmployeeListing(const std::string& ReportName) {
-  const ReportShape shape{
-      "E M P L O Y E E   L I S T I N G",
-      27,
-      67,
-      {{1, "Code"}, {12, "Employee Name"}, {32, "Employee Address"}, {55, "Phone No"}, {72, "Rate"}},
-      kEmployeeRecordLength};
+  const ReportShape shape{"E M P L O Y E E   L I S T I N G",
+                          27,
+                          67,
+                          {{1, "Code"},
+                           {12, "Employee Name"},
+                           {32, "Employee Address"},
+                           {55, "Phone No"},
+                           {72, "Rate"}},
+                          kEmployeeRecordLength};
   RunReport(
       ReportName, shape,
       [](std::string_view r, PrintWriter& out) {
@@ -279,11 +285,12 @@ void PrintLaborExpense(const std::string& ReportName, const std::string& job,
 
 void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
                           const std::string& fromDate, const std::string& toDate) {
-  const ReportShape shape{"M A T E R I A L   E X P E N S E",
-                          27,
-                          68,
-                          {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}},
-                          kMaterialRecordLength};
+  const ReportShape shape{
+      "M A T E R I A L   E X P E N S E",
+      27,
+      68,
+      {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}},
+      kMaterialRecordLength};
   const ExpenseFilter filter(job, fromDate, toDate);
   double material = 0;
   double cost = 0;

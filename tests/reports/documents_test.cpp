@@ -15,12 +15,20 @@ class DocumentTest : public ReportFixture {
   static FormValues Values(int fields) { return FormValues(static_cast<size_t>(fields) + 1); }
   // The item headings with their separators.
   static std::string ItemHeadings() {
-    return kSeparator + Expect().At(1, "Code").At(10, "Description").At(48, "Quanity").At(60, "Price")
-                            .At(72, "Amount").Line() +
+    return kSeparator +
+           Expect()
+               .At(1, "Code")
+               .At(10, "Description")
+               .At(48, "Quanity")
+               .At(60, "Price")
+               .At(72, "Amount")
+               .Line() +
            kSeparator;
   }
-  static std::string Totals(const std::string& sub, const std::string& tax, const std::string& total) {
-    return Expect().At(55, "Subtotal:  " + sub).Line() + Expect().At(55, "Tax:           " + tax).Line() + kEmptyLine +
+  static std::string Totals(const std::string& sub, const std::string& tax,
+                            const std::string& total) {
+    return Expect().At(55, "Subtotal:  " + sub).Line() +
+           Expect().At(55, "Tax:           " + tax).Line() + kEmptyLine +
            Expect().At(55, "Total:    " + total).Line();
   }
   static std::string Lines(int n, const std::string& line) {
@@ -44,10 +52,11 @@ TEST_F(DocumentTest, EmptyPurchaseOrderKeepsItsShape) {
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
       Expect().At(5, "P O Number: ").At(58, "Purchase No:").Line() + TimeLine(67) + kSeparator +
-      Expect().At(1, "Bill To:").At(48, "Ship To:").Line() + Expect().At(48, "").Line() + Expect().At(48, "").Line() +
-      blank66 + Expect().At(20, "").Line() + kSeparator +
-      Expect().At(1, "V I A").At(20, "F O B").At(40, "Terms").At(60, "Tax").Line() + Expect().At(60, "").Line() +
-      ItemHeadings() + Lines(7, blank66) + Lines(27, kEmptyLine) + Totals("", "", "") + kFormFeed + kClosing;
+      Expect().At(1, "Bill To:").At(48, "Ship To:").Line() + Expect().At(48, "").Line() +
+      Expect().At(48, "").Line() + blank66 + Expect().At(20, "").Line() + kSeparator +
+      Expect().At(1, "V I A").At(20, "F O B").At(40, "Terms").At(60, "Tax").Line() +
+      Expect().At(60, "").Line() + ItemHeadings() + Lines(7, blank66) + Lines(27, kEmptyLine) +
+      Totals("", "", "") + kFormFeed + kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 52);
@@ -85,13 +94,15 @@ TEST_F(DocumentTest, FilledPurchaseOrderAndAValuePastItsStop) {
   const std::string blank66 = Expect().At(67, "");
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
-      Expect().At(5, "P O Number: REF-9").At(58, "Purchase No:P000123").Line() + TimeLine(67) + kSeparator +
-      Expect().At(1, "Bill To:").At(48, "Ship To:").Line() + Expect().At(1, "Acme Supply").At(48, "Job Site").Line() +
+      Expect().At(5, "P O Number: REF-9").At(58, "Purchase No:P000123").Line() + TimeLine(67) +
+      kSeparator + Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
+      Expect().At(1, "Acme Supply").At(48, "Job Site").Line() +
       Expect().At(1, "1 Dock Rd").At(48, "5 Hill St").Line() +
       Expect().At(1, "Suite 4").At(48, "Salem").At(63, "OR").At(67, "97301").Line() +
       Expect().At(1, "Portland").At(16, "OR").At(20, "97201").Line() + kSeparator +
       Expect().At(1, "V I A").At(20, "F O B").At(40, "Terms").At(60, "Tax").Line() +
-      Expect().At(1, "Truck").At(20, "Origin").At(40, "Net 30").At(60, "Y").Line() + ItemHeadings() +
+      Expect().At(1, "Truck").At(20, "Origin").At(40, "Net 30").At(60, "Y").Line() +
+      ItemHeadings() +
       Expect().At(1, "P1").At(10, "Copper pipe, half inch, type L, 10 ft lengths").Line() +
       Expect().At(46, "   5").At(57, "  12.00").At(67, "   60.00").Line() + Lines(6, blank66) +
       Lines(27, kEmptyLine) + Totals("   60.00", "    3.60", "   63.60") + kFormFeed + kClosing;
@@ -129,17 +140,31 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
   PrintInvoice(v);
   std::string items;
   for (int k = 0; k < 8; ++k) items += Expect().At(1, "C" + std::to_string(k)).At(67, "").Line();
-  const std::string expected =
-      kPageLength + Expect().At(33, "I N V O I C E ").Line() + Expect().At(58, "Invoice No:I000042").Line() +
-      Expect().At(5, "16:30:00").At(67, "12-22-2026").Line() + Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
-      Expect().At(1, "Smith Hardware").At(48, "Smith Yard").Line() +
-      Expect().At(1, "12 Main St").At(48, "88 Mill Rd").Line() +
-      Expect().At(1, "Dept 7").At(48, "Springfield OR 97477").Line() +
-      Expect().At(1, "Eugene").At(16, "OR").At(20, "97401").Line() + kSeparator +
-      Expect().At(1, "Ship By").At(20, "Salesmen").At(37, "DueDate").At(50, "Po Number").At(70, "Terms").Line() +
-      Expect().At(1, "UPS").At(20, "Dana").At(35, "01-15-2027").At(50, "PO-77").At(70, "Net 10").Line() +
-      ItemHeadings() + items + Lines(26, kEmptyLine) + Totals("  100.00", "    6.00", "  106.00") + kFormFeed +
-      kClosing;
+  const std::string expected = kPageLength + Expect().At(33, "I N V O I C E ").Line() +
+                               Expect().At(58, "Invoice No:I000042").Line() +
+                               Expect().At(5, "16:30:00").At(67, "12-22-2026").Line() +
+                               Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
+                               Expect().At(1, "Smith Hardware").At(48, "Smith Yard").Line() +
+                               Expect().At(1, "12 Main St").At(48, "88 Mill Rd").Line() +
+                               Expect().At(1, "Dept 7").At(48, "Springfield OR 97477").Line() +
+                               Expect().At(1, "Eugene").At(16, "OR").At(20, "97401").Line() +
+                               kSeparator +
+                               Expect()
+                                   .At(1, "Ship By")
+                                   .At(20, "Salesmen")
+                                   .At(37, "DueDate")
+                                   .At(50, "Po Number")
+                                   .At(70, "Terms")
+                                   .Line() +
+                               Expect()
+                                   .At(1, "UPS")
+                                   .At(20, "Dana")
+                                   .At(35, "01-15-2027")
+                                   .At(50, "PO-77")
+                                   .At(70, "Net 10")
+                                   .Line() +
+                               ItemHeadings() + items + Lines(26, kEmptyLine) +
+                               Totals("  100.00", "    6.00", "  106.00") + kFormFeed + kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 50);

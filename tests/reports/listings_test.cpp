@@ -18,15 +18,17 @@ class ListingTest : public ReportFixture {
  protected:
   // The lines every report starts with.
   static std::string Head(const std::string& title, int dateCol, const std::string& headings) {
-    return kPageLength + title + kEmptyLine + TimeLine(dateCol) + kSeparator + headings + kSeparator;
+    return kPageLength + title + kEmptyLine + TimeLine(dateCol) + kSeparator + headings +
+           kSeparator;
   }
   static std::string CustomerHead() {
     return Head(Expect().At(27, "C U S T O M E R   L I S T I N G"), 67,
                 Expect().At(3, "Accnt No").At(15, "Name").At(35, "Address").At(65, "Phone No"));
   }
   static std::string LaborHead() {
-    return Head(Expect().At(28, "L A B O R   E X P E N S E"), 68,
-                Expect().At(1, "Code").At(15, "Name").At(45, "Date").At(60, "Labor").At(70, "Total"));
+    return Head(
+        Expect().At(28, "L A B O R   E X P E N S E"), 68,
+        Expect().At(1, "Code").At(15, "Name").At(45, "Date").At(60, "Labor").At(70, "Total"));
   }
   static std::string LaborTotals(const std::string& labor, const std::string& cost) {
     return kEmptyLine + Expect().At(34, "Total Labor For Employees ----->  " + labor + " ").Line() +
@@ -34,8 +36,8 @@ class ListingTest : public ReportFixture {
   }
   static std::string End() { return kFormFeed + kClosing; }
 
-  static Record Customer(const std::string& account, const std::string& name, const std::string& address,
-                         const std::string& phone) {
+  static Record Customer(const std::string& account, const std::string& name,
+                         const std::string& address, const std::string& phone) {
     Record r(kCustomerRecordLength);
     r.Text(1, account).Text(11, name).Text(43, address).Text(100, phone);
     return r;
@@ -43,12 +45,18 @@ class ListingTest : public ReportFixture {
   static Record Labor(const std::string& job, const std::string& date, const std::string& employee,
                       const std::string& name, double labor, double cost) {
     Record r(kLaborRecordLength);
-    r.Text(1, job).Int16(9, DateToDays(date)).Text(179, employee).Text(187, name).Real(231, labor).Real(247, cost);
+    r.Text(1, job)
+        .Int16(9, DateToDays(date))
+        .Text(179, employee)
+        .Text(187, name)
+        .Real(231, labor)
+        .Real(247, cost);
     return r;
   }
   // The detail line of a labor record.
-  static std::string LaborLine(const std::string& employee, const std::string& name, const std::string& date,
-                               const std::string& labor, const std::string& cost) {
+  static std::string LaborLine(const std::string& employee, const std::string& name,
+                               const std::string& date, const std::string& labor,
+                               const std::string& cost) {
     return Expect().At(1, employee).At(15, name).At(45, date).At(60, labor).At(70, cost);
   }
 };
@@ -62,13 +70,15 @@ TEST_F(ListingTest, MissingCustomerFileIsCreatedAndPrintsHeadingOnly) {
 }
 
 TEST_F(ListingTest, CustomerLinesAndLongNamePushingTheAddress) {
-  WriteFile("WBCUST.DB", {Customer("AC100   ", "Smith Hardware", "12 Main St", "5035551234"),
-                          Customer("  AC2   ", "Northwest Plumbing And Heat", "400 River Rd", "2065550000")});
+  WriteFile("WBCUST.DB",
+            {Customer("AC100   ", "Smith Hardware", "12 Main St", "5035551234"),
+             Customer("  AC2   ", "Northwest Plumbing And Heat", "400 River Rd", "2065550000")});
   // The second name runs past column 35: the address starts a new line there.
   const std::string expected =
-      CustomerHead() + "  AC100       Smith Hardware      12 Main St                    (503) 555-1234\r\n" +
-      "    AC2       Northwest Plumbing And Heat\r\n" +
-      std::string(34, ' ') + "400 River Rd                  (206) 555-0000\r\n" + End();
+      CustomerHead() +
+      "  AC100       Smith Hardware      12 Main St                    (503) 555-1234\r\n" +
+      "    AC2       Northwest Plumbing And Heat\r\n" + std::string(34, ' ') +
+      "400 River Rd                  (206) 555-0000\r\n" + End();
   PrintCustomerListing("WBCUST");
   EXPECT_EQ(Printed(), expected);
 }
@@ -77,22 +87,37 @@ TEST_F(ListingTest, TornLastRecordIsNotPrinted) {
   const std::string whole = Customer("A1", "One", "Addr", "1112223333").Bytes();
   dir_.Write("WBCUST.DB", whole + whole.substr(0, 50));
   PrintCustomerListing("wbcust");
-  EXPECT_EQ(Printed(), CustomerHead() +
-                           Expect().At(3, "A1      ").At(15, "One").At(35, "Addr").At(65, "(111) 222-3333").Line() +
-                           End());
+  EXPECT_EQ(
+      Printed(),
+      CustomerHead() +
+          Expect().At(3, "A1      ").At(15, "One").At(35, "Addr").At(65, "(111) 222-3333").Line() +
+          End());
 }
 
 TEST_F(ListingTest, EmployeeListing) {
   Record e(kEmployeeRecordLength);
-  e.Text(1, "E7      ").Text(11, "Jo Park").Text(44, "9 Elm").Text(102, "5415550101").Real(121, 18.5);
+  e.Text(1, "E7      ")
+      .Text(11, "Jo Park")
+      .Text(44, "9 Elm")
+      .Text(102, "5415550101")
+      .Real(121, 18.5);
   WriteFile("EMPLOYE.DB", {e});
   PrintEmployeeListing("EMPLOYE");
   const std::string head = Head(Expect().At(27, "E M P L O Y E E   L I S T I N G"), 67,
-                                Expect().At(1, "Code").At(12, "Employee Name").At(32, "Employee Address")
-                                    .At(55, "Phone No").At(72, "Rate"));
+                                Expect()
+                                    .At(1, "Code")
+                                    .At(12, "Employee Name")
+                                    .At(32, "Employee Address")
+                                    .At(55, "Phone No")
+                                    .At(72, "Rate"));
   EXPECT_EQ(Printed(), head +
-                           Expect().At(1, "E7      ").At(12, "Jo Park").At(32, "9 Elm").At(55, "(541) 555-0101")
-                               .At(70, "  $18.50").Line() +
+                           Expect()
+                               .At(1, "E7      ")
+                               .At(12, "Jo Park")
+                               .At(32, "9 Elm")
+                               .At(55, "(541) 555-0101")
+                               .At(70, "  $18.50")
+                               .Line() +
                            End());
 }
 
@@ -137,21 +162,26 @@ TEST_P(LaborSelection, PrintsSelectedRecordsWithTheirTotals) {
     lines += LaborLine(r.emp, r.name, r.date, r.laborText, r.costText);
   }
   PrintLaborExpense("LABEXP", c.job, c.from, c.to);
-  EXPECT_EQ(Printed(), LaborHead() + lines + LaborTotals(c.laborTotal, c.costTotal) + End()) << c.name;
+  EXPECT_EQ(Printed(), LaborHead() + lines + LaborTotals(c.laborTotal, c.costTotal) + End())
+      << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LaborSelection,
-    ::testing::Values(LaborCase{"range", "JOB1", "03-01-1993", "03-02-1993", {0, 2}, "    $30.25", "    $37.50"},
-                      LaborCase{"one_day", "JOB1", "03-02-1993", "03-02-1993", {2}, "    $20.25", "    $25.00"},
-                      LaborCase{"to_before_from", "JOB1", "03-05-1993", "03-01-1993", {}, "     $0.00", "     $0.00"},
-                      LaborCase{"no_from", "JOB1", "", "03-02-1993", {0, 2}, "    $30.25", "    $37.50"},
-                      LaborCase{"no_to", "JOB1", "03-02-1993", "", {2, 3}, "    $21.75", "    $27.00"},
-                      LaborCase{"invalid_to", "JOB1", "03-02-1993", "ab-cd-efgh", {2, 3}, "    $21.75", "    $27.00"},
-                      LaborCase{"no_dates", "JOB1", "", "", {0, 2, 3}, "    $31.75", "    $39.50"},
-                      LaborCase{"other_job", "JOB2", "", "", {1}, "   $100.00", "   $130.00"},
-                      LaborCase{"case_counts", "job1", "", "", {}, "     $0.00", "     $0.00"},
-                      LaborCase{"unknown_job", "NOPE", "01-01-1980", "12-31-2000", {}, "     $0.00", "     $0.00"}),
+    ::testing::Values(
+        LaborCase{"range", "JOB1", "03-01-1993", "03-02-1993", {0, 2}, "    $30.25", "    $37.50"},
+        LaborCase{"one_day", "JOB1", "03-02-1993", "03-02-1993", {2}, "    $20.25", "    $25.00"},
+        LaborCase{
+            "to_before_from", "JOB1", "03-05-1993", "03-01-1993", {}, "     $0.00", "     $0.00"},
+        LaborCase{"no_from", "JOB1", "", "03-02-1993", {0, 2}, "    $30.25", "    $37.50"},
+        LaborCase{"no_to", "JOB1", "03-02-1993", "", {2, 3}, "    $21.75", "    $27.00"},
+        LaborCase{
+            "invalid_to", "JOB1", "03-02-1993", "ab-cd-efgh", {2, 3}, "    $21.75", "    $27.00"},
+        LaborCase{"no_dates", "JOB1", "", "", {0, 2, 3}, "    $31.75", "    $39.50"},
+        LaborCase{"other_job", "JOB2", "", "", {1}, "   $100.00", "   $130.00"},
+        LaborCase{"case_counts", "job1", "", "", {}, "     $0.00", "     $0.00"},
+        LaborCase{
+            "unknown_job", "NOPE", "01-01-1980", "12-31-2000", {}, "     $0.00", "     $0.00"}),
     [](const ::testing::TestParamInfo<LaborCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListingTest, EmptyLaborFileHasZeroTotals) {
@@ -161,40 +191,82 @@ TEST_F(ListingTest, EmptyLaborFileHasZeroTotals) {
 
 TEST_F(ListingTest, MaterialExpenseColumnsAndTotals) {
   Record m(kMaterialRecordLength);
-  m.Text(1, "JOB1    ").Int16(9, DateToDays("04-10-1994")).Text(11, "Smith Hardware").Text(129, "PIPE2   ")
-      .Real(169, 1234.5).Real(181, 1500.0);
+  m.Text(1, "JOB1    ")
+      .Int16(9, DateToDays("04-10-1994"))
+      .Text(11, "Smith Hardware")
+      .Text(129, "PIPE2   ")
+      .Real(169, 1234.5)
+      .Real(181, 1500.0);
   Record other(kMaterialRecordLength);
   other.Text(1, "JOB9    ").Int16(9, DateToDays("04-10-1994")).Real(169, 9.0).Real(181, 9.0);
   WriteFile("MATEXP.DB", {m, other});
   PrintMaterialExpense("MATEXP", "JOB1", "04-10-1994", "04-10-1994");
-  const std::string head = Head(Expect().At(27, "M A T E R I A L   E X P E N S E"), 68,
-                                Expect().At(1, "Code").At(15, "Name").At(45, "Date").At(60, "Material").At(73, "Total"));
+  const std::string head =
+      Head(Expect().At(27, "M A T E R I A L   E X P E N S E"), 68,
+           Expect().At(1, "Code").At(15, "Name").At(45, "Date").At(60, "Material").At(73, "Total"));
   EXPECT_EQ(Printed(),
-            head + Expect().At(1, "PIPE2").At(15, "Smith Hardware").At(42, "04-10-1994").At(58, "  $1234.50")
-                       .At(70, "  $1500.00").Line() +
-                kEmptyLine + Expect().At(34, "Material Cost Without Markup -->      $1234.50 ").Line() +
-                Expect().At(34, "Total Material Cost          -->      $1500.00 ").Line() + kSeparator + End());
+            head +
+                Expect()
+                    .At(1, "PIPE2")
+                    .At(15, "Smith Hardware")
+                    .At(42, "04-10-1994")
+                    .At(58, "  $1234.50")
+                    .At(70, "  $1500.00")
+                    .Line() +
+                kEmptyLine +
+                Expect().At(34, "Material Cost Without Markup -->      $1234.50 ").Line() +
+                Expect().At(34, "Total Material Cost          -->      $1500.00 ").Line() +
+                kSeparator + End());
 }
 
 TEST_F(ListingTest, ProductListingInStoredOrderWithInventoryTotal) {
   Record b(kProductRecordLength);
-  b.Text(0, "ZED01   ").Text(8, "Zinc bolts").Real(100, 2.5).Real(110, 1.25).Int32(134, 40).Real(138, 50.0);
+  b.Text(0, "ZED01   ")
+      .Text(8, "Zinc bolts")
+      .Real(100, 2.5)
+      .Real(110, 1.25)
+      .Int32(134, 40)
+      .Real(138, 50.0);
   Record a(kProductRecordLength);
-  a.Text(0, "ABC01   ").Text(8, "Anchor").Real(100, 10.0).Real(110, 7.0).Int32(134, 3).Real(138, 21.0);
+  a.Text(0, "ABC01   ")
+      .Text(8, "Anchor")
+      .Real(100, 10.0)
+      .Real(110, 7.0)
+      .Int32(134, 3)
+      .Real(138, 21.0);
   WriteFile("PRODUCT.DB", {b, a});
   // An index sorted the other way does not change the order printed.
-  dir_.Write("PRODUCT.NDX", std::string("\x02\0\0\0ABC01   ", 12) + std::string("\x01\0\0\0ZED01   ", 12));
+  dir_.Write("PRODUCT.NDX",
+             std::string("\x02\0\0\0ABC01   ", 12) + std::string("\x01\0\0\0ZED01   ", 12));
   PrintProductListing("PRODUCT");
   const std::string head = Head(Expect().At(27, "P R O D U C T    L I S T I N G"), 67,
-                                Expect().At(3, "Code ").At(10, "Description").At(35, "Cost").At(43, "Sale Price")
-                                    .At(58, "On Hand").At(69, "On Hand $"));
-  EXPECT_EQ(Printed(),
-            head +
-                Expect().At(1, "ZED01   ").At(10, "Zinc bolts").At(30, "    $1.25").At(42, "    $2.50").At(58, "   40")
-                    .At(65, "     $50.00").Line() +
-                Expect().At(1, "ABC01   ").At(10, "Anchor").At(30, "    $7.00").At(42, "   $10.00").At(58, "    3")
-                    .At(65, "     $21.00").Line() +
-                kEmptyLine + kEmptyLine + Expect().At(50, "Total Inventory     $71.00").Line() + kSeparator + End());
+                                Expect()
+                                    .At(3, "Code ")
+                                    .At(10, "Description")
+                                    .At(35, "Cost")
+                                    .At(43, "Sale Price")
+                                    .At(58, "On Hand")
+                                    .At(69, "On Hand $"));
+  EXPECT_EQ(Printed(), head +
+                           Expect()
+                               .At(1, "ZED01   ")
+                               .At(10, "Zinc bolts")
+                               .At(30, "    $1.25")
+                               .At(42, "    $2.50")
+                               .At(58, "   40")
+                               .At(65, "     $50.00")
+                               .Line() +
+                           Expect()
+                               .At(1, "ABC01   ")
+                               .At(10, "Anchor")
+                               .At(30, "    $7.00")
+                               .At(42, "   $10.00")
+                               .At(58, "    3")
+                               .At(65, "     $21.00")
+                               .Line() +
+                           kEmptyLine + kEmptyLine +
+                           Expect().At(50, "Total Inventory     $71.00").Line() + kSeparator +
+                           End());
 }
 
 TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
@@ -207,8 +279,8 @@ TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
   const std::string head = Head(Expect().At(21, "M A R K U P   R A T E S   L I S T I N G"), 67,
                                 Expect().At(3, "Markup Code").At(25, "Rate of Markup"));
   EXPECT_EQ(Printed(), head + Expect().At(3, "M1   ").At(25, "12.50").At(31, "%").Line() +
-                           Expect().At(3, "M2   ").At(25, "%100.00").Line() + Expect().At(31, "%").Line() +
-                           kEmptyLine + kSeparator + End());
+                           Expect().At(3, "M2   ").At(25, "%100.00").Line() +
+                           Expect().At(31, "%").Line() + kEmptyLine + kSeparator + End());
 }
 
 TEST_F(ListingTest, WorkmanCompListing) {
@@ -216,10 +288,16 @@ TEST_F(ListingTest, WorkmanCompListing) {
   w.Text(1, "W01  ").Text(6, "Carpentry").Real(36, 7.25);
   WriteFile("WORKMAN.DB", {w});
   PrintWorkmanCompListing("WORKMAN");
-  const std::string head = Head(Expect().At(21, "W O R K M A N   C O M P   L I S T I N G"), 67,
-                                Expect().At(3, "Workman Code").At(25, "Description").At(60, "Rate"));
-  EXPECT_EQ(Printed(), head + Expect().At(3, "W01  ").At(25, "Carpentry" + std::string(21, ' ')).At(60, " 7.25")
-                                  .At(66, "%").Line() +
+  const std::string head =
+      Head(Expect().At(21, "W O R K M A N   C O M P   L I S T I N G"), 67,
+           Expect().At(3, "Workman Code").At(25, "Description").At(60, "Rate"));
+  EXPECT_EQ(Printed(), head +
+                           Expect()
+                               .At(3, "W01  ")
+                               .At(25, "Carpentry" + std::string(21, ' '))
+                               .At(60, " 7.25")
+                               .At(66, "%")
+                               .Line() +
                            kEmptyLine + kSeparator + End());
 }
 

@@ -38,7 +38,8 @@ class Record {
 
  private:
   Record& Le(size_t at, uint64_t v, int size) {
-    for (int i = 0; i < size; ++i) bytes_[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < size; ++i)
+      bytes_[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return *this;
   }
   std::string bytes_;
@@ -50,7 +51,8 @@ class Expect {
  public:
   // Text from column col (blanks before it).
   Expect& At(int col, std::string_view text) {
-    if (line_.size() < static_cast<size_t>(col - 1)) line_.resize(static_cast<size_t>(col - 1), ' ');
+    if (line_.size() < static_cast<size_t>(col - 1))
+      line_.resize(static_cast<size_t>(col - 1), ' ');
     line_ += text;
     return *this;
   }
@@ -61,7 +63,9 @@ class Expect {
   std::string line_;
 };
 
-inline const std::string kPageLength = "\x1b" "C@\r\n";
+inline const std::string kPageLength =
+    "\x1b"
+    "C@\r\n";
 inline const std::string kFormFeed = "\x0c\r\n";
 inline const std::string kClosing = "\x1b\r\n";
 inline const std::string kSeparator = std::string(80, '\xc4') + "\r\n";
@@ -89,7 +93,9 @@ class ReportFixture : public ::testing::Test {
   // What the printer received.
   std::string Printed() const { return dir_.Read("PRINTER.OUT"); }
   // The time line of the fixture's moment with the date at dateCol.
-  static std::string TimeLine(int dateCol) { return Expect().At(5, "14:05:09").At(dateCol, "12-22-2026"); }
+  static std::string TimeLine(int dateCol) {
+    return Expect().At(5, "14:05:09").At(dateCol, "12-22-2026");
+  }
 
   HeadlessConsole con_;
   testing::TempDir dir_;

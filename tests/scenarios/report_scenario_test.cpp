@@ -42,7 +42,8 @@ std::string Customer(const std::string& account, const std::string& name) {
 }
 
 // A labor record of a job on a date, with the amounts as 8-byte reals.
-std::string Labor(const std::string& job, const std::string& date, const std::string& employee, double amount) {
+std::string Labor(const std::string& job, const std::string& date, const std::string& employee,
+                  double amount) {
   std::string r(kLaborRecordLength, ' ');
   r.replace(1, job.size(), job);
   const auto day = static_cast<uint16_t>(DateToDays(date));
@@ -76,11 +77,14 @@ TEST_F(ReportScenario, CustomerListingPrintsOnYesWithThePrintingScreen) {
   EXPECT_TRUE(Showed(s_.Term(), "Print now?"));
   EXPECT_TRUE(Showed(s_.Term(), "The report is going to the printer."));
   const std::string printed = Printed();
-  EXPECT_EQ(printed.substr(0, 5), "\x1b" "C@\r\n");
+  EXPECT_EQ(printed.substr(0, 5),
+            "\x1b"
+            "C@\r\n");
   EXPECT_NE(printed.find("  AC1         Smith Hardware"), std::string::npos);
   EXPECT_EQ(printed.substr(printed.size() - 6), "\x0c\r\n\x1b\r\n");
   // The menu is back with the printing screen gone.
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(s_.Cells(row, 1, 80).find("Please wait"), std::string::npos);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(s_.Cells(row, 1, 80).find("Please wait"), std::string::npos);
   EXPECT_EQ(App().ReportName, "WBCUST");
 }
 
@@ -104,16 +108,20 @@ TEST_P(ListingItemScenario, PrintsItsReport) {
   EXPECT_FALSE(s.Run());
   const std::string printed = s.ReadDataFile("PRINTED.OUT");
   EXPECT_NE(printed.find(std::string(c.title) + "\r\n"), std::string::npos) << c.title;
-  EXPECT_EQ(Count(printed, "\x1b" "C@\r\n"), 1);
+  EXPECT_EQ(Count(printed,
+                  "\x1b"
+                  "C@\r\n"),
+            1);
   EXPECT_EQ(::access((s.Dir() + "/" + c.file).c_str(), F_OK), 0) << c.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ListingItemScenario,
-                         ::testing::Values(ItemCase{1, "C U S T O M E R   L I S T I N G", "WBCUST.DB"},
-                                           ItemCase{2, "E M P L O Y E E   L I S T I N G", "EMPLOYE.DB"},
-                                           ItemCase{5, "P R O D U C T    L I S T I N G", "PRODUCT.DB"},
-                                           ItemCase{6, "M A R K U P   R A T E S   L I S T I N G", "MARKUP.DB"},
-                                           ItemCase{7, "W O R K M A N   C O M P   L I S T I N G", "WORKMAN.DB"}));
+INSTANTIATE_TEST_SUITE_P(
+    Items, ListingItemScenario,
+    ::testing::Values(ItemCase{1, "C U S T O M E R   L I S T I N G", "WBCUST.DB"},
+                      ItemCase{2, "E M P L O Y E E   L I S T I N G", "EMPLOYE.DB"},
+                      ItemCase{5, "P R O D U C T    L I S T I N G", "PRODUCT.DB"},
+                      ItemCase{6, "M A R K U P   R A T E S   L I S T I N G", "MARKUP.DB"},
+                      ItemCase{7, "W O R K M A N   C O M P   L I S T I N G", "WORKMAN.DB"}));
 
 TEST_F(ReportScenario, MaterialExpenseItemPrintsTheMaterialReportOfTheJob) {
   ASSERT_TRUE(s_.HasLibrary());
@@ -150,7 +158,8 @@ TEST_F(ReportScenario, AnyOtherAnswerPrintsNothing) {
 
 TEST_F(ReportScenario, LaborExpenseF10PrintsOnceForTheJobAndDates) {
   ASSERT_TRUE(s_.HasLibrary());
-  s_.WriteDataFile("LABEXP.DB", Labor("JOB1", "03-01-1993", "E1", 10) + Labor("JOB2", "03-01-1993", "E2", 20) +
+  s_.WriteDataFile("LABEXP.DB", Labor("JOB1", "03-01-1993", "E1", 10) +
+                                    Labor("JOB2", "03-01-1993", "E2", 20) +
                                     Labor("JOB1", "03-02-1993", "E3", 30));
   s_.Term().RecordFrames(true);
   ChooseItem(s_, 5, 3);
@@ -163,7 +172,10 @@ TEST_F(ReportScenario, LaborExpenseF10PrintsOnceForTheJobAndDates) {
   EXPECT_FALSE(s_.Run());
   EXPECT_TRUE(Showed(s_.Term(), "Labor Expense Report"));
   const std::string printed = Printed();
-  EXPECT_EQ(Count(printed, "\x1b" "C@\r\n"), 1);
+  EXPECT_EQ(Count(printed,
+                  "\x1b"
+                  "C@\r\n"),
+            1);
   EXPECT_EQ(Count(printed, "\r\nE3 "), 1) << printed;
   EXPECT_EQ(Count(printed, "\r\nE1 "), 0);
   EXPECT_EQ(Count(printed, "\r\nE2 "), 0);
@@ -261,7 +273,8 @@ TEST_F(ReportScenario, ShippedDocumentFormsFitTheirPages) {
     ASSERT_GT(defs.size(), 57u) << d.form;
     FormValues values(defs.size());
     for (size_t i = 1; i < defs.size(); ++i)
-      values[i][0] = std::string(static_cast<size_t>(std::max(0, defs[i].RightCol - defs[i].LeftCol + 1)), 'X');
+      values[i][0] = std::string(
+          static_cast<size_t>(std::max(0, defs[i].RightCol - defs[i].LeftCol + 1)), 'X');
     ::unlink((s_.Dir() + "/PRINTED.OUT").c_str());
     d.print(values);
     const std::string printed = Printed();
@@ -287,7 +300,8 @@ TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
   int calls = 0;
   RegisterMenuRoutine(5, 3, [&] {
     RunExpenseItem("LABEXP", "LABEXPRE",
-                   [&](const std::string& r, const std::string& job, const std::string& from, const std::string& to) {
+                   [&](const std::string& r, const std::string& job, const std::string& from,
+                       const std::string& to) {
                      ++calls;
                      got = r + "|" + job + "|" + from + "|" + to + "|";
                      EXPECT_EQ(DateToDays(to), kBadDayNumber);
