@@ -9,7 +9,7 @@ namespace warble {
 namespace {
 
 // Bytes gathered before they go to the printer in one write.
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = size_t{64} * 1024;
 
 }  // namespace
 
