@@ -25,18 +25,24 @@ void WriteFile(const char* name, const std::string& bytes) {
   std::fclose(f);
 }
 
-char g_dir[] = "/tmp/warble-records-fuzz-XXXXXX";
+// In memory where the machine offers it: every save is flushed to disk, and
+// a flush to memory costs nothing, so far more inputs run.
+char g_dir[] = "/dev/shm/warble-records-fuzz-XXXXXX";
+char g_fallback[] = "/tmp/warble-records-fuzz-XXXXXX";
+char* g_used = g_dir;
 
 // Leaves no directory behind when the run ends.
 void RemoveDir() {
   for (const char* f : {"FZ.DB", "FZ.NOT", "FZ.NDX"}) unlink(f);
-  if (chdir("/") == 0) rmdir(g_dir);
+  if (chdir("/") == 0) rmdir(g_used);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (mkdtemp(g_dir) == nullptr || chdir(g_dir) != 0) std::abort();
+  if (mkdtemp(g_dir) == nullptr) g_used = g_fallback;
+  if (g_used == g_fallback && mkdtemp(g_fallback) == nullptr) std::abort();
+  if (chdir(g_used) != 0) std::abort();
   std::atexit(RemoveDir);
   return 0;
 }
