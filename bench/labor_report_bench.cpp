@@ -85,15 +85,19 @@ double CatSeconds() {
   return Seconds(std::chrono::steady_clock::now() - t0);
 }
 
+// The report of one job over half its dates (state.range(0) = 1) or of a job
+// that is not on file (0: the scan alone, nothing printed but the frame),
+// against cat of the same file.
 void BM_LaborExpenseReportAgainstCat(benchmark::State& state) {
-  LaborFile file;
+  static LaborFile file;
   HeadlessConsole console;
   CatSeconds();  // into the page cache
+  const char* job = state.range(0) != 0 ? "JOB07" : "NOJOB";
   double report = 0;
   double cat = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    PrintLaborExpense("LABEXP", "JOB07", "01-01-1991", "12-31-1995");
+    PrintLaborExpense("LABEXP", job, "01-01-1991", "12-31-1995");
     const double r = Seconds(std::chrono::steady_clock::now() - t0);
     state.SetIterationTime(r);
     report += r;
@@ -105,6 +109,8 @@ void BM_LaborExpenseReportAgainstCat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kLaborRecordLength);
 }
 BENCHMARK(BM_LaborExpenseReportAgainstCat)
+    ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
