@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -92,6 +93,29 @@ TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn
   EXPECT_EQ(ErrorTrapCount(), trapsBefore);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), RecordOf("PRODUCT", {{0, Pad("AB", 8)}}));
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8));
+}
+
+TEST_F(RecordScreenScenario, ScreensWhoseFormsCannotBeReadEndInTheErrorTrap) {
+  // The library gone while the program runs (the start-up check cannot see
+  // that): each screen ends in the error trap instead of working on a form
+  // of no fields, and the menu goes on to Quit.
+  std::remove((s.Dir() + "/Warb15.QSL").c_str());
+  std::remove((s.Dir() + "/Warb15.QFL").c_str());
+  const int items[][2] = {{1, 1}, {2, 1}, {2, 4}, {4, 1}, {4, 3}};
+  for (const auto& item : items) {
+    ChooseItem(s, item[0], item[1]);
+    s.Term().Type("AB");
+    s.Term().Key(F(3));
+    s.Term().Key(F(4));
+    s.Term().Key(kEsc);
+    s.Term().Key(kEsc);  // closes the menu the item was chosen from
+    for (int m = 0; m < item[0]; ++m) s.Term().Key(Left());
+  }
+  ChooseItem(s, 1, 5);
+  EXPECT_TRUE(s.Run());
+  EXPECT_EQ(s.Cells(1, 1, 13), "Warble Ledger");
+  // Each screen reached the trap once, which logged it.
+  EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 5U * 25U);
 }
 
 }  // namespace
