@@ -33,6 +33,8 @@ void CompanyScreen() {
   RunRecordScreen(screen);
 }
 
-void RegisterCompanyScreen() { RegisterTask(1, 1, [] { CompanyScreen(); }); }
+void RegisterCompanyScreen() {
+  RegisterTask(1, 1, [] { CompanyScreen(); });
+}
 
 }  // namespace warble

@@ -59,8 +59,7 @@ std::set<std::string> ScreenNames(const std::string& libraryPath) {
 
 // Whether the form file holds formName's definitions; with needButton also
 // whether one of its button fields has a key.
-bool FormDefsUsable(const std::string& libraryPath, const std::string& formName,
-                    bool needButton) {
+bool FormDefsUsable(const std::string& libraryPath, const std::string& formName, bool needButton) {
   int handle = -1;
   int32_t start = 0;
   int32_t end = 0;

@@ -16,14 +16,14 @@ namespace warble {
 
 // One row of the table of master screens.
 struct MasterSpec {
-  std::string_view Form;       // the form, and the base name of its files
-  std::string_view IndexFile;  // its key index
-  int EntryLength;             // bytes per index entry
-  int KeyField;                // the key field of the form
-  int KeyWidth;                // key bytes per entry
+  std::string_view Form;           // the form, and the base name of its files
+  std::string_view IndexFile;      // its key index
+  int EntryLength;                 // bytes per index entry
+  int KeyField;                    // the key field of the form
+  int KeyWidth;                    // key bytes per entry
   std::string_view DuplicateForm;  // the message of a key already on file
-  bool Calculator;             // whether F5 opens the calculator
-  int MenuItem;                // the item of the Edit menu (menu 2)
+  bool Calculator;                 // whether F5 opens the calculator
+  int MenuItem;                    // the item of the Edit menu (menu 2)
 };
 
 // The seven master screens in menu order.

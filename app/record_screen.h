@@ -76,10 +76,10 @@ void EditOnce();
 
 // How a record screen answers its keys and field changes.
 struct RecordScreen {
-  bool NewKey = true;       // F2: ClearForm
-  bool RetrieveKey = true;  // F4: Retrieve
-  bool CalculatorKey = true;// F5: the calculator
-  SaveRoutine Save;         // F3 and the leave question; empty: SaveNew
+  bool NewKey = true;           // F2: ClearForm
+  bool RetrieveKey = true;      // F4: Retrieve
+  bool CalculatorKey = true;    // F5: the calculator
+  SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
   std::function<void()> Print;  // F10, when the screen prints
   // Called after a call of the editor that moved from field `left` to
   // another field (the field just left); not after F2, F3 or F4 replaced

@@ -41,7 +41,8 @@ int16_t PickForm(const std::string& LibraryName, const std::string& FormName) {
   LoadForm(library, FormName, values, defs);
   const int16_t n = LastFieldIndex(defs);
   bool answerable = false;
-  for (int16_t g = 1; g <= n; ++g) answerable = answerable || defs[static_cast<size_t>(g)].Extra != 0;
+  for (int16_t g = 1; g <= n; ++g)
+    answerable = answerable || defs[static_cast<size_t>(g)].Extra != 0;
   if (!answerable) {
     RestoreWholeScreen(saved);
     return 0;

@@ -58,8 +58,8 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into App().Values / App().Defs, open its files, start the edit
 // state afresh on field 1 (the insert mode kept), ClearForm (a new record,
-// RecNo = RecCount + 1), Action = 1, run the routine, restore the screen. The screen is restored even when the routine
-// raises a run-time error, which then goes on to the error trap.
+// RecNo = RecCount + 1), Action = 1, run the routine, restore the screen. The screen is restored
+// even when the routine raises a run-time error, which then goes on to the error trap.
 void RunTask(const std::string& FormName, const TaskRoutine& routine);
 
 }  // namespace warble

@@ -2,8 +2,9 @@
 // file, a missing or cut-off form, and a message form whose buttons have no
 // key are each named; and the program refuses such a pair before it touches
 // the terminal or the data directory.
-#include <gtest/gtest.h>
+#include "app/library_check.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/library_check.h"
 #include "forms/screen_library.h"
 
 #ifndef WARBLE_LIBRARY_QSL
@@ -153,8 +153,8 @@ TEST_F(LibraryCheckTest, ProgramRefusesTheBadPairBeforeTouchingAnything) {
   if (!fs::exists(program)) GTEST_SKIP() << "no program built";
   ClearButtonKeys("EC53");
   Store();
-  const std::string command = "cd '" + dir_.string() + "' && '" + program.string() +
-                              "' </dev/null >out.txt 2>err.txt";
+  const std::string command =
+      "cd '" + dir_.string() + "' && '" + program.string() + "' </dev/null >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);

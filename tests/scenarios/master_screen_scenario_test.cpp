@@ -352,7 +352,8 @@ TEST_F(MasterScreenScenario, DamagedFilesNeverStopTheScreen) {
   // entries and a torn third, none of them holding the code typed.
   std::string db;
   std::string ndx;
-  for (int i = 0; i < 2 * kProductLength + 8; ++i) db.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+  for (int i = 0; i < 2 * kProductLength + 8; ++i)
+    db.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
   for (int i = 0; i < 30; ++i) ndx.push_back(static_cast<char>((i * 53 + 7) & 0xFF));
   s.WriteDataFile("PRODUCT.DB", db);
   s.WriteDataFile("PRODUCT.NDX", ndx);

@@ -52,7 +52,8 @@ inline std::string Pad(const std::string& text, size_t width) {
 // An index entry: the record number little-endian, the key padded to width.
 inline std::string Entry(int32_t recNo, const std::string& key, size_t width) {
   std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(recNo) >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>((static_cast<uint32_t>(recNo) >> (8 * i)) & 0xFF));
   return out + Pad(key, width);
 }
 

@@ -36,7 +36,8 @@ TEST(RecordNumberOf, AnswersOfTheRetrievePrompt) {
       {"99999999999", std::numeric_limits<int32_t>::max()},
       {"-99999999999", std::numeric_limits<int32_t>::min()},
   };
-  for (const Case& c : cases) EXPECT_EQ(RecordNumberOf(c.answer), c.number) << '"' << c.answer << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(RecordNumberOf(c.answer), c.number) << '"' << c.answer << '"';
 }
 
 class RecordScreenScenario : public ::testing::Test {
@@ -80,11 +81,11 @@ TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn
   ChooseItem(s, 2, 1);
   s.Term().Type("AB");
   s.Term().Key(F(5));
-  s.Term().Key(F(7));   // the tape on
+  s.Term().Key(F(7));  // the tape on
   s.Term().Type("5");
-  s.Term().Key(kEsc);   // closes the calculator: the job ends and fails
-  s.Term().Key(kEnter); // answers the error form
-  s.Term().Key(F(3));   // the entry is still there and is saved
+  s.Term().Key(kEsc);    // closes the calculator: the job ends and fails
+  s.Term().Key(kEnter);  // answers the error form
+  s.Term().Key(F(3));    // the entry is still there and is saved
   EXPECT_FALSE(s.Run());
   EXPECT_TRUE(Showed(s.Term(), " Calculator "));
   const std::string log = s.ReadDataFile("ERCODE.DB");
