@@ -135,22 +135,23 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   auto missingScreen = [&](const std::string& form) {
     return "the form " + form + " is missing from the screen library " + libraryPath;
   };
+  auto missingDefs = [&](const std::string& form) {
+    std::string line = "the form " + form;
+    line += " is missing from the form file ";
+    line += formFile;
+    line += " (or the file is cut short)";
+    return line;
+  };
   for (const std::string& form : ScreenOnlyForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
   }
   for (const std::string& form : LoadedForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(libraryPath, form, false)) {
-      return "the form " + form + " is missing from the form file " + formFile +
-             " (or the file is cut short)";
-    }
+    if (!FormDefsUsable(libraryPath, form, false)) return missingDefs(form);
   }
   for (const std::string& form : PickForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(libraryPath, form, false)) {
-      return "the form " + form + " is missing from the form file " + formFile +
-             " (or the file is cut short)";
-    }
+    if (!FormDefsUsable(libraryPath, form, false)) return missingDefs(form);
     if (!FormDefsUsable(libraryPath, form, true)) {
       return "the form " + form + " has no button with a key, so it could never be answered";
     }
