@@ -39,8 +39,11 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
 void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
               int& Action, const ChoiceLists& Lists);
 
-// Forgets the editor's state between calls (open pick list, memo, message box):
-// for a new run of the program in the same process (tests, restart).
+// Forgets the editor's state between calls (open pick list, memo, message box)
+// for every form: for a new run of the program in the same process (tests, the
+// restart after the error trap). The state is kept per EditState record, so a
+// question asked with an editor loop of its own in the middle of a task leaves
+// the task's form as it was.
 void ResetFormEditor();
 
 }  // namespace warble
