@@ -140,6 +140,8 @@ void CalculatorKey() {
     // fault is logged and shown as the trap would, and the screen goes on.
     AppendErrorLog(error.Number());
     PickForm(app.LibraryName, ErrorFormFor(error.Number()));
+    app.Action = kEditPrepare;
+    return;
   }
   NumLockOff();
   app.Action = kEditPrepare;
