@@ -49,7 +49,7 @@ struct Invoice {
       const int amount = price[l] + 1;
       form.Def(price[l]).Decimals = 2;
       form.Def(amount).Decimals = 2;
-      form.Formula(amount) = "QTY" + n + "*PRICE" + n;
+      form.Formula(amount).assign("QTY").append(n).append("*PRICE").append(n);
       ConvertFormula(form.Formula(amount), form.defs);
       sum += (l ? "+AMOUNT" : "AMOUNT") + n;
     }

@@ -62,6 +62,8 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
 // A capability string of the current terminal, or nullptr when it has none.
 const char* Cap(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
+  // (char*)-1 is how terminfo says the name is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): that sentinel is terminfo's, not ours
   if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') return nullptr;
   return s;
 }

@@ -17,7 +17,7 @@ struct Cell {
 struct Screen {
   int rows = 25;
   int cols = 80;
-  std::vector<Cell> cells = std::vector<Cell>(25 * 80);
+  std::vector<Cell> cells = std::vector<Cell>(size_t{25} * 80);
   // Cursor: 1-based position, visibility and shape (first and last scan line).
   int cursor_row = 1;
   int cursor_col = 1;

@@ -68,12 +68,12 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 }  // namespace
 
-std::vector<Note> ParseMusic(std::string_view s, MusicState& st) {
+std::vector<Note> ParseMusic(std::string_view music, MusicState& state) {
   static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   std::vector<Note> notes;
   size_t i = 0;
-  while (i < s.size()) {
-    const char c = Upper(s[i++]);
+  while (i < music.size()) {
+    const char c = Upper(music[i++]);
     switch (c) {
       case 'A':
       case 'B':
@@ -82,75 +82,76 @@ std::vector<Note> ParseMusic(std::string_view s, MusicState& st) {
       case 'E':
       case 'F':
       case 'G': {
-        int n = st.octave * 12 + kSemitone[c - 'A'] + 1;
-        if (i < s.size() && (s[i] == '#' || s[i] == '+')) {
+        int n = state.octave * 12 + kSemitone[c - 'A'] + 1;
+        if (i < music.size() && (music[i] == '#' || music[i] == '+')) {
           ++n;
           ++i;
-        } else if (i < s.size() && s[i] == '-') {
+        } else if (i < music.size() && music[i] == '-') {
           --n;
           ++i;
         }
         if (n < 1) n = 1;
         if (n > 84) n = 84;
-        int len = LengthOf(ReadNumber(s, i));
-        if (len == 0 || len > 64) len = st.length;
-        notes.push_back(MakeNote(n, len, ReadDots(s, i), st));
+        int len = LengthOf(ReadNumber(music, i));
+        if (len == 0 || len > 64) len = state.length;
+        notes.push_back(MakeNote(n, len, ReadDots(music, i), state));
         break;
       }
       case 'N': {
-        const long v = ReadNumber(s, i);
-        const double dots = ReadDots(s, i);
-        if (v >= 0 && v <= 84) notes.push_back(MakeNote(static_cast<int>(v), st.length, dots, st));
+        const long v = ReadNumber(music, i);
+        const double dots = ReadDots(music, i);
+        if (v >= 0 && v <= 84)
+          notes.push_back(MakeNote(static_cast<int>(v), state.length, dots, state));
         break;
       }
       case 'P': {
-        int len = LengthOf(ReadNumber(s, i));
-        if (len == 0 || len > 64) len = st.length;
-        notes.push_back(MakeNote(0, len, ReadDots(s, i), st));
+        int len = LengthOf(ReadNumber(music, i));
+        if (len == 0 || len > 64) len = state.length;
+        notes.push_back(MakeNote(0, len, ReadDots(music, i), state));
         break;
       }
       case 'L': {
-        const int len = LengthOf(ReadNumber(s, i));
-        if (len >= 1 && len <= 64) st.length = len;
+        const int len = LengthOf(ReadNumber(music, i));
+        if (len >= 1 && len <= 64) state.length = len;
         break;
       }
       case 'O': {
-        const long v = ReadNumber(s, i);
-        if (v >= 0 && v <= 6) st.octave = static_cast<int>(v);
+        const long v = ReadNumber(music, i);
+        if (v >= 0 && v <= 6) state.octave = static_cast<int>(v);
         break;
       }
       case 'T': {
-        const long v = ReadNumber(s, i);
-        if (v >= 32 && v <= 255) st.tempo = static_cast<int>(v);
+        const long v = ReadNumber(music, i);
+        if (v >= 32 && v <= 255) state.tempo = static_cast<int>(v);
         break;
       }
       case '<':
-        if (st.octave > 0) --st.octave;
+        if (state.octave > 0) --state.octave;
         break;
       case '>':
-        if (st.octave < 6) ++st.octave;
+        if (state.octave < 6) ++state.octave;
         break;
       case 'M':
-        if (i < s.size()) {
-          switch (Upper(s[i])) {
+        if (i < music.size()) {
+          switch (Upper(music[i])) {
             case 'B':
-              st.background = true;
+              state.background = true;
               ++i;
               break;
             case 'F':
-              st.background = false;
+              state.background = false;
               ++i;
               break;
             case 'N':
-              st.style = MusicState::Style::Normal;
+              state.style = MusicState::Style::Normal;
               ++i;
               break;
             case 'L':
-              st.style = MusicState::Style::Legato;
+              state.style = MusicState::Style::Legato;
               ++i;
               break;
             case 'S':
-              st.style = MusicState::Style::Staccato;
+              state.style = MusicState::Style::Staccato;
               ++i;
               break;
             default: break;

@@ -63,8 +63,9 @@ bool Sane(int top, int left, int bottom, int right) {
 void SaveInto(int top, int left, int bottom, int right, std::vector<uint16_t>& buffer) {
   const Screen& s = CurrentScreen();
   if (!Sane(top, left, bottom, right)) return;
-  const size_t w = static_cast<size_t>(right - left + 1);
-  const size_t need = static_cast<size_t>(bottom - top + 1) * w;
+  const int width = right - left + 1, height = bottom - top + 1;
+  const size_t w = static_cast<size_t>(width);
+  const size_t need = static_cast<size_t>(height) * w;
   if (buffer.size() < need) buffer.resize(need);
   size_t i = 0;
   for (int r = top; r <= bottom; ++r)

@@ -184,7 +184,7 @@ struct Recalc {
           slot = NumberText(FieldNumber(values[0][0], defs[static_cast<size_t>(k)]));
         } else if (valid) {
           slot = values[static_cast<size_t>(k)][0];
-          if (NextToComparison(t, h)) slot = "\"" + slot + "\"";
+          if (NextToComparison(t, h)) slot.insert(0, 1, '"').push_back('"');
         }
       } else {
         if (!joined.empty()) several = true;

@@ -222,7 +222,7 @@ void WriteScreenLibrary(const std::string& qslPath, const std::vector<LibraryFor
   // Both encodings first, so a bad form leaves no half-written pair behind.
   std::string qsl = EncodeScreenLibrary(forms);
   std::string qfl = EncodeFormDefinitions(forms);
-  std::string name = qslPath;
+  const std::string& name = qslPath;
   // Only the file name part decides whether an extension is present.
   size_t slash = name.find_last_of('/');
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);

@@ -188,8 +188,8 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
     const uint32_t entries = static_cast<uint32_t>(std::clamp<int64_t>(room, 0, n));
     std::string dir;
     const std::string key = QslKey(formName);
-    if (entries > 0 && ReadAt(handle, kQslPrefix + 14, entries * 14, dir)) {
-      for (uint32_t k = 0; k < entries && !found; ++k) {
+    if (entries > 0 && ReadAt(handle, kQslPrefix + 14, size_t{entries} * 14, dir)) {
+      for (size_t k = 0; k < entries && !found; ++k) {
         if (dir.compare(k * 14 + 6, 8, key) != 0) continue;
         found = true;
         const uint32_t s = le::U16(dir, k * 14);
@@ -288,8 +288,9 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
   std::string word;
   int n = 0;
   if (start >= 1 && ReadAt(handle, start - 1, 2, word)) n = std::max<int16_t>(le::S16(word, 0), 0);
-  if (defs.size() < static_cast<size_t>(f + n + 1)) defs.resize(f + n + 1);
-  if (values.size() < static_cast<size_t>(f + n + 1)) values.resize(f + n + 1);
+  const size_t slots = static_cast<size_t>(f) + static_cast<size_t>(n) + 1;
+  if (defs.size() < slots) defs.resize(slots);
+  if (values.size() < slots) values.resize(slots);
   // The records: as many whole records as the file holds; the rest of the
   // form's elements are left empty.
   const int32_t size = FileSize(handle);

@@ -312,7 +312,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
     if (c.forms.count(f.Name)) c.Say(f.Name, "the form is in the library twice");
     c.forms[f.Name] = &f;
   }
-  if (lib.QslBytes > 128 * 1024)
+  if (lib.QslBytes > size_t{128} * 1024)
     c.problems.push_back("the screen library is " + std::to_string(lib.QslBytes) +
                          " bytes, more than 128 KiB");
   for (const auto& name : RequiredFormNames())

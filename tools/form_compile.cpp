@@ -86,6 +86,7 @@ std::vector<std::string> ReadListFile(const std::string& listPath) {
 
 void EncodeLibrary(const std::vector<FormImage>& forms, std::string& qsl, std::string& qfl) {
   std::vector<LibraryForm> lib;
+  lib.reserve(forms.size());
   for (const auto& f : forms) lib.push_back(ToLibraryForm(f));
   qsl = EncodeScreenLibrary(lib);
   qfl = EncodeFormDefinitions(lib);

@@ -108,7 +108,9 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
   // with each input field drawn as its placeholder.
   {
     std::vector<std::string> rows;
-    for (int r = 0; r < f.Height(); ++r) rows.push_back(f.Chars.substr(r * w, w));
+    rows.reserve(f.Height());
+    for (int r = 0; r < f.Height(); ++r)
+      rows.push_back(f.Chars.substr(static_cast<size_t>(r) * w, w));
     for (const auto& s : f.Fields) {
       int row = s.Row - f.Top, left = s.LeftCol - f.Left, width = s.RightCol - s.LeftCol + 1;
       if (s.FieldType == 24 || row < 0 || row >= f.Height() || left < 0 || width < 1 ||

@@ -528,7 +528,7 @@ void Parser::FieldLine(const Line& l, const std::string& key, const std::string&
     want(1, "eight hex digits");
     if (w[0].size() != 8) Fail(l.No, "reserved takes eight hex digits");
     for (int k = 0; k < 4; ++k)
-      s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(2 * k, 2), 2));
+      s.Reserved[k] = static_cast<uint8_t>(Hex(l.No, w[0].substr(size_t{2} * k, 2), 2));
   } else if (key == "reserved2") {
     want(1, "a number");
     s.Reserved2 = static_cast<int16_t>(Int(l.No, w[0], -32768, 32767));
@@ -710,9 +710,12 @@ void Parser::Finish() {
           std::fill(row.begin() + p, row.begin() + q + 1, ' ');
         }
       }
-      if (!found)
-        Fail(f.Line,
-             "field " + name + " has no placeholder {" + name + "...} on the screen and no \"at\"");
+      if (!found) {
+        std::string message = "field " + name + " has no placeholder {";
+        message += name;
+        message += "...} on the screen and no \"at\"";
+        Fail(f.Line, message);
+      }
     }
     if (!inside(s.Row, s.LeftCol) || !inside(s.Row, s.RightCol))
       Fail(f.Line, "field " + name + " lies outside the painted screen");
@@ -770,7 +773,7 @@ void Parser::Finish() {
              p = screenRows_[r].find(rule.Glyphs, p + 1)) {
           ++found;
           for (size_t k = 0; k < rule.Glyphs.size(); ++k)
-            form_.Attrs[r * width + p + k] = static_cast<char>(rule.Attr);
+            form_.Attrs[static_cast<size_t>(r) * width + p + k] = static_cast<char>(rule.Attr);
         }
       if (!found) Fail(rule.Line, "the text to colour is not on the screen");
     } else if (rule.Kind == "fields" || rule.Kind == "buttons" || rule.Kind == "protected" ||

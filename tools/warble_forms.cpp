@@ -47,7 +47,7 @@ int Usage() {
 // Compiles the sources named on the command line.
 int Compile(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
-  std::string out = args[0];
+  const std::string& out = args[0];
   std::vector<std::string> files;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--list") {
@@ -63,6 +63,7 @@ int Compile(const std::vector<std::string>& args) {
   }
   std::vector<FormImage> forms = ParseSourceFiles(files);
   std::vector<LibraryForm> lib;
+  lib.reserve(forms.size());
   for (const auto& f : forms) lib.push_back(ToLibraryForm(f));
   WriteScreenLibrary(out, lib);
   return 0;

@@ -34,7 +34,8 @@ class Emulator {
     int fg = -1, bg = -1;  // -1: the terminal's default colour
     bool bold = false, blink = false, rev = false, ul = false;
   };
-  Emulator(int rows, int cols) : rows_(rows), cols_(cols), grid_(rows * cols) {}
+  Emulator(int rows, int cols)
+      : rows_(rows), cols_(cols), grid_(static_cast<size_t>(rows) * cols) {}
 
   // Interprets bytes the program sent.
   void Feed(const std::string& bytes) {

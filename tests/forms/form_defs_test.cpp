@@ -222,7 +222,7 @@ TEST_F(FormDefsTest, RecordsCutShortAndHugeCountsDoNotReadOutside) {
   std::string qfl = ReadFile("Warb15.QFL");
   const size_t area = 12;
   // Cut inside the third field record.
-  WriteFile("Warb15.QFL", qfl.substr(0, area + 64 * 3 + 10));
+  WriteFile("Warb15.QFL", qfl.substr(0, area + size_t{64} * 3 + 10));
   ForgetFormDefsLookup();
   FieldDefs defs(5);
   FormValues values(5);

@@ -31,7 +31,7 @@ TEST(PackScreenImage, RunsAndCharacterSeven) {
 }
 
 TEST(PackScreenImage, LongRunsSplitAt256) {
-  const std::vector<ImageCell> cells(25 * 80, ImageCell{' ', 0x17});
+  const std::vector<ImageCell> cells(size_t{25} * 80, ImageCell{' ', 0x17});
   const std::string block = PackScreenImage(1, 1, 25, 80, cells);
   // 2000 cells: seven runs of 256 and one of 208.
   EXPECT_EQ(block.size(), 4u + 8 * 4);
@@ -103,7 +103,7 @@ TEST(EncodeFormDefinitions, Layout) {
   EXPECT_EQ(le::S16(area, 0), 2);        // field count
   EXPECT_EQ(le::S16(area, 2), 5);        // record length
   EXPECT_EQ(le::S16(area, 64 + 64), 4);  // start of field 2
-  EXPECT_EQ(area.substr(3 * 64), sections);
+  EXPECT_EQ(area.substr(size_t{3} * 64), sections);
   EXPECT_EQ(qfl.size(), static_cast<size_t>(second - 1) + area.size());
 }
 
@@ -152,6 +152,7 @@ TEST(EncodeLibrary, RefusesWhatTheReaderCannotTake) {
 TEST(EncodeScreenLibrary, RefusesBlocksBeyondTheWordIndexes) {
   std::vector<LibraryForm> forms;
   std::vector<ImageCell> cells;
+  cells.reserve(size_t{25} * 80);
   for (int i = 0; i < 25 * 80; ++i)
     cells.push_back(ImageCell{static_cast<uint8_t>('a' + i % 20), 7});
   for (int k = 0; k < 40; ++k) {

@@ -217,6 +217,7 @@ TEST_F(LibraryScreenTest, LibraryBeyondSixtyFourKilobytes) {
     LibraryForm f;
     f.Name = "BIG" + std::to_string(k);
     std::vector<ImageCell> cells;
+    cells.reserve(size_t{25} * 80);
     for (int i = 0; i < 25 * 80; ++i)
       cells.push_back(
           ImageCell{static_cast<uint8_t>(32 + (i * 7 + k) % 90), static_cast<uint8_t>(1 + i % 3)});

@@ -281,7 +281,7 @@ TEST(FormCheckTest, LibraryOverTheScreenLimitIsRefused) {
   std::string qsl, qfl;
   EncodeLibrary(forms, qsl, qfl);
   // A screen library grown past 128 KiB fails the check ...
-  std::string big = qsl + std::string(128 * 1024, '\0');
+  std::string big = qsl + std::string(size_t{128} * 1024, '\0');
   std::vector<std::string> p = CheckLibrary(DecodeLibrary(big, qfl, "big.QSL", "big.QFL"));
   EXPECT_TRUE(Mentions(p, "more than 128 KiB")) << Joined(p);
   // ... and screens that cannot be packed small enough are not written at all.
