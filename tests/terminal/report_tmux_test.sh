@@ -4,6 +4,8 @@
 # printed file: the page-length sequence, the title, the detail line of the
 # customer written here, code page 437 separators (bytes, not UTF-8), and the
 # form feed and closing escape at the end; the menu comes back afterwards.
+# Then the labor expense report: its parameter form takes the job and F10
+# (as the terminal sends it) prints the job's entry once and closes the form.
 #   report_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -59,6 +61,15 @@ printf '%-9s%-2s%-32s%-32s%-25s%-10s%-24s' " AC100" "" "Smith Hardware" "12 Main
   > "$data/WBCUST.DB"
 [ "$(wc -c < "$data/WBCUST.DB")" -eq 134 ] || fail "the test record is not 134 bytes"
 
+# One labor record of 256 bytes: job at 1-8, entry date 03-01-1993 (day
+# number 4809) at 9-10, employee number at 179-186, name at 187-218, labor
+# 12.50 at 231-238 and total 15.00 at 247-254 (little-endian reals).
+{
+  printf '%-9s\311\022%-168s%-8s%-32s%-12s' " JOB1" "" "E100" "Ann Lee" ""
+  printf '\000\000\000\000\000\000\051\100%-8s\000\000\000\000\000\000\056\100 ' ""
+} > "$data/LABEXP.DB"
+[ "$(wc -c < "$data/LABEXP.DB")" -eq 256 ] || fail "the labor record is not 256 bytes"
+
 t new-session -d -s w -x 80 -y 25 \
   "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= WARBLE_PRINTER='$out' HOME='$work' '$prog'"
 t set -g escape-time 0
@@ -93,4 +104,30 @@ od -An -tx1 -v "$out" | tr -s ' \n' '\n\n' | grep -q '^e2$' && fail "UTF-8 bytes
 # The menu is back with the listing's screens gone.
 wait_for "Reports"
 wait_gone "going to the printer"
+
+# The labor expense report from its parameter form.
+size=$(wc -c < "$out")
+t send-keys -t w Down
+t send-keys -t w Down
+wait_for "│ Labor Expense... │"
+t send-keys -t w Enter
+wait_for "Print now?"
+t send-keys -t w -l "y"
+wait_for "Labor Expense Report"
+t send-keys -t w -l "job1"
+t send-keys -t w F10
+wait_gone "Labor Expense Report"
+tries=0
+while [ $tries -lt 400 ]; do
+  if [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "1b0d0a" ] && [ "$(wc -c < "$out")" -gt "$size" ]; then break; fi
+  sleep 0.025
+  tries=$((tries + 1))
+done
+tail -c +"$((size + 1))" "$out" > "$work/labor.out"
+grep -aqx "                           L A B O R   E X P E N S E$cr" "$work/labor.out" || fail "no labor title"
+grep -aqx "E100          Ann Lee                       03-01-1993       \$12.50    \$15.00$cr" "$work/labor.out" \
+  || fail "no labor detail line"
+grep -aqx "                                 Total Labor For Employees ----->      \$12.50 $cr" "$work/labor.out" \
+  || fail "no labor total"
+[ "$(grep -ac 'L A B O R' "$work/labor.out")" -eq 1 ] || fail "the labor report printed more than once"
 echo "ok ($term)"
