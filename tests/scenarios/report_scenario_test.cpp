@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{2, "E M P L O Y E E   L I S T I N G", "EMPLOYE.DB"},
                       ItemCase{5, "P R O D U C T    L I S T I N G", "PRODUCT.DB"},
                       ItemCase{6, "M A R K U P   R A T E S   L I S T I N G", "MARKUP.DB"},
-                      ItemCase{7, "W O R K M A N   C O M P   L I S T I N G", "WORKMAN.DB"}));
+                      ItemCase{7, "W O R K M A N   C O M P   L I S T I N G", "WORKMAN.DB"}),
+    [](const ::testing::TestParamInfo<ItemCase>& info) {
+      return "Item" + std::to_string(info.param.item);
+    });
 
 TEST_F(ReportScenario, MaterialExpenseItemPrintsTheMaterialReportOfTheJob) {
   ASSERT_TRUE(s_.HasLibrary());
