@@ -951,7 +951,6 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     st.ClickCount = e.memoWin.PressCount;
     st.ClickRow = e.memoWin.MouseRow;
     st.ClickCol = e.memoWin.MouseCol;
-    e.memoWin.PressCount = 0;
   } else {
     if (def.FieldType == kButtonField)
       LocateCursor(def.Row, def.LeftCol + (def.RightCol - def.LeftCol) / 2);

@@ -904,6 +904,20 @@ TEST_F(FormEditorTest, MemoHelpAndClicksOutsideTheMemo) {
   EXPECT_EQ(Text(2), std::string("z") + kParagraphMark);
 }
 
+TEST_F(FormEditorTest, ClickInsideTheMemoMovesTheMemoCursorThere) {
+  Load({MemoForm()});
+  Text(2) = std::string("Hello world") + kParagraphMark;
+  Call();
+  Press("\t");
+  Call();  // the memo editor opens on the field
+  ClickAt(6, 11);  // on the "w": text column 7
+  Call();          // the memo editor takes the press on its next call
+  Press("X");
+  Call();
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(ScreenText(6, 5, 11), "Hello Xorld");  // overtype: X replaces the w
+}
+
 // Forms of every field type in odd places, edited with random keys and
 // clicks: the editor never fails, always stays on a field of the form it
 // works on, keeps every screen text at its field's width and the data record
