@@ -255,6 +255,22 @@ TEST_F(MasterScreenScenario, RetrievedRecordTypingItsOwnKeyAgainIsNoDuplicate) {
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 5U * kProductLength);
 }
 
+TEST_F(MasterScreenScenario, RetrievedRecordTakingAnotherRecordsKeyIsADuplicate) {
+  FiveProducts(s);
+  const std::string before = s.ReadDataFile("PRODUCT.DB");
+  ChooseItem(s, 2, 1);
+  s.Term().Key(F(4));
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // answers "PRODEXE"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kProductOnFile), 1);
+  EXPECT_EQ(s.Cells(4, 18, 8), "        ");
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), before);
+}
+
 TEST_F(MasterScreenScenario, CustomerKeyFieldTwoIsChecked) {
   const std::string customer = RecordOf("WBCUST", {{1, Pad("SMITH", 8)}});
   s.WriteDataFile("WBCUST.DB", customer);
