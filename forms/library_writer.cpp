@@ -12,10 +12,7 @@ namespace warble {
 
 namespace {
 
-constexpr uint16_t kQslMarker = 26;  // word 1
-constexpr size_t kQslHeaderWords = 7;
-constexpr size_t kQslEntryWords = 7;
-constexpr size_t kQflEntrySize = 12;
+constexpr size_t kQslEntryWords = kQslEntrySize / 2;
 
 // Upper-cases ASCII letters.
 std::string Upper(std::string_view s) {
@@ -142,13 +139,9 @@ std::string EncodeScreenLibrary(const std::vector<LibraryForm>& forms) {
   }
   for (size_t k = 0; k < forms.size(); ++k) {
     const auto& f = forms[k];
-    le::Put16(words, static_cast<uint32_t>(starts[k]));
-    le::Put16(words, static_cast<uint32_t>(f.Image.size()));
-    le::Put16(words,
-              static_cast<uint32_t>(f.Effect) | (static_cast<uint32_t>(f.DesignedRows) << 8));
-    std::string name = Upper(f.Name);
-    name.resize(8, '\0');
-    words += name;
+    EncodeQslEntry({static_cast<uint16_t>(starts[k]), static_cast<uint16_t>(f.Image.size()),
+                    static_cast<uint16_t>(f.Effect | (f.DesignedRows << 8)), Upper(f.Name)},
+                   words);
   }
   for (const auto& f : forms) {
     words += f.Image;
@@ -199,14 +192,35 @@ std::string EncodeFormDefinitions(const std::vector<LibraryForm>& forms) {
   uint64_t position = kQflEntrySize * forms.size() + 1;
   for (size_t k = 0; k < forms.size(); ++k) {
     if (position > 0x7FFFFFFF) throw std::invalid_argument("form file too large");
-    std::string name = forms[k].Name;
-    name.resize(8, ' ');
-    out += name;
-    le::Put32(out, static_cast<uint32_t>(position));
+    EncodeQflEntry({forms[k].Name, static_cast<int32_t>(position)}, out);
     position += areas[k].size();
   }
   for (const auto& a : areas) out += a;
   return out;
+}
+
+QslEntry DecodeQslEntry(std::string_view bytes) {
+  return {le::U16(bytes, 0), le::U16(bytes, 2), le::U16(bytes, 4), std::string(bytes.substr(6, 8))};
+}
+
+void EncodeQslEntry(const QslEntry& entry, std::string& out) {
+  le::Put16(out, entry.Word);
+  le::Put16(out, entry.Length);
+  le::Put16(out, entry.AttrWord);
+  std::string key = entry.Key;
+  key.resize(8, '\0');
+  out += key;
+}
+
+QflEntry DecodeQflEntry(std::string_view bytes) {
+  return {std::string(bytes.substr(0, 8)), le::S32(bytes, 8)};
+}
+
+void EncodeQflEntry(const QflEntry& entry, std::string& out) {
+  std::string key = entry.Key;
+  key.resize(8, ' ');
+  out += key;
+  le::Put32(out, static_cast<uint32_t>(entry.Position));
 }
 
 std::string FormFileName(std::string_view libraryName) {

@@ -2,9 +2,11 @@
 // forms (name, display effect, designed rows, packed screen image, field
 // records, help texts and formulas) into the bytes of the .QSL screen library
 // and the .QFL form-definition file that forms/screen_library.* reads. The form
-// compiler and the tests both write libraries through here. Relies on the
-// form model (forms/field_model.h); the byte layouts are documented in
-// forms/screen_library.h.
+// compiler and the tests both write libraries through here. The pieces both
+// directions share (directory entries, screen blocks) are decoded here too, so
+// the loader and the warble-forms reader take the bytes apart one way.
+// Relies on the form model (forms/field_model.h); the byte layouts are
+// documented in forms/screen_library.h.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,44 @@ struct LibraryForm {
 
 // Longest help or formula line the reader accepts.
 inline constexpr int kMaxSectionLine = 193;
+
+// The fixed numbers of the two layouts.
+inline constexpr int32_t kQslPrefix = 7;      // bytes before word 0 of the .QSL
+inline constexpr uint16_t kQslMarker = 26;    // word 1 of a screen library
+inline constexpr size_t kQslHeaderWords = 7;  // words 0..6, before entry 1
+inline constexpr size_t kQslEntrySize = 14;   // bytes of a .QSL directory entry
+inline constexpr size_t kQflEntrySize = 12;   // bytes of a .QFL directory entry
+
+// One entry of the .QSL directory.
+struct QslEntry {
+  uint16_t Word = 0;      // word index s of the screen block
+  uint16_t Length = 0;    // bytes of the block
+  uint16_t AttrWord = 0;  // low byte display effect, high byte designed rows
+  std::string Key;        // the 8 name bytes as stored: upper case, NUL padded
+};
+
+// Decodes a .QSL directory entry from the first kQslEntrySize bytes of bytes
+// (which must hold them).
+QslEntry DecodeQslEntry(std::string_view bytes);
+
+// Appends the kQslEntrySize bytes of entry to out (Key cut or NUL padded to 8).
+void EncodeQslEntry(const QslEntry& entry, std::string& out);
+
+// File offset of the screen block at word index word.
+constexpr int64_t QslBlockOffset(uint32_t word) { return kQslPrefix + 2 * int64_t{word}; }
+
+// One entry of the .QFL directory.
+struct QflEntry {
+  std::string Key;       // the 8 name bytes as stored: space padded
+  int32_t Position = 0;  // 1-based file position of the form's area
+};
+
+// Decodes a .QFL directory entry from the first kQflEntrySize bytes of bytes
+// (which must hold them).
+QflEntry DecodeQflEntry(std::string_view bytes);
+
+// Appends the kQflEntrySize bytes of entry to out (Key cut or space padded to 8).
+void EncodeQflEntry(const QflEntry& entry, std::string& out);
 
 // Packs the cells of rectangle top..bottom x left..right (row order, exactly
 // (bottom-top+1)*(right-left+1) cells) into a screen block, using runs of

@@ -18,9 +18,8 @@ namespace warble {
 
 namespace {
 
-constexpr int32_t kQslPrefix = 7;
-constexpr uint16_t kQslMarker = 26;
-constexpr int32_t kQflEntrySize = 12;
+constexpr int32_t kQslEntryBytes = static_cast<int32_t>(kQslEntrySize);
+constexpr int32_t kQflEntryBytes = static_cast<int32_t>(kQflEntrySize);
 constexpr size_t kLineBuffer = 194;  // form-file lines hold at most 193 characters
 
 // Upper-cases ASCII letters.
@@ -184,20 +183,21 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
     good = true;
     const uint32_t n = le::U16(head, 0);
     // Only the entries the file really holds are looked at.
-    const int64_t room = (static_cast<int64_t>(size) - kQslPrefix - 14) / 14;
+    const int64_t room =
+        (static_cast<int64_t>(size) - kQslPrefix - kQslEntryBytes) / kQslEntryBytes;
     const uint32_t entries = static_cast<uint32_t>(std::clamp<int64_t>(room, 0, n));
     std::string dir;
     const std::string key = QslKey(formName);
-    if (entries > 0 && ReadAt(handle, kQslPrefix + 14, size_t{entries} * 14, dir)) {
+    if (entries > 0 &&
+        ReadAt(handle, kQslPrefix + kQslEntryBytes, size_t{entries} * kQslEntrySize, dir)) {
       for (size_t k = 0; k < entries && !found; ++k) {
-        if (dir.compare(k * 14 + 6, 8, key) != 0) continue;
+        const QslEntry e = DecodeQslEntry(std::string_view(dir).substr(k * kQslEntrySize));
+        if (e.Key != key) continue;
         found = true;
-        const uint32_t s = le::U16(dir, k * 14);
-        const uint32_t length = le::U16(dir, k * 14 + 2);
-        attrWord = le::U16(dir, k * 14 + 4);
-        const int64_t offset = 2 * static_cast<int64_t>(s) + kQslPrefix;
-        if (length < 4 || offset + length > size ||
-            !ReadAt(handle, static_cast<int32_t>(offset), length, block))
+        attrWord = e.AttrWord;
+        const int64_t offset = QslBlockOffset(e.Word);
+        if (e.Length < 4 || offset + e.Length > size ||
+            !ReadAt(handle, static_cast<int32_t>(offset), e.Length, block))
           good = false;
       }
     }
@@ -239,19 +239,19 @@ void LocateFormDefs(const std::string& libraryName, const std::string& formName,
     error = 1;
     return;
   }
-  start = le::S32(entry, 8);
-  const int32_t count = start / kQflEntrySize;
+  start = DecodeQflEntry(entry).Position;
+  const int32_t count = start / kQflEntryBytes;
   int32_t k = 1;
-  while (entry.compare(0, 8, key) != 0) {
+  while (DecodeQflEntry(entry).Key != key) {
     ++k;
-    if (k > count || !ReadAt(handle, (k - 1) * kQflEntrySize, kQflEntrySize, entry)) {
+    if (k > count || !ReadAt(handle, (k - 1) * kQflEntryBytes, kQflEntrySize, entry)) {
       error = 1;
       return;
     }
-    start = le::S32(entry, 8);
+    start = DecodeQflEntry(entry).Position;
   }
-  if (k < count && ReadAt(handle, k * kQflEntrySize, kQflEntrySize, entry)) {
-    end = le::S32(entry, 8);
+  if (k < count && ReadAt(handle, k * kQflEntryBytes, kQflEntrySize, entry)) {
+    end = DecodeQflEntry(entry).Position;
   } else {
     end = FileSize(handle);
   }
@@ -390,8 +390,8 @@ void LoadScreenLibrary(std::string& libraryName, LibraryWords& words, int16_t& e
   if (handle < 0) return;
   const int32_t size = FileSize(handle);
   std::string marker;
-  const bool marked =
-      size >= 11 && ReadAt(handle, 9, 2, marker) && le::U16(marker, 0) == kQslMarker;
+  const bool marked = size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix + 2, 2, marker) &&
+                      le::U16(marker, 0) == kQslMarker;
   FileClose(handle);
   error = -1;
   const int32_t w = (size - 8) / 2;
@@ -427,7 +427,7 @@ int16_t FindFormInMemory(const std::string& name, const LibraryWords& words) {
   if (words.empty()) return 0;
   const int n = words[0];
   for (int k = 1; k <= n; ++k) {
-    const size_t base = 14 * static_cast<size_t>(k) + 6;
+    const size_t base = kQslEntrySize * static_cast<size_t>(k) + 6;
     if ((base + 8 + 1) / 2 > words.size()) break;  // entry beyond the array
     bool match = true;
     for (size_t j = 0; j < 8; ++j) {
@@ -446,7 +446,7 @@ int16_t FindFormInMemory(const std::string& name, const LibraryWords& words) {
 std::string FormNameAt(int k, const LibraryWords& words) {
   if (words.empty() || k < 1 || k > words[0]) return "";
   std::string name;
-  const size_t base = 14 * static_cast<size_t>(k) + 6;
+  const size_t base = kQslEntrySize * static_cast<size_t>(k) + 6;
   for (size_t j = 0; j < 8; ++j) {
     const uint8_t c = WordByte(words, base + j);
     if (c == 0) break;

@@ -78,27 +78,26 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
   auto bad = [](const std::string& file, const std::string& msg) {
     throw SourceError(file, 0, msg);
   };
-  if (qsl.size() < 21) bad(qslName, "too short for a screen library");
-  size_t n = le::U16(qsl, 7);
-  if (le::U16(qsl, 9) != 26) bad(qslName, "format marker is not 26");
-  if (21 + 14 * n > qsl.size()) bad(qslName, "directory runs past the end of the file");
+  // Header words 0 and 1 and entry 1 at least.
+  if (qsl.size() < kQslPrefix + kQslEntrySize) bad(qslName, "too short for a screen library");
+  size_t n = le::U16(qsl, kQslPrefix);
+  if (le::U16(qsl, kQslPrefix + 2) != kQslMarker) bad(qslName, "format marker is not 26");
+  if (kQslPrefix + kQslEntrySize * (n + 1) > qsl.size())
+    bad(qslName, "directory runs past the end of the file");
   // Screen blocks.
   for (size_t k = 1; k <= n; ++k) {
-    size_t e = 7 + 14 * k;
-    size_t s = le::U16(qsl, e);
-    size_t len = le::U16(qsl, e + 2);
-    uint16_t attr = le::U16(qsl, e + 4);
-    std::string name = qsl.substr(e + 6, 8);
+    const QslEntry e = DecodeQslEntry(std::string_view(qsl).substr(kQslPrefix + kQslEntrySize * k));
+    std::string name = e.Key;
     while (!name.empty() && name.back() == '\0') name.pop_back();
     FormImage f;
     f.Name = name;
-    f.Effect = attr & 0xFF;
-    f.Rows = attr >> 8;
-    size_t at = 2 * s + 7;
-    if (at + len > qsl.size()) bad(qslName, "screen block of " + name + " runs past the end");
+    f.Effect = e.AttrWord & 0xFF;
+    f.Rows = e.AttrWord >> 8;
+    const size_t at = static_cast<size_t>(QslBlockOffset(e.Word));
+    if (at + e.Length > qsl.size()) bad(qslName, "screen block of " + name + " runs past the end");
     std::vector<ImageCell> cells;
-    if (!UnpackScreenImage(std::string_view(qsl).substr(at, len), f.Top, f.Left, f.Bottom, f.Right,
-                           cells))
+    if (!UnpackScreenImage(std::string_view(qsl).substr(at, e.Length), f.Top, f.Left, f.Bottom,
+                           f.Right, cells))
       bad(qslName, "screen block of " + name + " is damaged");
     for (const auto& c : cells) {
       f.Chars.push_back(static_cast<char>(c.ch));
@@ -107,16 +106,21 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
     out.Forms.push_back(f);
   }
   // Form definitions: directory of 12-byte entries, then the areas.
-  if (qfl.size() < 12) bad(qflName, "too short for a form-definition file");
-  size_t first = le::U32(qfl, 8);
-  size_t count = first > 0 ? (first - 1) / 12 : 0;
-  if (count * 12 > qfl.size()) bad(qflName, "directory runs past the end of the file");
+  if (qfl.size() < kQflEntrySize) bad(qflName, "too short for a form-definition file");
+  // Positions are read unsigned here: a negative one is a damaged file.
+  auto entryAt = [&qfl](size_t k) {
+    return DecodeQflEntry(std::string_view(qfl).substr(kQflEntrySize * k));
+  };
+  size_t first = static_cast<uint32_t>(entryAt(0).Position);
+  size_t count = first > 0 ? (first - 1) / kQflEntrySize : 0;
+  if (count * kQflEntrySize > qfl.size()) bad(qflName, "directory runs past the end of the file");
   std::map<std::string, std::pair<size_t, size_t>> areas;  // name -> [start, end), 0-based
   std::vector<std::string> order;
   for (size_t k = 0; k < count; ++k) {
-    std::string name = qfl.substr(12 * k, 8);
-    size_t pos = le::U32(qfl, 12 * k + 8);
-    size_t next = k + 1 < count ? le::U32(qfl, 12 * (k + 1) + 8) : qfl.size() + 1;
+    const QflEntry e = entryAt(k);
+    std::string name = e.Key;
+    size_t pos = static_cast<uint32_t>(e.Position);
+    size_t next = k + 1 < count ? static_cast<uint32_t>(entryAt(k + 1).Position) : qfl.size() + 1;
     if (pos < 1 || next < pos || next - 1 > qfl.size())
       bad(qflName, "area of " + name + " lies outside the file");
     while (!name.empty() && name.back() == ' ') name.pop_back();

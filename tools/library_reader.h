@@ -1,8 +1,11 @@
 // Reads a whole screen library pair back into FormImages, for the dump and
 // the check of warble-forms. The byte layouts are those the library writer
-// (forms/library_writer.h) produces and forms/screen_library.h documents; this
-// is a decoder only, reporting a damaged file with a message instead of
-// reading out of bounds. Formulas come back as stored (field names).
+// (forms/library_writer.h) produces and forms/screen_library.h documents;
+// directory entries, screen blocks and field records are taken apart by the
+// forms layer's own decoders, and this walk over the whole pair reports a
+// damaged file with a message instead of reading out of bounds. Help texts
+// and formulas come back as stored, byte for byte (field names, not slots),
+// so a dump compiles back to the same bytes.
 #pragma once
 
 #include <string>

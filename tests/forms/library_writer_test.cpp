@@ -107,6 +107,39 @@ TEST(EncodeFormDefinitions, Layout) {
   EXPECT_EQ(qfl.size(), static_cast<size_t>(second - 1) + area.size());
 }
 
+TEST(DirectoryEntries, DecodeTheEntriesTheEncoderWrote) {
+  const std::string qsl = EncodeScreenLibrary({TwoFieldForm("first"), TwoFieldForm("SECOND")});
+  const QslEntry second =
+      DecodeQslEntry(std::string_view(qsl).substr(kQslPrefix + 2 * kQslEntrySize));
+  EXPECT_EQ(second.Word, 7 + 14 + 4);  // after the directory and the first block
+  EXPECT_EQ(second.Length, 8);
+  EXPECT_EQ(second.AttrWord, 10 | (43 << 8));
+  EXPECT_EQ(second.Key, std::string("SECOND\0\0", 8));
+  EXPECT_EQ(qsl.substr(static_cast<size_t>(QslBlockOffset(second.Word)), second.Length),
+            TwoFieldForm("x").Image);
+
+  const std::string qfl = EncodeFormDefinitions({TwoFieldForm("FIRST"), TwoFieldForm("SECOND")});
+  const QflEntry first = DecodeQflEntry(qfl);
+  EXPECT_EQ(first.Key, "FIRST   ");
+  EXPECT_EQ(first.Position, 25);
+}
+
+TEST(DirectoryEntries, EncodePadsOrCutsTheNameAndKeepsTheNumbers) {
+  std::string out;
+  EncodeQslEntry({0xFFFF, 1, 0x1902, "TOOLONGNAME"}, out);
+  ASSERT_EQ(out.size(), kQslEntrySize);
+  const QslEntry q = DecodeQslEntry(out);
+  EXPECT_EQ(q.Word, 0xFFFF);
+  EXPECT_EQ(q.Length, 1);
+  EXPECT_EQ(q.AttrWord, 0x1902);
+  EXPECT_EQ(q.Key, "TOOLONGN");
+  out.clear();
+  EncodeQflEntry({"AB", -5}, out);  // a damaged position survives the round trip
+  ASSERT_EQ(out.size(), kQflEntrySize);
+  EXPECT_EQ(out.substr(0, 8), "AB      ");
+  EXPECT_EQ(DecodeQflEntry(out).Position, -5);
+}
+
 TEST(EncodeFormDefinitions, FormsWithoutTextsHaveNoSections) {
   LibraryForm f = TwoFieldForm("PLAIN");
   f.HelpTexts = {"", ""};
