@@ -328,7 +328,7 @@ TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
   EXPECT_EQ(App().RecNo, 2);
 }
 
-TEST_F(MasterScreenScenario, CalculatorKeyOpensTheCalculatorExceptOnWorkmansComp) {
+TEST_F(MasterScreenScenario, CalculatorKeyOpensTheCalculatorOnMarkupCodes) {
   ChooseItem(s, 2, 5);
   s.Term().Key(F(5));
   s.Term().Key(kEsc);  // closes the calculator
