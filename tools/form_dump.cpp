@@ -231,8 +231,7 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
     if (s.StoreLen != (fixed >= 0 ? fixed : width) || !widthOk)
       o += "  store " + std::to_string(s.StoreLen) + "\n";
     if (s.Start != derived[i].Start) o += "  start " + std::to_string(s.Start) + "\n";
-    bool money = eff == 4 || eff == 5 || eff == 10;
-    if (s.Decimals != (money ? 2 : 0)) o += "  decimals " + std::to_string(s.Decimals) + "\n";
+    if (s.Decimals != DefaultDecimals(eff)) o += "  decimals " + std::to_string(s.Decimals) + "\n";
     if (NeedsLimits(eff) || s.MinValue != 0 || s.MaxValue != 0)
       o += "  limits " + Real(s.MinValue) + " " + Real(s.MaxValue) + "\n";
     if (s.Protected) o += "  protected " + std::to_string(s.Protected) + "\n";

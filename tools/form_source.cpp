@@ -11,6 +11,7 @@
 #include <map>
 
 #include "console/cp437.h"
+#include "forms/field_model.h"
 
 namespace warble::formtool {
 
@@ -50,33 +51,22 @@ std::string TypeNameOf(int code) {
 }
 
 int FixedStoreLen(int type) {
-  switch (type) {
-    case 3:
-    case 6:
-    case 19: return 2;
-    case 4:
-    case 18:
-    case 17: return 4;
-    case 5:
-    case 10: return 8;
-    case 7: return 10;
-    case 8:
-    case 9: return 9;
-    case 24: return 0;
-    default: return -1;
-  }
+  // The engine's table; it says 0 both for a button (no bytes) and for a type
+  // that stores its screen text, which the tool must tell apart.
+  if (type == kButtonField) return 0;
+  const int fixed = warble::FixedStoreLen(static_cast<int16_t>(type));
+  return fixed > 0 ? fixed : -1;
 }
 
 int RequiredWidth(int type) {
-  switch (type) {
-    case 6:
-    case 19: return 10;
-    case 7: return 14;
-    case 8: return 11;
-    case 9: return 10;
-    case 14: return 1;
-    default: return 0;
-  }
+  // A masked type is as wide as the template the editor shows; a logical
+  // field holds its one letter.
+  if (type == kLogicalField) return 1;
+  return static_cast<int>(ScreenTemplate(static_cast<int16_t>(type)).size());
+}
+
+int DefaultDecimals(int type) {
+  return type == kSingleField || type == kDoubleField || type == kCurrencyField ? 2 : 0;
 }
 
 bool NeedsLimits(int type) {
@@ -736,10 +726,7 @@ void Parser::Finish() {
     if (s.FieldType == 17 && !f.HasExtra) Fail(f.Line, "memo " + name + " has no bottom row");
     if (NeedsLimits(type) && !f.HasLimits)
       Fail(f.Line, "field " + name + " is " + TypeNameOf(type) + " and needs limits");
-    if (!f.HasDecimals) {
-      bool money = type == 4 || type == 5 || type == 10;
-      s.Decimals = static_cast<int16_t>(money ? 2 : 0);
-    }
+    if (!f.HasDecimals) s.Decimals = static_cast<int16_t>(DefaultDecimals(type));
     if (type == 14) {
       if (s.TypeChars[0] == ' ' || s.TypeChars[2] == ' ')
         Fail(f.Line, "logical field " + name + " needs its two letters: chars \"Y/N\"");

@@ -3,8 +3,9 @@
 // by a letter map, and lists the fields by name; an input field takes its
 // position from a placeholder "{NAME___}" painted on the screen, so screen and
 // field cannot disagree. The grammar is described in forms-data/README.
-// Relies on console/cp437.h only; the result is plain data (FormImage) that the
-// compiler hands to the library writer.
+// Relies on console/cp437.h and the field type tables of forms/field_model.h;
+// the result is plain data (FormImage) that the compiler hands to the library
+// writer.
 #pragma once
 
 #include <array>
@@ -84,6 +85,9 @@ std::string TypeNameOf(int code);
 int FixedStoreLen(int type);
 // The display width a masked type needs (date 10, telephone 14 ...), or 0.
 int RequiredWidth(int type);
+// Decimals of a type when the source names none: 2 for single, double and
+// currency, else 0 (a dump leaves out what the parser would give anyway).
+int DefaultDecimals(int type);
 // True for the numeric and date types that must carry limits.
 bool NeedsLimits(int type);
 // The record length and Start of every field, as the loader computes them.
