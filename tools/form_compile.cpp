@@ -84,10 +84,15 @@ std::vector<std::string> ReadListFile(const std::string& listPath) {
   return files;
 }
 
-void EncodeLibrary(const std::vector<FormImage>& forms, std::string& qsl, std::string& qfl) {
+std::vector<LibraryForm> ToLibraryForms(const std::vector<FormImage>& forms) {
   std::vector<LibraryForm> lib;
   lib.reserve(forms.size());
   for (const auto& f : forms) lib.push_back(ToLibraryForm(f));
+  return lib;
+}
+
+void EncodeLibrary(const std::vector<FormImage>& forms, std::string& qsl, std::string& qfl) {
+  const std::vector<LibraryForm> lib = ToLibraryForms(forms);
   qsl = EncodeScreenLibrary(lib);
   qfl = EncodeFormDefinitions(lib);
 }

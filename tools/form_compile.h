@@ -19,6 +19,9 @@ FieldDef ToFieldDef(const FieldSpec& spec);
 // The writer's description of one form.
 LibraryForm ToLibraryForm(const FormImage& form);
 
+// The writer's descriptions of forms, in the same order.
+std::vector<LibraryForm> ToLibraryForms(const std::vector<FormImage>& forms);
+
 // Parses every source file (in order); a form name used twice is an error
 // naming both files. Throws SourceError.
 std::vector<FormImage> ParseSourceFiles(const std::vector<std::string>& files);

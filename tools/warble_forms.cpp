@@ -61,11 +61,7 @@ int Compile(const std::vector<std::string>& args) {
     std::fputs("warble-forms: no form sources given\n", stderr);
     return 1;
   }
-  std::vector<FormImage> forms = ParseSourceFiles(files);
-  std::vector<LibraryForm> lib;
-  lib.reserve(forms.size());
-  for (const auto& f : forms) lib.push_back(ToLibraryForm(f));
-  WriteScreenLibrary(out, lib);
+  WriteScreenLibrary(out, ToLibraryForms(ParseSourceFiles(files)));
   return 0;
 }
 
