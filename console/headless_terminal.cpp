@@ -75,40 +75,31 @@ void HeadlessTerminal::AltLetter(char c) {
   AltKey(AltCharKeyString(static_cast<unsigned char>(c)));
 }
 
-void HeadlessTerminal::MousePress(int row, int col, int button) {
-  button = std::clamp(button, 0, 2);
-  held_ |= 1 << button;
+void HeadlessTerminal::PushMouse(int row, int col, InputEvent::MouseAction action, int button) {
   Item it;
   it.event.kind = InputEvent::Kind::Mouse;
   it.event.row = row;
   it.event.col = col;
-  it.event.action = InputEvent::MouseAction::Press;
+  it.event.action = action;
   it.event.button = button;
   it.event.buttons = held_;
   script_.push_back(std::move(it));
+}
+
+void HeadlessTerminal::MousePress(int row, int col, int button) {
+  button = std::clamp(button, 0, 2);
+  held_ |= 1 << button;
+  PushMouse(row, col, InputEvent::MouseAction::Press, button);
 }
 
 void HeadlessTerminal::MouseRelease(int row, int col, int button) {
   button = std::clamp(button, 0, 2);
   held_ &= ~(1 << button);
-  Item it;
-  it.event.kind = InputEvent::Kind::Mouse;
-  it.event.row = row;
-  it.event.col = col;
-  it.event.action = InputEvent::MouseAction::Release;
-  it.event.button = button;
-  it.event.buttons = held_;
-  script_.push_back(std::move(it));
+  PushMouse(row, col, InputEvent::MouseAction::Release, button);
 }
 
 void HeadlessTerminal::MouseMove(int row, int col) {
-  Item it;
-  it.event.kind = InputEvent::Kind::Mouse;
-  it.event.row = row;
-  it.event.col = col;
-  it.event.action = InputEvent::MouseAction::Move;
-  it.event.buttons = held_;
-  script_.push_back(std::move(it));
+  PushMouse(row, col, InputEvent::MouseAction::Move, 0);
 }
 
 void HeadlessTerminal::Click(int row, int col, int button) {

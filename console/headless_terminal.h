@@ -113,6 +113,8 @@ class HeadlessTerminal : public Terminal {
   };
   // Absolute virtual time in ms (days counted from the clock's date).
   int64_t NowMs();
+  // Queues a mouse event with the buttons now held.
+  void PushMouse(int row, int col, InputEvent::MouseAction action, int button);
 
   VirtualClock& clock_;
   std::deque<Item> script_;
