@@ -55,10 +55,10 @@ const char* KindName(Kind k) {
 }
 
 // The type that decides a field's bytes (Extra of a calculated field).
-int Effective(const FieldSpec& f) { return f.FieldType == 11 ? f.Extra : f.FieldType; }
+int Effective(const FieldSource& f) { return f.FieldType == 11 ? f.Extra : f.FieldType; }
 
 // True when the field's type is of the kind.
-bool Fits(const FieldSpec& f, Kind k) {
+bool Fits(const FieldSource& f, Kind k) {
   int t = Effective(f);
   switch (k) {
     case Kind::Text: return t == 1 || t == 2 || t == 14 || t == 16 || t == 22 || t == 23;
@@ -150,7 +150,7 @@ struct Checker {
         Say(name, "field " + std::to_string(n) + " is missing (" + KindName(nd.K) + " is needed)");
         continue;
       }
-      const FieldSpec& s = f->Fields[n - 1];
+      const FieldSource& s = f->Fields[n - 1];
       if (!Fits(s, nd.K))
         Say(name, FieldText(*f, n) + " is of type " + TypeNameOf(s.FieldType) +
                       ", the program needs " + KindName(nd.K));
@@ -165,7 +165,7 @@ struct Checker {
   }
 
   // A button whose key the keyboard can give.
-  static bool Pressable(const FieldSpec& s) {
+  static bool Pressable(const FieldSource& s) {
     return s.FieldType == 24 &&
            ((s.Extra >= 1 && s.Extra <= 255) || (s.Extra <= -1 && s.Extra >= -255));
   }
@@ -279,7 +279,7 @@ struct Checker {
                       ", below the 25 rows of the display");
     std::set<std::string> names;
     for (size_t i = 0; i < f.Fields.size(); ++i) {
-      const FieldSpec& s = f.Fields[i];
+      const FieldSource& s = f.Fields[i];
       int n = static_cast<int>(i + 1);
       std::string trimmed = s.FieldName;
       while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\0'))

@@ -8,28 +8,28 @@
 
 namespace warble::formtool {
 
-FieldDef ToFieldDef(const FieldSpec& s) {
-  if (s.Raw)
-    return DecodeFieldDef(std::string_view(reinterpret_cast<const char*>(s.Raw->data()), 64));
+FieldDef ToFieldDef(const FieldSource& field) {
+  if (field.Raw)
+    return DecodeFieldDef(std::string_view(reinterpret_cast<const char*>(field.Raw->data()), 64));
   FieldDef d;
-  d.Start = s.Start;
-  d.Row = s.Row;
-  d.LeftCol = s.LeftCol;
-  d.RightCol = s.RightCol;
-  d.StoreLen = s.StoreLen;
-  d.FieldType = s.FieldType;
+  d.Start = field.Start;
+  d.Row = field.Row;
+  d.LeftCol = field.LeftCol;
+  d.RightCol = field.RightCol;
+  d.StoreLen = field.StoreLen;
+  d.FieldType = field.FieldType;
   for (int k = 0; k < 8; ++k) {
-    d.TypeChars[k] = static_cast<char>(s.TypeChars[k]);
-    d.CurrencyText[k] = static_cast<char>(s.CurrencyText[k]);
+    d.TypeChars[k] = static_cast<char>(field.TypeChars[k]);
+    d.CurrencyText[k] = static_cast<char>(field.CurrencyText[k]);
   }
-  d.Reserved = s.Reserved;
-  d.FieldName = MakeText8(s.FieldName);
-  d.Decimals = s.Decimals;
-  d.DataFileNo = s.Reserved2;
-  d.Protected = s.Protected;
-  d.Extra = s.Extra;
-  d.MinValue = s.MinValue;
-  d.MaxValue = s.MaxValue;
+  d.Reserved = field.Reserved;
+  d.FieldName = MakeText8(field.FieldName);
+  d.Decimals = field.Decimals;
+  d.DataFileNo = field.Reserved2;
+  d.Protected = field.Protected;
+  d.Extra = field.Extra;
+  d.MinValue = field.MinValue;
+  d.MaxValue = field.MaxValue;
   return d;
 }
 

@@ -14,7 +14,7 @@
 namespace warble::formtool {
 
 // The 64-byte record of a field (its Raw bytes when it has them).
-FieldDef ToFieldDef(const FieldSpec& spec);
+FieldDef ToFieldDef(const FieldSource& field);
 
 // The writer's description of one form.
 LibraryForm ToLibraryForm(const FormImage& form);

@@ -194,10 +194,10 @@ std::string Render(const FormImage& f, const std::string& origin, const Fixes& f
   o += "end\nend\n";
   o += pokes;
   // Fields.
-  std::vector<FieldSpec> derived = f.Fields;
+  std::vector<FieldSource> derived = f.Fields;
   ComputeStarts(derived);
   for (size_t i = 0; i < f.Fields.size(); ++i) {
-    const FieldSpec& s = f.Fields[i];
+    const FieldSource& s = f.Fields[i];
     bool simpleName = !s.FieldName.empty() && s.FieldName.size() <= 8;
     for (char c : s.FieldName)
       if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) simpleName = false;

@@ -82,7 +82,7 @@ bool NeedsLimits(int type) {
   }
 }
 
-int ComputeStarts(std::vector<FieldSpec>& fields) {
+int ComputeStarts(std::vector<FieldSource>& fields) {
   int start = 1;
   for (auto& f : fields) {
     f.Start = static_cast<int16_t>(start);
@@ -233,7 +233,7 @@ class Parser {
 
   struct PendingField {
     int Line = 0;
-    FieldSpec Spec;
+    FieldSource Field;
     bool HasAt = false;
     std::string Over;  // code page 437 text to find on the screen
     bool HasOver = false;
@@ -452,7 +452,7 @@ void Parser::ParseColours(size_t& i) {
 void Parser::FieldLine(const Line& l, const std::string& key, const std::string& rest) {
   if (fields_.empty()) Fail(l.No, "\"" + key + "\" belongs to a field, but no field was started");
   PendingField& f = fields_.back();
-  FieldSpec& s = f.Spec;
+  FieldSource& s = f.Field;
   auto w = Words(rest);
   auto want = [&](size_t n, const char* what) {
     if (w.size() != n) Fail(l.No, key + " takes " + what);
@@ -607,19 +607,19 @@ FormImage Parser::Run() {
       if (tw.empty()) Fail(l.No, "field " + name + " has no type");
       int type = TypeCodeOf(tw[0]);
       if (type < 0) Fail(l.No, "unknown field type \"" + tw[0] + "\"");
-      f.Spec.FieldName = name;
-      f.Spec.FieldType = static_cast<int16_t>(type);
+      f.Field.FieldName = name;
+      f.Field.FieldType = static_cast<int16_t>(type);
       if (type == 11) {
         if (tw.size() != 2) Fail(l.No, "a calc field names the type of its value (calc double)");
         f.CalcType = TypeCodeOf(tw[1]);
         if (f.CalcType < 0 || f.CalcType == 11 || f.CalcType == 24 || f.CalcType == 17)
           Fail(l.No, "a calc field's value type \"" + tw[1] + "\" is not usable");
-        f.Spec.Extra = static_cast<int16_t>(f.CalcType);
+        f.Field.Extra = static_cast<int16_t>(f.CalcType);
       } else if (tw.size() != 1) {
         Fail(l.No, "unexpected text after the field type");
       }
       for (const auto& other : fields_)
-        if (other.Spec.FieldName == name)
+        if (other.Field.FieldName == name)
           Fail(l.No, "field name " + name + " is used twice (first on line " +
                          std::to_string(other.Line) + ")");
       fields_.push_back(f);
@@ -658,7 +658,7 @@ void Parser::Finish() {
   };
   // Fields: positions from "at", "over" or the placeholder, then the widths.
   for (auto& f : fields_) {
-    FieldSpec& s = f.Spec;
+    FieldSource& s = f.Field;
     const std::string& name = s.FieldName;
     int given = (f.HasAt ? 1 : 0) + (f.HasOver ? 1 : 0);
     if (given > 1)
@@ -767,12 +767,12 @@ void Parser::Finish() {
                rule.Kind == "calculated") {
       bool buttons = rule.Kind == "buttons";
       for (const auto& f : fields_) {
-        if ((f.Spec.FieldType == 24) != buttons) continue;
-        if (rule.Kind == "protected" && f.Spec.Protected == 0) continue;
-        if (rule.Kind == "calculated" && f.Spec.FieldType != 11) continue;
-        int bottom = f.Spec.FieldType == 17 ? f.Spec.Extra : f.Spec.Row;
-        for (int r = f.Spec.Row; r <= bottom; ++r)
-          for (int c = f.Spec.LeftCol; c <= f.Spec.RightCol; ++c) paint(r, c, rule.Attr);
+        if ((f.Field.FieldType == 24) != buttons) continue;
+        if (rule.Kind == "protected" && f.Field.Protected == 0) continue;
+        if (rule.Kind == "calculated" && f.Field.FieldType != 11) continue;
+        int bottom = f.Field.FieldType == 17 ? f.Field.Extra : f.Field.Row;
+        for (int r = f.Field.Row; r <= bottom; ++r)
+          for (int c = f.Field.LeftCol; c <= f.Field.RightCol; ++c) paint(r, c, rule.Attr);
       }
     } else if (rule.Kind == "map") {
       if (static_cast<int>(rule.MapRows.size()) > height)
@@ -801,7 +801,7 @@ void Parser::Finish() {
     form_.Chars[k] = static_cast<char>(p.Ch);
     form_.Attrs[k] = static_cast<char>(p.Attr);
   }
-  for (auto& f : fields_) form_.Fields.push_back(f.Spec);
+  for (auto& f : fields_) form_.Fields.push_back(f.Field);
   // Starts as the loader computes them, unless the source gives its own.
   std::vector<int16_t> given;
   for (size_t k = 0; k < fields_.size(); ++k) given.push_back(form_.Fields[k].Start);

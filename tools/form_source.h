@@ -31,7 +31,7 @@ class SourceError : public std::runtime_error {
 };
 
 // One field as the source describes it, in the members of the 64-byte record.
-struct FieldSpec {
+struct FieldSource {
   std::string FieldName;  // code page 437, at most 8 bytes, no padding
   int16_t Start = 0;
   int16_t Row = 0;
@@ -63,7 +63,7 @@ struct FormImage {
   int Top = 1, Left = 1, Bottom = 1, Right = 1;
   std::string Chars;  // (Bottom-Top+1) x (Right-Left+1) code page 437 bytes
   std::string Attrs;  // one attribute byte per cell, same order
-  std::vector<FieldSpec> Fields;
+  std::vector<FieldSource> Fields;
   std::optional<std::array<uint8_t, 64>> HeaderRaw;  // header record override
 
   int Width() const { return Right - Left + 1; }
@@ -91,7 +91,7 @@ int DefaultDecimals(int type);
 // True for the numeric and date types that must carry limits.
 bool NeedsLimits(int type);
 // The record length and Start of every field, as the loader computes them.
-int ComputeStarts(std::vector<FieldSpec>& fields);
+int ComputeStarts(std::vector<FieldSource>& fields);
 
 // Key names of buttons: "F1".."F10", "Enter", "Esc", "Tab", 'Y', or a number.
 // Returns false when the text is no key.

@@ -21,10 +21,10 @@ std::string ReadWholeFile(const std::string& path) {
 
 namespace {
 
-// FieldSpec members from a decoded record; the record's bytes are kept as Raw
+// FieldSource members from a decoded record; the record's bytes are kept as Raw
 // only when the members would not give them back.
-FieldSpec SpecFromDef(const FieldDef& d, std::string_view bytes) {
-  FieldSpec s;
+FieldSource FieldFromDef(const FieldDef& d, std::string_view bytes) {
+  FieldSource s;
   std::string name = Text8String(d.FieldName);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   s.FieldName = name;
@@ -142,7 +142,7 @@ LibraryContents DecodeLibrary(const std::string& qsl, const std::string& qfl,
       bad(qflName, "field records of " + f.Name + " run past their area");
     for (size_t i = 1; i <= nf; ++i) {
       std::string_view rec = std::string_view(qfl).substr(start + 64 * i, 64);
-      f.Fields.push_back(SpecFromDef(DecodeFieldDef(rec), rec));
+      f.Fields.push_back(FieldFromDef(DecodeFieldDef(rec), rec));
     }
     size_t p = start + 64 * (nf + 1);
     while (p < end) {

@@ -100,7 +100,7 @@ TEST(FormSourceTest, FieldsTakeTheirPlaceFromTheScreen) {
   EXPECT_EQ(f.Bottom, 8);
   EXPECT_EQ(f.Right, 36);
   ASSERT_EQ(f.Fields.size(), 4u);
-  const FieldSpec& qty = f.Fields[0];
+  const FieldSource& qty = f.Fields[0];
   EXPECT_EQ(qty.Row, 6);
   EXPECT_EQ(qty.LeftCol, 11 + 6);
   EXPECT_EQ(qty.RightCol, 11 + 6 + 7);
@@ -114,13 +114,13 @@ TEST(FormSourceTest, FieldsTakeTheirPlaceFromTheScreen) {
   EXPECT_EQ(f.Chars.substr(at, 8), std::string(8, ' '));
   EXPECT_EQ(static_cast<uint8_t>(f.Attrs[at]), 0x30);
   EXPECT_EQ(static_cast<uint8_t>(f.Attrs[at - 1]), 0x17);
-  const FieldSpec& ok = f.Fields[1];
+  const FieldSource& ok = f.Fields[1];
   EXPECT_EQ(ok.Row, 6);
   EXPECT_EQ(ok.LeftCol, 11 + 24);
   EXPECT_EQ(ok.StoreLen, 1);
   EXPECT_EQ(ok.TypeChars[0], 'Y');
   EXPECT_EQ(ok.TypeChars[2], 'N');
-  const FieldSpec& save = f.Fields[2];
+  const FieldSource& save = f.Fields[2];
   EXPECT_EQ(save.Row, 7);
   EXPECT_EQ(save.RightCol - save.LeftCol + 1, 8);
   EXPECT_EQ(save.Extra, -61);
@@ -128,7 +128,7 @@ TEST(FormSourceTest, FieldsTakeTheirPlaceFromTheScreen) {
   size_t b = (save.Row - f.Top) * w + (save.LeftCol - f.Left);
   EXPECT_EQ(f.Chars.substr(b, 8), "[ Save ]");  // a button keeps its painted text
   EXPECT_EQ(static_cast<uint8_t>(f.Attrs[b]), 0x70);
-  const FieldSpec& price = f.Fields[3];
+  const FieldSource& price = f.Fields[3];
   EXPECT_EQ(price.Start, 1 + 4 + 1);
   EXPECT_EQ(price.Formula, "QTY*2");
   EXPECT_EQ(price.MaxValue, 5);
@@ -186,7 +186,7 @@ TEST(FormCheckTest, ShippedFormsAreSoundScreens) {
     EXPECT_EQ(f.Rows, 25) << f.Name;
     std::vector<int> owner(f.Chars.size(), 0);
     for (size_t i = 0; i < f.Fields.size(); ++i) {
-      const FieldSpec& s = f.Fields[i];
+      const FieldSource& s = f.Fields[i];
       std::string where = f.Name + " field " + std::to_string(i + 1) + " (" + s.FieldName + ")";
       EXPECT_FALSE(s.Help.empty()) << where << " has no help text";
       ASSERT_GE(s.Row, f.Top) << where;
