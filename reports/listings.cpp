@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "console/files.h"
 #include "console/os_file.h"
 #include "console/text.h"
+#include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "reports/print_job.h"
 
@@ -96,14 +99,45 @@ uint64_t LeBits(std::string_view record, size_t at, int size) {
     v = (v << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
   return v;
 }
-double Real(std::string_view record, size_t at) {
-  return std::bit_cast<double>(LeBits(record, at, 8));
-}
 int Int16(std::string_view record, size_t at) {
   return static_cast<int16_t>(static_cast<uint16_t>(LeBits(record, at, 2)));
 }
-int32_t Int32(std::string_view record, size_t at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(LeBits(record, at, 4)));
+
+// A stored real as an amount, or none for an empty field: the null pattern
+// (and anything at or below it), and a damaged pattern that is no number, the
+// same values the record screens show blank.
+std::optional<double> Real(std::string_view record, size_t at) {
+  const double v = std::bit_cast<double>(LeBits(record, at, 8));
+  if (v <= std::bit_cast<double>(kNullDoubleBits) || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+// A stored long integer, or none for an empty field.
+std::optional<double> Int32(std::string_view record, size_t at) {
+  const auto v = static_cast<int32_t>(static_cast<uint32_t>(LeBits(record, at, 4)));
+  if (v == kNullLong) return std::nullopt;
+  return v;
+}
+
+// An amount through a print format; an empty one is blanks as wide as a
+// printed number, so the line keeps the shape of the others.
+void PrintAmount(PrintWriter& out, std::optional<double> amount, std::string_view format) {
+  if (amount) {
+    out.Number(*amount, format);
+  } else {
+    out.Text(std::string(FormatForPrint(format, 0).size(), ' '));
+  }
+}
+
+// A day number as its date text; no date is blank.
+void PrintDate(PrintWriter& out, int day) {
+  out.Text(day == kNullDate ? std::string(10, ' ') : DaysToDate(day));
+}
+
+// A rate in percent and its sign at signColumn; an empty rate leaves both
+// blank rather than print a sign beside no number.
+void PrintRate(PrintWriter& out, std::optional<double> rate, int signColumn) {
+  PrintAmount(out, rate, "##.##");
+  if (rate) out.TextAt(signColumn, "%");
 }
 
 // The heading of a report: one column stop and text per heading.
@@ -238,7 +272,7 @@ void PrintEmployeeListing(const std::string& ReportName) {
         out.TextAt(32, TrimBoth(Bytes(r, 44, 76)));
         out.TextAt(55, PrintedTelephone(std::string(Bytes(r, 102, 111))));
         out.Stop(70);
-        out.Number(Real(r, 121), "$$###.##");
+        PrintAmount(out, Real(r, 121), "$$###.##");
         out.EndLine();
       },
       NoClosing);
@@ -261,15 +295,17 @@ void PrintLaborExpense(const std::string& ReportName, const std::string& job,
         if (!filter.Selects(Bytes(r, 1, 8), day)) return;
         // The totals are those of the job's printed entries: a sum over every
         // job under one job's heading would be a wrong figure.
-        labor += Real(r, 231);
-        cost += Real(r, 247);
+        // An empty amount counts 0, as it does in the calculated fields.
+        labor += Real(r, 231).value_or(0);
+        cost += Real(r, 247).value_or(0);
         out.Text(TrimBoth(Bytes(r, 179, 186)));
         out.TextAt(15, TrimBoth(Bytes(r, 187, 218)));
-        out.TextAt(45, DaysToDate(day));
+        out.Stop(45);
+        PrintDate(out, day);
         out.Stop(60);
-        out.Number(Real(r, 231), "$$###.##");
+        PrintAmount(out, Real(r, 231), "$$###.##");
         out.Stop(70);
-        out.Number(Real(r, 247), "$$###.##");
+        PrintAmount(out, Real(r, 247), "$$###.##");
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -300,15 +336,16 @@ void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
       [&](std::string_view r, PrintWriter& out) {
         const int day = Int16(r, 9);
         if (!filter.Selects(Bytes(r, 1, 8), day)) return;
-        material += Real(r, 169);
-        cost += Real(r, 181);
+        material += Real(r, 169).value_or(0);
+        cost += Real(r, 181).value_or(0);
         out.Text(TrimBoth(Bytes(r, 129, 136)));
         out.TextAt(15, TrimBoth(Bytes(r, 11, 42)));
-        out.TextAt(42, DaysToDate(day));
+        out.Stop(42);
+        PrintDate(out, day);
         out.Stop(58);
-        out.Number(Real(r, 169), "$$#####.##");
+        PrintAmount(out, Real(r, 169), "$$#####.##");
         out.Stop(70);
-        out.Number(Real(r, 181), "$$#####.##");
+        PrintAmount(out, Real(r, 181), "$$#####.##");
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -338,17 +375,17 @@ void PrintProductListing(const std::string& ReportName) {
   RunReport(
       ReportName, shape,
       [&](std::string_view r, PrintWriter& out) {
-        value += Real(r, 138);
+        value += Real(r, 138).value_or(0);
         out.Text(Bytes(r, 0, 7));
         out.TextAt(10, TrimBoth(Bytes(r, 8, 37)));
         out.Stop(30);
-        out.Number(Real(r, 110), "$$####.##");
+        PrintAmount(out, Real(r, 110), "$$####.##");
         out.Stop(42);
-        out.Number(Real(r, 100), "$$####.##");
+        PrintAmount(out, Real(r, 100), "$$####.##");
         out.Stop(58);
-        out.Number(Int32(r, 134), "#####");
+        PrintAmount(out, Int32(r, 134), "#####");
         out.Stop(65);
-        out.Number(Real(r, 138), "$$######.##");
+        PrintAmount(out, Real(r, 138), "$$######.##");
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -372,8 +409,7 @@ void PrintMarkupListing(const std::string& ReportName) {
       [](std::string_view r, PrintWriter& out) {
         out.TextAt(3, Bytes(r, 1, 5));
         out.Stop(25);
-        out.Number(Real(r, 6), "##.##");
-        out.TextAt(31, "%");
+        PrintRate(out, Real(r, 6), 31);
         out.EndLine();
       },
       BlankAndSeparator);
@@ -391,8 +427,7 @@ void PrintWorkmanCompListing(const std::string& ReportName) {
         out.TextAt(3, Bytes(r, 1, 5));
         out.TextAt(25, Bytes(r, 6, 35));
         out.Stop(60);
-        out.Number(Real(r, 36), "##.##");
-        out.TextAt(66, "%");
+        PrintRate(out, Real(r, 36), 66);
         out.EndLine();
       },
       BlankAndSeparator);

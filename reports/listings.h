@@ -43,6 +43,8 @@
 //   WORKMAN  44      1        5     workman's compensation code
 //                    6        30    description
 //                    36       8     rate in percent (real)
+// An empty numeric field (the null value of its type, forms/field_model.h)
+// prints blank in its column, a date included, and counts 0 in the totals.
 // The record count is the file length / record length, rounded down; a torn
 // last record is not printed. A missing data file is created empty.
 //

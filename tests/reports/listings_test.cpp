@@ -9,6 +9,7 @@
 
 #include "console/dates.h"
 #include "console/error.h"
+#include "forms/field_model.h"
 #include "report_fixture.h"
 
 namespace warble {
@@ -299,6 +300,120 @@ TEST_F(ListingTest, WorkmanCompListing) {
                                .At(66, "%")
                                .Line() +
                            kEmptyLine + kSeparator + End());
+}
+
+// Empty numeric fields as the record screens store them.
+const double kEmptyReal = std::bit_cast<double>(kNullDoubleBits);
+
+// A product saved with only its description: its numbers print blank, the
+// line keeps its columns, and the inventory total is that of the others.
+TEST_F(ListingTest, ProductWithOnlyADescriptionPrintsBlankNumbersAndAddsNothing) {
+  Record pipe(kProductRecordLength);
+  pipe.Text(0, "PIPE2   ")
+      .Text(8, "Copper pipe")
+      .Real(100, kEmptyReal)
+      .Real(110, kEmptyReal)
+      .Int32(134, kNullLong)
+      .Real(138, kEmptyReal);
+  Record a(kProductRecordLength);
+  a.Text(0, "ABC01   ")
+      .Text(8, "Anchor")
+      .Real(100, 10.0)
+      .Real(110, 7.0)
+      .Int32(134, 3)
+      .Real(138, 21.0);
+  WriteFile("PRODUCT.DB", {pipe, a});
+  PrintProductListing("PRODUCT");
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find(Expect()
+                             .At(1, "PIPE2   ")
+                             .At(10, "Copper pipe")
+                             .At(30, std::string(9, ' '))
+                             .At(42, std::string(9, ' '))
+                             .At(58, std::string(5, ' '))
+                             .At(65, std::string(11, ' '))
+                             .Line()),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(Expect().At(50, "Total Inventory     $21.00").Line() + kSeparator),
+            std::string::npos)
+      << printed;
+}
+
+TEST_F(ListingTest, EmployeeWithoutPayRatePrintsItBlank) {
+  Record e(kEmployeeRecordLength);
+  e.Text(1, "E8      ").Text(11, "Al Cruz").Text(102, "5415550102").Real(121, kEmptyReal);
+  WriteFile("EMPLOYE.DB", {e});
+  PrintEmployeeListing("EMPLOYE");
+  EXPECT_NE(Printed().find(Expect()
+                               .At(1, "E8      ")
+                               .At(12, "Al Cruz")
+                               .At(55, "(541) 555-0102")
+                               .At(70, std::string(8, ' '))
+                               .Line()),
+            std::string::npos)
+      << Printed();
+}
+
+// An entry with an empty amount, total or date: blank in the line, 0 in the
+// totals.
+TEST_F(ListingTest, LaborEntriesWithEmptyNumbersAddZero) {
+  Record noDate = Labor("JOB1    ", "03-01-1993", "E1", "Ann Lee", 10.0, kEmptyReal);
+  noDate.Int16(9, kNullDate);
+  WriteFile("LABEXP.DB",
+            {noDate, Labor("JOB1    ", "03-02-1993", "E2", "Bob Ray", kEmptyReal, 5.0)});
+  PrintLaborExpense("LABEXP", "JOB1", "", "");
+  EXPECT_EQ(Printed(),
+            LaborHead() +
+                LaborLine("E1", "Ann Lee", std::string(10, ' '), "  $10.00", std::string(8, ' ')) +
+                LaborLine("E2", "Bob Ray", "03-02-1993", std::string(8, ' '), "   $5.00") +
+                LaborTotals("    $10.00", "     $5.00") + End());
+}
+
+TEST_F(ListingTest, MaterialEntryWithEmptyAmountsAddsZero) {
+  Record empty(kMaterialRecordLength);
+  empty.Text(1, "JOB1    ")
+      .Int16(9, DateToDays("04-10-1994"))
+      .Text(129, "PIPE2   ")
+      .Real(169, kEmptyReal)
+      .Real(181, kEmptyReal);
+  Record m(kMaterialRecordLength);
+  m.Text(1, "JOB1    ").Int16(9, DateToDays("04-11-1994")).Real(169, 4.0).Real(181, 5.0);
+  WriteFile("MATEXP.DB", {empty, m});
+  PrintMaterialExpense("MATEXP", "JOB1", "", "");
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find(Expect()
+                             .At(1, "PIPE2")
+                             .At(42, "04-10-1994")
+                             .At(58, std::string(10, ' '))
+                             .At(70, std::string(10, ' '))
+                             .Line()),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(Expect().At(34, "Material Cost Without Markup -->         $4.00 ").Line() +
+                         Expect().At(34, "Total Material Cost          -->         $5.00 ").Line()),
+            std::string::npos)
+      << printed;
+}
+
+// A rate never entered prints neither a number nor a lone percent sign.
+TEST_F(ListingTest, EmptyRatesPrintBlank) {
+  Record markup(kMarkupRecordLength);
+  markup.Text(1, "M3   ").Real(6, kEmptyReal);
+  WriteFile("MARKUP.DB", {markup});
+  Record workman(kWorkmanRecordLength);
+  workman.Text(1, "W02  ").Text(6, "Roofing").Real(36, kEmptyReal);
+  WriteFile("WORKMAN.DB", {workman});
+  PrintMarkupListing("MARKUP");
+  PrintWorkmanCompListing("WORKMAN");
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find(Expect().At(3, "M3   ").At(25, "     ").Line()), std::string::npos)
+      << printed;
+  EXPECT_NE(
+      printed.find(
+          Expect().At(3, "W02  ").At(25, "Roofing" + std::string(23, ' ')).At(60, "     ").Line()),
+      std::string::npos)
+      << printed;
 }
 
 TEST(ExpenseDates, BoundsThatAreNoDayNumberAreNoBounds) {
