@@ -229,6 +229,8 @@ struct Recalc {
 
     double value = 0;
     Evaluate(t, value);  // a failed formula leaves 0
+    // An amount is stored in the cents it shows, so the sums built on it add up.
+    value = RoundCurrency(value, def);
     if (value < def.MinValue || value > def.MaxValue) value = 0;
     std::string bytes;
     switch (target) {

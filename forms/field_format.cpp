@@ -109,7 +109,51 @@ size_t NumberSize(int t) {
   }
 }
 
+// The picture mask a number is laid out with in width w (w > 0, d >= 0):
+// "#" digits, "," and "." before d decimals, "$$" in front for currency.
+std::string NumberPicture(const FieldDef& def, size_t w) {
+  const int d = def.Decimals;
+  std::string picture(w, '#');
+  const long p = static_cast<long>(w) - d - 1;  // 1-based place of the separator comma
+  if (d > 0 && p > 0) {
+    picture[static_cast<size_t>(p) - 1] = ',';
+    picture[static_cast<size_t>(p)] = '.';
+  } else if (d == 0) {
+    picture[w - 1] = ',';
+  }
+  if (EffectiveType(def) == kCurrencyField) {
+    picture[0] = '$';
+    if (w > 1) picture[1] = '$';
+  }
+  return picture;
+}
+
 }  // namespace
+
+double RoundCurrency(double value, const FieldDef& def) {
+  if (EffectiveType(def) != kCurrencyField || !std::isfinite(value)) return value;
+  // The decimals the field shows: those of its picture (a field too narrow
+  // for its point shows none), two for an amount in free format.
+  long places = 2;
+  const size_t w = static_cast<size_t>(std::max(0, def.Width()));
+  if (def.Decimals >= 0 && w == 0) {
+    places = std::min<long>(def.Decimals, 20);  // nothing shown: as many as a double holds
+  } else if (def.Decimals >= 0) {
+    const std::string picture = NumberPicture(def, w);
+    const size_t point = picture.find('.');
+    places = point == std::string::npos ? 0 : static_cast<long>(picture.size() - point - 1);
+  }
+  // Rounded by the formatter the screen uses, on the number text, so that
+  // 2.675 (a double just below it) becomes 2.68 as it is shown, and a
+  // negative amount rounds away from zero like a positive one.
+  std::string mask(20, '#');
+  if (places > 0) mask += "." + std::string(static_cast<size_t>(places), '#');
+  const std::string text = FormatNumber(mask, NumberText(value));
+  // Too many digits for the mask: far beyond any fraction a double holds.
+  if (text.find('%') != std::string::npos) return value;
+  const double rounded = NumberValue(text);
+  return rounded == 0 ? 0.0 : rounded;  // no minus zero in the record
+}
 
 void FormatNumberField(double value, FieldDef def, std::string& text) {
   const size_t w = text.size();
@@ -125,20 +169,8 @@ void FormatNumberField(double value, FieldDef def, std::string& text) {
     }
     return;
   }
-  std::string picture(w, '#');
-  const long p = static_cast<long>(w) - d - 1;  // 1-based place of the separator comma
-  if (d > 0 && p > 0) {
-    picture[static_cast<size_t>(p) - 1] = ',';
-    picture[static_cast<size_t>(p)] = '.';
-  } else if (d == 0) {
-    picture[w - 1] = ',';
-  }
   const bool currency = EffectiveType(def) == kCurrencyField;
-  if (currency) {
-    picture[0] = '$';
-    if (w > 1) picture[1] = '$';
-  }
-  text = Fit(FormatNumber(picture, NumberText(value)), w);
+  text = Fit(FormatNumber(NumberPicture(def, w), NumberText(value)), w);
 
   if (!currency) return;
   const std::string currencyText = Text8String(def.CurrencyText);
@@ -295,6 +327,9 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
     }
     double v = 0;
     ParseNumber(screen, error, v);
+    // An amount is kept as it is shown, so that the limits, the record and
+    // every sum that reads it see the same cents.
+    if (error == kPackStored) v = RoundCurrency(v, def);
     if (error != kPackStored || v > def.MaxValue || v < def.MinValue) {
       error = kPackOutOfRange;
       return;

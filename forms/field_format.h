@@ -30,6 +30,11 @@ void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs
 // Lays value out in def's style into text, whose current length is the width.
 void FormatNumberField(double value, FieldDef def, std::string& text);
 
+// value as a currency field (type 10, or calculated with Extra 10) keeps it:
+// rounded half away from zero, in decimal, to the decimals the field shows
+// (two in free format). Any other field's value comes back unchanged.
+double RoundCurrency(double value, const FieldDef& def);
+
 // Reads a typed number: error 0 and value, or error -1 and value 0.
 void ParseNumber(const std::string& text, int16_t& error, double& value);
 
