@@ -87,6 +87,12 @@ void MainLoop() {
       ShowHelp(app.Choice, 0);
     } else {
       Dispatch(app.MenuNo, app.Choice);
+      // The task ran its forms on the same Action variable and may leave it
+      // at 1 (a form just shown). Reopening the menu then would save the
+      // restored screen, box and all, as the screen under the box, and the
+      // next menu along would put that box back instead of taking it away.
+      // The screen is as it was when the item was chosen: draw the box again.
+      app.Action = kMenuRedraw;
     }
   }
 }

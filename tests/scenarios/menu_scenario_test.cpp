@@ -3,6 +3,7 @@
 // the clock, Esc, and Quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,83 @@ TEST(MenuScenario, MonochromeTerminalGivesTheMonochromeScheme) {
   EXPECT_EQ(App().Config.MonitorKind, 1);
   EXPECT_EQ(App().ColourDisplay, 0);
   EXPECT_EQ(s.Attr(3, 5), 15);
+}
+
+// The colours of a screen row up to column `last`, as hex pairs: a failure
+// shows the row at a glance.
+std::string RowColours(const Screen& screen, int row, int last) {
+  std::string out;
+  char buf[4];
+  for (int c = 1; c <= last; ++c) {
+    std::snprintf(buf, sizeof buf, "%02X ", screen.At(row, c).attr);
+    out += buf;
+  }
+  return out;
+}
+
+// A long session through screens, a listing of every kind and a report
+// printed from its parameter form: every box the session opened is gone
+// again, and the Reports box stands alone as on a fresh start.
+TEST(MenuScenario, LongSessionLeavesNoBoxBehind) {
+  const Screen fresh = ScreenAfter({Left(), Home(), Down(), Down()});
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  const ScopedEnv printer("WARBLE_PRINTER", (s.Dir() + "/PRINTED.OUT").c_str());
+  for (int i = 0; i < 4; ++i) s.Term().Key(Right());
+  s.Term().Key(kEnter);  // Next Numbers > Invoice Number
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  s.Term().Key(Left());
+  s.Term().Key(End());
+  s.Term().Key(kEnter);  // Transactions > Invoices
+  s.Term().Key(kEsc);
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  for (const int item : {1, 2, 5, 6, 7}) {  // the listings, each answered Y
+    s.Term().Key(Home());
+    for (int i = 1; i < item; ++i) s.Term().Key(Down());
+    s.Term().Key(kEnter);
+    s.Term().Key("Y");
+  }
+  s.Term().Key(Home());
+  s.Term().Key(Down());
+  s.Term().Key(Down());
+  s.Term().Key(kEnter);  // Labor Expense...
+  s.Term().Key("Y");
+  s.Term().Key(F(10));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().MenuNo, 5);
+  EXPECT_EQ(App().Choice, 3);
+  for (int r = 1; r <= 25; ++r) {
+    if (r == 23) continue;  // the clock
+    EXPECT_EQ(s.Term().Row(r), ScreenRowText(fresh, r)) << "row " << r;
+    // Left of the Reports box the colours are those of a fresh start too.
+    EXPECT_EQ(RowColours(s.Shown(), r, 60), RowColours(fresh, r, 60)) << "row " << r;
+  }
+}
+
+// A screen left through its save question hands the menu back with Action 1,
+// which opens the menu afresh over a screen that already shows the box: the
+// next menu along must still take the old box away.
+TEST(MenuScenario, ScreenLeftThroughTheSaveQuestionLeavesNoBoxBehind) {
+  const Screen fresh = ScreenAfter({Left()});
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  for (int i = 0; i < 3; ++i) s.Term().Key(Right());
+  s.Term().Key(End());
+  s.Term().Key(kEnter);  // Transactions > Invoices
+  s.Term().Type("X");
+  s.Term().Key(kEsc);
+  s.Term().Key("N");  // not saved
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(App().MenuNo, 5);
+  for (int r = 1; r <= 25; ++r) {
+    if (r == 23) continue;  // the clock
+    EXPECT_EQ(s.Term().Row(r), ScreenRowText(fresh, r)) << "row " << r;
+    EXPECT_EQ(RowColours(s.Shown(), r, 60), RowColours(fresh, r, 60)) << "row " << r;
+  }
 }
 
 }  // namespace
