@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,40 @@ TEST_F(FormSetTest, QuestionsAnswerYesWithTheirFirstButton) {
     EXPECT_EQ(q.defs[1].FieldType, kButtonField) << name;
     EXPECT_EQ(q.defs[1].Extra, 'Y') << name;
     EXPECT_EQ(q.defs[1].Protected, 0) << name;
+  }
+}
+
+// Tab walks the fields in record order, so the fields it stops at must also
+// stand in reading order (down the screen, left to right on a row); otherwise
+// the cursor jumps back up past what was just typed. The customer receipt,
+// the purchase order and the invoice head their screens with two blocks side
+// by side, and Tab goes down the left block before the right one.
+TEST_F(FormSetTest, TabStopsStandInReadingOrder) {
+  const std::set<std::string> twoBlocks = {"CUSTREC", "PURCH", "INVOI"};
+  std::string lib = "Warb15";
+  LibraryWords words(static_cast<size_t>(ScreenLibraryWords(lib)) + 1);
+  int16_t error = 0;
+  LoadScreenLibrary(lib, words, error);
+  ASSERT_EQ(error, 0);
+  ASSERT_GT(words[0], 0);
+  for (int k = 1; k <= words[0]; ++k) {
+    const std::string name = FormNameAt(k, words);
+    if (twoBlocks.count(name) != 0) continue;
+    ShippedForm form(name);
+    const FieldDef* last = nullptr;
+    int lastNo = 0;
+    for (int i = 1; i <= form.defs[0].FieldCount(); ++i) {
+      const FieldDef& f = form.defs[i];
+      if (f.Protected != 0) continue;
+      if (last != nullptr) {
+        EXPECT_TRUE(f.Row > last->Row || (f.Row == last->Row && f.LeftCol > last->LeftCol))
+            << name << ": field " << i << " at row " << f.Row << ", column " << f.LeftCol
+            << " comes after field " << lastNo << " at row " << last->Row << ", column "
+            << last->LeftCol;
+      }
+      last = &f;
+      lastNo = i;
+    }
   }
 }
 
