@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "warble: %s\n", e.what());
     return 1;
   }
-  // The terminal's own screen comes back when the program lets it go; the
-  // title line stays on it as the last thing the program shows.
+  // The terminal's own screen comes back, cleared, when the program lets it
+  // go; the title line is then the one thing left on it.
   std::puts(warble::kQuitTitle);
   return status;
 }

@@ -1,8 +1,6 @@
 // Backup, restore and the shell.
 #include "app/outside_commands.h"
 
-#include <cstdio>
-
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/system.h"
@@ -14,14 +12,13 @@ namespace {
 
 bool g_notice_on_terminal = false;
 
-// The suspend step of the shell item: the terminal goes back to the shell and
-// then shows the notice, so it stands above the prompt whatever screen the
-// terminal switched to.
+// The suspend step of the shell item: the terminal goes back to the shell,
+// cleared, and then shows the notice where the program's screen has it (the
+// bottom row, green on black), whatever screen the terminal switched to. The
+// shell's prompt then starts at the top.
 void SuspendWithNotice() {
   ConsoleSuspend();
-  std::fputs(kShellNotice, stdout);
-  std::fputs("\n", stdout);
-  std::fflush(stdout);
+  ConsoleWriteSuspended(ScreenRows(), 1, kShellNotice, 2);
 }
 
 // Blanks the whole screen in white on black.

@@ -443,6 +443,10 @@ void ConsoleResume() {
   PresentScreen();
 }
 
+void ConsoleWriteSuspended(int row, int col, const std::string& text, int attr) {
+  ActiveTerminal().WriteSuspended(row, col, text, attr);
+}
+
 void Beep() { ActiveTerminal().Beep(); }
 
 }  // namespace warble

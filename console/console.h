@@ -143,10 +143,14 @@ std::string CurrentTimeText();
 
 // --- Terminal ---------------------------------------------------------------------
 
-// Gives the terminal back to the shell for an outside command / takes it back
-// and redraws the screen exactly as it was. Type-ahead is kept.
+// Gives the terminal back to the shell for an outside command, its own screen
+// cleared / takes it back and redraws the screen exactly as it was.
+// Type-ahead is kept.
 void ConsoleSuspend();
 void ConsoleResume();
+// While suspended: writes text in attr at row, col of the terminal's own
+// (cleared) screen, a notice for the operator; the cursor is left at the top.
+void ConsoleWriteSuspended(int row, int col, const std::string& text, int attr);
 // Sounds the terminal bell.
 void Beep();
 

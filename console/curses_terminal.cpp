@@ -800,6 +800,15 @@ void CursesTerminal::Impl::Leave() {
   cursor_shape = -1;
   endwin();
   std::fflush(out);
+  // The terminal's own screen still holds whatever the last command or the
+  // shell before the program printed; what runs next starts on a clear one.
+  Put(cap_sgr0);
+  if (cap_clear != nullptr) {
+    Put(cap_clear);
+  } else if (cap_cup != nullptr) {
+    Put(tiparm(cap_cup, 0, 0));
+  }
+  Flush();
 }
 
 void CursesTerminal::Suspend() {
@@ -826,6 +835,26 @@ void CursesTerminal::Resume() {
   t.notice_shown = false;
   t.cursor_mode = -1;
   t.cursor_shape = -1;
+}
+
+void CursesTerminal::WriteSuspended(int row, int col, const std::string& text, int attr) {
+  Impl& t = *impl_;
+  if (!t.suspended || t.cap_cup == nullptr || row < 1 || col < 1) return;
+  t.Select();
+  t.buf.clear();
+  t.ForgetState();
+  t.MoveTo(row - 1, col - 1);
+  std::string glyph;
+  for (const char ch : text) {
+    const Cell cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
+    t.SetPen(t.PenOf(cell, glyph));
+    t.buf += glyph;
+  }
+  // The command gets the terminal's plain pen and the top of the screen.
+  t.Put(t.cap_sgr0);
+  t.Put(tiparm(t.cap_cup, 0, 0));
+  t.Flush();
+  t.ForgetState();
 }
 
 CursesTerminal::~CursesTerminal() {

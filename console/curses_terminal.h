@@ -40,6 +40,7 @@ class CursesTerminal : public Terminal {
   bool Poll(int timeout_ms, std::vector<InputEvent>& out) override;
   void Suspend() override;
   void Resume() override;
+  void WriteSuspended(int row, int col, const std::string& text, int attr) override;
   bool HasColour() const override;
   bool HasMouse() const override;
   void Beep() override;

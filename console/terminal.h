@@ -44,10 +44,21 @@ class Terminal {
     (void)out;
     return false;
   }
-  // Gives the terminal back to the shell (outside commands) and takes it again;
-  // Resume forgets what the terminal shows, so the next Present repaints all.
+  // Gives the terminal back to the shell (outside commands) and takes it again.
+  // Suspend hands the terminal's own screen over cleared, cursor at the top
+  // left, so a command never starts below what an earlier one printed; Resume
+  // forgets what the terminal shows, so the next Present repaints all.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // While suspended: writes `text` (code page 437) at `row`, `col` (1-based)
+  // of the terminal's own screen in the attribute `attr`, then puts the pen
+  // back to plain and the cursor at the top left, where the command starts.
+  virtual void WriteSuspended(int row, int col, const std::string& text, int attr) {
+    (void)row;
+    (void)col;
+    (void)text;
+    (void)attr;
+  }
   // Whether the terminal shows colours (false: the monochrome adapter).
   virtual bool HasColour() const { return true; }
   // Whether mouse reports can arrive.

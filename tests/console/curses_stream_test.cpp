@@ -440,5 +440,70 @@ TEST_F(StreamTest, ResumeRepaintsOverWhateverTheShellLeft) {
   EXPECT_TRUE(Matches(em, s, 16));
 }
 
+// Whether every cell of the emulated terminal is a blank in the terminal's
+// own colours, apart from row `except` (0-based; -1 none).
+bool PlainBlank(const Emulator& em, int except) {
+  for (int r = 0; r < 25; ++r) {
+    if (r == except) continue;
+    for (int c = 0; c < 80; ++c) {
+      const Emulator::Cell& got = em.At(r, c);
+      if (got.ch != U' ' || got.fg != -1 || got.bg != -1) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(StreamTest, SuspendHandsOverAClearedScreenWithTheCursorHome) {
+  Open("xterm-256color");
+  Emulator em(25, 80);
+  Screen s;
+  for (int c = 1; c <= 80; ++c) s.At(12, c) = warble::Cell{'x', 0x4E};
+  s.cursor_row = 20;
+  s.cursor_col = 40;
+  terminal_->Present(s);
+  em.Feed(Drain());
+  terminal_->Suspend();
+  em.Feed(Drain());
+  EXPECT_TRUE(PlainBlank(em, -1));
+  EXPECT_EQ(em.CursorRow(), 0);
+  EXPECT_EQ(em.CursorCol(), 0);
+}
+
+TEST_F(StreamTest, TextWrittenWhileSuspendedStandsInItsColoursAndTheCursorGoesHome) {
+  Open("xterm-256color");
+  Emulator em(25, 80);
+  Screen s;
+  terminal_->Present(s);
+  em.Feed(Drain());
+  terminal_->Suspend();
+  terminal_->WriteSuspended(25, 1, "Type EXIT", 2);
+  em.Feed(Drain());
+  const std::u32string want = U"Type EXIT";
+  for (int c = 0; c < 80; ++c) {
+    const Emulator::Cell& got = em.At(24, c);
+    if (c < static_cast<int>(want.size())) {
+      EXPECT_EQ(got.ch, want[static_cast<size_t>(c)]) << c;
+      EXPECT_EQ(got.fg, AnsiColour(2)) << c;
+      EXPECT_EQ(got.bg, AnsiColour(0)) << c;
+    } else {
+      EXPECT_EQ(got.ch, U' ') << c;
+      EXPECT_EQ(got.bg, -1) << c;
+    }
+  }
+  EXPECT_TRUE(PlainBlank(em, 24));
+  EXPECT_EQ(em.CursorRow(), 0);
+  EXPECT_EQ(em.CursorCol(), 0);
+  // What the shell prints next comes in the terminal's own colours.
+  em.Feed("$ ");
+  EXPECT_EQ(em.At(0, 0).fg, -1);
+  EXPECT_EQ(em.At(0, 0).bg, -1);
+  // Written while the program has the terminal, nothing goes out.
+  terminal_->Resume();
+  terminal_->Present(s);
+  em.Feed(Drain());
+  terminal_->WriteSuspended(1, 1, "stray", 2);
+  EXPECT_EQ(Drain(), "");
+}
+
 }  // namespace
 }  // namespace warble

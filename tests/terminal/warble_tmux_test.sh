@@ -2,9 +2,10 @@
 # Runs the built program in an 80 x 25 tmux session in an empty data
 # directory and proves the shell of the application on a real terminal: every
 # menu opened with the keyboard and one with a mouse click, a help box, the
-# shell item (its notice, EXIT bringing the menu back unchanged), a backup
-# that fails and waits for Enter, a backup and a restore that bring the data
-# files back byte for byte, and Quit.
+# shell item (its notice alone on the bottom row of a cleared screen, EXIT
+# bringing the menu back unchanged), a backup that fails and waits for Enter,
+# a backup and a restore that bring the data files back byte for byte, each
+# outside command on a cleared screen, and Quit leaving only the title line.
 #   warble_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -72,8 +73,11 @@ settle() {
   fail "the screen never settled"
 }
 
+# The pane outlives the program (its exit status goes to a file), so what the
+# program leaves on the terminal at Quit is what the pane shows: tmux's own
+# line for a dead pane would scroll the top row away.
 t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= SHELL=/bin/sh WARBLE_BACKUP='$backup' HOME='$work' '$prog'"
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= SHELL=/bin/sh WARBLE_BACKUP='$backup' HOME='$work' '$prog'; echo \$? > '$work/status'; exec sleep 600"
 t set -g escape-time 0
 t set -g status off
 t set -g remain-on-exit on
@@ -116,6 +120,19 @@ before=$(menu_rows)
 t send-keys -t w Enter
 wait_for "Type EXIT to Return to Program."
 wait_gone "File Maintenance"
+# The notice stands alone on the bottom row of a cleared screen, green on
+# black; the shell's prompt starts at the top.
+screen=$(t capture-pane -p -t w)
+[ "$(printf '%s\n' "$screen" | sed -n 25p | sed 's/ *$//')" = "Type EXIT to Return to Program." ] ||
+  fail "the shell's notice is not on row 25"
+[ -z "$(printf '%s\n' "$screen" | sed -n 2,24p | tr -d ' \n')" ] ||
+  fail "the shell did not start on a cleared screen"
+# The colour sequences tmux writes before the notice (Esc taken out) must
+# set foreground 32 (green) and background 40 (black).
+sgr=$(t capture-pane -e -p -t w | sed -n 25p | tr -d '\033')
+sgr=${sgr%%Type EXIT*}
+printf '%s\n' "$sgr" | grep -qE '[[;]32[;m]' && printf '%s\n' "$sgr" | grep -qE '[[;]40[;m]' ||
+  fail "the shell's notice is not green on black (colours '$sgr')"
 t send-keys -t w -l "EXIT"
 t send-keys -t w Enter
 wait_for "│ Shell To Dos........ │"
@@ -153,6 +170,11 @@ printf 'x' > "$data/INVOINO.DB"
 t send-keys -t w R
 t send-keys -t w Enter
 wait_for "Restore which backup"
+# The restore starts on a cleared screen: nothing of the failed backup or the
+# shell before it is left above its list.
+t capture-pane -p -t w | grep -qF "Backup failed" && fail "the restore screen still shows the failed backup"
+t capture-pane -p -t w | grep -qF "Type EXIT" && fail "the restore screen still shows the shell's notice"
+t capture-pane -p -t w | head -n 1 | grep -q "^Backups in " || fail "the restore's list does not start at the top"
 t send-keys -t w -l "1"
 t send-keys -t w Enter
 wait_for "(Y/N)?"
@@ -168,10 +190,16 @@ t send-keys -t w Q
 t send-keys -t w Enter
 wait_for "Warble Ledger"
 tries=0
-while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
+while [ ! -s "$work/status" ] && [ $tries -lt 400 ]; do
   sleep 0.025
   tries=$((tries + 1))
 done
-[ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
-t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the menu is still on screen after Quit"
+[ -s "$work/status" ] || fail "the program did not end"
+[ "$(cat "$work/status")" = 0 ] || fail "the program ended with status $(cat "$work/status")"
+# Only the title line is left, on the top row.
+screen=$(t capture-pane -p -t w)
+[ "$(printf '%s\n' "$screen" | head -n 1 | sed 's/ *$//')" = "Warble Ledger" ] ||
+  fail "the title is not on the top row after Quit"
+[ -z "$(printf '%s\n' "$screen" | sed 1d | tr -d ' \n')" ] ||
+  fail "more than the title is left after Quit"
 echo "ok ($term)"
