@@ -83,6 +83,9 @@ void FileSeek(int handle, std::int32_t position);
 // Opens name for reading, skips the 7-byte header of a saved memory image
 // and reads the rest (at most 65535 bytes) into buffer, then closes it. A
 // file of 7 bytes or fewer sets 62 and leaves buffer empty.
+//   OFFSET  SIZE        DESCRIPTION
+//   0       7           header of the saved image, not read
+//   7       <= 65535    the image, returned as it stands
 void LoadImageFile(std::string_view name, std::vector<std::uint8_t>& buffer);
 
 // The operating system version as major x 100 + minor, always below 1000
