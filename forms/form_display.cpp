@@ -158,9 +158,6 @@ void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, i
   }
 }
 
-// Whether the message box and the loader should use monochrome colours.
-bool MonochromeDisplay() { return MonochromeRequested() || PeekByte(0, 1123) == 180; }
-
 // The open message box: where it is and what it covered.
 struct HelpBox {
   bool open = false;
@@ -313,6 +310,8 @@ std::vector<std::string> SplitHelpText(const std::string& text, int maxLines) {
   }
   return lines;
 }
+
+bool MonochromeDisplay() { return MonochromeRequested() || PeekByte(0, 1123) == 180; }
 
 bool HelpBoxOpen() { return OpenBox().open; }
 

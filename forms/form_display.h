@@ -33,6 +33,10 @@ void ShowFields(int first, int last, const FormValues& values, const FieldDefs& 
 // closes the open box and restores the screen under it.
 void ShowHelpBox(const std::string& text);
 
+// Whether the message box and the loader use monochrome colours: the
+// monochrome switch, or a monochrome display (port byte 0:1123 is 180).
+bool MonochromeDisplay();
+
 // Whether a message box is open.
 bool HelpBoxOpen();
 

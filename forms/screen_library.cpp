@@ -6,7 +6,6 @@
 #include <span>
 
 #include "console/console.h"
-#include "console/display_config.h"
 #include "console/files.h"
 #include "console/video.h"
 #include "forms/byte_order.h"
@@ -356,7 +355,7 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
   error = 0;
 }
 
-int16_t LoaderDisplayMode() { return (MonochromeRequested() || PeekByte(0, 1123) == 180) ? 3 : 0; }
+int16_t LoaderDisplayMode() { return MonochromeDisplay() ? 3 : 0; }
 
 void LoadForm(std::string& libraryName, const std::string& formName, FormValues& values,
               FieldDefs& defs) {
