@@ -65,6 +65,7 @@ void CheckDuplicateKey(const MasterSpec& spec) {
     app.Values[static_cast<size_t>(spec.KeyField)][0].clear();
     app.Action = 1;
     app.Edit.FieldNo = static_cast<int16_t>(spec.KeyField);
+    RefuseFieldValue();
   }
 }
 

@@ -82,14 +82,33 @@ struct RecordScreen {
   SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
   std::function<void()> Print;  // F10, when the screen prints
   // Called after a call of the editor that moved from field `left` to
-  // another field (the field just left); not after F2, F3 or F4 replaced
-  // the form.
+  // another field (the field just left), and before a key of the screen
+  // acts on a field the editor left or packed in that call (see
+  // CheckFieldBeforeKey). A check that refuses the value says so with
+  // RefuseFieldValue.
   std::function<void(int left)> FieldLeft;
 };
 
 // The record-screen loop: calls the editor until Esc, answering the keys
 // of `screen`, then leaves the screen (LeaveScreen).
 void RunRecordScreen(const RecordScreen& screen);
+
+// Said by a field check or lookup that refused the value of the field it
+// checked and sent the editor back to it (a code already on file, a code
+// not on file): the key waiting on the check is not acted on.
+void RefuseFieldValue();
+
+// After each call of the editor on a record screen: the check of the field
+// the editor left (`fieldLeft`), and, when the screen acts on the key just
+// read (`acts`: save, print, retrieve, new, calculator, leave), the check of
+// the current field when the key packed its edited value in place, run as if
+// the field had been left, so that no key gets past a duplicate key or a
+// code lookup. An edit packed in place by a key the screen does not act on
+// is remembered and checked with the next one. Returns false when the check
+// refused the value: the key is then dropped.
+bool CheckFieldBeforeKey(const std::function<void(int left)>& fieldLeft, bool acts);
+// Forgets an edit waiting for its check (a screen starting).
+void ForgetFieldCheck();
 
 // Leaving a screen: "SAVENOW" and the screen's save on its first button
 // when something changed (Action = 1), then FieldNo = 1, Changed = 0, and

@@ -111,6 +111,7 @@ void ReturnToField(int field) {
   if (HasField(field)) app.Values[static_cast<size_t>(field)][0].clear();
   app.Action = kEditPrepare;
   app.Edit.FieldNo = static_cast<int16_t>(field);
+  RefuseFieldValue();
 }
 
 std::string_view TrimBlanksAndNuls(std::string_view s) {
@@ -322,29 +323,28 @@ void PrintDocument(const std::function<void(const FormValues&)>& print) {
 void RunDocumentScreen(const DocumentScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
+  ForgetFieldCheck();
   while (true) {
     EditOnce();
     const int key = app.Edit.KeyCode;
+    const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
+                      key == kKeyF5 || (key == kKeyF10 && screen.Print);
+    // A code typed and not yet looked up is looked up before the key acts;
+    // one not on file keeps the operator in its field and drops the key.
+    if (!CheckFieldBeforeKey(screen.FieldLeft, acts) || !acts) continue;
     if (key == kKeyEsc) break;
-    const int field = app.Edit.FieldNo;
-    const int left = app.Edit.PrevFieldNo;
-    bool replaced = false;
     if (key == kKeyF2) {
       ClearForm();
       if (screen.Numbers != nullptr) PrepareNewDocument(*screen.Numbers);
-      replaced = true;
     } else if (key == kKeyF3) {
       SaveScreenRecord();
-      replaced = true;
     } else if (key == kKeyF4) {
       Retrieve();
-      replaced = true;
     } else if (key == kKeyF5) {
       CalculatorKey();
-    } else if (key == kKeyF10 && screen.Print) {
+    } else if (key == kKeyF10) {
       screen.Print();
     }
-    if (!replaced && field != left && left >= 1 && screen.FieldLeft) screen.FieldLeft(left);
   }
   // Leaving: a save from the question clears the form for nobody, so it takes
   // no number for it.

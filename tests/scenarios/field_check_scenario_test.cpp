@@ -1,0 +1,200 @@
+// A key that saves, prints or leaves pressed while the cursor is still in a
+// code field that was just typed: the field's duplicate check or lookup runs
+// first, as if the field had been left. A refused code keeps the operator in
+// the field and the key does nothing; a found one is copied in before the
+// record is saved or printed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kLabor = 2;
+constexpr int kInvoices = 7;
+const char kProductOnFile[] = "That product code is already on file.";
+const char kNoCustomer[] = "There is no customer with that account.";
+const char kSaveQuestion[] = "Save changes?";
+
+// A product master record as the product screen stores it.
+std::string ProductOnFile(const std::string& code) {
+  return RecordOf("PRODUCT", {{0, Pad(code, 8)}});
+}
+
+// The keys pressed in the product code field right after typing it.
+struct DuplicateCase {
+  const char* Name;
+  std::vector<std::string> Keys;
+};
+
+// Named by its case, so the test's name is the same in every run.
+void PrintTo(const DuplicateCase& c, std::ostream* out) { *out << c.Name; }
+
+class DuplicateKeyInPlace : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(DuplicateKeyInPlace, IsRefusedAndNothingIsSaved) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.Term().RecordFrames(true);
+  s.WriteDataFile("PRODUCT.DB", ProductOnFile("PIPE1"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "PIPE1", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type("PIPE1");
+  for (const std::string& key : GetParam().Keys) {
+    if (key == kEsc) {
+      Escape(s);
+    } else {
+      s.Term().Key(key);
+    }
+  }
+  s.Term().Key(kEnter);  // answers "PRODEXE"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kProductOnFile), 1);
+  EXPECT_FALSE(Showed(s.Term(), kSaveQuestion));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), ProductOnFile("PIPE1"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "PIPE1", 8));
+  // Still on the product screen, back in the emptied code field.
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "PRODUCT");
+  EXPECT_EQ(app.Edit.FieldNo, 1);
+  EXPECT_EQ(s.Cells(4, 18, 8), "        ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DuplicateKeyInPlace,
+    ::testing::Values(DuplicateCase{"SaveKey", {F(3)}},
+                      DuplicateCase{"SaveAfterAKeyTheScreenIgnores", {F(7), F(3)}},
+                      DuplicateCase{"NewRecordKey", {F(2)}},
+                      DuplicateCase{"RetrieveKey", {F(4)}},
+                      DuplicateCase{"LeaveKey", {kEsc}},
+                      DuplicateCase{"CalculatorKey", {F(5)}}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& info) { return info.param.Name; });
+
+TEST(FieldCheckScenario, NewProductCodeSavedInPlaceGetsItsRecordAndIndexEntry) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.WriteDataFile("PRODUCT.DB", ProductOnFile("PIPE1"));
+  s.WriteDataFile("PRODUCT.NDX", Entry(1, "PIPE1", 8));
+  ChooseItem(s, 2, 1);
+  s.Term().Type("PIPE2");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), ProductOnFile("PIPE1") + ProductOnFile("PIPE2"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "PIPE1", 8) + Entry(2, "PIPE2", 8));
+}
+
+void WriteCustomer(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+}
+
+TEST(FieldCheckScenario, LaborEntrySavedFromTheAccountFieldTakesTheCustomerBlock) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  OpenTransaction(s, kLabor);
+  s.Term().Key(kEnter);  // past field 1
+  s.Term().Type("C100");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string entries = s.ReadDataFile("LABEXP.DB");
+  ASSERT_EQ(entries.size(), EmptyRecord(DefsOf("LABEXP")).size());
+  EXPECT_NE(entries.find("C100"), std::string::npos);
+  EXPECT_NE(entries.find("Harbor Lofts"), std::string::npos);
+  EXPECT_NE(entries.find("12 Dock Street"), std::string::npos);
+}
+
+TEST(FieldCheckScenario, LaborAccountNotOnFileStopsTheSaveAndKeepsTheCursorThere) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.Term().RecordFrames(true);
+  WriteCustomer(s);
+  OpenTransaction(s, kLabor);
+  s.Term().Key(kEnter);
+  s.Term().Type("C999");
+  s.Term().Key(F(3));
+  s.Term().Key(kEnter);  // answers "NOCUST"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
+  EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), "");
+  const AppState& app = App();
+  EXPECT_EQ(app.FormName, "LABEXP");
+  EXPECT_EQ(app.Edit.FieldNo, 2);
+  EXPECT_EQ(app.Values[2][0], std::string(8, ' '));
+}
+
+TEST(FieldCheckScenario, InvoicePrintedFromTheAccountFieldCarriesTheCustomer) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type("C100");
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  EXPECT_NE(invoices.find("Harbor Lofts"), std::string::npos);
+  EXPECT_NE(s.ReadDataFile("LPT1.PRN").find("Harbor Lofts"), std::string::npos);
+}
+
+TEST(FieldCheckScenario, InvoiceLeftFromAnUnknownAccountStaysOnTheScreen) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.Term().RecordFrames(true);
+  WriteCustomer(s);
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C999");
+  Escape(s);
+  s.Term().Key(kEnter);  // answers "NOCUST"
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
+  EXPECT_FALSE(Showed(s.Term(), kSaveQuestion));
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
+  EXPECT_EQ(App().FormName, "INVOI");
+  EXPECT_EQ(App().Edit.FieldNo, 3);
+}
+
+TEST(FieldCheckScenario, InvoiceLineSavedFromTheProductFieldTakesDescriptionAndPrice) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  MasterBuilder products;
+  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
+  products.Write(s, "PRODUCT");
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+  s.Term().Type("NAILS");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  const FieldDefs defs = DefsOf("INVOI");
+  const auto start = [&defs](int field) {
+    return static_cast<size_t>(defs[static_cast<size_t>(field)].Start - 1);
+  };
+  EXPECT_EQ(Bytes(invoices, start(18), 5), "NAILS");
+  EXPECT_EQ(Bytes(invoices, start(19), 12), "Box of nails");
+  EXPECT_EQ(DoubleAt(invoices, start(21)), 12.0);
+}
+
+}  // namespace
+}  // namespace warble::scenario
