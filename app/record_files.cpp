@@ -40,7 +40,7 @@ int g_lockFd = -1;
 // Throws the run-time error of the errno a failed call left.
 [[noreturn]] void Fail(const std::string& what, const std::string& name) {
   const int e = errno;
-  throw RuntimeError(RecordErrorOfErrno(e), what + " " + name + " failed");
+  throw RuntimeError(TrapErrorOfErrno(e), what + " " + name + " failed");
 }
 
 OpenFile& FileOf(int fileNo) {
@@ -136,27 +136,6 @@ const IndexSpec* FindIndexSpec(std::string_view formName) {
     if (s.Form == formName) return &s;
   }
   return nullptr;
-}
-
-int RecordErrorOfErrno(int errnoValue) {
-  switch (errnoValue) {
-    case ENOENT: return kErrFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return kErrAccessDenied;
-    case EMFILE:
-    case ENFILE: return kErrTooManyFiles;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return kErrDiskFull;
-    case EIO:
-    case ENXIO:
-    case ENODEV: return kErrDeviceFault;
-    default: return FileErrorOfErrno(errnoValue);
-  }
 }
 
 int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {

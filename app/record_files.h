@@ -49,7 +49,7 @@
 
 namespace warble {
 
-// Error numbers the record files raise (see RecordErrorOfErrno for the rest).
+// Error numbers the record files raise (TrapErrorOfErrno of console/os_file.h for the rest).
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrReadPastEnd = 62;
 inline constexpr int kErrBadRecordNumber = 63;
@@ -80,11 +80,6 @@ struct IndexSpec {
 const std::vector<IndexSpec>& IndexSpecs();
 // The row of IndexSpecs() for a form name (upper case), or nullptr.
 const IndexSpec* FindIndexSpec(std::string_view formName);
-
-// The error number of a host errno value for a file operation: ENOENT 53,
-// EACCES/EPERM/EROFS/EISDIR 75, EMFILE/ENFILE 67, ENOSPC/EDQUOT 61,
-// EIO/ENXIO/ENODEV 25, others the console's file error code.
-int RecordErrorOfErrno(int errnoValue);
 
 // ---- Files by number ------------------------------------------------------
 

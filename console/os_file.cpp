@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "console/files.h"
+
 namespace warble {
 namespace {
 
@@ -216,6 +218,27 @@ int OsFStat(int fd, struct stat* st) {
 int OsStat(const char* path, struct stat* st) {
   if (Faulted(OsOp::Stat)) return -1;
   return ::stat(path, st);
+}
+
+int TrapErrorOfErrno(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT: return 53;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 75;
+    case EMFILE:
+    case ENFILE: return 67;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return 61;
+    case EIO:
+    case ENXIO:
+    case ENODEV: return 25;
+    default: return FileErrorOfErrno(errnoValue);
+  }
 }
 
 }  // namespace warble

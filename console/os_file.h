@@ -2,7 +2,8 @@
 // files: open, read/write (sequential and at offsets), seek, size, sync,
 // truncate, close, stat. Every call returns what the system call returns and
 // leaves errno set on failure; reads and writes retry after EINTR and the
-// *Full/*All forms loop over short transfers. Relies on POSIX.
+// *Full/*All forms loop over short transfers. Also the error trap's number
+// for a failed call's errno. Relies on POSIX and console/files.h's codes.
 //
 // Tests make the system fail through a fault hook: OsInjectFault makes the
 // nth next call of one kind of operation fail with a chosen errno, and
@@ -31,6 +32,12 @@ void OsInjectFault(OsOp op, int nth, int errorNumber);
 void OsLimitWrites(std::int64_t bytes, int errorNumber = 28 /* ENOSPC */);
 // Removes every pending fault and the write limit.
 void OsClearFaults();
+
+// The error number the error trap shows for the errno a failed file call
+// left: ENOENT 53, EACCES/EPERM/EROFS/EISDIR 75, EMFILE/ENFILE 67 (too many
+// files), ENOSPC/EDQUOT 61, EIO/ENXIO/ENODEV 25 (device fault), anything
+// else the file error code of FileErrorOfErrno (console/files.h).
+int TrapErrorOfErrno(int errnoValue);
 
 // open(2); returns the descriptor or -1.
 int OsOpen(const char* path, int flags, mode_t mode = 0644);

@@ -51,7 +51,7 @@ class ReportFile {
     // A read-only file can still be listed.
     if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
       fd_ = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw RuntimeError(FileErrorOfErrno(errno), "cannot open " + path);
+    if (fd_ < 0) throw RuntimeError(TrapErrorOfErrno(errno), "cannot open " + path);
     struct stat st {};
     if (OsFStat(fd_, &st) != 0) Fail();
     count_ = static_cast<int64_t>(st.st_size) / length_;
@@ -80,7 +80,7 @@ class ReportFile {
   }
 
  private:
-  [[noreturn]] void Fail() const { throw RuntimeError(FileErrorOfErrno(errno), "report file"); }
+  [[noreturn]] void Fail() const { throw RuntimeError(TrapErrorOfErrno(errno), "report file"); }
 
   int fd_ = -1;
   int length_;

@@ -502,5 +502,28 @@ TEST_F(ListingTest, UnreadableDataFileRaisesItsErrorAndAbandonsTheJob) {
   EXPECT_FALSE(PrinterJobOpen());
 }
 
+// A data file that fails under the report raises the error trap's number
+// for the failure, not the console's file code.
+TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
+  struct Case {
+    OsOp op;
+    int err;
+    int number;
+  };
+  for (const Case& c :
+       {Case{OsOp::Read, EIO, 25}, Case{OsOp::Open, EMFILE, 67}, Case{OsOp::Open, ENFILE, 67}}) {
+    WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
+    OsInjectFault(c.op, 1, c.err);
+    try {
+      PrintMarkupListing("MARKUP");
+      ADD_FAILURE() << "no error for errno " << c.err;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), c.number) << "errno " << c.err;
+    }
+    OsClearFaults();
+    EXPECT_FALSE(PrinterJobOpen());
+  }
+}
+
 }  // namespace
 }  // namespace warble
