@@ -314,6 +314,20 @@ TEST_F(MasterScreenScenario, LeavingWithChangesAsksAndSavesWithTheIndexOnYes) {
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), Entry(1, "DRY", 4));
 }
 
+TEST_F(MasterScreenScenario, SaveQuestionSaysWhatEscDoesAndEscDiscards) {
+  ChooseItem(s, 2, 7);
+  s.Term().Type("DRY");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEsc);
+  s.Term().Pause(2);
+  s.Term().Key(kEsc);  // answers the question
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
+  EXPECT_TRUE(Showed(s.Term(), "[ Esc - Discard ]"));
+  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"), "");
+  EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
+}
+
 TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
   ChooseItem(s, 2, 5);
   s.Term().Key(kEnter);
