@@ -47,6 +47,13 @@ std::string& DataRecord() {
   return record;
 }
 
+// Shows every field of a saved document's values on the running form.
+void ShowSavedDocument(const FormValues& saved) {
+  const AppState& app = App();
+  const int last = std::min<int>(LastFieldIndex(app.Defs), static_cast<int>(saved.size()) - 1);
+  if (last >= 1) ShowFields(1, last, saved, app.Defs);
+}
+
 }  // namespace
 
 std::string FitToField(std::string_view text, int field) {
@@ -302,6 +309,10 @@ void PrintDocument(const std::function<void(const FormValues&)>& print) {
     g_lastSaved = 0;
     SaveScreenRecord();
     const int32_t savedAs = g_lastSaved;
+    // The save has put the next document's number into the form already;
+    // until the printing is over the screen shows the document it prints,
+    // which is also the one that stays there when the printer fails.
+    if (savedAs >= 1) ShowSavedDocument(printed);
     try {
       print(printed);
     } catch (const RuntimeError& error) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "console/screen.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/transaction_data.h"
 
@@ -170,6 +171,36 @@ TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) 
   EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
   EXPECT_EQ(app.RecNo, 1);
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+}
+
+TEST(DocumentScenario, PrinterFaultFormStandsOverTheSavedInvoiceNumberAndPromisesNoLoss) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.Term().RecordFrames(true);
+  ScopedEnv printer("WARBLE_PRINTER", "|false");
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  s.Term().Key(kEnter);  // the error form's button
+  EXPECT_FALSE(s.Run());
+  int withForm = 0;
+  for (const Screen& frame : s.Term().Frames()) {
+    const std::string text = DumpScreen(frame);
+    if (text.find("Device not ready") == std::string::npos) continue;
+    ++withForm;
+    // Behind the form: the number of the invoice that was saved and stays.
+    EXPECT_EQ(CellText(frame, 3, 14, 10), Number10("1001"));
+    // The invoice is on file and stays on screen: the form tells the
+    // operator to go on, and says nothing of work lost.
+    EXPECT_NE(text.find("Press Enter to go on"), std::string::npos);
+    EXPECT_EQ(text.find("not saved"), std::string::npos);
+    EXPECT_EQ(text.find("return to the menu"), std::string::npos);
+  }
+  EXPECT_GT(withForm, 0);
+  EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
 }
 
 TEST(DocumentScenario, CustomerFillsBillToAndShipToBlocks) {
