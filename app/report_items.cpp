@@ -1,27 +1,20 @@
-// The Reports menu's items and the documents' printing with the error form.
+// The Reports menu's items.
 #include "app/report_items.h"
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/error_trap.h"
 #include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
-#include "console/error.h"
-#include "console/printer.h"
 #include "console/text.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
-#include "reports/documents.h"
 #include "reports/listings.h"
 
 namespace warble {
 
 namespace {
-
-// Whether an error number is a printer fault (device fault, out of paper).
-bool IsPrinterFault(int number) { return number == 25 || number == 27; }
 
 // The trimmed screen text of field n of the running form ("" when absent).
 // A date field still being typed in when F10 came has not been tidied by
@@ -88,30 +81,6 @@ void RegisterReportItems() {
   RegisterMenuRoutine(5, 5, [] { RunListingItem("PRODUCT", PrintProductListing); });
   RegisterMenuRoutine(5, 6, [] { RunListingItem("MARKUP", PrintMarkupListing); });
   RegisterMenuRoutine(5, 7, [] { RunListingItem("WORKMAN", PrintWorkmanCompListing); });
-}
-
-bool PrintKeepingEntry(const std::function<void()>& print) {
-  try {
-    print();
-    return true;
-  } catch (const RuntimeError& error) {
-    if (!IsPrinterFault(error.Number())) throw;
-    // The document is on file already; a printer that fails costs the
-    // printout, not the entry on screen.
-    PrinterAbortJob();
-    AppendErrorLog(error.Number());
-    PickForm(App().LibraryName, ErrorFormFor(error.Number()));
-    App().Action = kEditPrepare;
-    return false;
-  }
-}
-
-bool PrintInvoiceKeepingEntry(const FormValues& values) {
-  return PrintKeepingEntry([&values] { PrintInvoice(values); });
-}
-
-bool PrintPurchaseOrderKeepingEntry(const FormValues& values) {
-  return PrintKeepingEntry([&values] { PrintPurchaseOrder(values); });
 }
 
 }  // namespace warble

@@ -1,20 +1,17 @@
-// The Reports menu's items and the printing of the document screens. A
-// listing item asks the print question "PRINTRE" over the background screen
-// and prints its listing on the first button; the two expense items then take
-// the job and the date range on their parameter form ("LABEXPRE",
-// "MATEXPRE"), where F10 prints once and closes the form, and Esc leaves
-// without printing. A printer fault during a listing goes on to the error
-// trap (25 or 27). The document screens print through PrintKeepingEntry,
-// which shows and logs a printer fault itself so the entry on screen stays.
-// Relies on the listings and documents (reports/), the task frame and
-// PickForm (app/tasks.h), the record screens' ClearForm and editor call
-// (app/record_screen.h), the record files and the error log.
+// The Reports menu's items. A listing item asks the print question
+// "PRINTRE" over the background screen and prints its listing on the first
+// button; the two expense items then take the job and the date range on
+// their parameter form ("LABEXPRE", "MATEXPRE"), where F10 prints once and
+// closes the form, and Esc leaves without printing. A printer fault during a
+// listing goes on to the error trap (25 or 27). (The document screens print
+// through PrintDocument of app/transaction_lookups.h, which keeps the entry
+// on a printer fault.) Relies on the listings (reports/listings.h), the task
+// frame and PickForm (app/tasks.h), the record screens' ClearForm and editor
+// call (app/record_screen.h) and the record files.
 #pragma once
 
 #include <functional>
 #include <string>
-
-#include "forms/field_model.h"
 
 namespace warble {
 
@@ -32,18 +29,5 @@ void RunListingItem(const std::string& reportName,
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
                     const std::function<void(const std::string&, const std::string&,
                                              const std::string&, const std::string&)>& print);
-
-// Runs print. A printer fault (25 or 27) abandons the printout, is logged to
-// ERCODE.DB and its error form shown as the error trap would, and false is
-// returned so the screen goes on with its entry (Action = 1 to repaint);
-// any other run-time error goes on to the trap. True when it printed.
-bool PrintKeepingEntry(const std::function<void()>& print);
-
-// PrintInvoice of values through PrintKeepingEntry. Pass the values as they
-// were before the save when the save clears the form.
-bool PrintInvoiceKeepingEntry(const FormValues& values);
-
-// PrintPurchaseOrder of values through PrintKeepingEntry.
-bool PrintPurchaseOrderKeepingEntry(const FormValues& values);
 
 }  // namespace warble

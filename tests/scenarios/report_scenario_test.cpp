@@ -219,27 +219,31 @@ TEST_F(ReportScenario, FailingPrinterDuringAListingGoesToTheTrapAndTheMenu) {
   EXPECT_FALSE(PrinterJobOpen());
 }
 
-// A document printed from a screen: the printer fails, the error is shown
-// and logged, and the screen's routine goes on with its values untouched.
+// The Transactions menu's purchase order screen, a new order numbered after
+// lastNumber (the number last used), and F10 answered with the print
+// question's first button.
+void PrintNewPurchaseOrder(Scenario& s, const std::string& lastNumber) {
+  s.WriteDataFile("PURCHNO.DB", lastNumber + std::string(10 - lastNumber.size(), ' '));
+  ChooseItem(s, 3, 6);
+  s.Term().Key(F(10));
+  s.Term().Key("Y");
+}
+
+// A document printed from its screen: the printer fails, the error is shown
+// and logged without the error trap, and the screen goes on showing the
+// document it saved before printing.
 TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
   ASSERT_TRUE(s_.HasLibrary());
   ScopedEnv failing("WARBLE_PRINTER", "|cat >/dev/null; exit 1");
   const int trapped = ErrorTrapCount();
-  int printed = -1;
-  bool wentOn = false;
-  FormValues values(62);
-  values[1][0] = "I000042";
-  RegisterMenuRoutine(2, 3, [&] {
-    printed = PrintInvoiceKeepingEntry(values) ? 1 : 0;
-    wentOn = true;
-  });
   s_.Term().RecordFrames(true);
-  ChooseItem(s_, 2, 3);
+  PrintNewPurchaseOrder(s_, "P000041");
   s_.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s_.Run());
-  EXPECT_EQ(printed, 0);
-  EXPECT_TRUE(wentOn);
-  EXPECT_EQ(values[1][0], "I000042");
+  EXPECT_EQ(App().FormName, "PURCH");
+  EXPECT_EQ(App().Values[1][0], "P000042   ");
+  EXPECT_EQ(App().RecNo, 1);
+  EXPECT_EQ(s_.ReadDataFile("PURCH.DB").substr(0, 10), "P000042   ");
   EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
   const std::string log = s_.ReadDataFile("ERCODE.DB");
   ASSERT_EQ(log.size(), 25u);
@@ -250,15 +254,11 @@ TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
 
 TEST_F(ReportScenario, DocumentOnAWorkingPrinterPrintsAndSaysSo) {
   ASSERT_TRUE(s_.HasLibrary());
-  bool printed = false;
-  FormValues values(58);
-  values[1][0] = "P000007";
-  RegisterMenuRoutine(2, 3, [&] { printed = PrintPurchaseOrderKeepingEntry(values); });
-  ChooseItem(s_, 2, 3);
+  PrintNewPurchaseOrder(s_, "P000006");
   EXPECT_FALSE(s_.Run());
-  EXPECT_TRUE(printed);
-  EXPECT_NE(Printed().find("Purchase No:P000007\r\n"), std::string::npos);
+  EXPECT_NE(Printed().find("Purchase No:P000007"), std::string::npos) << Printed();
   EXPECT_EQ(s_.ReadDataFile("ERCODE.DB"), "");
+  EXPECT_FALSE(PrinterJobOpen());
 }
 
 // The shipped invoice and purchase order forms filled to every field's full
