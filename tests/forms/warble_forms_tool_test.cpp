@@ -365,8 +365,16 @@ TEST(FormSourceTest, MalformedSourcesNeverCrash) {
     for (int k = 0; k < 3; ++k) t[next() % t.size()] = static_cast<char>(next() >> 8);
     try {
       FormImage f = ParseFormSource(t, "scrambled.form");
+      // What is read is a whole rectangle, and what is encoded reads back.
+      ASSERT_EQ(f.Chars.size(), static_cast<size_t>(f.Width()) * f.Height()) << n;
+      ASSERT_EQ(f.Attrs.size(), f.Chars.size()) << n;
       std::string qsl, qfl;
       EncodeLibrary({f}, qsl, qfl);
+      const LibraryContents back = DecodeLibrary(qsl, qfl, "s.QSL", "s.QFL");
+      ASSERT_EQ(back.Forms.size(), 1u) << n;
+      EXPECT_EQ(back.Forms[0].Name, f.Name) << n;
+      EXPECT_EQ(back.Forms[0].Chars, f.Chars) << n;
+      EXPECT_EQ(back.Forms[0].Fields.size(), f.Fields.size()) << n;
     } catch (const SourceError&) {
     } catch (const std::invalid_argument&) {  // the writer refusing a form it cannot store
     }
@@ -387,8 +395,14 @@ TEST(FormDumpTest, ScrambledLibrariesAreReadOrRefused) {
     for (int k = 0; k < 4; ++k) victim[next() % victim.size()] = static_cast<char>(next() >> 8);
     try {
       LibraryContents lib = DecodeLibrary(a, b, "s.QSL", "s.QFL");
+      EXPECT_EQ(lib.Forms.size(), few.size()) << n;  // the pair must agree to be read
       CheckLibrary(lib);
-      for (const auto& f : lib.Forms) DumpForm(f, "s.QSL");
+      for (const auto& f : lib.Forms) {
+        // Every form read is a whole rectangle of cells.
+        ASSERT_EQ(f.Chars.size(), static_cast<size_t>(f.Width()) * f.Height()) << n;
+        ASSERT_EQ(f.Attrs.size(), f.Chars.size()) << n;
+        DumpForm(f, "s.QSL");
+      }
     } catch (const SourceError&) {
     }
   }
