@@ -1,7 +1,8 @@
 // Field values in their two views: the screen text of a field and its bytes
 // in the form's data record. PackField checks, tidies and stores a screen
 // text; UnpackFields rebuilds screen texts from the record; FormatNumberField
-// lays a number out in a field's width; ParseNumber reads typed numbers and
+// lays a number out in a field's width; RoundCurrency keeps an amount in the
+// cents it shows; ParseNumber reads typed numbers and
 // NormaliseDate tidies typed dates. Relies on the form model
 // (forms/field_model.h) and the text, number and date primitives of console/.
 #pragma once
