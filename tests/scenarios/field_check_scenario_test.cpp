@@ -71,10 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DuplicateKeyInPlace,
     ::testing::Values(DuplicateCase{"SaveKey", {F(3)}},
                       DuplicateCase{"SaveAfterAKeyTheScreenIgnores", {F(7), F(3)}},
-                      DuplicateCase{"NewRecordKey", {F(2)}},
-                      DuplicateCase{"RetrieveKey", {F(4)}},
-                      DuplicateCase{"LeaveKey", {kEsc}},
-                      DuplicateCase{"CalculatorKey", {F(5)}}),
+                      DuplicateCase{"NewRecordKey", {F(2)}}, DuplicateCase{"RetrieveKey", {F(4)}},
+                      DuplicateCase{"LeaveKey", {kEsc}}, DuplicateCase{"CalculatorKey", {F(5)}}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return info.param.Name; });
 
 TEST(FieldCheckScenario, NewProductCodeSavedInPlaceGetsItsRecordAndIndexEntry) {
