@@ -66,6 +66,19 @@ int LengthOf(long v) { return v < 0 ? 0 : static_cast<int>(v & 0xFF); }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The letter after "M": background or foreground play, or the note style.
+// False for any other letter, which is then read as a command of its own.
+bool SetMode(char letter, MusicState& state) {
+  switch (letter) {
+    case 'B': state.background = true; return true;
+    case 'F': state.background = false; return true;
+    case 'N': state.style = MusicState::Style::Normal; return true;
+    case 'L': state.style = MusicState::Style::Legato; return true;
+    case 'S': state.style = MusicState::Style::Staccato; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::vector<Note> ParseMusic(std::string_view music, MusicState& state) {
@@ -132,31 +145,7 @@ std::vector<Note> ParseMusic(std::string_view music, MusicState& state) {
         if (state.octave < 6) ++state.octave;
         break;
       case 'M':
-        if (i < music.size()) {
-          switch (Upper(music[i])) {
-            case 'B':
-              state.background = true;
-              ++i;
-              break;
-            case 'F':
-              state.background = false;
-              ++i;
-              break;
-            case 'N':
-              state.style = MusicState::Style::Normal;
-              ++i;
-              break;
-            case 'L':
-              state.style = MusicState::Style::Legato;
-              ++i;
-              break;
-            case 'S':
-              state.style = MusicState::Style::Staccato;
-              ++i;
-              break;
-            default: break;
-          }
-        }
+        if (i < music.size() && SetMode(Upper(music[i]), state)) ++i;
         break;
       default: break;  // anything else is not part of the language
     }
