@@ -1,9 +1,9 @@
 // Printer line conventions: control sequences, print formats, column stops.
 #include "console/print_format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace warble {
 
@@ -70,13 +70,18 @@ std::string Digits(double value, int decimals, bool& negative) {
   // Fifteen significant digits are what a double holds for certain; rounding
   // those in decimal, half away from zero, makes 2.675 print as 2.68 (the
   // binary value lies just below it) as a person working it out would.
+  // to_chars gives the correctly rounded digits printf's "%.14e" would,
+  // without its locale and stream overhead.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
   std::string mantissa;
+  mantissa.reserve(16);
   const char* p = buf;
-  for (; *p != '\0' && *p != 'e'; ++p)
+  for (; p != r.ptr && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') mantissa += *p;
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  int exponent = 0;
+  if (p != r.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, exponent);
   const int keep = exponent + 1 + decimals;  // digits of value x 10^decimals
   std::string n;
   if (keep >= static_cast<int>(mantissa.size())) {
