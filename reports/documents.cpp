@@ -3,16 +3,20 @@
 
 #include <string_view>
 
+#include "forms/field_model.h"
 #include "reports/print_job.h"
 
 namespace warble {
 
 namespace {
 
-// Field n's screen text; empty when the form has no such field.
+// Field n's screen text; empty when the form has no such field. An empty
+// date field holds its template ("  -  -20  "), which must not reach paper.
 std::string_view F(const FormValues& values, int n) {
   if (n < 0 || static_cast<size_t>(n) >= values.size()) return {};
-  return values[static_cast<size_t>(n)][0];
+  const std::string_view text = values[static_cast<size_t>(n)][0];
+  if (text == ScreenTemplate(kDateField) || text == ScreenTemplate(kDayFirstDateField)) return {};
+  return text;
 }
 
 // The four headings over the item table, with the separators around them.

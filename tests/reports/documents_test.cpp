@@ -180,6 +180,18 @@ TEST_F(DocumentTest, ShortValueArrayPrintsMissingFieldsEmpty) {
   EXPECT_EQ(printed.substr(printed.size() - 6), kFormFeed + kClosing);
 }
 
+TEST_F(DocumentTest, EmptyDueDatePrintsBlankNotItsTemplate) {
+  FormValues v = Values(61);
+  v[13][0] = "UPS";
+  v[15][0] = "  -  -20  ";  // what an empty date field holds on screen
+  v[16][0] = "PO-77";
+  PrintInvoice(v);
+  const std::string expected_line = Expect().At(1, "UPS").At(50, "PO-77").At(70, "").Line();
+  const std::string printed = Printed();
+  EXPECT_NE(printed.find(expected_line), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("-  -20"), std::string::npos);
+}
+
 TEST_F(DocumentTest, FailingPrinterRaisesDeviceFaultWithNoJobLeftOpen) {
   setenv("WARBLE_PRINTER", "|cat >/dev/null; exit 1", 1);
   try {
