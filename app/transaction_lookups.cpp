@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <utility>
 
 #include "app/app_state.h"
@@ -74,7 +75,15 @@ void PutFieldNumber(int field, double value) {
   AppState& app = App();
   const FieldDef& def = app.Defs[static_cast<size_t>(field)];
   std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
-  FormatNumberField(value, def, text);
+  // A master record's empty number (its stored null value, or bytes that
+  // are no number) is copied as an empty field, not as a huge amount.
+  const bool empty = !std::isfinite(value) || value <= std::bit_cast<double>(kNullDoubleBits);
+  if (empty) {
+    value = std::bit_cast<double>(kNullDoubleBits);
+  } else {
+    value = RoundCurrency(value, def);
+    FormatNumberField(value, def, text);
+  }
   app.Values[static_cast<size_t>(field)][0] = text;
   // The rate's own 8 bytes go in as well, so the record holds the value even
   // before the field is stored from its text.

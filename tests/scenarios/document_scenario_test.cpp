@@ -5,9 +5,11 @@
 // block, and F10 printing, with a printer that fails.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 
 #include "app/app_state.h"
+#include "forms/field_model.h"
 #include "console/screen.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/transaction_data.h"
@@ -253,6 +255,30 @@ TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
   EXPECT_EQ(s.Cells(14, 68, 12), "      $24.00");
   EXPECT_EQ(s.Cells(22, 68, 12), "      $69.00");
   EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 69.0);
+}
+
+TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  MasterBuilder products;
+  products.Add(ProductRecord("BARE", "Unpriced part", std::bit_cast<double>(kNullDoubleBits), 0.0),
+               "BARE", 8);
+  products.Write(s, "PRODUCT");
+  OpenTransaction(s, kInvoices);
+  TypeAccount(s, "C100");
+  ToFirstLine(s);
+  s.Term().Type("BARE");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description as filled in
+  s.Term().Type("3");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(app.Values[19][0], "Unpriced part" + std::string(18, ' '));
+  EXPECT_EQ(app.Values[21][0], std::string(app.Values[21][0].size(), ' '));
+  EXPECT_EQ(s.Cells(22, 68, 12).find('%'), std::string::npos);
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 0.0);
 }
 
 TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
