@@ -6,6 +6,7 @@
 # form feed and closing escape at the end; the menu comes back afterwards.
 # Then the labor expense report: its parameter form takes the job and F10
 # (as the terminal sends it) prints the job's entry once and closes the form.
+# Last the calculator, opened with F5 on a data screen, adds two numbers.
 #   report_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -130,4 +131,26 @@ grep -aqx "E100          Ann Lee                       03-01-1993       \$12.50 
 grep -aqx "                                 Total Labor For Employees ----->      \$12.50 $cr" "$work/labor.out" \
   || fail "no labor total"
 [ "$(grep -ac 'L A B O R' "$work/labor.out")" -eq 1 ] || fail "the labor report printed more than once"
+
+# The calculator on a data screen: F5 on the markup codes adds two numbers
+# on its tape, and Q closes it over the screen it came from.
+wait_for "Reports"
+for _ in 1 2 3; do t send-keys -t w Left; done
+wait_for "│ Markup Codes............ │"
+t send-keys -t w -l "m"
+t send-keys -t w Enter
+wait_for "Markup rate"
+t send-keys -t w F5
+wait_for "F7 for Prin"
+t send-keys -t w -l "12.5+7.5"
+t send-keys -t w Enter
+wait_for "+          7.50"
+wait_for "=         20.00"
+wait_for "(A)nother"
+t send-keys -t w -l "q"
+wait_gone "(A)nother"
+wait_for "Markup rate"
+t send-keys -t w Escape
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+wait_gone "Markup rate"
 echo "ok ($term)"
