@@ -19,41 +19,9 @@ out=$work/printer.out
 mkdir -p "$data"
 
 sock="warble-report-$$"
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-  echo "FAIL ($term): $1" >&2
-  echo "---- screen ----" >&2
-  t capture-pane -p -t w >&2 || true
-  [ -f "$out" ] && { echo "---- printed ----" >&2; od -c "$out" | head -40 >&2; }
-  exit 1
-}
-
-# Polls the screen until it holds the fixed string $1 (about 10 seconds).
-wait_for() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "never saw '$1'"
-}
-
-# Polls until the screen no longer holds $1.
-wait_gone() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    if ! t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "'$1' stayed on screen"
+. "$(dirname "$0")/tmux_lib.sh"
+fail_details() {
+  [ -f "$out" ] && { echo "---- printed ----"; od -c "$out" | head -40; }
 }
 
 # One customer record of 134 bytes: account at 1-8, name at 11-42, address
