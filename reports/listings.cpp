@@ -278,86 +278,104 @@ void PrintEmployeeListing(const std::string& ReportName) {
       NoClosing);
 }
 
-void PrintLaborExpense(const std::string& ReportName, const std::string& job,
-                       const std::string& fromDate, const std::string& toDate) {
-  const ReportShape shape{"L A B O R   E X P E N S E",
-                          28,
-                          68,
-                          {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Labor"}, {70, "Total"}},
-                          kLaborRecordLength};
+namespace {
+
+// Where an expense report finds its detail in a record and how it prints it:
+// the labor and material reports differ only in these.
+struct ExpenseLayout {
+  ReportShape shape;
+  size_t codeFirst, codeLast;  // byte range of the entry's code
+  size_t nameFirst, nameLast;  // byte range of the name printed beside it
+  int dateStop, amountStop;
+  size_t amountAt, totalAt;  // the two doubles printed and added up
+  const char* amountMask;
+  const char* amountTotal;  // closing lines, each a print format
+  const char* costTotal;
+};
+
+// One expense report: the job's entries within the dates, with the sums of
+// exactly the entries printed.
+void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const std::string& job,
+                  const std::string& fromDate, const std::string& toDate) {
   const ExpenseFilter filter(job, fromDate, toDate);
-  double labor = 0;
+  double amount = 0;
   double cost = 0;
   RunReport(
-      ReportName, shape,
+      ReportName, l.shape,
       [&](std::string_view r, PrintWriter& out) {
         const int day = Int16(r, 9);
         if (!filter.Selects(Bytes(r, 1, 8), day)) return;
         // The totals are those of the job's printed entries: a sum over every
         // job under one job's heading would be a wrong figure.
         // An empty amount counts 0, as it does in the calculated fields.
-        labor += Real(r, 231).value_or(0);
-        cost += Real(r, 247).value_or(0);
-        out.Text(TrimBoth(Bytes(r, 179, 186)));
-        out.TextAt(15, TrimBoth(Bytes(r, 187, 218)));
-        out.Stop(45);
+        amount += Real(r, l.amountAt).value_or(0);
+        cost += Real(r, l.totalAt).value_or(0);
+        out.Text(TrimBoth(Bytes(r, l.codeFirst, l.codeLast)));
+        out.TextAt(15, TrimBoth(Bytes(r, l.nameFirst, l.nameLast)));
+        out.Stop(l.dateStop);
         PrintDate(out, day);
-        out.Stop(60);
-        PrintAmount(out, Real(r, 231), "$$###.##");
+        out.Stop(l.amountStop);
+        PrintAmount(out, Real(r, l.amountAt), l.amountMask);
         out.Stop(70);
-        PrintAmount(out, Real(r, 247), "$$###.##");
+        PrintAmount(out, Real(r, l.totalAt), l.amountMask);
         out.EndLine();
       },
       [&](PrintWriter& out) {
         out.EndLine();
         out.Stop(34);
-        out.Number(labor, "Total Labor For Employees ----->  $$#####.## ");
+        out.Number(amount, l.amountTotal);
         out.EndLine();
         out.Stop(34);
-        out.Number(cost, "Total Cost For Employees  ----->  $$#####.## ");
+        out.Number(cost, l.costTotal);
         out.EndLine();
         out.ControlLine(SeparatorLine());
       });
 }
 
+}  // namespace
+
+void PrintLaborExpense(const std::string& ReportName, const std::string& job,
+                       const std::string& fromDate, const std::string& toDate) {
+  static const ExpenseLayout layout{
+      {"L A B O R   E X P E N S E",
+       28,
+       68,
+       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Labor"}, {70, "Total"}},
+       kLaborRecordLength},
+      179,
+      186,
+      187,
+      218,
+      45,
+      60,
+      231,
+      247,
+      "$$###.##",
+      "Total Labor For Employees ----->  $$#####.## ",
+      "Total Cost For Employees  ----->  $$#####.## "};
+  PrintExpense(layout, ReportName, job, fromDate, toDate);
+}
+
 void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
                           const std::string& fromDate, const std::string& toDate) {
-  const ReportShape shape{
-      "M A T E R I A L   E X P E N S E",
-      27,
-      68,
-      {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}},
-      kMaterialRecordLength};
-  const ExpenseFilter filter(job, fromDate, toDate);
-  double material = 0;
-  double cost = 0;
-  RunReport(
-      ReportName, shape,
-      [&](std::string_view r, PrintWriter& out) {
-        const int day = Int16(r, 9);
-        if (!filter.Selects(Bytes(r, 1, 8), day)) return;
-        material += Real(r, 169).value_or(0);
-        cost += Real(r, 181).value_or(0);
-        out.Text(TrimBoth(Bytes(r, 129, 136)));
-        out.TextAt(15, TrimBoth(Bytes(r, 11, 42)));
-        out.Stop(42);
-        PrintDate(out, day);
-        out.Stop(58);
-        PrintAmount(out, Real(r, 169), "$$#####.##");
-        out.Stop(70);
-        PrintAmount(out, Real(r, 181), "$$#####.##");
-        out.EndLine();
-      },
-      [&](PrintWriter& out) {
-        out.EndLine();
-        out.Stop(34);
-        out.Number(material, "Material Cost Without Markup -->  $$#######.## ");
-        out.EndLine();
-        out.Stop(34);
-        out.Number(cost, "Total Material Cost          -->  $$#######.## ");
-        out.EndLine();
-        out.ControlLine(SeparatorLine());
-      });
+  static const ExpenseLayout layout{
+      {"M A T E R I A L   E X P E N S E",
+       27,
+       68,
+       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}},
+       kMaterialRecordLength},
+      129,
+      136,
+      11,
+      42,
+      42,
+      58,
+      169,
+      181,
+      "$$#####.##",
+      "Material Cost Without Markup -->  $$#######.## ",
+      "Total Material Cost          -->  $$#######.## "};
+  PrintExpense(layout, ReportName, job, fromDate, toDate);
 }
 
 void PrintProductListing(const std::string& ReportName) {
