@@ -6,16 +6,13 @@
 // the call sends to the terminal) and cpu_us_per_call (processor time; the
 // wall time of an idle call includes the console's 10 ms wait for input).
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/counting_pty.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "console/display_config.h"
@@ -26,66 +23,8 @@
 namespace {
 
 using namespace warble;
-
-// An 80 x 25 pseudo-terminal with a CursesTerminal on it. Output is small per
-// call, far below what the pseudo-terminal holds, so it is read back after
-// each call without a reader thread.
-class CountingPty {
- public:
-  CountingPty() {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
-    in_ = fdopen(dup(slave_), "r");
-    out_ = fdopen(dup(slave_), "w");
-    terminal = std::make_unique<CursesTerminal>(in_, out_, "xterm-256color");
-    Drain();
-  }
-  ~CountingPty() {
-    terminal.reset();
-    Drain();
-    std::fclose(in_);
-    std::fclose(out_);
-    close(slave_);
-    close(master_);
-  }
-  CountingPty(const CountingPty&) = delete;
-  CountingPty& operator=(const CountingPty&) = delete;
-
-  // Bytes the terminal sent since the last call.
-  size_t Drain() {
-    size_t n = 0;
-    char buf[65536];
-    pollfd p{master_, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t got = read(master_, buf, sizeof buf);
-      if (got <= 0) break;
-      n += static_cast<size_t>(got);
-    }
-    return n;
-  }
-  // Types bytes as the operator's keyboard would.
-  void Type(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      std::abort();
-  }
-
-  std::unique_ptr<CursesTerminal> terminal;
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
-};
-
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
+using bench::CountingPty;
+using bench::CpuSeconds;
 
 // A data screen: a painted panel with eight text fields and a number field.
 struct BenchForm {

@@ -6,10 +6,6 @@
 // keys are handed to the editor directly, as the form editor does. Counters:
 // bytes_per_key and cpu_us_per_key.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_pty.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "console/keys.h"
@@ -26,61 +23,8 @@
 namespace {
 
 using namespace warble;
-
-// An 80 x 25 pseudo-terminal with a CursesTerminal on it; what the terminal
-// writes is read back and counted after each key.
-class Pty {
- public:
-  Pty() {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) std::abort();
-    in_ = fdopen(dup(slave_), "r");
-    out_ = fdopen(dup(slave_), "w");
-    terminal = std::make_unique<CursesTerminal>(in_, out_, "xterm-256color");
-    Drain();
-  }
-  ~Pty() {
-    terminal.reset();
-    Drain();
-    std::fclose(in_);
-    std::fclose(out_);
-    close(slave_);
-    close(master_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-
-  // Bytes the terminal sent since the last call.
-  size_t Drain() {
-    size_t n = 0;
-    char buf[65536];
-    pollfd p{master_, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t got = read(master_, buf, sizeof buf);
-      if (got <= 0) break;
-      n += static_cast<size_t>(got);
-    }
-    return n;
-  }
-
-  std::unique_ptr<CursesTerminal> terminal;
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
-};
-
-// Processor seconds used so far.
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
+using Pty = bench::CountingPty;
 
 // A memo field of 8 rows x 60 columns on a painted form, open on `value`.
 struct MemoSession {
