@@ -75,11 +75,11 @@ int ColourDisplayFor(int adapter, bool monochrome) {
 
 std::string FindLibraryDirectory() { return FindLibraryDirectory(ProgramDirectory()); }
 
-std::string FindLibraryDirectory(const std::string& exe) {
+std::string FindLibraryDirectory(const std::string& programDir) {
   if (HoldsLibrary("")) return {};
-  if (!exe.empty()) {
-    if (HoldsLibrary(exe)) return exe;
-    const std::string share = exe + "/../share/warble";
+  if (!programDir.empty()) {
+    if (HoldsLibrary(programDir)) return programDir;
+    std::string share = programDir + "/../share/warble";
     if (HoldsLibrary(share)) return share;
   }
   return {};
