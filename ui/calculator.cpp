@@ -36,6 +36,17 @@ const std::string kPromptLabel = "\xb5(A)nother / (Q)uit\xc6";
 const std::string kAnotherLabel = "\xcd\xb5 F7 for Printer \xc6\xcd";
 const std::string kTitle = "\xb5 Calculator \xc6";
 
+// The numeric value of the field text: the operator may leave gaps anywhere
+// (cursor keys move over blank cells), so every blank is skipped, not only
+// the leading ones; a blank field is 0.
+double EntryValue(const std::string& entry) {
+  std::string digits;
+  for (char c : entry) {
+    if (c != ' ' && c != '\0') digits += c;
+  }
+  return NumberValue(digits);
+}
+
 // Waits for a key and returns it.
 std::string WaitKey() {
   for (;;) {
@@ -135,7 +146,7 @@ struct Calc {
       int key = 0;
       std::string entry;
       EntryLine(kEntryAttr, key, entry, line, left + 5);
-      operand = NumberValue(entry);
+      operand = EntryValue(entry);
       if (key == kEntryPrinter) {
         TogglePrinting();
         continue;
@@ -217,9 +228,6 @@ struct Calc {
     }
   }
 };
-
-// The numeric value of the field text (blank: 0).
-double EntryValue(const std::string& entry) { return NumberValue(entry); }
 
 }  // namespace
 

@@ -107,6 +107,23 @@ TEST_F(CalculatorTest, EntryAboveTenBillionIsRefusedUntilEdited) {
   EXPECT_EQ(Shown(6, 62, 14), "10000000000.00");
 }
 
+TEST_F(CalculatorTest, BlanksInsideAnEntryAreSkipped) {
+  // "1", Right over a blank cell, "2": the field reads "1 2", which is 12.
+  // A gapped entry over the limit is refused like any other.
+  Term().Type("1");
+  Term().Key(ScanKey(77));
+  Term().Type("2+99999");
+  Term().Key(ScanKey(77));
+  Term().Type("999999=");
+  Term().Key("\b");
+  Term().Type("=");
+  RunUntilScriptEnds();
+  EXPECT_EQ(Shown(4, 62, 14), Num("12.00", 14));
+  EXPECT_GE(Term().Beeps(), 1);
+  EXPECT_EQ(Shown(5, 63, 13), Num("9999999999.00", 13));
+  EXPECT_EQ(Shown(6, 61, 15), "=" + Num("10000000011.00", 14));
+}
+
 TEST_F(CalculatorTest, QuitRestoresScreenAndCursor) {
   Pattern();
   Screen before = CurrentScreen();
