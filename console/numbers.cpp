@@ -80,7 +80,21 @@ std::string NumberText(double value) {
   std::string digits;
   int x = 0;
   Decompose(v, -1, digits, x);
-  if ((x >= 100 || x <= -100) && digits.size() > 16) Decompose(v, 15, digits, x);
+  if ((x >= 100 || x <= -100) && digits.size() > 16) {
+    std::string shortest = digits;
+    const int shortestX = x;
+    Decompose(v, 15, digits, x);
+    // Rounding the top few doubles to 16 digits carries past the largest
+    // double (1.7976931348623157E+308 would become ...316E+308, infinity);
+    // those are cut instead, so the text still reads back as a number.
+    std::string padded = digits;
+    padded.resize(16, '0');
+    if (x == 308 && padded > "1797693134862315") {
+      digits = shortest.substr(0, 16);
+      x = shortestX;
+      while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    }
+  }
   if (x >= -5 && x <= 15) {
     if (x >= 0) {
       const auto intLen = static_cast<std::size_t>(x) + 1;

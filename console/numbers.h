@@ -14,8 +14,10 @@
 //   - plain digits while the decimal exponent x of the value (1 <= |v| / 10^x
 //     < 10) is in -5 .. 15; otherwise "E", a sign and two digits (three when
 //     needed): " 1E+16", " 1.5E-07", " 7.257415615307994E+306". With a
-//     three-digit exponent the digits are cut to 16 so that no text is
+//     three-digit exponent the digits are rounded to 16 so that no text is
 //     longer than 23 characters (the width of a formula's reference slot);
+//     next to the largest double they are cut instead, so the text never
+//     reads back as infinity (" 1.797693134862315E+308");
 //   - infinities and NaN, which no valid calculation produces, are written
 //     " INF", "-INF" and " NAN" and read back as 0.
 // NumberValue reads such texts and anything else a person types: it is the

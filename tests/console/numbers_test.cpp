@@ -107,6 +107,18 @@ TEST(NumbersTest, NumberTextReadsBackExactlyAndFitsASlot) {
   }
   EXPECT_EQ(NumberValue(NumberText(123.456)), 123.456);
   EXPECT_EQ(NumberValue(NumberText(-0.1)), -0.1);
+  // The largest doubles: 16 rounded digits would read back as infinity.
+  double top = std::numeric_limits<double>::max();
+  for (int i = 0; i < 4; ++i, top = std::nextafter(top, 0.0)) {
+    for (const double v : {top, -top}) {
+      const std::string text = NumberText(v);
+      const double back = NumberValue(text);
+      ASSERT_TRUE(std::isfinite(back)) << text;
+      EXPECT_LE(text.size(), 23U) << text;
+      EXPECT_NEAR(back / v, 1.0, 1e-15) << text;
+    }
+  }
+  EXPECT_EQ(NumberText(std::numeric_limits<double>::max()), " 1.797693134862315E+308");
 }
 
 TEST(NumbersTest, NumberValueTable) {
