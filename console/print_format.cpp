@@ -152,7 +152,12 @@ void PrintWriter::Stop(int n) {
 }
 
 void PrintWriter::Text(std::string_view text) {
-  out_.append(text);
+  // Stored texts may hold any byte; a control byte among them would reach the
+  // printer as a command (an Esc in a name), so each prints as a blank.
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    out_ += b < 32 || b == 127 ? ' ' : c;
+  }
   column_ += static_cast<int>(text.size());
 }
 

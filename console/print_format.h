@@ -41,7 +41,8 @@ class PrintWriter {
   // Moves the print position to column n (1-based) by blanks; when the
   // position is already past n, ends the line and fills the new one to n.
   void Stop(int n);
-  // Prints text in full from the print position.
+  // Prints text in full from the print position; every control byte (below
+  // 32, and 127) prints as a blank. Only ControlLine and EndLine send them.
   void Text(std::string_view text);
   // Prints value through a print format (FormatForPrint).
   void Number(double value, std::string_view format);

@@ -84,6 +84,21 @@ TEST_F(ListingTest, CustomerLinesAndLongNamePushingTheAddress) {
   EXPECT_EQ(Printed(), expected);
 }
 
+TEST_F(ListingTest, ControlBytesInStoredTextsPrintAsBlanks) {
+  // An Esc, a form feed and a CR stored in a name would drive the printer.
+  WriteFile("WBCUST.DB",
+            {Customer("A\x1b" "1", "Bad\x1b" "E\x0cName\r\x7f", "Addr\x07", "1112223333")});
+  PrintCustomerListing("WBCUST");
+  EXPECT_EQ(Printed(), CustomerHead() +
+                           Expect()
+                               .At(3, "A 1     ")
+                               .At(15, "Bad E Name  ")
+                               .At(35, "Addr ")
+                               .At(65, "(111) 222-3333")
+                               .Line() +
+                           End());
+}
+
 TEST_F(ListingTest, TornLastRecordIsNotPrinted) {
   const std::string whole = Customer("A1", "One", "Addr", "1112223333").Bytes();
   dir_.Write("WBCUST.DB", whole + whole.substr(0, 50));

@@ -82,5 +82,18 @@ TEST(PrintWriter, ControlLinesEndAnUnfinishedLine) {
   EXPECT_EQ(SeparatorLine(), std::string(80, '\xc4') + "\r\n");
 }
 
+TEST(PrintWriter, ControlBytesInTextPrintAsBlanks) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  PrintWriter w;
+  w.Text(all);
+  w.Text("\x1b" "E");
+  w.TextAt(300, "x");
+  const std::string out = w.Take();
+  std::string expected = std::string(32, ' ');
+  for (int b = 32; b < 256; ++b) expected += b == 127 ? ' ' : static_cast<char>(b);
+  EXPECT_EQ(out, expected + " E" + std::string(300 - 259, ' ') + "x");
+}
+
 }  // namespace
 }  // namespace warble
