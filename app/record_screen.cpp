@@ -44,6 +44,9 @@ bool ScreenActsOn(const RecordScreen& screen, int key) {
   }
 }
 
+// The button of "SAVENOW" that throws the changes away.
+constexpr int16_t kSaveQuestionDiscard = 2;
+
 // Printer faults the calculator's tape reports: device fault, out of paper.
 bool IsTapeFault(int number) { return number == 25 || number == 27; }
 
@@ -61,8 +64,8 @@ void SaveScreenRecord() {
   }
 }
 
-void ClearForm() {
-  AskSave();
+bool ClearForm() {
+  if (!AskSave()) return false;
   AppState& app = App();
   const int16_t n = LastFieldIndex(app.Defs);
   for (int i = 1; i <= n && i < static_cast<int>(app.Values.size()); ++i) {
@@ -72,14 +75,20 @@ void ClearForm() {
   app.Action = kEditPrepare;
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
+  return true;
 }
 
-void AskSave() {
+bool AskSave() {
   AppState& app = App();
-  if (app.Edit.Changed == 0) return;
+  if (app.Edit.Changed == 0) return true;
   const int16_t answer = PickForm(app.LibraryName, "SAVENOW");
-  if (answer == 1) SaveScreenRecord();
   app.Action = kEditPrepare;
+  if (answer == 1) {
+    SaveScreenRecord();
+    return true;
+  }
+  // Esc says the question came by mistake: the entry stays as it is.
+  return answer == kSaveQuestionDiscard;
 }
 
 void SaveNew() {
@@ -104,7 +113,7 @@ int32_t RecordNumberOf(std::string_view answer) {
 }
 
 void Retrieve() {
-  AskSave();
+  if (!AskSave()) return;
   AppState& app = App();
   if (app.RecCount == 0) {
     ShowMessageForm("NORECS");
@@ -226,7 +235,10 @@ void RunRecordScreen(const RecordScreen& screen) {
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
     if (!CheckFieldBeforeKey(screen.FieldLeft, acts) || !acts) continue;
-    if (key == kKeyEsc) break;
+    if (key == kKeyEsc) {
+      if (AskSave()) break;
+      continue;
+    }
     if (key == kKeyF2) {
       ClearForm();
     } else if (key == kKeyF3) {
@@ -244,10 +256,6 @@ void RunRecordScreen(const RecordScreen& screen) {
 
 void LeaveScreen() {
   AppState& app = App();
-  if (app.Edit.Changed != 0) {
-    if (PickForm(app.LibraryName, "SAVENOW") == 1) SaveScreenRecord();
-    app.Action = kEditPrepare;
-  }
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
   SetScreenSave(nullptr);

@@ -36,11 +36,15 @@ void SetScreenSave(SaveRoutine save);
 void SaveScreenRecord();
 
 // Empties every field's text, RecNo = RecCount + 1, Action = 1, FieldNo = 1,
-// Changed = 0; asks "SAVENOW" first when something changed.
-void ClearForm();
-// When Changed is set, asks "SAVENOW" and saves on the first button (the
-// save clears the form); Action = 1 either way. Nothing when unchanged.
-void AskSave();
+// Changed = 0; asks "SAVENOW" first when something changed. Returns false,
+// clearing nothing, when the operator went back to the entry instead.
+bool ClearForm();
+// When Changed is set, asks "SAVENOW": the first button saves (the save
+// clears the form), the second throws the changes away, any other (Esc)
+// goes back to the entry as it is; Action = 1 in every case. Returns
+// whether the caller may go on with what it was about to do: false only
+// when the operator went back. Nothing is asked when unchanged.
+bool AskSave();
 // Writes the form's record as RecNo (appending a new record), raises
 // RecCount, Changed = 0, ClearForm, FieldNo = 1.
 void SaveNew();
@@ -90,7 +94,8 @@ struct RecordScreen {
 };
 
 // The record-screen loop: calls the editor until Esc, answering the keys
-// of `screen`, then leaves the screen (LeaveScreen).
+// of `screen`; Esc asks the save question (AskSave) and leaves the screen
+// (LeaveScreen) unless the operator goes back to the entry.
 void RunRecordScreen(const RecordScreen& screen);
 
 // Said by a field check or lookup that refused the value of the field it
@@ -110,9 +115,8 @@ bool CheckFieldBeforeKey(const std::function<void(int left)>& fieldLeft, bool ac
 // Forgets an edit waiting for its check (a screen starting).
 void ForgetFieldCheck();
 
-// Leaving a screen: "SAVENOW" and the screen's save on its first button
-// when something changed (Action = 1), then FieldNo = 1, Changed = 0, and
-// every file closed.
+// Leaving a screen, once AskSave has let the operator go: FieldNo = 1,
+// Changed = 0, and every file closed.
 void LeaveScreen();
 
 }  // namespace warble

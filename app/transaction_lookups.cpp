@@ -55,6 +55,18 @@ void ShowSavedDocument(const FormValues& saved) {
   if (last >= 1) ShowFields(1, last, saved, app.Defs);
 }
 
+// The save question of a numbered screen being left; a save it makes (or an
+// error it raises) must not leave the flag set for the next screen.
+bool AskLeaving() {
+  struct LeavingFlag {
+    LeavingFlag() { g_leaving = true; }
+    ~LeavingFlag() { g_leaving = false; }
+    LeavingFlag(const LeavingFlag&) = delete;
+    LeavingFlag& operator=(const LeavingFlag&) = delete;
+  } leaving;
+  return AskSave();
+}
+
 }  // namespace
 
 std::string FitToField(std::string_view text, int field) {
@@ -352,10 +364,14 @@ void RunDocumentScreen(const DocumentScreen& screen) {
     // A code typed and not yet looked up is looked up before the key acts;
     // one not on file keeps the operator in its field and drops the key.
     if (!CheckFieldBeforeKey(screen.FieldLeft, acts) || !acts) continue;
-    if (key == kKeyEsc) break;
+    if (key == kKeyEsc) {
+      // A save from the question clears the form for nobody, so it takes no
+      // number for it.
+      if (AskLeaving()) break;
+      continue;
+    }
     if (key == kKeyF2) {
-      ClearForm();
-      if (screen.Numbers != nullptr) PrepareNewDocument(*screen.Numbers);
+      if (ClearForm() && screen.Numbers != nullptr) PrepareNewDocument(*screen.Numbers);
     } else if (key == kKeyF3) {
       SaveScreenRecord();
     } else if (key == kKeyF4) {
@@ -366,14 +382,6 @@ void RunDocumentScreen(const DocumentScreen& screen) {
       screen.Print();
     }
   }
-  // Leaving: a save from the question clears the form for nobody, so it takes
-  // no number for it.
-  struct LeavingFlag {
-    LeavingFlag() { g_leaving = true; }
-    ~LeavingFlag() { g_leaving = false; }
-    LeavingFlag(const LeavingFlag&) = delete;
-    LeavingFlag& operator=(const LeavingFlag&) = delete;
-  } leaving;
   LeaveScreen();
 }
 

@@ -1008,6 +1008,18 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
 
   // Step 4: key number.
   st.KeyCode = static_cast<int16_t>(KeyNumber(key));
+  // The first key after a message box (help, or why a value was refused)
+  // opened closes it. Esc or Enter then only answered the box and go no
+  // further, so reading the help never also leaves the field or the screen;
+  // any other key goes on to do its work.
+  if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode &&
+      (e.helpOpen || HelpBoxOpen())) {
+    CloseHelp();
+    if (st.KeyCode == kEsc || st.KeyCode == kEnter) {
+      st.KeyCode = 0;
+      return;
+    }
+  }
   const FieldDef& cur = Defs[static_cast<size_t>(st.FieldNo)];
   if (st.KeyCode == kEnter && cur.FieldType == kButtonField) {
     st.KeyCode = cur.Extra;

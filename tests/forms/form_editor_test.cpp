@@ -586,6 +586,30 @@ TEST_F(FormEditorTest, F1ShowsTheHelpTextOrSaysThereIsNone) {
   EXPECT_FALSE(ScreenHas("No help for this field."));
 }
 
+TEST_F(FormEditorTest, EscOrEnterOnAnOpenBoxOnlyClosesIt) {
+  // The help box, and the box saying why a value was refused.
+  for (const char* closer : {"\x1b", "\r"}) {
+    SCOPED_TRACE(closer[0] == '\r' ? "Enter" : "Esc");
+    Load({NumberForm()});
+    Call();
+    Press(kF1);
+    Press(closer);
+    EXPECT_EQ(st.KeyCode, 0);
+    EXPECT_EQ(st.FieldNo, 1);
+    EXPECT_FALSE(HelpBoxOpen());
+    TypeKeys("1200");
+    Press("\t");
+    EXPECT_TRUE(HelpBoxOpen());
+    Press(closer);
+    EXPECT_EQ(st.KeyCode, 0);
+    EXPECT_EQ(st.FieldNo, 1);
+    EXPECT_FALSE(HelpBoxOpen());
+    // With the box gone the key is the form's again.
+    Press(closer);
+    EXPECT_EQ(st.KeyCode, closer[0]);
+  }
+}
+
 LibraryForm ProtectedForm() {
   LibraryForm f = SimpleForm("PROT");
   FieldDef a = Field(kTextField, 3, 5, 10, "A");

@@ -314,18 +314,66 @@ TEST_F(MasterScreenScenario, LeavingWithChangesAsksAndSavesWithTheIndexOnYes) {
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), Entry(1, "DRY", 4));
 }
 
-TEST_F(MasterScreenScenario, SaveQuestionSaysWhatEscDoesAndEscDiscards) {
-  ChooseItem(s, 2, 7);
-  s.Term().Type("DRY");
+TEST_F(MasterScreenScenario, SaveQuestionOnLeavingYesSavesNoDiscardsEscGoesBack) {
+  struct Case {
+    const char* answer;
+    bool saved;
+    bool left;  // the screen was left
+  };
+  for (const Case& c : {Case{"Y", true, true}, Case{"N", false, true}, Case{kEsc, true, false}}) {
+    SCOPED_TRACE(c.answer);
+    Scenario t;
+    t.Term().RecordFrames(true);
+    ChooseItem(t, 2, 1);
+    t.Term().Type("AB");
+    t.Term().Key(kEnter);
+    t.Term().Type("Claw hammer");
+    t.Term().Key(kEsc);
+    t.Term().Pause(2);
+    t.Term().Key(c.answer);
+    // Back on the screen the entry is as it was, and F3 saves it; a screen
+    // left has the menu take the key.
+    t.Term().Key(F(3));
+    EXPECT_FALSE(t.Run());
+    EXPECT_EQ(Appearances(t.Term(), kSaveQuestion), 1);
+    EXPECT_TRUE(Showed(t.Term(), "[ Esc - Go back ]"));
+    EXPECT_EQ(t.ReadDataFile("PRODUCT.DB"), c.saved ? Product("AB", "Claw hammer") : "");
+    EXPECT_EQ(t.ReadDataFile("PRODUCT.NDX"), c.saved ? Entry(1, "AB", 8) : "");
+    EXPECT_EQ(t.Cells(1, 69, 12) == "Product File", !c.left);
+  }
+}
+
+TEST_F(MasterScreenScenario, EscOnTheSaveQuestionOfNewOrRetrieveKeepsTheEntry) {
+  FiveProducts(s);
+  const std::string before = s.ReadDataFile("PRODUCT.DB");
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
   s.Term().Key(kEnter);
-  s.Term().Key(kEsc);
+  s.Term().Key(F(2));
   s.Term().Pause(2);
-  s.Term().Key(kEsc);  // answers the question
+  s.Term().Key(kEsc);  // back: nothing is cleared
+  s.Term().Key(F(4));
+  s.Term().Pause(2);
+  s.Term().Key(kEsc);  // back: nothing is retrieved
+  s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
-  EXPECT_TRUE(Showed(s.Term(), "[ Esc - Discard ]"));
-  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"), "");
-  EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
+  EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 2);
+  EXPECT_FALSE(Showed(s.Term(), kRetrievePrompt));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), before + Product("AB"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX").substr(5 * 12), Entry(6, "AB", 8));
+}
+
+TEST_F(MasterScreenScenario, EscClosingTheHelpBoxDoesNotLeaveTheScreen) {
+  ChooseItem(s, 2, 1);
+  s.Term().Type("AB");
+  s.Term().Key(F(1));
+  s.Term().Pause(2);
+  s.Term().Key(kEsc);  // closes the help, and only that
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), kSaveQuestion));
+  EXPECT_EQ(s.Cells(1, 69, 12), "Product File");
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), Product("AB"));
 }
 
 TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
