@@ -37,8 +37,12 @@ constexpr HelpEntry kHelpEntries[] = {
      "Down arrow keys to move from item to item.  Once your selection has been hi-lited, press "
      "the Enter key to confirm the choice and continue.  "},
     {1, 1, "This Will Go to the Company Id File Enter Your company Name"},
-    {1, 2, "This Will Backup Data Files to Drive A:\\"},
-    {1, 3, "This Will Restore Data Files From Drive A:\\"},
+    {1, 2,
+     "This Will Copy the Data Files Into a New Dated Backup Folder Under $WARBLE_BACKUP "
+     "(~/warble-backup When It Is Not Set)"},
+    {1, 3,
+     "This Will List the Backup Folders Under $WARBLE_BACKUP (~/warble-backup When It Is Not "
+     "Set) and Copy the One You Choose Back Over the Data Files"},
     {1, 4, "This Will Shell Out to Dos"},
     {1, 5, "This Will Quit Program"},
     {2, 1, "This Will Go To The Product Entry Screen Enter Your Products"},

@@ -173,7 +173,7 @@ int RunShell() {
 
 // Keeps a failed command's output readable until the operator presses Enter.
 void WaitForEnter(int status) {
-  std::printf("\n[exit status %d] Press Enter to return.", status);
+  std::printf("\n[exit status %d] Press Enter to return to Warble Ledger.", status);
   std::fflush(stdout);
   // Only a terminal can answer; without one there is nobody to wait for.
   if (::isatty(0) == 0) {

@@ -48,14 +48,18 @@ class CommandsTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(base_); }
 
   // Runs the installed command `name` in the data directory with `input` on
-  // its standard input.
+  // its standard input. With `thenRead`, a second reader on the same input
+  // runs after it and prints the line it got as "[next: ...]", which shows
+  // how much of the input the command took.
   Result Run(const std::string& name, const std::string& input = "",
-             const std::string& root = "") {
+             const std::string& root = "", bool thenRead = false) {
     WriteAll(base_ / "input", input);
-    const std::string cmd = "cd '" + data_.string() + "' && WARBLE_BACKUP='" +
-                            (root.empty() ? root_.string() : root) + "' sh '" +
-                            WARBLE_BUILD_DIR + "/" + name + "' < '" + (base_ / "input").string() +
-                            "' > '" + (base_ / "output").string() + "' 2>&1";
+    std::string run = "sh '" + std::string(WARBLE_BUILD_DIR) + "/" + name + "'";
+    if (thenRead) run = "{ " + run + "; s=$?; read -r next; echo \"[next: $next]\"; exit $s; }";
+    const std::string cmd = "cd '" + data_.string() + "' && export WARBLE_BACKUP='" +
+                            (root.empty() ? root_.string() : root) + "' && " + run + " < '" +
+                            (base_ / "input").string() + "' > '" + (base_ / "output").string() +
+                            "' 2>&1";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(base_ / "output")};
   }
@@ -97,6 +101,30 @@ TEST_F(CommandsTest, BackupCopiesEveryDataFileByteForByte) {
   // A second backup in the same second gets a folder of its own.
   EXPECT_EQ(Run("BUA").status, 0);
   EXPECT_EQ(Backups().size(), 2U);
+}
+
+TEST_F(CommandsTest, FinishedBackupAndRestoreWaitForEnter) {
+  // The result stays up until Enter: each run takes exactly the one line
+  // after its answers, and the next reader gets the line after that.
+  WriteAll(data_ / "WBCUST.DB", "x");
+  const struct {
+    const char* command;
+    const char* input;
+    const char* result;
+  } cases[] = {
+      {"BUA", "\nafter\n", "Backed up 1 data files into "},
+      {"REA", "1\ny\n\nafter\n", "Restored 1 data files from "},
+      {"REA", "\n\nafter\n", "Nothing restored."},
+      {"REA", "1\nn\n\nafter\n", "Nothing restored."},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.command, c.input, "", true);
+    EXPECT_EQ(r.status, 0) << c.command << r.output;
+    const size_t at = r.output.find(c.result);
+    ASSERT_NE(at, std::string::npos) << c.command << r.output;
+    const std::string last = r.output.substr(r.output.find('\n', at));
+    EXPECT_EQ(last, "\n\nPress Enter to return to Warble Ledger.[next: after]\n") << c.command;
+  }
 }
 
 TEST_F(CommandsTest, BackupFailuresSayWhyAndExitNonZero) {

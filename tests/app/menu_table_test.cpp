@@ -52,7 +52,14 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
 TEST(MenuTable, HelpTexts) {
   const HelpTable help = BuildHelpText();
   EXPECT_EQ(HelpFor(help, 1, 4), "This Will Go to Invoice Next Numbers");
-  EXPECT_EQ(HelpFor(help, 2, 1), "This Will Backup Data Files to Drive A:\\");
+  // Backup and Restore say where the backups are kept on this machine.
+  for (const int item : {2, 3}) {
+    const std::string& line = HelpFor(help, item, 1);
+    EXPECT_NE(line.find("Backup Folder"), std::string::npos) << line;
+    EXPECT_NE(line.find("$WARBLE_BACKUP (~/warble-backup When It Is Not Set)"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("Drive"), std::string::npos) << line;
+  }
   EXPECT_EQ(HelpFor(help, 4, 2), "This Will Go to the Workman's Compensation File ");
   EXPECT_EQ(HelpFor(help, 3, 5), "Run Report on Labor  Expense Per Job");
   const std::string& general = HelpFor(help, 0, 0);

@@ -33,6 +33,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
     ScopedEnv backupEnv("WARBLE_BACKUP", root.c_str());
     for (const auto& [name, bytes] : kFiles) s.WriteDataFile(name, bytes);
     s.WriteDataFile("README.TXT", "not a data file");
+    ScopedStdin enter("\n");  // the Enter the finished backup waits for
     s.Term().Key(Right());
     s.Term().Key(Down());  // "Backup Data Files..."
     s.Term().Key(kEnter);
@@ -56,7 +57,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
     Scenario s;
     ScopedEnv backupEnv("WARBLE_BACKUP", root.c_str());
     for (const auto& [name, bytes] : kFiles) s.WriteDataFile(name, "changed since the backup");
-    ScopedStdin answers("1\ny\n");
+    ScopedStdin answers("1\ny\n\n");
     s.Term().Key(Right());
     s.Term().Key(Down());
     s.Term().Key(Down());  // "Restore Data Files.."

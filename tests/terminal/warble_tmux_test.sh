@@ -4,7 +4,8 @@
 # menu opened with the keyboard and one with a mouse click, a help box, the
 # shell item (its notice alone on the bottom row of a cleared screen, EXIT
 # bringing the menu back unchanged), a backup that fails and waits for Enter,
-# a backup and a restore that bring the data files back byte for byte, each
+# a backup and a restore that bring the data files back byte for byte and
+# keep their result up until Enter, each
 # outside command on a cleared screen, and Quit leaving only the title line.
 #   warble_tmux_test.sh BUILD_DIR TERM
 set -eu
@@ -110,7 +111,7 @@ after=$(menu_rows)
 t send-keys -t w B
 t send-keys -t w Enter
 wait_for "no data files"
-wait_for "Press Enter"
+wait_for "[exit status 1] Press Enter to return to Warble Ledger."
 sleep 0.3
 t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the failure did not wait for Enter"
 t send-keys -t w Enter
@@ -123,9 +124,12 @@ printf '\020\047\000\000' > "$data/INVOINO.DB"
 mkdir -p "$work/orig"
 cp "$data"/* "$work/orig/"
 t send-keys -t w Enter
+# A backup that worked keeps its result line up until Enter.
+wait_for "Backed up 3 data files into"
+wait_for "Press Enter to return to Warble Ledger."
+t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the backup did not wait for Enter"
+t send-keys -t w Enter
 wait_for "│ Backup Data Files... │"
-tries=0
-while [ -z "$(ls "$backup" 2>/dev/null)" ] && [ $tries -lt 400 ]; do sleep 0.025; tries=$((tries + 1)); done
 set -- "$backup"/*
 [ $# -eq 1 ] && [ -d "$1" ] || fail "no backup folder under $backup"
 for f in WBCUST.DB wbcust.ndx INVOINO.DB; do
@@ -145,6 +149,10 @@ t send-keys -t w -l "1"
 t send-keys -t w Enter
 wait_for "(Y/N)?"
 t send-keys -t w -l "y"
+t send-keys -t w Enter
+wait_for "Restored 3 data files from "
+wait_for "Press Enter to return to Warble Ledger."
+t capture-pane -p -t w | grep -qF "File Maintenance" && fail "the restore did not wait for Enter"
 t send-keys -t w Enter
 wait_for "│ Restore Data Files.. │"
 for f in WBCUST.DB wbcust.ndx INVOINO.DB; do
