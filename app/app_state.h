@@ -45,7 +45,7 @@ struct AppState {
   FieldDefs Defs;
   EditState Edit;
   std::string FormName;
-  // The record state of the running form (app/record_files.h): the record
+  // The record state of the running form (data/record_files.h): the record
   // number the form shows or will be saved under, and the records on file.
   int32_t RecNo = 0;
   int32_t RecCount = 0;

@@ -3,8 +3,8 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
+#include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
 

@@ -1,7 +1,7 @@
 // The company identification screen: the company's own name, address and
 // numbers on the form "COMPINF", kept as record 1 of COMPINF.DB (the only
 // record the file uses), which the printed documents read. Relies on the
-// record files (app/record_files.h) and the record-screen conventions
+// record files (data/record_files.h) and the record-screen conventions
 // (app/record_screen.h).
 #pragma once
 

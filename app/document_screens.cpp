@@ -5,9 +5,9 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
+#include "data/record_files.h"
 #include "reports/documents.h"
 
 namespace warble {
@@ -20,11 +20,11 @@ void InvoiceCustomer(const MasterFile& customers) {
   const Lookup found = LookUpCustomer(customers, 3, record);
   if (found == Lookup::Skipped) return;
   if (found == Lookup::Found) {
-    const std::string name = RecordText(record, 11, 32);
-    const std::string address = RecordText(record, 43, 32);
-    const std::string city = RecordText(record, 75, 14);
-    const std::string state = RecordText(record, 89, 2);
-    const std::string zip = RecordText(record, 91, 9);
+    const std::string name = MasterText(customers, record, "NAME");
+    const std::string address = MasterText(customers, record, "ADDRESS");
+    const std::string city = MasterText(customers, record, "CITY");
+    const std::string state = MasterText(customers, record, "STATE");
+    const std::string zip = MasterText(customers, record, "ZIP");
     PutFieldText(4, name);
     PutFieldText(5, address);
     PutFieldText(7, city);
@@ -56,9 +56,10 @@ void InvoiceScreen() {
   numbers.CloseAtOnce = true;
   PrepareNewDocument(numbers);
 
-  const MasterFile customers = OpenMasterFile("WBCUST.DB", 134, "WBCUST.NDX", 12, 8);
+  const MasterFile customers = OpenMasterFile("WBCUST");
   const MasterFile products = OpenProductFile();
-  const int invoiceIndex = OpenIndexFile("INVOI.NDX", 22);
+  const FileLayout invoices = LoadFileLayout(app.LibraryName, "INVOI");
+  const int invoiceIndex = OpenIndexFile(invoices.IndexFile, invoices.EntryLength());
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
@@ -85,7 +86,7 @@ void PurchaseOrderScreen() {
   numbers.Width = 10;
   PrepareNewDocument(numbers);
 
-  const MasterFile vendors = OpenMasterFile("VENDOR.DB", 205, "VENDOR.NDX", 12, 8);
+  const MasterFile vendors = OpenMasterFile("VENDOR");
 
   DocumentScreen screen;
   screen.Numbers = &numbers;

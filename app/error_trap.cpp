@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "app/record_files.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/printer.h"
+#include "data/record_files.h"
 
 namespace warble {
 

@@ -3,9 +3,9 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
+#include "data/record_files.h"
 
 namespace warble {
 
@@ -24,13 +24,13 @@ struct JobCostFiles {
 void CustomerBlock(const JobCostFiles& files) {
   std::string record;
   if (LookUpCustomer(files.Customers, 2, record) != Lookup::Found) return;
-  PutFieldText(4, RecordText(record, 11, 32));
-  PutFieldText(5, RecordText(record, 43, 32));
-  PutFieldText(6, RecordText(record, 75, 14));
-  PutFieldText(7, RecordText(record, 89, 2));
-  PutFieldText(8, ZipPlusFourText(RecordText(record, 91, 9)));
-  PutFieldText(9, TelephoneText(RecordText(record, 100, 10)));
-  PutFieldText(10, RecordText(record, 120, 6));
+  PutFieldText(4, MasterText(files.Customers, record, "NAME"));
+  PutFieldText(5, MasterText(files.Customers, record, "ADDRESS"));
+  PutFieldText(6, MasterText(files.Customers, record, "CITY"));
+  PutFieldText(7, MasterText(files.Customers, record, "STATE"));
+  PutFieldText(8, ZipPlusFourText(MasterText(files.Customers, record, "ZIP")));
+  PutFieldText(9, TelephoneText(MasterText(files.Customers, record, "PHONE")));
+  PutFieldText(10, MasterText(files.Customers, record, "CREF"));
   StoreFields(4, 11);
   ShowFieldRange(4, 11);
 }
@@ -61,7 +61,8 @@ bool FindCode(const MasterFile& master, int keyField, const char* messageForm,
 // Markup lookup on leaving field 12: the rate into rateField.
 void MarkupLookup(const JobCostFiles& files, int rateField) {
   std::string record;
-  if (FindCode(files.Markups, 12, "NOMARK", record)) PutRate(rateField, RecordDouble(record, 6));
+  if (FindCode(files.Markups, 12, "NOMARK", record))
+    PutRate(rateField, MasterNumber(files.Markups, record, "RATE"));
 }
 
 // Workman's compensation lookup on leaving field 14: description and rate.
@@ -69,10 +70,10 @@ void WorkmanLookup(const JobCostFiles& files) {
   if (App().Edit.Edited == 0) return;
   std::string record;
   if (!FindCode(files.Workmans, 14, "NOWORK", record)) return;
-  PutFieldText(15, RecordText(record, 6, 30));
+  PutFieldText(15, MasterText(files.Workmans, record, "DESC"));
   StoreFields(15, 15);
   ShowFieldRange(15, 15);
-  PutRate(16, RecordDouble(record, 36));
+  PutRate(16, MasterNumber(files.Workmans, record, "RATE"));
 }
 
 // Employee lookup on leaving field 17: name (cut to the field) and pay rate.
@@ -80,10 +81,10 @@ void EmployeeLookup(const JobCostFiles& files) {
   if (App().Edit.Edited == 0) return;
   std::string record;
   if (!FindCode(files.Employees, 17, "NOEMPL", record)) return;
-  PutFieldText(18, RecordText(record, 11, 33));
+  PutFieldText(18, MasterText(files.Employees, record, "NAME"));
   StoreFields(18, 18);
   ShowFieldRange(18, 18);
-  PutRate(19, RecordDouble(record, 121));
+  PutRate(19, MasterNumber(files.Employees, record, "PAYRATE"));
 }
 
 }  // namespace
@@ -91,11 +92,11 @@ void EmployeeLookup(const JobCostFiles& files) {
 void JobCostScreen(const std::string& form) {
   const bool labor = form == "LABEXP";
   JobCostFiles files;
-  files.Customers = OpenMasterFile("WBCUST.DB", 134, "WBCUST.NDX", 12, 8);
-  files.Markups = OpenMasterFile("MARKUP.DB", 14, "MARKUP.NDX", 9, 5);
+  files.Customers = OpenMasterFile("WBCUST");
+  files.Markups = OpenMasterFile("MARKUP");
   if (labor) {
-    files.Workmans = OpenMasterFile("WORKMAN.DB", 44, "WORKMAN.NDX", 9, 5);
-    files.Employees = OpenMasterFile("EMPLOYE.DB", 234, "EMPLOYE.NDX", 12, 8);
+    files.Workmans = OpenMasterFile("WORKMAN");
+    files.Employees = OpenMasterFile("EMPLOYE");
   }
   RecordScreen screen;
   screen.FieldLeft = [&files, labor](int left) {

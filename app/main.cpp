@@ -9,10 +9,10 @@
 
 #include "app/library_check.h"
 #include "app/main_loop.h"
-#include "app/record_files.h"
 #include "app/startup.h"
 #include "app/task_registry.h"
 #include "console/curses_terminal.h"
+#include "data/record_files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
   if (!problem.empty()) {
     std::fprintf(stderr, "warble: %s\n", problem.c_str());
     if (problem.rfind("the screen library file", 0) == 0 && libraryDir.empty()) {
-      std::fputs("warble: the pair Warb15.QSL / Warb15.QFL is looked for in the current "
-                 "directory, beside the program and in ../share/warble beside it\n",
-                 stderr);
+      std::fputs(
+          "warble: the pair Warb15.QSL / Warb15.QFL is looked for in the current "
+          "directory, beside the program and in ../share/warble beside it\n",
+          stderr);
     }
     return 2;
   }

@@ -8,12 +8,12 @@
 #include "app/error_trap.h"
 #include "app/menu_table.h"
 #include "app/outside_commands.h"
-#include "app/record_files.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/error.h"
 #include "console/system.h"
 #include "console/video.h"
+#include "data/record_files.h"
 #include "ui/msgbox.h"
 #include "ui/pulldown.h"
 

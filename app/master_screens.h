@@ -2,7 +2,7 @@
 // compensation codes, markup codes, vendors, service codes): record screens
 // whose key field is checked against the screen's key index when the
 // operator leaves it changed, and whose every save also writes the record's
-// index entry. The index layouts are those of app/record_files.h. Relies on
+// index entry. The index layouts are those of data/record_files.h. Relies on
 // the record-screen conventions (app/record_screen.h), the record files and
 // the dispatch table (app/dispatch.h).
 #pragma once
@@ -12,24 +12,23 @@
 #include <string_view>
 #include <vector>
 
+#include "data/file_layouts.h"
+
 namespace warble {
 
-// One row of the table of master screens.
-struct MasterSpec {
+// One row of the table of master screens: what the screen adds to its file's
+// layout.
+struct MasterEntry {
   std::string_view Form;           // the form, and the base name of its files
-  std::string_view IndexFile;      // its key index
-  int EntryLength;                 // bytes per index entry
-  int KeyField;                    // the key field of the form
-  int KeyWidth;                    // key bytes per entry
   std::string_view DuplicateForm;  // the message of a key already on file
   bool Calculator;                 // whether F5 opens the calculator
   int MenuItem;                    // the item of the Edit menu (menu 2)
 };
 
 // The seven master screens in menu order.
-const std::vector<MasterSpec>& MasterSpecs();
+const std::vector<MasterEntry>& MasterEntries();
 // The row for a form name, or nullptr.
-const MasterSpec* FindMasterSpec(std::string_view form);
+const MasterEntry* FindMasterEntry(std::string_view form);
 
 // The index file the running master screen has open (0 when none).
 int MasterIndexFile();
@@ -39,17 +38,17 @@ int32_t MasterIndexCount();
 // The task routine of a master screen, run inside RunTask with its form:
 // opens the index, runs the record-screen loop (F2, F3, F4, F5 where the
 // table has it, the duplicate check on leaving the key field) until Esc.
-void MasterScreen(const MasterSpec& spec);
+void MasterScreen(const MasterEntry& entry);
 
 // Leaving the key field changed: every index entry with the same key
 // (right-trimmed) sounds the alert and shows the duplicate message, then the
 // key is emptied and the editor goes back to it. The entry of the record
 // being edited is its own key, not a duplicate.
-void CheckDuplicateKey(const MasterSpec& spec);
+void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout);
 
 // F3 and the leave question of a master screen: the record is written, then
 // its index entry (entry RecNo: RecNo and the key), then the form cleared.
-void SaveWithIndex(const MasterSpec& spec);
+void SaveWithIndex(const FileLayout& layout);
 
 // Puts the seven screens on the Edit menu's items.
 void RegisterMasterScreens();

@@ -6,9 +6,9 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
 #include "console/text.h"
+#include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
 #include "forms/form_editor.h"
@@ -42,18 +42,18 @@ void PutFieldOne(const std::string& text, FormValues& values, FieldDefs& defs) {
 
 }  // namespace
 
-const std::vector<NextNumberSpec>& NextNumberSpecs() {
-  static const std::vector<NextNumberSpec> specs = {
+const std::vector<NextNumberEntry>& NextNumberEntries() {
+  static const std::vector<NextNumberEntry> entries = {
       {"INVOINO", "INVOINO.DB", 10, 1},
       {"PURCHNO", "PURCHNO.DB", 10, 2},
       {"RECEPNO", "RECEPNO.DB", 5, 3},
       {"VENPANO", "VENPANO.DB", 5, 4},
   };
-  return specs;
+  return entries;
 }
 
-const NextNumberSpec* FindNextNumberSpec(std::string_view form) {
-  for (const NextNumberSpec& s : NextNumberSpecs()) {
+const NextNumberEntry* FindNextNumberEntry(std::string_view form) {
+  for (const NextNumberEntry& s : NextNumberEntries()) {
     if (s.Form == form) return &s;
   }
   return nullptr;
@@ -87,11 +87,11 @@ void SaveNumber() {
   app.Edit.FieldNo = 1;
 }
 
-void NextNumberScreen(const NextNumberSpec& spec) {
+void NextNumberScreen(const NextNumberEntry& entry) {
   AppState& app = App();
   std::string record;
   ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
-  PutFieldOne(Fit(record, spec.Width), app.Values, app.Defs);
+  PutFieldOne(Fit(record, entry.Width), app.Values, app.Defs);
   app.RecNo = 1;
   RecordScreen screen;
   screen.NewKey = false;
@@ -102,9 +102,9 @@ void NextNumberScreen(const NextNumberSpec& spec) {
 }
 
 void RegisterNextNumberScreens() {
-  for (const NextNumberSpec& spec : NextNumberSpecs()) {
-    const NextNumberSpec* row = &spec;
-    RegisterTask(4, spec.MenuItem, [row] { NextNumberScreen(*row); });
+  for (const NextNumberEntry& entry : NextNumberEntries()) {
+    const NextNumberEntry* row = &entry;
+    RegisterTask(4, entry.MenuItem, [row] { NextNumberScreen(*row); });
   }
 }
 

@@ -2,7 +2,7 @@
 // issued for invoices, purchase orders, receipts and vendor payments, the
 // taking of the next number by a document screen (TakeNextNumber), and the
 // four Next Numbers screens on which the operator sees and sets the stored
-// numbers. Relies on the record files (app/record_files.h), the increment
+// numbers. Relies on the record files (data/record_files.h), the increment
 // rule IncrementCode (console/text.h), packing and display of fields and the
 // record-screen conventions (app/record_screen.h).
 //
@@ -21,7 +21,7 @@
 namespace warble {
 
 // One next-number file.
-struct NextNumberSpec {
+struct NextNumberEntry {
   std::string_view Form;  // the Next Numbers screen's form, the file's base name
   std::string_view File;  // the next-number file
   int Width;              // the record length and number width
@@ -29,9 +29,9 @@ struct NextNumberSpec {
 };
 
 // The four files in menu order.
-const std::vector<NextNumberSpec>& NextNumberSpecs();
+const std::vector<NextNumberEntry>& NextNumberEntries();
 // The row for a form or file base name, or nullptr.
-const NextNumberSpec* FindNextNumberSpec(std::string_view form);
+const NextNumberEntry* FindNextNumberEntry(std::string_view form);
 
 // The number that follows `last` (width characters, blank-padded): the
 // increment rule applied to it. A text with no letter or digit (a file with
@@ -49,7 +49,7 @@ int TakeNextNumber(const std::string& file, int width, FormValues& values, Field
 // The task routine of a Next Numbers screen (its data file is the
 // next-number file, opened by RunTask): shows record 1 in field 1, saves it
 // as record 1 on F3, asks "SAVENOW" on Esc after a change.
-void NextNumberScreen(const NextNumberSpec& spec);
+void NextNumberScreen(const NextNumberEntry& entry);
 
 // F3 of a Next Numbers screen: record 1 written, RecCount at least 1.
 void SaveNumber();

@@ -6,11 +6,11 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
+#include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/field_model.h"
 
@@ -31,11 +31,11 @@ struct ListedInvoice {
 void ReceiptCustomer(const MasterFile& customers) {
   std::string record;
   if (LookUpCustomer(customers, 3, record) != Lookup::Found) return;
-  PutFieldText(4, RecordText(record, 11, 32));
-  PutFieldText(5, RecordText(record, 43, 32));
-  PutFieldText(7, RecordText(record, 75, 14));
-  PutFieldText(8, RecordText(record, 89, 2));
-  PutFieldText(9, ZipPlusFourText(RecordText(record, 91, 9)));
+  PutFieldText(4, MasterText(customers, record, "NAME"));
+  PutFieldText(5, MasterText(customers, record, "ADDRESS"));
+  PutFieldText(7, MasterText(customers, record, "CITY"));
+  PutFieldText(8, MasterText(customers, record, "STATE"));
+  PutFieldText(9, ZipPlusFourText(MasterText(customers, record, "ZIP")));
   StoreFields(4, 9);
   ShowFieldRange(4, 9);
 }
@@ -58,12 +58,13 @@ void InvoiceList(const MasterFile& invoices) {
   if (invoices.Count > 0) {
     ScanRecords(invoices.Data, 1, [&](int32_t recNo, std::string_view record) {
       if (recNo > invoices.Count || filled == kListSlots) return false;
-      const std::string owner = RecordText(record, 12, 8);
+      const std::string owner = MasterText(invoices, record, "ACCT");
       if (TrimRight(std::string_view(owner)) != account) return true;
       ListedInvoice& slot = slots[static_cast<size_t>(filled++)];
-      slot.Number = RecordText(record, 0, 10);
-      slot.Date = InvoiceDateText(record.size() >= 12 ? le::S16(record, 10) : kNullDate);
-      slot.Total = RecordDouble(record, 790);
+      slot.Number = MasterText(invoices, record, "INVNO");
+      slot.Date =
+          InvoiceDateText(static_cast<int16_t>(FieldDay(record, invoices.Layout.Field("INVDATE"))));
+      slot.Total = MasterNumber(invoices, record, "TOTAL");
       return true;
     });
   }
@@ -84,8 +85,8 @@ void InvoiceList(const MasterFile& invoices) {
 }  // namespace
 
 void ReceiptScreen() {
-  const MasterFile customers = OpenMasterFile("WBCUST.DB", 134, "WBCUST.NDX", 12, 8);
-  MasterFile invoices = OpenMasterFile("INVOI.DB", 799, "INVOI.NDX", 22, 18);
+  const MasterFile customers = OpenMasterFile("WBCUST");
+  MasterFile invoices = OpenMasterFile("INVOI");
   invoices.Count = RecordFileCount(invoices.Data);
 
   NumberReservation numbers;
@@ -109,7 +110,7 @@ void VendorPaymentScreen() {
   numbers.Width = 5;
   PrepareNewDocument(numbers);
 
-  const MasterFile vendors = OpenMasterFile("VENDOR.DB", 205, "VENDOR.NDX", 12, 8);
+  const MasterFile vendors = OpenMasterFile("VENDOR");
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
@@ -121,7 +122,7 @@ void VendorPaymentScreen() {
 }
 
 void InventoryScreen() {
-  const MasterFile vendors = OpenMasterFile("VENDOR.DB", 205, "VENDOR.NDX", 12, 8);
+  const MasterFile vendors = OpenMasterFile("VENDOR");
   const MasterFile products = OpenProductFile();
   RecordScreen screen;
   screen.FieldLeft = [&vendors, &products](int left) {

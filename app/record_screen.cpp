@@ -8,12 +8,12 @@
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
-#include "app/record_files.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/error.h"
 #include "console/numbers.h"
 #include "console/sound.h"
+#include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "ui/calculator.h"

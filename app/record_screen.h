@@ -5,7 +5,7 @@
 // the loop a data screen runs around the form editor with the keys F2, F3,
 // F4, F5, F10 and Esc. Everything works on the running task's arrays, edit
 // state and record state in App(). Relies on the task frame and PickForm /
-// InputForm (app/tasks.h), the record files (app/record_files.h), the error
+// InputForm (app/tasks.h), the record files (data/record_files.h), the error
 // log (app/error_trap.h), the form editor, packing and display, the
 // calculator (ui/calculator.h) and the console's sound and Num Lock.
 #pragma once

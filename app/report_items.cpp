@@ -3,10 +3,10 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
 #include "console/text.h"
+#include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"

@@ -3,13 +3,13 @@
 
 #include "app/app_state.h"
 #include "app/menu_table.h"
-#include "app/record_files.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/display_config.h"
 #include "console/files.h"
 #include "console/system.h"
 #include "console/video.h"
+#include "data/record_files.h"
 #include "forms/form_editor.h"
 #include "ui/msgbox.h"
 

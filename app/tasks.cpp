@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/record_screen.h"
 #include "console/console.h"
+#include "data/record_files.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
@@ -18,6 +19,13 @@ FormFilesOpener g_opener;
 }  // namespace
 
 void SetFormFilesOpener(FormFilesOpener opener) { g_opener = std::move(opener); }
+
+void OpenTaskFiles(const std::string& FormName) {
+  AppState& app = App();
+  OpenFormFiles(FormName, app.Values, app.Defs);
+  app.RecCount = FormRecordCount(app.Defs);
+  app.RecNo = app.RecCount + 1;
+}
 
 SavedRect SaveWholeScreen() { return SaveRect(1, 1, ScreenRows(), ScreenCols()); }
 

@@ -31,6 +31,11 @@ using FormFilesOpener = std::function<void(const std::string& formName)>;
 // function: none).
 void SetFormFilesOpener(FormFilesOpener opener);
 
+// The task frame's step after LoadForm: OpenFormFiles (data/record_files.h)
+// on App()'s arrays, App().RecCount = the record count, App().RecNo =
+// RecCount + 1.
+void OpenTaskFiles(const std::string& FormName);
+
 // Saves rows 1-25, columns 1-80.
 SavedRect SaveWholeScreen();
 

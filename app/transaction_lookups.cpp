@@ -160,13 +160,13 @@ std::string RecordText(std::string_view record, size_t at, size_t len) {
   return text;
 }
 
-MasterFile OpenMasterFile(std::string_view dataFile, int recordLength, std::string_view indexFile,
-                          int entryLength, int keyWidth) {
+MasterFile OpenMasterFile(std::string_view form) {
   MasterFile master;
-  master.Data = OpenRecordFile(dataFile, recordLength);
-  master.KeyWidth = keyWidth;
-  if (!indexFile.empty()) {
-    master.Index = OpenIndexFile(indexFile, entryLength);
+  master.Layout = LoadFileLayout(App().LibraryName, form);
+  master.Data = OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
+  master.KeyWidth = master.Layout.KeyWidth;
+  if (!master.Layout.IndexFile.empty()) {
+    master.Index = OpenIndexFile(master.Layout.IndexFile, master.Layout.EntryLength());
     master.Count = IndexEntryCount(master.Index);
   } else {
     master.Count = RecordFileCount(master.Data);
@@ -174,8 +174,17 @@ MasterFile OpenMasterFile(std::string_view dataFile, int recordLength, std::stri
   return master;
 }
 
+std::string MasterText(const MasterFile& master, std::string_view record, std::string_view field) {
+  return FieldText(record, master.Layout.Field(field));
+}
+
+double MasterNumber(const MasterFile& master, std::string_view record, std::string_view field) {
+  return FieldNumber(record, master.Layout.Field(field))
+      .value_or(std::bit_cast<double>(kNullDoubleBits));
+}
+
 MasterFile OpenProductFile() {
-  MasterFile products = OpenMasterFile("PRODUCT.DB", 146, "PRODUCT.NDX", 12, 8);
+  MasterFile products = OpenMasterFile("PRODUCT");
   products.Count = RecordFileCount(products.Data);
   return products;
 }
@@ -218,12 +227,12 @@ void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget) {
     const Lookup found =
         FindMaster(vendors, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Both, record);
     if (found == Lookup::Found) {
-      PutFieldText(firstTarget, RecordText(record, 8, 33));
-      PutFieldText(firstTarget + 1, RecordText(record, 41, 30));
-      PutFieldText(firstTarget + 2, RecordText(record, 71, 30));
-      PutFieldText(firstTarget + 3, RecordText(record, 101, 14));
-      PutFieldText(firstTarget + 4, RecordText(record, 115, 2));
-      PutFieldText(firstTarget + 5, RecordText(record, 117, 9));
+      PutFieldText(firstTarget, MasterText(vendors, record, "NAME"));
+      PutFieldText(firstTarget + 1, MasterText(vendors, record, "ADDR1"));
+      PutFieldText(firstTarget + 2, MasterText(vendors, record, "ADDR2"));
+      PutFieldText(firstTarget + 3, MasterText(vendors, record, "CITY"));
+      PutFieldText(firstTarget + 4, MasterText(vendors, record, "STATE"));
+      PutFieldText(firstTarget + 5, MasterText(vendors, record, "ZIP"));
     } else if (found == Lookup::NotFound) {
       LookupMessage("NOVEND");
       ReturnToField(keyField);
@@ -241,13 +250,12 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
   double price = 0.0;
   if (products.Count > 0) {
     bool found = false;
+    const RecordField code = products.Layout.Key();
     ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
       if (recNo > products.Count) return false;
-      if (TrimBlanksAndNuls(record.substr(0, std::min<size_t>(8, record.size()))) != wanted) {
-        return true;
-      }
-      description = std::string(TrimBlanksAndNuls(RecordText(record, 8, 30)));
-      price = RecordDouble(record, 100);
+      if (TrimBlanksAndNuls(FieldText(record, code)) != wanted) return true;
+      description = std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC")));
+      price = MasterNumber(products, record, "PRICE");
       found = true;
       return false;
     });

@@ -5,18 +5,11 @@
 // customer, vendor and product lookups several screens use, the one reserved
 // document number of a numbered screen, and the record-screen loop of the
 // numbered screens, which gives every new document form that number.
-// Relies on the record files (app/record_files.h), the record-screen
-// conventions (app/record_screen.h), the next numbers (app/next_numbers.h),
-// packing, display and calculated fields of the forms engine.
-//
-// Master record bytes read here (0-based offsets; text blank-padded, digits
-// the digit characters of a masked field, doubles IEEE 754 little-endian):
-//   WBCUST.DB  (134)  11 32 name, 43 32 address, 75 14 city, 89 2 state,
-//                     91 9 ZIP+4 digits, 100 10 telephone digits,
-//                     120 6 the six-character customer field
-//   VENDOR.DB  (205)  8 33 name, 41 30 address 1, 71 30 address 2,
-//                     101 14 city, 115 2 state, 117 9 ZIP digits
-//   PRODUCT.DB (146)  0 8 code, 8 30 description, 100 8 sale price
+// Relies on the record files (data/record_files.h), the table of files
+// (data/file_layouts.h), through which every master record's fields are read
+// by name, the record-screen conventions (app/record_screen.h), the next
+// numbers (app/next_numbers.h), packing, display and calculated fields of the
+// forms engine.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/record_files.h"
 #include "app/record_screen.h"
+#include "data/file_layouts.h"
+#include "data/record_files.h"
 
 namespace warble {
 
@@ -63,12 +57,19 @@ struct MasterFile {
   int Index = 0;      // file number of NAME.NDX (0: none)
   int32_t Count = 0;  // index entries (or records) counted at opening
   int KeyWidth = 0;
+  FileLayout Layout;  // where its records keep their fields
 };
 
-// Opens dataFile with recordLength and, when indexFile is not empty, the
-// index with entryLength, counting its entries (both created empty if absent).
-MasterFile OpenMasterFile(std::string_view dataFile, int recordLength, std::string_view indexFile,
-                          int entryLength, int keyWidth);
+// Opens the data file of form (its layout from the table of files, the
+// definitions read from App()'s screen library) and, when it has a key index,
+// the index, counting its entries (both created empty if absent).
+MasterFile OpenMasterFile(std::string_view form);
+
+// The named field of a master record: its bytes (blank-padded), and its
+// stored number (the null value of a double when empty, which PutFieldNumber
+// shows as an empty field).
+std::string MasterText(const MasterFile& master, std::string_view record, std::string_view field);
+double MasterNumber(const MasterFile& master, std::string_view record, std::string_view field);
 
 // Opens PRODUCT.DB and PRODUCT.NDX; Count is the number of product records,
 // which the product lookup reads one by one.

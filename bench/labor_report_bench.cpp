@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/headless_terminal.h"
@@ -26,6 +27,8 @@ namespace {
 using namespace warble;
 
 constexpr int kRecords = 1000000;
+// The record length of LABEXP.DB.
+constexpr int kLaborRecordLength = 256;
 
 // Puts a little-endian value of size bytes at offset at.
 void PutLe(std::string& r, size_t at, uint64_t v, int size) {
@@ -62,9 +65,14 @@ class LaborFile {
     }
     close(fd);
     setenv("WARBLE_PRINTER", "/dev/null", 1);
+    // The report finds the record's fields in its form.
+    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, "Warb15.QSL");
+    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, "Warb15.QFL");
   }
   ~LaborFile() {
     unlink("LABEXP.DB");
+    unlink("Warb15.QSL");
+    unlink("Warb15.QFL");
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
   LaborFile(const LaborFile&) = delete;

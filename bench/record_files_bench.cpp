@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/record_files.h"
+#include "data/record_files.h"
 
 namespace {
 

@@ -2,14 +2,6 @@
 // heading) around one detail line per record and the report's closing lines.
 #include "reports/listings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <bit>
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,10 +10,9 @@
 
 #include "console/console.h"
 #include "console/dates.h"
-#include "console/error.h"
-#include "console/files.h"
-#include "console/os_file.h"
 #include "console/text.h"
+#include "data/file_layouts.h"
+#include "data/record_files.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "reports/print_job.h"
@@ -35,87 +26,36 @@ std::string& LibraryNameSetting() {
   return name;
 }
 
-// Records read in one block: large enough that a scan of a big file costs a
-// few hundred reads, small enough to stay in the cache.
-constexpr size_t kScanBlockBytes = 1 << 20;
-
-// One data file opened for the report's scan; closed when the report ends,
-// also when an error unwinds it.
+// The data file of a report, opened through the table of files and closed
+// when the report ends, also when an error unwinds it.
 class ReportFile {
  public:
-  // Opens NAME.DB (found without regard to case), creating it empty when it
-  // is missing; a file that cannot be opened is its file error.
-  ReportFile(const std::string& reportName, int recordLength) : length_(recordLength) {
-    const std::string path = ResolveFileName("", reportName + ".DB");
-    fd_ = OsOpen(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    // A read-only file can still be listed.
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-      fd_ = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw RuntimeError(TrapErrorOfErrno(errno), "cannot open " + path);
-    struct stat st {};
-    if (OsFStat(fd_, &st) != 0) Fail();
-    count_ = static_cast<int64_t>(st.st_size) / length_;
-  }
-  ~ReportFile() {
-    if (fd_ >= 0) OsClose(fd_);
-  }
+  // Opens the layout's data file (found without regard to case), creating it
+  // empty when it is missing; a read-only file can still be listed.
+  explicit ReportFile(const FileLayout& layout)
+      : fileNo_(OpenRecordFileToRead(layout.DataFile, layout.RecordLength)) {}
+  ~ReportFile() { CloseRecordFile(fileNo_); }
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
   // Visits every whole record in stored order.
   void Scan(const std::function<void(std::string_view record)>& visit) {
-    const int64_t perBlock = std::max<int64_t>(1, static_cast<int64_t>(kScanBlockBytes) / length_);
-    std::vector<char> block(static_cast<size_t>(perBlock * length_));
-    for (int64_t first = 0; first < count_; first += perBlock) {
-      const int64_t n = std::min(perBlock, count_ - first);
-      const size_t want = static_cast<size_t>(n * length_);
-      const ssize_t got = OsPReadFull(fd_, block.data(), want, static_cast<off_t>(first * length_));
-      if (got < 0) Fail();
-      // A file cut short under the scan ends it at the last whole record.
-      const int64_t whole = got / length_;
-      for (int64_t k = 0; k < whole; ++k)
-        visit(std::string_view(block.data() + k * length_, static_cast<size_t>(length_)));
-      if (whole < n) return;
-    }
+    ScanRecords(fileNo_, 1, [&](int32_t, std::string_view record) {
+      visit(record);
+      return true;
+    });
   }
 
  private:
-  [[noreturn]] void Fail() const { throw RuntimeError(TrapErrorOfErrno(errno), "report file"); }
-
-  int fd_ = -1;
-  int length_;
-  int64_t count_ = 0;
+  int fileNo_;
 };
 
-// Bytes first..last (inclusive, from 0) of a record.
-std::string_view Bytes(std::string_view record, size_t first, size_t last) {
-  return record.substr(first, last - first + 1);
-}
-
-// The little-endian integers and reals of a record.
-uint64_t LeBits(std::string_view record, size_t at, int size) {
-  uint64_t v = 0;
-  for (int i = size - 1; i >= 0; --i)
-    v = (v << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
-  return v;
-}
-int Int16(std::string_view record, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(LeBits(record, at, 2)));
-}
-
-// A stored real as an amount, or none for an empty field: the null pattern
-// (and anything at or below it), and a damaged pattern that is no number, the
-// same values the record screens show blank.
-std::optional<double> Real(std::string_view record, size_t at) {
-  const double v = std::bit_cast<double>(LeBits(record, at, 8));
-  if (v <= std::bit_cast<double>(kNullDoubleBits) || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-// A stored long integer, or none for an empty field.
-std::optional<double> Int32(std::string_view record, size_t at) {
-  const auto v = static_cast<int32_t>(static_cast<uint32_t>(LeBits(record, at, 4)));
-  if (v == kNullLong) return std::nullopt;
-  return v;
+// The layout of a report's form, read from the library the report screens
+// come from, with the data file named by the report.
+FileLayout ReportLayout(std::string_view form, const std::string& reportName) {
+  FileLayout layout = LoadFileLayout(ReportScreenLibrary(), form);
+  layout.DataFile = reportName + ".DB";
+  return layout;
 }
 
 // An amount through a print format; an empty one is blanks as wide as a
@@ -152,7 +92,6 @@ struct ReportShape {
   int titleColumn;
   int dateColumn;
   std::vector<Heading> headings;
-  int recordLength;
 };
 
 // Steps 1 and 2 of every report: the background screens, which stay while
@@ -170,11 +109,11 @@ void ShowReportScreens() {
 // The common frame: screens, data file, heading, a detail line per record
 // (the visitor prints it, or not), the closing lines, form feed and closing
 // escape. The data file is closed when it returns or raises.
-void RunReport(const std::string& reportName, const ReportShape& shape,
+void RunReport(const FileLayout& layout, const ReportShape& shape,
                const std::function<void(std::string_view, PrintWriter&)>& detail,
                const std::function<void(PrintWriter&)>& closing) {
   ShowReportScreens();
-  ReportFile file(reportName, shape.recordLength);
+  ReportFile file(layout);
   PrintJob job;
   PrintWriter& out = job.Out();
   out.TextAt(shape.titleColumn, shape.title);
@@ -237,24 +176,34 @@ std::string PrintedTelephone(const std::string& stored) {
 }
 
 void PrintCustomerListing(const std::string& ReportName) {
+  const FileLayout layout = ReportLayout("WBCUST", ReportName);
+  const RecordField account = layout.Field("ACCT");
+  const RecordField name = layout.Field("NAME");
+  const RecordField address = layout.Field("ADDRESS");
+  const RecordField phone = layout.Field("PHONE");
   const ReportShape shape{"C U S T O M E R   L I S T I N G",
                           27,
                           67,
-                          {{3, "Accnt No"}, {15, "Name"}, {35, "Address"}, {65, "Phone No"}},
-                          kCustomerRecordLength};
+                          {{3, "Accnt No"}, {15, "Name"}, {35, "Address"}, {65, "Phone No"}}};
   RunReport(
-      ReportName, shape,
-      [](std::string_view r, PrintWriter& out) {
-        out.TextAt(3, Bytes(r, 1, 8));
-        out.TextAt(15, TrimBoth(Bytes(r, 11, 42)));
-        out.TextAt(35, TrimBoth(Bytes(r, 43, 74)));
-        out.TextAt(65, PrintedTelephone(std::string(Bytes(r, 100, 109))));
+      layout, shape,
+      [&](std::string_view r, PrintWriter& out) {
+        out.TextAt(3, FieldText(r, account));
+        out.TextAt(15, TrimBoth(FieldBytes(r, name)));
+        out.TextAt(35, TrimBoth(FieldBytes(r, address)));
+        out.TextAt(65, PrintedTelephone(FieldText(r, phone)));
         out.EndLine();
       },
       NoClosing);
 }
 
 void PrintEmployeeListing(const std::string& ReportName) {
+  const FileLayout layout = ReportLayout("EMPLOYE", ReportName);
+  const RecordField number = layout.Field("EMPNO");
+  const RecordField name = layout.Field("NAME");
+  const RecordField address = layout.Field("ADDRESS");
+  const RecordField phone = layout.Field("PHONE");
+  const RecordField rate = layout.Field("PAYRATE");
   const ReportShape shape{"E M P L O Y E E   L I S T I N G",
                           27,
                           67,
@@ -262,17 +211,16 @@ void PrintEmployeeListing(const std::string& ReportName) {
                            {12, "Employee Name"},
                            {32, "Employee Address"},
                            {55, "Phone No"},
-                           {72, "Rate"}},
-                          kEmployeeRecordLength};
+                           {72, "Rate"}}};
   RunReport(
-      ReportName, shape,
-      [](std::string_view r, PrintWriter& out) {
-        out.Text(Bytes(r, 1, 8));
-        out.TextAt(12, TrimBoth(Bytes(r, 11, 43)));
-        out.TextAt(32, TrimBoth(Bytes(r, 44, 76)));
-        out.TextAt(55, PrintedTelephone(std::string(Bytes(r, 102, 111))));
+      layout, shape,
+      [&](std::string_view r, PrintWriter& out) {
+        out.Text(FieldText(r, number));
+        out.TextAt(12, TrimBoth(FieldBytes(r, name)));
+        out.TextAt(32, TrimBoth(FieldBytes(r, address)));
+        out.TextAt(55, PrintedTelephone(FieldText(r, phone)));
         out.Stop(70);
-        PrintAmount(out, Real(r, 121), "$$###.##");
+        PrintAmount(out, FieldNumber(r, rate), "$$###.##");
         out.EndLine();
       },
       NoClosing);
@@ -280,14 +228,16 @@ void PrintEmployeeListing(const std::string& ReportName) {
 
 namespace {
 
-// Where an expense report finds its detail in a record and how it prints it:
-// the labor and material reports differ only in these.
+// Which fields an expense report prints and how: the labor and material
+// reports differ only in these.
 struct ExpenseLayout {
+  const char* form;
   ReportShape shape;
-  size_t codeFirst, codeLast;  // byte range of the entry's code
-  size_t nameFirst, nameLast;  // byte range of the name printed beside it
+  const char* codeField;    // the entry's code
+  const char* nameField;    // the name printed beside it
+  const char* amountField;  // the two amounts printed and added up
+  const char* totalField;
   int dateStop, amountStop;
-  size_t amountAt, totalAt;  // the two doubles printed and added up
   const char* amountMask;
   const char* amountTotal;  // closing lines, each a print format
   const char* costTotal;
@@ -297,27 +247,34 @@ struct ExpenseLayout {
 // exactly the entries printed.
 void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const std::string& job,
                   const std::string& fromDate, const std::string& toDate) {
+  const FileLayout layout = ReportLayout(l.form, ReportName);
+  const RecordField account = layout.Field("ACCT");
+  const RecordField date = layout.Field("ENTRYDT");
+  const RecordField code = layout.Field(l.codeField);
+  const RecordField name = layout.Field(l.nameField);
+  const RecordField amountField = layout.Field(l.amountField);
+  const RecordField totalField = layout.Field(l.totalField);
   const ExpenseFilter filter(job, fromDate, toDate);
   double amount = 0;
   double cost = 0;
   RunReport(
-      ReportName, l.shape,
+      layout, l.shape,
       [&](std::string_view r, PrintWriter& out) {
-        const int day = Int16(r, 9);
-        if (!filter.Selects(Bytes(r, 1, 8), day)) return;
+        const int day = FieldDay(r, date);
+        if (!filter.Selects(FieldText(r, account), day)) return;
         // The totals are those of the job's printed entries: a sum over every
         // job under one job's heading would be a wrong figure.
         // An empty amount counts 0, as it does in the calculated fields.
-        amount += Real(r, l.amountAt).value_or(0);
-        cost += Real(r, l.totalAt).value_or(0);
-        out.Text(TrimBoth(Bytes(r, l.codeFirst, l.codeLast)));
-        out.TextAt(15, TrimBoth(Bytes(r, l.nameFirst, l.nameLast)));
+        amount += FieldNumber(r, amountField).value_or(0);
+        cost += FieldNumber(r, totalField).value_or(0);
+        out.Text(TrimBoth(FieldBytes(r, code)));
+        out.TextAt(15, TrimBoth(FieldBytes(r, name)));
         out.Stop(l.dateStop);
         PrintDate(out, day);
         out.Stop(l.amountStop);
-        PrintAmount(out, Real(r, l.amountAt), l.amountMask);
+        PrintAmount(out, FieldNumber(r, amountField), l.amountMask);
         out.Stop(70);
-        PrintAmount(out, Real(r, l.totalAt), l.amountMask);
+        PrintAmount(out, FieldNumber(r, totalField), l.amountMask);
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -337,19 +294,17 @@ void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const s
 void PrintLaborExpense(const std::string& ReportName, const std::string& job,
                        const std::string& fromDate, const std::string& toDate) {
   static const ExpenseLayout layout{
+      "LABEXP",
       {"L A B O R   E X P E N S E",
        28,
        68,
-       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Labor"}, {70, "Total"}},
-       kLaborRecordLength},
-      179,
-      186,
-      187,
-      218,
+       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Labor"}, {70, "Total"}}},
+      "EMPNO",
+      "EMPNAME",
+      "LABOR",
+      "TOTAL",
       45,
       60,
-      231,
-      247,
       "$$###.##",
       "Total Labor For Employees ----->  $$#####.## ",
       "Total Cost For Employees  ----->  $$#####.## "};
@@ -359,19 +314,17 @@ void PrintLaborExpense(const std::string& ReportName, const std::string& job,
 void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
                           const std::string& fromDate, const std::string& toDate) {
   static const ExpenseLayout layout{
+      "MATEXP",
       {"M A T E R I A L   E X P E N S E",
        27,
        68,
-       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}},
-       kMaterialRecordLength},
-      129,
-      136,
-      11,
-      42,
+       {{1, "Code"}, {15, "Name"}, {45, "Date"}, {60, "Material"}, {73, "Total"}}},
+      "MATL",
+      "CUSTNAME",
+      "MATAMT",
+      "TOTAL",
       42,
       58,
-      169,
-      181,
       "$$#####.##",
       "Material Cost Without Markup -->  $$#######.## ",
       "Total Material Cost          -->  $$#######.## "};
@@ -379,6 +332,13 @@ void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
 }
 
 void PrintProductListing(const std::string& ReportName) {
+  const FileLayout layout = ReportLayout("PRODUCT", ReportName);
+  const RecordField code = layout.Field("CODE");
+  const RecordField description = layout.Field("DESC");
+  const RecordField costField = layout.Field("COST");
+  const RecordField price = layout.Field("PRICE");
+  const RecordField onHand = layout.Field("ONHAND");
+  const RecordField valueField = layout.Field("VALUE");
   const ReportShape shape{"P R O D U C T    L I S T I N G",
                           27,
                           67,
@@ -387,23 +347,22 @@ void PrintProductListing(const std::string& ReportName) {
                            {35, "Cost"},
                            {43, "Sale Price"},
                            {58, "On Hand"},
-                           {69, "On Hand $"}},
-                          kProductRecordLength};
+                           {69, "On Hand $"}}};
   double value = 0;
   RunReport(
-      ReportName, shape,
+      layout, shape,
       [&](std::string_view r, PrintWriter& out) {
-        value += Real(r, 138).value_or(0);
-        out.Text(Bytes(r, 0, 7));
-        out.TextAt(10, TrimBoth(Bytes(r, 8, 37)));
+        value += FieldNumber(r, valueField).value_or(0);
+        out.Text(FieldText(r, code));
+        out.TextAt(10, TrimBoth(FieldBytes(r, description)));
         out.Stop(30);
-        PrintAmount(out, Real(r, 110), "$$####.##");
+        PrintAmount(out, FieldNumber(r, costField), "$$####.##");
         out.Stop(42);
-        PrintAmount(out, Real(r, 100), "$$####.##");
+        PrintAmount(out, FieldNumber(r, price), "$$####.##");
         out.Stop(58);
-        PrintAmount(out, Int32(r, 134), "#####");
+        PrintAmount(out, FieldNumber(r, onHand), "#####");
         out.Stop(65);
-        PrintAmount(out, Real(r, 138), "$$######.##");
+        PrintAmount(out, FieldNumber(r, valueField), "$$######.##");
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -417,35 +376,40 @@ void PrintProductListing(const std::string& ReportName) {
 }
 
 void PrintMarkupListing(const std::string& ReportName) {
+  const FileLayout layout = ReportLayout("MARKUP", ReportName);
+  const RecordField code = layout.Field("CODE");
+  const RecordField rate = layout.Field("RATE");
   const ReportShape shape{"M A R K U P   R A T E S   L I S T I N G",
                           21,
                           67,
-                          {{3, "Markup Code"}, {25, "Rate of Markup"}},
-                          kMarkupRecordLength};
+                          {{3, "Markup Code"}, {25, "Rate of Markup"}}};
   RunReport(
-      ReportName, shape,
-      [](std::string_view r, PrintWriter& out) {
-        out.TextAt(3, Bytes(r, 1, 5));
+      layout, shape,
+      [&](std::string_view r, PrintWriter& out) {
+        out.TextAt(3, FieldText(r, code));
         out.Stop(25);
-        PrintRate(out, Real(r, 6), 31);
+        PrintRate(out, FieldNumber(r, rate), 31);
         out.EndLine();
       },
       BlankAndSeparator);
 }
 
 void PrintWorkmanCompListing(const std::string& ReportName) {
+  const FileLayout layout = ReportLayout("WORKMAN", ReportName);
+  const RecordField code = layout.Field("CODE");
+  const RecordField description = layout.Field("DESC");
+  const RecordField rate = layout.Field("RATE");
   const ReportShape shape{"W O R K M A N   C O M P   L I S T I N G",
                           21,
                           67,
-                          {{3, "Workman Code"}, {25, "Description"}, {60, "Rate"}},
-                          kWorkmanRecordLength};
+                          {{3, "Workman Code"}, {25, "Description"}, {60, "Rate"}}};
   RunReport(
-      ReportName, shape,
-      [](std::string_view r, PrintWriter& out) {
-        out.TextAt(3, Bytes(r, 1, 5));
-        out.TextAt(25, Bytes(r, 6, 35));
+      layout, shape,
+      [&](std::string_view r, PrintWriter& out) {
+        out.TextAt(3, FieldText(r, code));
+        out.TextAt(25, FieldText(r, description));
         out.Stop(60);
-        PrintRate(out, Real(r, 36), 66);
+        PrintRate(out, FieldNumber(r, rate), 66);
         out.EndLine();
       },
       BlankAndSeparator);

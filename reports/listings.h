@@ -2,47 +2,22 @@
 // expense per job, material expense per job, products, markup rates and
 // workman's compensation rates. Each shows the background screens "OPENING"
 // and "GENREP", reads its data file NAME.DB from the first record to the last
-// in stored order (in large blocks, never a read per record), and prints one
-// line per record under a fixed heading, with totals where the report has
-// them. Relies on the printer (console/printer.h), the printer line
-// conventions (console/print_format.h), the date and text primitives, the
-// OS file layer and the screen library's ShowFormScreen.
+// in stored order (block scans of data/record_files.h), and prints one line
+// per record under a fixed heading, with totals where the report has them.
+// The fields of each record are found by name in the report's form, through
+// the table of files (data/file_layouts.h), loaded from the library the
+// report screens are drawn from. Relies on the printer (console/printer.h),
+// the printer line conventions (console/print_format.h), the date and text
+// primitives and the screen library's ShowFormScreen.
 //
-// Records read (byte offsets from 0 within the record; texts fixed length,
-// reals 8-byte IEEE little-endian, day numbers int16 LE, counts int32 LE):
-//   FILE     LENGTH  OFFSET   SIZE  DESCRIPTION
-//   WBCUST   134     1        8     account number
-//                    11       32    name
-//                    43       32    address
-//                    100      10    telephone
-//   EMPLOYE  234     1        8     employee number
-//                    11       33    name
-//                    44       33    address
-//                    102      10    telephone
-//                    121      8     pay rate (real)
-//   LABEXP   256     1        8     customer account (the job)
-//                    9        2     entry date (day number)
-//                    179      8     employee number
-//                    187      32    employee name
-//                    231      8     labor amount (real)
-//                    247      8     total cost (real)
-//   MATEXP   190     1        8     customer account (the job)
-//                    9        2     entry date (day number)
-//                    11       32    customer name
-//                    129      8     material code
-//                    169      8     material amount (real)
-//                    181      8     total cost (real)
-//   PRODUCT  146     0        8     product code
-//                    8        30    description
-//                    100      8     sale price (real)
-//                    110      8     cost (real)
-//                    134      4     quantity on hand (int32)
-//                    138      8     value on hand (real)
-//   MARKUP   14      1        5     markup code
-//                    6        8     markup rate in percent (real)
-//   WORKMAN  44      1        5     workman's compensation code
-//                    6        30    description
-//                    36       8     rate in percent (real)
+// Fields printed, by form:
+//   WBCUST   ACCT, NAME, ADDRESS, PHONE
+//   EMPLOYE  EMPNO, NAME, ADDRESS, PHONE, PAYRATE
+//   LABEXP   ACCT (the job), ENTRYDT, EMPNO, EMPNAME, LABOR, TOTAL
+//   MATEXP   ACCT (the job), ENTRYDT, MATL, CUSTNAME, MATAMT, TOTAL
+//   PRODUCT  CODE, DESC, COST, PRICE, ONHAND, VALUE
+//   MARKUP   CODE, RATE (percent)
+//   WORKMAN  CODE, DESC, RATE (percent)
 // An empty numeric field (the null value of its type, forms/field_model.h)
 // prints blank in its column, a date included, and counts 0 in the totals.
 // The record count is the file length / record length, rounded down; a torn
@@ -55,15 +30,6 @@
 #include <string>
 
 namespace warble {
-
-// The record lengths of the files the listings read.
-inline constexpr int kCustomerRecordLength = 134;
-inline constexpr int kEmployeeRecordLength = 234;
-inline constexpr int kLaborRecordLength = 256;
-inline constexpr int kMaterialRecordLength = 190;
-inline constexpr int kProductRecordLength = 146;
-inline constexpr int kMarkupRecordLength = 14;
-inline constexpr int kWorkmanRecordLength = 44;
 
 // The screen library the background screens "OPENING" and "GENREP" are drawn
 // from ("WARB15" unless the program found its pair elsewhere).

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <string>
 
-#include "app/record_files.h"
 #include "console/os_file.h"
+#include "data/record_files.h"
 #include "tests/console/temp_dir.h"
 
 namespace warble {

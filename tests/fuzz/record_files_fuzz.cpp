@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/record_files.h"
 #include "console/error.h"
+#include "data/record_files.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "console/dates.h"
 #include "console/error.h"
 #include "forms/field_model.h"
+#include "forms/screen_library.h"
 #include "report_fixture.h"
 
 namespace warble {
@@ -518,7 +519,10 @@ TEST_F(ListingTest, UnreadableDataFileRaisesItsErrorAndAbandonsTheJob) {
 }
 
 // A data file that fails under the report raises the error trap's number
-// for the failure, not the console's file code.
+// for the failure, not the console's file code. The report reads its form
+// from the library first; a failure there leaves the form unread, which is
+// a bad record length (59), or is passed over where the loader only reads
+// help texts. The first failure past those is the data file's.
 TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
   struct Case {
     OsOp op;
@@ -527,16 +531,21 @@ TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
   };
   for (const Case& c :
        {Case{OsOp::Read, EIO, 25}, Case{OsOp::Open, EMFILE, 67}, Case{OsOp::Open, ENFILE, 67}}) {
-    WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
-    OsInjectFault(c.op, 1, c.err);
-    try {
-      PrintMarkupListing("MARKUP");
-      ADD_FAILURE() << "no error for errno " << c.err;
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.Number(), c.number) << "errno " << c.err;
+    int raised = 0;
+    for (int nth = 1; nth <= 40 && (raised == 0 || raised == 59); ++nth) {
+      WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
+      ForgetFormDefsLookup();  // each run reads the library the same way
+      OsInjectFault(c.op, nth, c.err);
+      raised = 0;
+      try {
+        PrintMarkupListing("MARKUP");
+      } catch (const RuntimeError& e) {
+        raised = e.Number();
+      }
+      OsClearFaults();
+      EXPECT_FALSE(PrinterJobOpen());
     }
-    OsClearFaults();
-    EXPECT_FALSE(PrinterJobOpen());
+    EXPECT_EQ(raised, c.number) << "errno " << c.err;
   }
 }
 

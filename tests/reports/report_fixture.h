@@ -1,7 +1,8 @@
 // Fixture of the report tests: the headless console with its virtual clock
 // set to a known moment, a temporary data directory that is the current
-// directory, the printer sink pointed at a file in it, and builders of data
-// records and of expected printed lines.
+// directory with the built screen library pair in it (the reports find their
+// records' fields in its forms), the printer sink pointed at a file in it,
+// and builders of data records and of expected printed lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,25 @@
 #include "console/headless_terminal.h"
 #include "console/os_file.h"
 #include "console/printer.h"
+#include "forms/screen_library.h"
+#include "reports/listings.h"
+
+#ifndef WARBLE_LIBRARY_QSL
+#define WARBLE_LIBRARY_QSL "Warb15.QSL"
+#define WARBLE_LIBRARY_QFL "Warb15.QFL"
+#endif
 
 namespace warble {
+
+// The record lengths of the data files the listings read, as they stand on
+// disk.
+inline constexpr int kCustomerRecordLength = 134;
+inline constexpr int kEmployeeRecordLength = 234;
+inline constexpr int kLaborRecordLength = 256;
+inline constexpr int kMaterialRecordLength = 190;
+inline constexpr int kProductRecordLength = 146;
+inline constexpr int kMarkupRecordLength = 14;
+inline constexpr int kWorkmanRecordLength = 44;
 
 // A fixed-length data record built byte by byte (little-endian numbers).
 class Record {
@@ -77,6 +96,10 @@ class ReportFixture : public ::testing::Test {
     con_.clock.SetDate(2026, 12, 22);
     con_.clock.SetTimeOfDay(14, 5, 9);
     setenv("WARBLE_PRINTER", dir_.File("PRINTER.OUT").c_str(), 1);
+    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
+    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
+    ForgetFormDefsLookup();
+    SetReportScreenLibrary("WARB15");
   }
   ~ReportFixture() override {
     unsetenv("WARBLE_PRINTER");

@@ -7,8 +7,8 @@
 
 #include "app/app_state.h"
 #include "app/next_numbers.h"
-#include "app/record_files.h"
 #include "console/headless_terminal.h"
+#include "data/record_files.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
 #include "tests/scenarios/harness.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/record_files.h"
+#include "data/record_files.h"
 #include "forms/screen_library.h"
 #include "tests/scenarios/harness.h"
 

@@ -12,8 +12,8 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/error_trap.h"
-#include "app/record_files.h"
 #include "app/record_screen.h"
+#include "data/record_files.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
 

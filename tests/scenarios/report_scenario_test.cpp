@@ -25,6 +25,11 @@
 namespace warble::scenario {
 namespace {
 
+// Record lengths of the data files written here, as they stand on disk.
+constexpr int kCustomerRecordLength = 134;
+constexpr int kLaborRecordLength = 256;
+constexpr int kMaterialRecordLength = 190;
+
 // How often bytes occur in text.
 int Count(const std::string& text, const std::string& bytes) {
   int n = 0;

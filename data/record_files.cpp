@@ -1,6 +1,6 @@
 // Record files: data, notes and index files by number, the form-level record
 // read and write, key lookups and the data directory lock.
-#include "app/record_files.h"
+#include "data/record_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <map>
 
-#include "app/app_state.h"
 #include "console/error.h"
 #include "console/files.h"
 #include "console/os_file.h"
@@ -121,32 +120,20 @@ void Put32At(std::string& record, size_t at, int32_t v) {
 
 }  // namespace
 
-const std::vector<IndexSpec>& IndexSpecs() {
-  static const std::vector<IndexSpec> specs = {
-      {"PRODUCT", "PRODUCT.NDX", 12, 8, 1}, {"WBCUST", "WBCUST.NDX", 12, 8, 2},
-      {"EMPLOYE", "EMPLOYE.NDX", 12, 8, 2}, {"VENDOR", "VENDOR.NDX", 12, 8, 1},
-      {"WORKMAN", "WORKMAN.NDX", 9, 5, 2},  {"MARKUP", "MARKUP.NDX", 9, 5, 2},
-      {"SERVICE", "SERVICE.NDX", 8, 4, 1},  {"INVOI", "INVOI.NDX", 22, 18, 1},
-  };
-  return specs;
-}
+namespace {
 
-const IndexSpec* FindIndexSpec(std::string_view formName) {
-  for (const IndexSpec& s : IndexSpecs()) {
-    if (s.Form == formName) return &s;
-  }
-  return nullptr;
-}
-
-int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
+// Opens path with flags (and, when readOnlyFallback, read-only when the
+// file may only be read) into the next free file number.
+int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOnlyFallback) {
   const std::string shown(name);
   if (recordLength <= 0) throw RuntimeError(kErrBadRecordLength, "bad record length for " + shown);
   if (g_files.size() >= kMaxOpenFiles) {
     throw RuntimeError(kErrTooManyFiles, "too many files open for " + shown);
   }
   const std::string path = ResolveFileName("", name);
-  const int flags = O_RDWR | O_CLOEXEC | (mustExist ? 0 : O_CREAT);
-  const int fd = OsOpen(path.c_str(), flags, 0644);
+  int fd = OsOpen(path.c_str(), flags, 0644);
+  if (fd < 0 && readOnlyFallback && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("open of", shown);
   // Numbers are not reused at once, so a stale number held by a screen that
   // was cut off cannot reach a file opened since.
@@ -155,6 +142,16 @@ int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
   g_nextNumber = number >= 32767 ? 1 : number + 1;
   g_files[number] = OpenFile{fd, recordLength, path};
   return number;
+}
+
+}  // namespace
+
+int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
+  return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | (mustExist ? 0 : O_CREAT), false);
+}
+
+int OpenRecordFileToRead(std::string_view name, int recordLength) {
+  return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | O_CREAT, true);
 }
 
 void CloseRecordFile(int fileNo) {
@@ -366,13 +363,6 @@ void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
     Put32At(record, static_cast<size_t>(at), p);
   }
   RecNo = WriteFileRecord(dataNo, RecNo, record);
-}
-
-void OpenTaskFiles(const std::string& FormName) {
-  AppState& app = App();
-  OpenFormFiles(FormName, app.Values, app.Defs);
-  app.RecCount = FormRecordCount(app.Defs);
-  app.RecNo = app.RecCount + 1;
 }
 
 int OpenIndexFile(std::string_view name, int entryLength, bool mustExist) {

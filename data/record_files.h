@@ -67,20 +67,6 @@ enum class KeyTrim { Right, Both };
 // FindKey's result when no entry is equal.
 inline constexpr int32_t kKeyNotFound = 0;
 
-// One row of the table of key indexes.
-struct IndexSpec {
-  std::string_view Form;  // the form whose records the index follows
-  std::string_view File;  // the index file name
-  int EntryLength;        // bytes per entry
-  int KeyWidth;           // key bytes per entry (18 for INVOI.NDX: 10 + 8)
-  int KeyField;           // the form's key field (1 for INVOI.NDX's invoice number)
-};
-
-// The index files of the system: the seven master indexes and INVOI.NDX.
-const std::vector<IndexSpec>& IndexSpecs();
-// The row of IndexSpecs() for a form name (upper case), or nullptr.
-const IndexSpec* FindIndexSpec(std::string_view formName);
-
 // ---- Files by number ------------------------------------------------------
 
 // Opens (creating it empty unless mustExist) the file name in the data
@@ -89,6 +75,9 @@ const IndexSpec* FindIndexSpec(std::string_view formName);
 // its file number (1..32767). A missing file with mustExist is 53; a file that
 // cannot be opened its error number; more than 64 open files 67.
 int OpenRecordFile(std::string_view name, int recordLength, bool mustExist = false);
+// As OpenRecordFile (created empty when missing), for a caller that only
+// reads: a file the operator may only read opens read-only.
+int OpenRecordFileToRead(std::string_view name, int recordLength);
 // Closes one file number (0 or a closed number is ignored).
 void CloseRecordFile(int fileNo);
 // Closes every record file and every console file handle (FileCloseAll).
@@ -144,10 +133,6 @@ void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs);
 // 1..count (RecNo then becomes the new record's number). Notes and record are
 // on disk when it returns.
 void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs);
-
-// The task frame's step after LoadForm: OpenFormFiles on App()'s arrays,
-// App().RecCount = the record count, App().RecNo = RecCount + 1.
-void OpenTaskFiles(const std::string& FormName);
 
 // ---- Indexes --------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // numbering and exact bytes, torn records, the notes placement rules, index
 // entries and both key comparisons, block scans, and what a failing disk,
 // open or lock does.
-#include "app/record_files.h"
+#include "data/record_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "forms/byte_order.h"
@@ -117,21 +116,6 @@ TEST_F(RecordFilesTest, NewRecordsAreNumberedFromOneAndRewritesKeepTheLength) {
   EXPECT_EQ(FormRecordCount(defs), 2);
   // The memo was empty every time: nothing went to the notes file.
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), "");
-}
-
-TEST_F(RecordFilesTest, TaskFilesSetTheRecordState) {
-  dir_.Write("MEMOF.DB", MemoRecord("A", 0) + MemoRecord("B", 0) + "torn");
-  AppState& app = App();
-  app.Defs = MemoForm();
-  app.Values.assign(4, {});
-  OpenTaskFiles("MEMOF");
-  EXPECT_EQ(app.RecCount, 2);
-  EXPECT_EQ(app.RecNo, 3);
-  EXPECT_TRUE(RecordFileOpen(app.Defs[0].DataFileNo));
-  EXPECT_TRUE(RecordFileOpen(app.Defs[0].NotesFileNo()));
-  CloseAllFiles();
-  EXPECT_FALSE(RecordFileOpen(app.Defs[0].DataFileNo));
-  ResetAppState();
 }
 
 TEST_F(RecordFilesTest, FilesAreFoundWithoutRegardToCase) {
@@ -487,17 +471,6 @@ TEST_F(RecordFilesTest, ClosedFileNumbersAreRefused) {
   EXPECT_EQ(ErrorOf([&] { RecordFileCount(f); }), kErrBadFileNumber);
   // A new file does not take the old number at once.
   EXPECT_NE(OpenRecordFile("C.DB", 4), f);
-}
-
-TEST_F(RecordFilesTest, IndexSpecsFollowTheForms) {
-  const IndexSpec* s = FindIndexSpec("WORKMAN");
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->EntryLength, 9);
-  EXPECT_EQ(s->KeyWidth, 5);
-  EXPECT_EQ(s->KeyField, 2);
-  for (const IndexSpec& spec : IndexSpecs())
-    EXPECT_EQ(spec.EntryLength, spec.KeyWidth + 4) << spec.File;
-  EXPECT_EQ(FindIndexSpec("LABEXP"), nullptr);
 }
 
 #ifndef WARBLE_BUILD_DIR
