@@ -24,12 +24,8 @@ namespace {
 
 SaveRoutine g_save;
 
-// Set by RefuseFieldValue while CheckFieldBeforeKey runs a field's check.
+// Set by RefuseFieldValue while CheckFieldLeft runs a field's check.
 bool g_refused = false;
-
-// The field whose edited value the editor packed in place for a key the
-// screen did not act on, so that no check has seen it yet (0: none).
-int g_pending = 0;
 
 // Whether `screen` acts on key (Esc always leaves).
 bool ScreenActsOn(const RecordScreen& screen, int key) {
@@ -188,37 +184,11 @@ void EditOnce() {
 
 void RefuseFieldValue() { g_refused = true; }
 
-void ForgetFieldCheck() { g_pending = 0; }
-
-bool CheckFieldBeforeKey(const std::function<void(int left)>& fieldLeft, bool acts) {
-  EditState& edit = App().Edit;
-  int checked = 0;
-  if (edit.FieldNo != edit.PrevFieldNo) {
-    // The editor left a field: moved on, or a click on a button of the form.
-    checked = edit.PrevFieldNo;
-  } else if (acts && (edit.Edited != 0 || g_pending == edit.FieldNo)) {
-    // The key was pressed in the field itself: the editor packed the edited
-    // value without moving (now, or for an earlier key nobody acted on), and
-    // nothing has checked it yet.
-    checked = edit.FieldNo;
-  } else {
-    if (acts) {
-      g_pending = 0;
-    } else if (edit.Edited != 0) {
-      g_pending = edit.FieldNo;
-    }
-    return true;
-  }
-  if (checked < 1 || !fieldLeft) {
-    g_pending = 0;
-    return true;
-  }
-  // An edit packed by a key nobody acted on is still an edit when the field
-  // is checked later: the editor forgot it on coming back to the field.
-  if (checked == g_pending) edit.Edited = -1;
-  g_pending = 0;
+bool CheckFieldLeft(const std::function<void(int left)>& fieldLeft) {
+  const int left = App().Edit.LeftFieldNo;
+  if (left < 1 || !fieldLeft) return true;
   g_refused = false;
-  fieldLeft(checked);
+  fieldLeft(left);
   const bool refused = g_refused;
   g_refused = false;
   return !refused;
@@ -227,14 +197,12 @@ bool CheckFieldBeforeKey(const std::function<void(int left)>& fieldLeft, bool ac
 void RunRecordScreen(const RecordScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
-  ForgetFieldCheck();
   while (true) {
     EditOnce();
     const int key = app.Edit.KeyCode;
-    const bool acts = ScreenActsOn(screen, key);
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
-    if (!CheckFieldBeforeKey(screen.FieldLeft, acts) || !acts) continue;
+    if (!CheckFieldLeft(screen.FieldLeft) || !ScreenActsOn(screen, key)) continue;
     if (key == kKeyEsc) {
       if (AskSave()) break;
       continue;

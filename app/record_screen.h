@@ -85,11 +85,10 @@ struct RecordScreen {
   bool CalculatorKey = true;    // F5: the calculator
   SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
   std::function<void()> Print;  // F10, when the screen prints
-  // Called after a call of the editor that moved from field `left` to
-  // another field (the field just left), and before a key of the screen
-  // acts on a field the editor left or packed in that call (see
-  // CheckFieldBeforeKey). A check that refuses the value says so with
-  // RefuseFieldValue.
+  // Called after a call of the editor that left field `left` (by a move,
+  // or by a key or click that left it in place), before the screen acts on
+  // the key (see CheckFieldLeft). A check that refuses the value says so
+  // with RefuseFieldValue.
   std::function<void(int left)> FieldLeft;
 };
 
@@ -103,17 +102,11 @@ void RunRecordScreen(const RecordScreen& screen);
 // not on file): the key waiting on the check is not acted on.
 void RefuseFieldValue();
 
-// After each call of the editor on a record screen: the check of the field
-// the editor left (`fieldLeft`), and, when the screen acts on the key just
-// read (`acts`: save, print, retrieve, new, calculator, leave), the check of
-// the current field when the key packed its edited value in place, run as if
-// the field had been left, so that no key gets past a duplicate key or a
-// code lookup. An edit packed in place by a key the screen does not act on
-// is remembered and checked with the next one. Returns false when the check
-// refused the value: the key is then dropped.
-bool CheckFieldBeforeKey(const std::function<void(int left)>& fieldLeft, bool acts);
-// Forgets an edit waiting for its check (a screen starting).
-void ForgetFieldCheck();
+// After each call of the editor on a record screen: when the call left a
+// field (EditState::LeftFieldNo, whatever key or click left it), that
+// field's check or lookup runs before the screen acts on the key. Returns
+// false when the check refused the value: the key is then dropped.
+bool CheckFieldLeft(const std::function<void(int left)>& fieldLeft);
 
 // Leaving a screen, once AskSave has let the operator go: FieldNo = 1,
 // Changed = 0, and every file closed.

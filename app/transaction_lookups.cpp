@@ -363,15 +363,14 @@ void PrintDocument(const std::function<void(const FormValues&)>& print) {
 void RunDocumentScreen(const DocumentScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
-  ForgetFieldCheck();
   while (true) {
     EditOnce();
     const int key = app.Edit.KeyCode;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print);
-    // A code typed and not yet looked up is looked up before the key acts;
-    // one not on file keeps the operator in its field and drops the key.
-    if (!CheckFieldBeforeKey(screen.FieldLeft, acts) || !acts) continue;
+    // The field a key left is looked up before the key acts; a code not on
+    // file keeps the operator in its field and drops the key.
+    if (!CheckFieldLeft(screen.FieldLeft) || !acts) continue;
     if (key == kKeyEsc) {
       // A save from the question clears the form for nobody, so it takes no
       // number for it.

@@ -112,7 +112,9 @@ using FieldDefs = std::vector<FieldDef>;
 // help text, (i,2) converted formula of field i.
 using FormValues = std::vector<std::array<std::string, 3>>;
 
-// The twelve words the application and the form editor share between calls.
+// The words the application and the form editor share between calls: the
+// twelve of the form engine, and LeftFieldNo, the one report the application
+// needs to check a field whatever key left it.
 struct EditState {
   int16_t FirstIndex = 0;
   int16_t FieldNo = 0;
@@ -126,6 +128,12 @@ struct EditState {
   int16_t ClickCol = 0;
   int16_t ListOpen = 0;
   int16_t Changed = 0;
+  // The field the last call left, checked and packed when it was edited (0:
+  // the call left no field). Set by every way out of a field alike (a move,
+  // a key the editor does not use, a click), also when the editor ends up on
+  // the same field again (Shift-Tab on the first field, PgDn on the last),
+  // so the application runs its lookups for exactly the calls that left one.
+  int16_t LeftFieldNo = 0;
 };
 
 // Pick lists: lists[k] is column k; lists[k][0] the field numbers using the

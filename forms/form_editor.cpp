@@ -71,6 +71,10 @@ struct Editor {
   bool replace = false;
   int lastCursor = 1;
   bool leaveRequest = false;
+  // A field was left and the editor stands on it again (a leave in place,
+  // or a move that came back to the same field): the next call enters it
+  // afresh, so that a later leave checks only what was typed after.
+  bool enterAfresh = false;
   bool helpOpen = false;
   // The open pick list.
   std::vector<std::string> choices;
@@ -623,6 +627,14 @@ int FieldLength(const FormValues& values, const FieldDefs& defs, int f) {
   return static_cast<int>(values[static_cast<size_t>(f)][0].size());
 }
 
+// A key that moves to field n leaves the current field even when n is the
+// field itself (Ctrl-Home on the first field): every move key checks and
+// packs what was typed before the application sees the key.
+void MoveTo(EditState& st, int n) {
+  st.FieldNo = static_cast<int16_t>(n);
+  Ed().leaveRequest = true;
+}
+
 // Step 6: the key table. Returns false when the call must end at once.
 bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
                const ChoiceLists& lists) {
@@ -651,7 +663,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
     case kLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
     case kRight:
       if (e.inputClass == 7)
-        st.FieldNo = static_cast<int16_t>(f + 1);
+        MoveTo(st, f + 1);
       else
         st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
       break;
@@ -669,22 +681,28 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
     case kDel:
       if (editsText) DeleteAt(values, defs, st);
       break;
-    case kUp: MoveUp(st, defs); break;
-    case kDown: MoveDown(st, defs); break;
+    case kUp:
+      MoveUp(st, defs);
+      e.leaveRequest = true;
+      break;
+    case kDown:
+      MoveDown(st, defs);
+      e.leaveRequest = true;
+      break;
     case kEnter:
       if (e.inputClass == 5) {
         OpenPickList(f, values, defs, st, lists);
         st.KeyCode = 0;
       } else {
-        st.FieldNo = static_cast<int16_t>(f + 1);
+        MoveTo(st, f + 1);
       }
       break;
-    case kTab: st.FieldNo = static_cast<int16_t>(f + 1); break;
-    case kShiftTab: st.FieldNo = static_cast<int16_t>(f - 1); break;
-    case kCtrlHome: st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1); break;
-    case kCtrlEnd: st.FieldNo = static_cast<int16_t>(e.lastField); break;
-    case kPgUp: st.FieldNo = st.FirstIndex; break;
-    case kPgDn: st.FieldNo = static_cast<int16_t>(e.lastField + 1); break;
+    case kTab: MoveTo(st, f + 1); break;
+    case kShiftTab: MoveTo(st, f - 1); break;
+    case kCtrlHome: MoveTo(st, st.FirstIndex + 1); break;
+    case kCtrlEnd: MoveTo(st, e.lastField); break;
+    case kPgUp: MoveTo(st, st.FirstIndex); break;
+    case kPgDn: MoveTo(st, e.lastField + 1); break;
     case kF1:
       if (!e.helpOpen && !HelpBoxOpen()) {
         const std::string& help = values[static_cast<size_t>(f)][1];
@@ -763,6 +781,7 @@ void ClosePopups(EditState& st, const DisplayConfig& config) {
   e.memoKeyText.clear();
   e.memoKey = 0;
   e.leaveRequest = false;
+  e.enterAfresh = false;
 }
 
 // Step 8: leaves field PrevFieldNo. Returns false when its value was refused
@@ -867,6 +886,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   }
   st.KeyCode = 0;
   st.ClickCount = 0;
+  st.LeftFieldNo = 0;
 
   const int usable = Usable(Values, Defs);
   if (st.FirstIndex < 0 || st.FirstIndex > usable) st.FirstIndex = 0;
@@ -879,7 +899,8 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   }
 
   // Step 1: entering a field.
-  if (st.FieldNo != st.PrevFieldNo || e.leaveRequest) {
+  if (st.FieldNo != st.PrevFieldNo || e.leaveRequest || e.enterAfresh) {
+    e.enterAfresh = false;
     const int start = st.FieldNo;
     int dir = st.PrevFieldNo < st.FieldNo ? 1 : -1;
     bool passed = false;
@@ -927,6 +948,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     if (passed && start >= st.FirstIndex + 1 && start <= e.lastField) {
       // The protected field the move started on counts as left in this
       // call; the field reached is entered afresh by the next one.
+      st.LeftFieldNo = static_cast<int16_t>(start);
       return;
     }
     st.PrevFieldNo = st.FieldNo;
@@ -1084,9 +1106,14 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   // Step 7: the cursor within the field.
   CheckCursor(Values, Defs, st);
 
-  // Step 8: leaving a field.
+  // Step 8: leaving a field. Every way out comes here, so this is the one
+  // place that reports the field left.
   if (st.FieldNo != st.PrevFieldNo || e.leaveRequest) {
     if (!LeaveField(Values, Defs, st)) return;
+    if (st.PrevFieldNo >= 1) {
+      st.LeftFieldNo = st.PrevFieldNo;
+      e.enterAfresh = true;
+    }
   }
 
   // Step 9: form boundaries.

@@ -391,6 +391,7 @@ TEST_P(LeavingKeyTest, ValidatesAndPacksTheFieldInTheSameCall) {
   EXPECT_EQ(st.FieldNo, 1);
   EXPECT_EQ(st.PrevFieldNo, 1);
   EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(st.LeftFieldNo, 1);
   EXPECT_EQ(Int16At(1), 42);
   std::string shown(6, ' ');
   FormatNumberField(42, defs[1], shown);
@@ -403,6 +404,65 @@ TEST_P(LeavingKeyTest, ValidatesAndPacksTheFieldInTheSameCall) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeavingKeyTest,
                          ::testing::Values(27, 60, 61, 62, 63, 64, 65, 66, 67, 68));
+
+// Every way out of a field, from the fields where a move runs into the
+// form's edge as well as from the middle: the call reports the field it
+// left, with Edited still telling that it was typed in and its value
+// packed, so the application can check it before acting on the key.
+struct WayOut {
+  std::string name;
+  int from;         // the field typed in
+  std::string key;  // empty: a click at (clickRow, clickCol)
+  int clickRow, clickCol;
+  int field;  // FieldNo after the call
+};
+
+void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
+
+class WayOutTest : public FormEditorTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutTest, ReportsTheFieldLeftWithItsValuePacked) {
+  const WayOut& c = GetParam();
+  LibraryForm f = SimpleForm("WAYS");
+  f.Fields = {Field(kTextField, 3, 5, 9, "ONE"), Field(kPhoneField, 4, 5, 18, "PHONE", 10),
+              Field(kTextField, 5, 5, 9, "THREE")};
+  Load({f});
+  st.FieldNo = static_cast<int16_t>(c.from);
+  Call();
+  TypeKeys(c.from == 2 ? "555" : "ab");
+  ASSERT_EQ(st.FieldNo, c.from);
+  ASSERT_EQ(st.LeftFieldNo, 0);
+  if (c.key.empty())
+    ClickAt(c.clickRow, c.clickCol);
+  else
+    Press(c.key);
+  EXPECT_EQ(st.LeftFieldNo, c.from);
+  EXPECT_EQ(st.Edited, -1);
+  EXPECT_EQ(st.Changed, -1);
+  EXPECT_EQ(Bytes(c.from), c.from == 2 ? "555       " : "ab   ");
+  EXPECT_EQ(st.FieldNo, c.field);
+  // The next call enters the field it stands on afresh and leaves nothing.
+  Call();
+  EXPECT_EQ(st.LeftFieldNo, 0);
+  EXPECT_EQ(st.PrevFieldNo, c.field);
+  EXPECT_EQ(st.Edited, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WayOutTest,
+    ::testing::Values(
+        WayOut{"TabOnTheLast", 3, "\t", 0, 0, 3}, WayOut{"EnterOnTheLast", 3, "\r", 0, 0, 3},
+        WayOut{"DownOnTheLast", 3, kDown, 0, 0, 3}, WayOut{"PgDnOnTheLast", 3, kPgDn, 0, 0, 3},
+        WayOut{"CtrlEndOnTheLast", 3, ScanKey(117), 0, 0, 3}, WayOut{"Tab", 1, "\t", 0, 0, 2},
+        WayOut{"PgDn", 1, kPgDn, 0, 0, 3}, WayOut{"CtrlEnd", 1, ScanKey(117), 0, 0, 3},
+        WayOut{"ShiftTabOnTheFirst", 1, kShiftTab, 0, 0, 1},
+        WayOut{"UpOnTheFirst", 1, kUp, 0, 0, 1}, WayOut{"PgUpOnTheFirst", 1, kPgUp, 0, 0, 1},
+        WayOut{"CtrlHomeOnTheFirst", 1, ScanKey(119), 0, 0, 1},
+        WayOut{"HomeOntoThePhoneBracket", 2, kHome, 0, 0, 1}, WayOut{"Esc", 2, "\x1b", 0, 0, 2},
+        WayOut{"F3", 2, kF3, 0, 0, 2}, WayOut{"UnusedF7", 2, ScanKey(65), 0, 0, 2},
+        WayOut{"ClickOnAnotherField", 1, "", 5, 6, 3},
+        WayOut{"ClickOutsideTheFields", 3, "", 10, 40, 3}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
 TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
   Load({NumberForm()});
@@ -933,7 +993,7 @@ TEST_F(FormEditorTest, ClickInsideTheMemoMovesTheMemoCursorThere) {
   Text(2) = std::string("Hello world") + kParagraphMark;
   Call();
   Press("\t");
-  Call();  // the memo editor opens on the field
+  Call();          // the memo editor opens on the field
   ClickAt(6, 11);  // on the "w": text column 7
   Call();          // the memo editor takes the press on its next call
   Press("X");

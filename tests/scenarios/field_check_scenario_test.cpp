@@ -1,8 +1,8 @@
-// A key that saves, prints or leaves pressed while the cursor is still in a
-// code field that was just typed: the field's duplicate check or lookup runs
-// first, as if the field had been left. A refused code keeps the operator in
-// the field and the key does nothing; a found one is copied in before the
-// record is saved or printed.
+// Every way out of a code field that was just typed (a move key, a key that
+// saves, prints or leaves, a key the screen does not use, a click): the
+// field's duplicate check or lookup runs before the key acts. A refused code
+// keeps the operator in the field and the key does nothing; a found one is
+// copied in before the record is saved or printed.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "console/console.h"
+#include "console/keys.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
 #include "tests/scenarios/transaction_data.h"
@@ -28,10 +30,13 @@ std::string ProductOnFile(const std::string& code) {
   return RecordOf("PRODUCT", {{0, Pad(code, 8)}});
 }
 
-// The keys pressed in the product code field right after typing it.
+// The keys pressed in the product code field right after typing it, or a
+// click at a cell.
 struct DuplicateCase {
   const char* Name;
   std::vector<std::string> Keys;
+  int ClickRow = 0;
+  int ClickCol = 0;
 };
 
 // Named by its case, so the test's name is the same in every run.
@@ -47,6 +52,10 @@ TEST_P(DuplicateKeyInPlace, IsRefusedAndNothingIsSaved) {
   s.WriteDataFile("PRODUCT.NDX", Entry(1, "PIPE1", 8));
   ChooseItem(s, 2, 1);
   s.Term().Type("PIPE1");
+  if (GetParam().ClickRow != 0) {
+    s.Term().Pause(1);  // the typing reaches the field before the click
+    s.Term().Click(GetParam().ClickRow, GetParam().ClickCol);
+  }
   for (const std::string& key : GetParam().Keys) {
     if (key == kEsc) {
       Escape(s);
@@ -72,7 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DuplicateCase{"SaveKey", {F(3)}},
                       DuplicateCase{"SaveAfterAKeyTheScreenIgnores", {F(7), F(3)}},
                       DuplicateCase{"NewRecordKey", {F(2)}}, DuplicateCase{"RetrieveKey", {F(4)}},
-                      DuplicateCase{"LeaveKey", {kEsc}}, DuplicateCase{"CalculatorKey", {F(5)}}),
+                      DuplicateCase{"LeaveKey", {kEsc}}, DuplicateCase{"CalculatorKey", {F(5)}},
+                      DuplicateCase{"KeyTheScreenIgnores", {F(7)}},
+                      DuplicateCase{"PgDn", {ScanKey(81)}}, DuplicateCase{"PgUp", {ScanKey(73)}},
+                      DuplicateCase{"Tab", {"\t"}}, DuplicateCase{"ShiftTab", {ScanKey(15)}},
+                      DuplicateCase{"Enter", {kEnter}}, DuplicateCase{"Down", {Down()}},
+                      DuplicateCase{"Up", {Up()}}, DuplicateCase{"CtrlHome", {ScanKey(119)}},
+                      DuplicateCase{"CtrlEnd", {ScanKey(117)}},
+                      DuplicateCase{"ClickOnAnotherField", {}, 5, 20},
+                      DuplicateCase{"ClickOutsideTheFields", {}, 3, 60}),
     [](const ::testing::TestParamInfo<DuplicateCase>& info) { return info.param.Name; });
 
 TEST(FieldCheckScenario, NewProductCodeSavedInPlaceGetsItsRecordAndIndexEntry) {
@@ -113,22 +130,26 @@ TEST(FieldCheckScenario, LaborEntrySavedFromTheAccountFieldTakesTheCustomerBlock
 }
 
 TEST(FieldCheckScenario, LaborAccountNotOnFileStopsTheSaveAndKeepsTheCursorThere) {
-  Scenario s;
-  ASSERT_TRUE(s.HasLibrary());
-  s.Term().RecordFrames(true);
-  WriteCustomer(s);
-  OpenTransaction(s, kLabor);
-  s.Term().Key(kEnter);
-  s.Term().Type("C999");
-  s.Term().Key(F(3));
-  s.Term().Key(kEnter);  // answers "NOCUST"
-  EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
-  EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), "");
-  const AppState& app = App();
-  EXPECT_EQ(app.FormName, "LABEXP");
-  EXPECT_EQ(app.Edit.FieldNo, 2);
-  EXPECT_EQ(app.Values[2][0], std::string(8, ' '));
+  // Saved from the field, or left for the last field with PgDn.
+  for (const std::string& key : {F(3), ScanKey(81)}) {
+    SCOPED_TRACE(KeyNumber(key));
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    s.Term().RecordFrames(true);
+    WriteCustomer(s);
+    OpenTransaction(s, kLabor);
+    s.Term().Key(kEnter);
+    s.Term().Type("C999");
+    s.Term().Key(key);
+    s.Term().Key(kEnter);  // answers "NOCUST"
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
+    EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), "");
+    const AppState& app = App();
+    EXPECT_EQ(app.FormName, "LABEXP");
+    EXPECT_EQ(app.Edit.FieldNo, 2);
+    EXPECT_EQ(app.Values[2][0], std::string(8, ' '));
+  }
 }
 
 TEST(FieldCheckScenario, InvoicePrintedFromTheAccountFieldCarriesTheCustomer) {
