@@ -573,14 +573,15 @@ bool AcceptChar(const Editor& e, const std::string& text, int cursorPos, char& c
   }
 }
 
-// Typing: places an accepted character and redraws the field.
-void TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
+// Typing: places an accepted character and redraws the field. Returns false
+// for a character the field does not take, which changes nothing.
+bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
   Editor& e = Ed();
   const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
   std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
   const bool space = c == ' ';
   char ch = c;
-  if (!AcceptChar(e, text, st.CursorPos, ch)) return;
+  if (!AcceptChar(e, text, st.CursorPos, ch)) return false;
   const int t = e.effType;
   if (e.replace && (t == kIntegerField || t == kLongField || t == kSingleField ||
                     t == kDoubleField || t == kCurrencyField)) {
@@ -588,7 +589,7 @@ void TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
     st.CursorPos = 1;
   }
   const int len = static_cast<int>(text.size());
-  if (st.CursorPos < 1 || st.CursorPos > len) return;
+  if (st.CursorPos < 1 || st.CursorPos > len) return false;
   if (st.InsertMode != 0) {
     const int p = NextLiteral(e, st.CursorPos, len);
     for (int q = p - 1; q > st.CursorPos; --q)
@@ -601,9 +602,10 @@ void TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
     RecalcDependents(st, st.FieldNo, defs, values, [&](int r) {
       DrawField(defs[static_cast<size_t>(r)], values[static_cast<size_t>(r)][0]);
     });
-    if (space) return;
+    if (space) return true;
   }
   st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+  return true;
 }
 
 // Del at the cursor: the stretch up to the next literal moves one left.
@@ -718,8 +720,13 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
             PushBack(std::string(1, c));
             return false;
           }
-        } else {
-          TypeChar(c, values, defs, st);
+        } else if (!TypeChar(c, values, defs, st)) {
+          // Refused: the call ends with nothing changed, the replace flag
+          // included, so the next digit still replaces the whole number.
+          // A button takes no characters and says nothing; any other field
+          // beeps, so a letter typed into a number is never lost unheard.
+          if (e.inputClass != 7) Beep();
+          return false;
         }
       } else {
         e.leaveRequest = true;
@@ -1098,9 +1105,8 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   // chosen where the editor goes; a button's key is only reported then, so
   // that it never edits the text of the field it came from.
   if (st.KeyCode != 0 && st.ListOpen == 0 && !e.memoMode && !movedByClick) {
-    const bool goOn = HandleKey(st.KeyCode, Values, Defs, st, Lists);
+    if (!HandleKey(st.KeyCode, Values, Defs, st, Lists)) return;
     e.replace = false;
-    if (!goOn) return;
   }
 
   // Step 7: the cursor within the field.

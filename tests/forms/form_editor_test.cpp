@@ -353,6 +353,28 @@ TEST_F(FormEditorTest, FirstDigitReplacesANumberButAfterAMoveOverwritesOne) {
   EXPECT_EQ(Int16At(1), 129);
 }
 
+TEST_F(FormEditorTest, ARefusedCharacterBeepsAndKeepsTheNextDigitReplacingTheNumber) {
+  LibraryForm f = SimpleForm("HOURS");
+  FieldDef hours = Limited(kSingleField, 3, 5, 11, "HOURS", 0, 999.99, 4);
+  hours.Decimals = 2;
+  f.Fields = {hours, Field(kTextField, 4, 5, 14, "NOTE")};
+  Load({f});
+  Text(1) = "  12.50";
+  Call();
+  Press("x");
+  EXPECT_EQ(st.KeyCode, 'x');
+  EXPECT_EQ(Text(1), "  12.50");
+  EXPECT_EQ(st.CursorPos, 1);
+  EXPECT_EQ(st.Edited, 0);
+  EXPECT_EQ(term.Beeps(), 1);
+  Press("5");
+  Press("\t");
+  std::string five(7, ' ');
+  FormatNumberField(5, defs[1], five);
+  EXPECT_EQ(Text(1), five);
+  EXPECT_EQ(term.Beeps(), 1);
+}
+
 TEST_F(FormEditorTest, TabOnTheLastFieldStaysThereAndEntersItAfresh) {
   Load({TwoTextForm()});
   Call();
