@@ -7,6 +7,7 @@
 #include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 #include "reports/documents.h"
 
@@ -59,7 +60,7 @@ void InvoiceScreen() {
   const MasterFile customers = OpenMasterFile("WBCUST");
   const MasterFile products = OpenProductFile();
   const FileLayout invoices = LoadFileLayout(app.LibraryName, "INVOI");
-  const int invoiceIndex = OpenIndexFile(invoices.IndexFile, invoices.EntryLength());
+  const int invoiceIndex = OpenKeyIndex(invoices, app.Defs[0].DataFileNo);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;

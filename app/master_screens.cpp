@@ -7,6 +7,7 @@
 #include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "console/text.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 
 namespace warble {
@@ -68,10 +69,8 @@ void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout) {
 
 void SaveWithIndex(const FileLayout& layout) {
   AppState& app = App();
-  WriteRecord(app.RecNo, app.Values, app.Defs);
+  SaveKeyedRecord(app.RecNo, app.Values, app.Defs, layout, g_index);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  const std::string key = KeyText(layout);
-  WriteIndexEntry(g_index, app.RecNo, app.RecNo, TrimRight(key));
   g_indexCount = IndexEntryCount(g_index);
   app.Edit.Changed = 0;
   ClearForm();
@@ -83,7 +82,7 @@ void MasterScreen(const MasterEntry& entry) {
   // definitions RunTask has just loaded.
   const FileEntry* file = FindFileEntry(entry.Form);
   const FileLayout layout = file != nullptr ? MakeFileLayout(*file, App().Defs) : FileLayout{};
-  g_index = OpenIndexFile(layout.IndexFile, layout.EntryLength());
+  g_index = OpenKeyIndex(layout, App().Defs[0].DataFileNo);
   g_indexCount = IndexEntryCount(g_index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;

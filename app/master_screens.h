@@ -36,7 +36,8 @@ int MasterIndexFile();
 int32_t MasterIndexCount();
 
 // The task routine of a master screen, run inside RunTask with its form:
-// opens the index, runs the record-screen loop (F2, F3, F4, F5 where the
+// opens the index, mended from the records (data/key_index.h), runs the
+// record-screen loop (F2, F3, F4, F5 where the
 // table has it, the duplicate check on leaving the key field) until Esc.
 void MasterScreen(const MasterEntry& entry);
 
@@ -47,7 +48,8 @@ void MasterScreen(const MasterEntry& entry);
 void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout);
 
 // F3 and the leave question of a master screen: the record is written, then
-// its index entry (entry RecNo: RecNo and the key), then the form cleared.
+// its index entry (entry RecNo: RecNo and the record's key), in that order
+// (SaveKeyedRecord), then the form cleared.
 void SaveWithIndex(const FileLayout& layout);
 
 // Puts the seven screens on the Edit menu's items.

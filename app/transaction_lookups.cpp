@@ -13,6 +13,7 @@
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/text.h"
+#include "data/key_index.h"
 #include "forms/byte_order.h"
 #include "forms/calc.h"
 #include "forms/field_format.h"
@@ -166,7 +167,7 @@ MasterFile OpenMasterFile(std::string_view form) {
   master.Data = OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
   master.KeyWidth = master.Layout.KeyWidth;
   if (!master.Layout.IndexFile.empty()) {
-    master.Index = OpenIndexFile(master.Layout.IndexFile, master.Layout.EntryLength());
+    master.Index = OpenKeyIndex(master.Layout, master.Data);
     master.Count = IndexEntryCount(master.Index);
   } else {
     master.Count = RecordFileCount(master.Data);

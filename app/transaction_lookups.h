@@ -62,7 +62,8 @@ struct MasterFile {
 
 // Opens the data file of form (its layout from the table of files, the
 // definitions read from App()'s screen library) and, when it has a key index,
-// the index, counting its entries (both created empty if absent).
+// the index, mended from the records (data/key_index.h) and counted (both
+// created empty if absent).
 MasterFile OpenMasterFile(std::string_view form);
 
 // The named field of a master record: its bytes (blank-padded), and its

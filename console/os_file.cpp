@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include "console/files.h"
@@ -14,8 +15,8 @@ namespace {
 
 struct PendingFault {
   OsOp op;
-  int countdown;  // calls of op still to pass before this one fails
-  int errorNumber;
+  int countdown;    // calls of op still to pass before this one fails
+  int errorNumber;  // 0: the call kills the process instead
 };
 
 // Invariant: empty and unlimited in normal runs; only tests arm faults.
@@ -37,6 +38,7 @@ bool Faulted(OsOp op) {
     if (--it->countdown <= 0 && due == faults.end()) due = it;
   }
   if (due == faults.end()) return false;
+  if (due->errorNumber == 0) ::raise(SIGKILL);
   errno = due->errorNumber;
   faults.erase(due);
   return true;
@@ -64,8 +66,10 @@ void Spend(ssize_t written) {
 }  // namespace
 
 void OsInjectFault(OsOp op, int nth, int errorNumber) {
-  Faults().push_back(PendingFault{op, nth < 1 ? 1 : nth, errorNumber});
+  Faults().push_back(PendingFault{op, nth < 1 ? 1 : nth, errorNumber == 0 ? EIO : errorNumber});
 }
+
+void OsInjectKill(OsOp op, int nth) { Faults().push_back(PendingFault{op, nth < 1 ? 1 : nth, 0}); }
 
 void OsLimitWrites(std::int64_t bytes, int errorNumber) {
   g_writeBudget = bytes < 0 ? -1 : bytes;

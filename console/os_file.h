@@ -8,7 +8,8 @@
 // Tests make the system fail through a fault hook: OsInjectFault makes the
 // nth next call of one kind of operation fail with a chosen errno, and
 // OsLimitWrites lets only so many more bytes reach the disk before writes
-// fail with ENOSPC (a disk filling up part-way through a write). Writes and
+// fail with ENOSPC (a disk filling up part-way through a write), and
+// OsInjectKill ends the process at a chosen call (a crash there). Writes and
 // pwrites count as one kind, reads and preads as another.
 #pragma once
 
@@ -26,6 +27,9 @@ enum class OsOp { Open, Read, Write, Seek, Sync, Truncate, Close, Stat };
 // The nth (1 = the very next) call of kind op fails with errno errorNumber;
 // the fault is used up once it fires. Several faults may be pending.
 void OsInjectFault(OsOp op, int nth, int errorNumber);
+// The nth call of kind op kills the process with SIGKILL before it runs: a
+// crash at exactly that point (run it in a child process).
+void OsInjectKill(OsOp op, int nth);
 // Lets only bytes more bytes be written in all; a write that would go past
 // that writes what still fits and the next one fails with errorNumber.
 // A negative bytes removes the limit.

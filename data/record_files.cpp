@@ -400,6 +400,29 @@ std::vector<IndexEntry> ReadIndex(int indexFileNo) {
   return entries;
 }
 
+void RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries, int32_t count) {
+  OpenFile& f = FileOf(indexFileNo);
+  const size_t keyBytes = static_cast<size_t>(f.unit - 4);
+  std::string bytes;
+  for (const IndexEntry& e : entries) {
+    if (e.EntryNo <= 0) {
+      throw RuntimeError(kErrBadRecordNumber, "bad entry number " + std::to_string(e.EntryNo));
+    }
+    bytes.clear();
+    le::Put32(bytes, static_cast<uint32_t>(e.RecNo));
+    bytes += Fit(e.Key, keyBytes);
+    const int64_t offset = static_cast<int64_t>(e.EntryNo - 1) * f.unit;
+    if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
+      Fail("write of", f.name);
+    }
+  }
+  const int64_t keep = static_cast<int64_t>(std::max<int32_t>(count, 0)) * f.unit;
+  if (LengthOf(f) > keep && OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) {
+    Fail("cut of", f.name);
+  }
+  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
+}
+
 bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim) {
   if (trim == KeyTrim::Right) return TrimTrailingBlanks(wanted) == TrimTrailingBlanks(stored);
   return TrimBlanksAndNuls(wanted) == TrimBlanksAndNuls(stored);
@@ -416,7 +439,9 @@ void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim 
     const std::string_view stored =
         from >= bytes.size() ? std::string_view() : bytes.substr(from, width);
     if (!KeysEqual(key, stored, trim)) return true;
-    return visit(n, le::S32(bytes, 0));
+    const int32_t recNo = le::S32(bytes, 0);
+    if (recNo != n) return true;  // a damaged entry: it cannot be record n's
+    return visit(n, recNo);
   });
 }
 

@@ -155,9 +155,15 @@ struct IndexEntry {
 };
 // Every whole entry of an index, read in large blocks.
 std::vector<IndexEntry> ReadIndex(int indexFileNo);
+// Writes each of entries (at its EntryNo: RecNo and Key, the key blank-padded
+// or cut to the entry's key bytes), then cuts the index to count whole
+// entries, and flushes it all once.
+void RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries, int32_t count);
 // The record number of the first entry whose key bytes keyOffset ..
 // keyOffset + keyWidth - 1 equal key under the rule trim; kKeyNotFound when
-// none (an empty index included).
+// none (an empty index included). An entry whose record number is not its
+// own entry number cannot be right (entry n belongs to record n) and is
+// passed over.
 int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
                 int keyOffset = 0);
 // The entry numbers of every equal entry, in file order (the duplicate check).

@@ -286,7 +286,7 @@ TEST_F(RecordFilesTest, IndexEntriesAreAppendedAndRewrittenByNumber) {
 
 TEST_F(RecordFilesTest, FindKeyComparisonRules) {
   dir_.Write("K.NDX",
-             Le32(5) + "AB      " + Le32(6) + std::string("\0CD\0    ", 8) + Le32(7) + "ab      ");
+             Le32(1) + "AB      " + Le32(2) + std::string("\0CD\0    ", 8) + Le32(3) + "ab      ");
   const int ndx = OpenIndexFile("K.NDX", 12);
   struct Case {
     const char* key;
@@ -294,13 +294,13 @@ TEST_F(RecordFilesTest, FindKeyComparisonRules) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"AB", KeyTrim::Right, 5},
-      {"AB   ", KeyTrim::Right, 5},
+      {"AB", KeyTrim::Right, 1},
+      {"AB   ", KeyTrim::Right, 1},
       {" AB", KeyTrim::Right, kKeyNotFound},
-      {" AB", KeyTrim::Both, 5},
-      {"ab", KeyTrim::Right, 7},
+      {" AB", KeyTrim::Both, 1},
+      {"ab", KeyTrim::Right, 3},
       {"CD", KeyTrim::Right, kKeyNotFound},
-      {"CD", KeyTrim::Both, 6},
+      {"CD", KeyTrim::Both, 2},
       {"", KeyTrim::Right, kKeyNotFound},
       {"ABC", KeyTrim::Both, kKeyNotFound},
   };

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "forms/field_model.h"
 #include "console/screen.h"
+#include "forms/field_model.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/transaction_data.h"
 
@@ -416,7 +416,8 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
 TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
-  // A customer index whose entry names a record the data file lacks, and a
+  // A customer index whose only entry names a record the data file lacks
+  // (the screen mends it from the record on file when it opens), and a
   // product file cut short in its last record with a price that is no number.
   s.WriteDataFile("WBCUST.DB", CustomerRecord({"C1", "Only One"}));
   s.WriteDataFile("WBCUST.NDX", IndexEntryBytes(7, "C100", 8));
@@ -424,14 +425,14 @@ TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   Put(nan, 100, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8));
   s.WriteDataFile("PRODUCT.DB", nan + ProductRecord("P2", "Cut", 1.0, 1.0).substr(0, 60));
   OpenTransaction(s, kInvoices);
-  TypeAccount(s, "C100");
+  TypeAccount(s, "C1");
   ToFirstLine(s);
   s.Term().Type("P1");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = App();
   EXPECT_EQ(app.FormName, "INVOI");
-  EXPECT_EQ(app.Values[4][0], std::string(32, ' '));
+  EXPECT_EQ(app.Values[4][0], "Only One" + std::string(24, ' '));
   EXPECT_EQ(app.Values[19][0].substr(0, 3), "Odd");
   EXPECT_EQ(app.Values[21][0].size(), 10U);
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB"), "");

@@ -445,12 +445,15 @@ TEST_F(MasterScreenScenario, DamagedFilesNeverStopTheScreen) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
-  // The new record and its entry go where the torn ones began.
+  // The new record and its entry go where the torn ones began; opening the
+  // screen rewrote the damaged entries from the records they belong to.
   const std::string after = s.ReadDataFile("PRODUCT.DB");
   ASSERT_EQ(after.size(), 3U * kProductLength);
   EXPECT_EQ(after.substr(0, 2 * kProductLength), db.substr(0, 2 * kProductLength));
   EXPECT_EQ(after.substr(2 * kProductLength), Product("AB"));
-  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx.substr(0, 24) + Entry(3, "AB", 8));
+  EXPECT_EQ(
+      s.ReadDataFile("PRODUCT.NDX"),
+      Entry(1, db.substr(0, 8), 8) + Entry(2, db.substr(kProductLength, 8), 8) + Entry(3, "AB", 8));
 }
 
 }  // namespace

@@ -96,5 +96,43 @@ TEST(RecordTrapScenario, DiskFullDuringASaveIsReportedAndKeepsEarlierRecords) {
   EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
 }
 
+// A disk that fills between the record and its index entry leaves the code
+// on file without its entry; the next time the screen opens, the entry is
+// mended from the record, so the same code typed again is a duplicate.
+TEST(RecordTrapScenario, RecordSavedWithoutItsIndexEntryIsFoundAfterTheNextOpen) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  const std::string product = "P1" + std::string(144, ' ');
+  const std::string entry = std::string("\x01\0\0\0", 4) + "P1      ";
+  s.WriteDataFile("PRODUCT.DB", product);
+  s.WriteDataFile("PRODUCT.NDX", entry);
+  s.Term().RecordFrames(true);
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(kEnter);  // Edit Menu, Products
+  s.Term().Type("NEW");
+  s.Term().Key(F(3));
+  s.Term().Key(kEnter);  // answers the error form
+  {
+    // Room for the new record and nothing more.
+    struct Limit {
+      Limit() { OsLimitWrites(146); }
+      ~Limit() { OsClearFaults(); }
+    } limit;
+    EXPECT_FALSE(s.Run());
+  }
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 2U * 146);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), entry);
+  // The program again, with room on the disk.
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(kEnter);
+  s.Term().Type("NEW");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(TimesShown(s, "That product code is already on file."), 1);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), entry + std::string("\x02\0\0\0", 4) + "NEW     ");
+}
+
 }  // namespace
 }  // namespace warble::scenario
