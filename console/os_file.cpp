@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "console/files.h"
@@ -223,6 +225,26 @@ int OsStat(const char* path, struct stat* st) {
   if (Faulted(OsOp::Stat)) return -1;
   return ::stat(path, st);
 }
+
+int OsMakeDirectories(const std::string& path, mode_t mode) {
+  if (path.empty()) return 0;
+  // Each missing level is made in turn, as mkdir -p does.
+  for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0) {
+      if (errno != ENOENT || (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)) return -1;
+    } else if (!S_ISDIR(st.st_mode) && at == std::string::npos) {
+      errno = ENOTDIR;
+      return -1;
+    }
+    if (at == std::string::npos) return 0;
+  }
+}
+
+int OsRename(const char* from, const char* to) { return ::rename(from, to); }
+
+int OsUnlink(const char* path) { return ::unlink(path); }
 
 int TrapErrorOfErrno(int errnoValue) {
   switch (errnoValue) {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace warble {
 
@@ -73,5 +74,12 @@ int OsTruncate(int fd, off_t length);
 int OsFStat(int fd, struct stat* st);
 // stat(2); 0 or -1.
 int OsStat(const char* path, struct stat* st);
+// Makes the directory path and every missing directory above it; 0 when it
+// is there afterwards, -1 (errno set) when it could not be made.
+int OsMakeDirectories(const std::string& path, mode_t mode = 0755);
+// rename(2); 0 or -1.
+int OsRename(const char* from, const char* to);
+// unlink(2); 0 or -1.
+int OsUnlink(const char* path);
 
 }  // namespace warble

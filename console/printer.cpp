@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
 #include "console/os_file.h"
@@ -26,23 +27,29 @@ namespace {
 constexpr int kDeviceFault = 25;
 constexpr int kOutOfPaper = 27;
 
-enum class SinkKind { File, Command };
+enum class SinkKind { File, Command, Pdf };
 
 struct Sink {
   SinkKind kind = SinkKind::File;
-  std::string target;  // the path, or the command line after "|"
+  std::string target;  // the path, the command line after "|", or the folder after "pdf:"
 };
 
-// Invariant: fd >= 0 exactly while a job is open; pid > 0 while a command
-// job's process has not been waited for.
+constexpr std::string_view kPdfPrefix = "pdf:";
+
+// Invariant: fd >= 0 exactly while a file or command job is open, and
+// document set exactly while a pdf: job is; pid > 0 while a command job's
+// process has not been waited for.
 struct Job {
   int fd = -1;
+  bool document = false;
+  DocumentJob doc;
   pid_t pid = -1;
   int errFd = -1;  // the command's error output, kept for the message
   SinkKind kind = SinkKind::File;
   std::string target;
 };
 Job g_job;
+DocumentJobOpener g_pdfPrinter;
 
 // The sink WARBLE_PRINTER names.
 Sink CurrentSink() {
@@ -53,6 +60,10 @@ Sink CurrentSink() {
   } else if (*env == '|') {
     sink.kind = SinkKind::Command;
     sink.target = env + 1;
+  } else if (std::string_view(env).rfind(kPdfPrefix, 0) == 0) {
+    sink.kind = SinkKind::Pdf;
+    sink.target = env + kPdfPrefix.size();
+    if (sink.target.empty()) sink.target = ".";
   } else {
     sink.target = env;
   }
@@ -115,7 +126,7 @@ int CloseJob(bool kill) {
   CloseJob(true);
   if (g_job.errFd >= 0) OsClose(g_job.errFd);
   g_job.errFd = -1;
-  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind == SinkKind::File
+  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind != SinkKind::Command
                          ? kOutOfPaper
                          : kDeviceFault;
   if (message.empty()) message = std::strerror(savedErrno);
@@ -176,21 +187,75 @@ void StartCommand(const std::string& command) {
   g_job.pid = pid;
 }
 
+// The name of the sink for messages.
+std::string NameOf(SinkKind kind, const std::string& target) {
+  if (kind == SinkKind::Command) return "|" + target;
+  if (kind == SinkKind::Pdf) return std::string(kPdfPrefix) + target;
+  return target;
+}
+
+// The file a pdf: job starting now becomes: named after the date and time,
+// with a count added when a job of the same second is there already.
+std::string PdfJobPath(const std::string& folder) {
+  const std::string date = CurrentDateText();  // MM-DD-YYYY
+  const std::string time = CurrentTimeText();  // HH:MM:SS
+  const std::string stem = folder + "/PRINT-" + date.substr(6, 4) + date.substr(0, 2) +
+                           date.substr(3, 2) + "-" + time.substr(0, 2) + time.substr(3, 2) +
+                           time.substr(6, 2);
+  std::string path = stem + ".pdf";
+  struct stat st {};
+  for (int n = 2; OsStat(path.c_str(), &st) == 0; ++n) path = stem + "-" + std::to_string(n) + ".pdf";
+  return path;
+}
+
+// Starts a pdf: job in folder through the installed document job.
+void StartPdfJob(const std::string& folder) {
+  if (!g_pdfPrinter) {
+    throw RuntimeError(kDeviceFault, "printer pdf:" + folder + ": this program cannot write PDF");
+  }
+  if (OsMakeDirectories(folder) != 0) FailJob(errno, NameOf(SinkKind::Pdf, folder));
+  g_job.doc = g_pdfPrinter(PdfJobPath(folder));
+  g_job.document = true;
+}
+
+// Ends the pdf: job, abandoning its file when finishing fails.
+void EndPdfJob(bool finish) {
+  DocumentJob doc = std::move(g_job.doc);
+  g_job.doc = DocumentJob{};
+  g_job.document = false;
+  if (!finish) {
+    if (doc.Abandon) doc.Abandon();
+    return;
+  }
+  try {
+    if (doc.Finish) doc.Finish();
+  } catch (...) {
+    if (doc.Abandon) doc.Abandon();
+    throw;
+  }
+}
+
 }  // namespace
+
+void SetPdfPrinter(DocumentJobOpener opener) { g_pdfPrinter = std::move(opener); }
 
 std::string PrinterSinkName() {
   const Sink sink = CurrentSink();
-  return sink.kind == SinkKind::Command ? "|" + sink.target : sink.target;
+  return NameOf(sink.kind, sink.target);
 }
 
-bool PrinterJobOpen() { return g_job.fd >= 0; }
+bool PrinterJobOpen() { return g_job.fd >= 0 || g_job.document; }
 
 void PrinterBeginJob() {
-  if (g_job.fd >= 0) return;
+  if (PrinterJobOpen()) return;
   IgnoreSigpipe();
   const Sink sink = CurrentSink();
   g_job.kind = sink.kind;
   g_job.target = sink.target;
+  if (sink.kind == SinkKind::Pdf) {
+    StartPdfJob(sink.target);
+    return;
+  }
   if (sink.kind == SinkKind::Command) {
     StartCommand(sink.target);
     return;
@@ -202,16 +267,29 @@ void PrinterBeginJob() {
 }
 
 void PrinterWrite(std::string_view bytes) {
-  if (g_job.fd < 0) PrinterBeginJob();
+  if (!PrinterJobOpen()) PrinterBeginJob();
   if (bytes.empty()) return;
+  if (g_job.document) {
+    try {
+      g_job.doc.Write(bytes);
+    } catch (...) {
+      EndPdfJob(false);
+      throw;
+    }
+    return;
+  }
   if (!OsWriteAll(g_job.fd, bytes.data(), bytes.size())) {
-    FailJob(errno, g_job.kind == SinkKind::Command ? "|" + g_job.target : g_job.target);
+    FailJob(errno, NameOf(g_job.kind, g_job.target));
   }
 }
 
 void PrinterEndJob() {
+  if (g_job.document) {
+    EndPdfJob(true);
+    return;
+  }
   if (g_job.fd < 0) return;
-  const std::string name = g_job.kind == SinkKind::Command ? "|" + g_job.target : g_job.target;
+  const std::string name = NameOf(g_job.kind, g_job.target);
   if (g_job.kind == SinkKind::File) {
     // Some file systems report a full disk only when the file is closed.
     const int fd = g_job.fd;
@@ -233,6 +311,10 @@ void PrinterEndJob() {
 }
 
 void PrinterAbortJob() {
+  if (g_job.document) {
+    EndPdfJob(false);
+    return;
+  }
   if (g_job.fd < 0) return;
   CloseJob(true);
   if (g_job.errFd >= 0) OsClose(g_job.errFd);
@@ -241,8 +323,25 @@ void PrinterAbortJob() {
 
 int PrinterReady(int printer) {
   if (printer != 1) return 0;
-  if (g_job.fd >= 0) return -1;
+  if (PrinterJobOpen()) return -1;
   const Sink sink = CurrentSink();
+  if (sink.kind == SinkKind::Pdf) {
+    if (!g_pdfPrinter) return 0;
+    // The folder takes files, or the nearest folder above it that is there
+    // takes the ones the job will make.
+    std::string dir = sink.target;
+    struct stat st {};
+    while (OsStat(dir.c_str(), &st) != 0) {
+      const auto slash = dir.find_last_of('/');
+      if (slash == std::string::npos) {
+        dir = ".";
+      } else {
+        dir = slash == 0 ? "/" : dir.substr(0, slash);
+      }
+      if (dir == "." || dir == "/") break;
+    }
+    return ::access(dir.c_str(), W_OK | X_OK) == 0 ? -1 : 0;
+  }
   if (sink.kind == SinkKind::Command) {
     // The command's first word must be something the shell can start.
     std::string_view line = sink.target;

@@ -2,7 +2,10 @@
 //   unset or empty   each job is appended to LPT1.PRN in the data directory
 //                    (the current directory);
 //   a path           each job is appended to that file or device;
-//   |command         each job is piped to /bin/sh -c command.
+//   |command         each job is piped to /bin/sh -c command;
+//   pdf:FOLDER       each job becomes a PDF file of its own in FOLDER (made
+//                    when missing), named PRINT-yyyymmdd-hhmmss.pdf after the
+//                    moment the job began (-2, -3, ... when that name is taken).
 // A job is opened by PrinterBeginJob, takes any number of PrinterWrite calls
 // (bytes of code page 437 as they are, control codes included) and ends with
 // PrinterEndJob. A write that fails, a sink that cannot be opened, or a
@@ -11,9 +14,13 @@
 // RuntimeError(27). The job is closed before the error is thrown, so the
 // next job starts afresh. SIGPIPE is ignored from the first job on, so a
 // command that quits early gives EPIPE (25) instead of killing the program.
+// The console links no PDF library: a pdf: job hands its bytes to the
+// document job a higher layer installs with SetPdfPrinter; without one, a
+// pdf: printer is a device fault. A full disk under a PDF is out of paper.
 // Relies on console/os_file.h, console/error.h and POSIX processes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +45,20 @@ int PrinterReady(int printer);
 
 // The sink as WARBLE_PRINTER describes it (for messages and tests).
 std::string PrinterSinkName();
+
+// One print job on its way into a document file: the job's bytes as they
+// come, then Finish once the job ends, or Abandon when it is cut off.
+// Write and Finish raise RuntimeError(25, or 27 for a full disk); Abandon
+// removes whatever was begun and raises nothing.
+struct DocumentJob {
+  std::function<void(std::string_view bytes)> Write;
+  std::function<void()> Finish;
+  std::function<void()> Abandon;
+};
+// Starts a document job that will be the file at path (raising
+// RuntimeError(25 or 27) when it cannot begin).
+using DocumentJobOpener = std::function<DocumentJob(const std::string& path)>;
+// Installs what a pdf: printer makes of its jobs (an empty function: none).
+void SetPdfPrinter(DocumentJobOpener opener);
 
 }  // namespace warble

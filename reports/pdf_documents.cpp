@@ -1,0 +1,322 @@
+// The invoice and purchase order PDFs: the documents gathered from the form
+// values, then drawn by one layout.
+#include "reports/pdf_documents.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/numbers.h"
+#include "console/text.h"
+
+namespace warble {
+
+namespace {
+
+// A label and its value (the header numbers, the terms row, the totals).
+using Pair = std::pair<std::string, std::string>;
+
+// A heading over the lines of an address.
+struct AddressBlock {
+  std::string Heading;
+  std::vector<std::string> Lines;
+};
+
+// One item line: code, description, quantity, unit price, amount.
+struct ItemRow {
+  std::string Cells[5];
+};
+
+// Everything one page shows.
+struct Page {
+  std::string Title;
+  std::vector<Pair> Numbers;
+  AddressBlock Left;
+  AddressBlock Right;
+  std::vector<Pair> Terms;
+  std::vector<ItemRow> Items;
+  std::vector<Pair> Totals;  // subtotal, tax, total, and what follows from the total
+};
+
+// The row of Totals that holds the document's total.
+constexpr size_t kTotalRow = 2;
+
+// s without blanks and NULs around it, as a string of its own.
+std::string Trimmed(std::string_view s) { return std::string(TrimBoth(s)); }
+
+// Field n's screen text, trimmed; empty when the form lacks the field or the
+// field holds no more than its empty template.
+std::string F(const FormValues& values, int n) {
+  if (n < 0 || static_cast<size_t>(n) >= values.size()) return {};
+  const std::string_view text = values[static_cast<size_t>(n)][0];
+  if (text == ScreenTemplate(kDateField) || text == ScreenTemplate(kDayFirstDateField)) return {};
+  return std::string(TrimBoth(text));
+}
+
+// Appends the line when it holds anything.
+void AddLine(std::vector<std::string>& lines, std::string line) {
+  line = std::string(TrimBoth(line));
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
+// "City, ST 12345-6789" from its parts, leaving out what is empty.
+std::string CityLine(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string line = city;
+  const std::string rest = Trimmed(state + " " + ZipText(zip));
+  if (!line.empty() && !rest.empty()) line += ", ";
+  return line + rest;
+}
+
+// A city, state and ZIP kept in one text, as the invoice's ship-to block
+// holds them (the parts apart by two blanks or more): laid out like the
+// bill-to line when it has that shape, otherwise as typed.
+std::string JoinedCityLine(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t gap = text.find("  ", at);
+    if (gap == std::string::npos) gap = text.size();
+    const std::string part(TrimBoth(std::string_view(text).substr(at, gap - at)));
+    if (!part.empty()) parts.push_back(part);
+    at = gap;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  if (parts.size() == 3) return CityLine(parts[0], parts[1], parts[2]);
+  return text;
+}
+
+// The item lines from field first on, five fields a line, leaving out the
+// lines with no code, description or quantity.
+std::vector<ItemRow> Items(const FormValues& v, int first, int count) {
+  std::vector<ItemRow> rows;
+  for (int k = 0; k < count; ++k) {
+    const int f = first + 5 * k;
+    ItemRow row;
+    for (int c = 0; c < 5; ++c) row.Cells[c] = F(v, f + c);
+    if (row.Cells[0].empty() && row.Cells[1].empty() && row.Cells[2].empty()) continue;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// "Tax (6.50%)", or "Tax" without a rate.
+std::string TaxLabel(const std::string& rate) {
+  if (rate.empty()) return "Tax";
+  return "Tax (" + rate + "%)";
+}
+
+// An amount as the forms show currency: $1,234.56.
+std::string AmountText(double value) {
+  return Trimmed(FormatNumber("$$###,###,###.##", NumberText(value)));
+}
+
+// ---- Drawing -------------------------------------------------------------
+
+constexpr double kMargin = 54;  // three quarters of an inch all round
+constexpr double kGreyBand = 0.9;
+
+const Font kName{"DejaVu Sans", 16, true};
+const Font kBody{"DejaVu Sans", 9.5, false};
+const Font kBodyBold{"DejaVu Sans", 9.5, true};
+const Font kSmall{"DejaVu Sans", 8, true};
+const Font kTitle{"DejaVu Sans", 22, true};
+
+// The letterhead at the top left; returns the y below it.
+double DrawLetterhead(PdfFile& pdf, const Letterhead& c, double y) {
+  if (!TrimBoth(c.Name).empty()) y += pdf.Text(TrimBoth(c.Name), kMargin, y, 0, Align::Left, kName);
+  std::vector<std::string> lines;
+  AddLine(lines, c.Address1);
+  AddLine(lines, c.Address2);
+  AddLine(lines, CityLine(std::string(TrimBoth(c.City)), std::string(TrimBoth(c.State)),
+                          std::string(TrimBoth(c.Zip))));
+  if (!TrimBoth(c.Telephone).empty()) AddLine(lines, "Telephone " + c.Telephone);
+  if (!TrimBoth(c.TaxId).empty()) AddLine(lines, "Tax id " + c.TaxId);
+  y += 2;
+  for (const std::string& line : lines) y += pdf.Text(line, kMargin, y, 0, Align::Left, kBody);
+  return y;
+}
+
+// The title and the document's numbers at the top right; returns the y
+// below them.
+double DrawTitle(PdfFile& pdf, const Page& page, double y) {
+  const double right = pdf.Size().Width - kMargin;
+  y += pdf.Text(page.Title, kMargin, y, right - kMargin, Align::Right, kTitle);
+  y += 4;
+  for (const Pair& n : page.Numbers) {
+    const double w = pdf.TextWidth(n.second, kBodyBold);
+    pdf.Text(n.first, right - std::max(w, 90.0) - 8 - 80, y, 80, Align::Right, kBody);
+    y += pdf.Text(n.second, right - std::max(w, 90.0), y, std::max(w, 90.0), Align::Right,
+                  kBodyBold);
+  }
+  return y;
+}
+
+// A heading in small capitals over a block; returns the y below it.
+double DrawHeading(PdfFile& pdf, const std::string& text, double x, double y) {
+  return y + pdf.Text(text, x, y, 0, Align::Left, kSmall) + 2;
+}
+
+// The two address blocks side by side; returns the y below the longer one.
+double DrawAddresses(PdfFile& pdf, const Page& page, double y) {
+  const double half = (pdf.Size().Width - 2 * kMargin) / 2;
+  double bottom = y;
+  const AddressBlock* blocks[2] = {&page.Left, &page.Right};
+  for (int b = 0; b < 2; ++b) {
+    const double x = kMargin + b * half;
+    double at = DrawHeading(pdf, blocks[b]->Heading, x, y);
+    for (const std::string& line : blocks[b]->Lines) {
+      at += pdf.Text(line, x, at, half - 12, Align::Left, kBody);
+    }
+    bottom = std::max(bottom, at);
+  }
+  return bottom;
+}
+
+// The terms row: a band of headings and the values under them.
+double DrawTerms(PdfFile& pdf, const Page& page, double y) {
+  const double width = pdf.Size().Width - 2 * kMargin;
+  const double col = width / static_cast<double>(page.Terms.size());
+  pdf.Box(kMargin, y, width, 14, kGreyBand);
+  for (size_t k = 0; k < page.Terms.size(); ++k) {
+    pdf.Text(page.Terms[k].first, kMargin + 4 + col * static_cast<double>(k), y + 3, 0,
+             Align::Left, kSmall);
+  }
+  y += 17;
+  double h = 0;
+  for (size_t k = 0; k < page.Terms.size(); ++k) {
+    h = std::max(h, pdf.Text(page.Terms[k].second, kMargin + 4 + col * static_cast<double>(k), y,
+                             col - 8, Align::Left, kBody));
+  }
+  return y + h;
+}
+
+// The columns of the item table: left edge and width; the numbers right-aligned.
+struct Column {
+  double X;
+  double Width;
+  Align How;
+};
+
+// The item table and the totals under its Amount column; returns the y
+// below them.
+double DrawItems(PdfFile& pdf, const Page& page, double y) {
+  const double width = pdf.Size().Width - 2 * kMargin;
+  const double amountWidth = 90;
+  const double priceWidth = 80;
+  const double qtyWidth = 60;
+  const double codeWidth = 62;
+  const double right = kMargin + width;
+  const Column cols[5] = {
+      {kMargin + 4, codeWidth - 4, Align::Left},
+      {kMargin + codeWidth, width - codeWidth - qtyWidth - priceWidth - amountWidth - 4,
+       Align::Left},
+      {right - amountWidth - priceWidth - qtyWidth, qtyWidth - 4, Align::Right},
+      {right - amountWidth - priceWidth, priceWidth - 4, Align::Right},
+      {right - amountWidth, amountWidth - 4, Align::Right},
+  };
+  static const char* const kHeadings[5] = {"Code", "Description", "Quantity", "Unit price",
+                                           "Amount"};
+  pdf.Box(kMargin, y, width, 14, kGreyBand);
+  for (int c = 0; c < 5; ++c) {
+    pdf.Text(kHeadings[c], cols[c].X, y + 3, cols[c].Width, cols[c].How, kSmall);
+  }
+  y += 18;
+  for (const ItemRow& row : page.Items) {
+    double h = 0;
+    for (int c = 0; c < 5; ++c) {
+      h = std::max(h, pdf.Text(row.Cells[c], cols[c].X, y, cols[c].Width, cols[c].How, kBody));
+    }
+    y += h + 3;
+    pdf.Line(kMargin, y, right, y, 0.4, 0.8);
+    y += 3;
+  }
+  y += 6;
+  // The totals: labels over the unit price column, figures ending where the
+  // line amounts end.
+  const Column& label = cols[3];
+  const Column& figure = cols[4];
+  for (size_t k = 0; k < page.Totals.size(); ++k) {
+    const Font& font = k >= kTotalRow ? kBodyBold : kBody;
+    if (k == kTotalRow) {
+      pdf.Line(label.X - 40, y, right, y, 0.8, 0);
+      y += 3;
+    }
+    pdf.Text(page.Totals[k].first, label.X - 60, y, label.Width + 60, Align::Right, font);
+    y += pdf.Text(page.Totals[k].second, figure.X, y, figure.Width, Align::Right, font) + 2;
+  }
+  return y;
+}
+
+// Draws the page and completes the file.
+void Draw(const std::string& path, Paper paper, const Page& page, const Letterhead& company,
+          const std::string& docTitle) {
+  PdfFile pdf(path, SizeOf(paper), docTitle);
+  const double top = kMargin;
+  const double letterBottom = DrawLetterhead(pdf, company, top);
+  const double titleBottom = DrawTitle(pdf, page, top);
+  double y = std::max(letterBottom, titleBottom) + 12;
+  pdf.Line(kMargin, y, pdf.Size().Width - kMargin, y, 1.2, 0);
+  y += 14;
+  y = DrawAddresses(pdf, page, y) + 16;
+  y = DrawTerms(pdf, page, y) + 18;
+  DrawItems(pdf, page, y);
+  pdf.Finish();
+}
+
+}  // namespace
+
+std::string ZipText(std::string_view zip) {
+  const std::string_view z = TrimBoth(zip);
+  const bool digits = std::all_of(z.begin(), z.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && z.size() == 9) return std::string(z.substr(0, 5)) + "-" + std::string(z.substr(5));
+  return std::string(z);
+}
+
+void WriteInvoicePdf(const std::string& path, Paper paper, const FormValues& v,
+                     const Letterhead& company, std::optional<double> balanceDue) {
+  Page page;
+  page.Title = "INVOICE";
+  page.Numbers = {{"Invoice no.", F(v, 1)}, {"Date", F(v, 2)}};
+  page.Left.Heading = "BILL TO";
+  AddLine(page.Left.Lines, F(v, 4));
+  AddLine(page.Left.Lines, F(v, 5));
+  AddLine(page.Left.Lines, F(v, 6));
+  AddLine(page.Left.Lines, CityLine(F(v, 7), F(v, 8), F(v, 9)));
+  page.Right.Heading = "SHIP TO";
+  AddLine(page.Right.Lines, F(v, 10));
+  AddLine(page.Right.Lines, F(v, 11));
+  AddLine(page.Right.Lines, JoinedCityLine(F(v, 12)));
+  page.Terms = {{"TERMS", F(v, 17)},
+                {"DUE DATE", F(v, 15)},
+                {"YOUR PO NO.", F(v, 16)},
+                {"SALESMAN", F(v, 14)},
+                {"SHIP BY", F(v, 13)}};
+  page.Items = Items(v, 18, 8);
+  page.Totals = {{"Subtotal", F(v, 58)}, {TaxLabel(F(v, 59)), F(v, 60)}, {"Total", F(v, 61)}};
+  if (balanceDue) page.Totals.push_back({"Balance due", AmountText(*balanceDue)});
+  Draw(path, paper, page, company, "Invoice " + F(v, 1));
+}
+
+void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FormValues& v,
+                           const Letterhead& company) {
+  Page page;
+  page.Title = "PURCHASE ORDER";
+  page.Numbers = {{"P.O. no.", F(v, 1)}, {"Date", F(v, 3)}};
+  if (!F(v, 2).empty()) page.Numbers.push_back({"Our ref.", F(v, 2)});
+  page.Left.Heading = "VENDOR";
+  AddLine(page.Left.Lines, F(v, 5));
+  AddLine(page.Left.Lines, F(v, 6));
+  AddLine(page.Left.Lines, F(v, 7));
+  AddLine(page.Left.Lines, CityLine(F(v, 8), F(v, 9), F(v, 10)));
+  page.Right.Heading = "SHIP TO";
+  AddLine(page.Right.Lines, F(v, 11));
+  AddLine(page.Right.Lines, F(v, 12));
+  AddLine(page.Right.Lines, CityLine(F(v, 13), F(v, 14), F(v, 15)));
+  page.Terms = {{"SHIP VIA", F(v, 16)}, {"F.O.B.", F(v, 17)}, {"TERMS", F(v, 18)}};
+  page.Items = Items(v, 20, 7);
+  page.Totals = {{"Subtotal", F(v, 55)}, {TaxLabel(F(v, 19)), F(v, 56)}, {"Total", F(v, 57)}};
+  Draw(path, paper, page, company, "Purchase order " + F(v, 1));
+}
+
+}  // namespace warble

@@ -1,0 +1,198 @@
+// The invoice and purchase order as PDF files, read back with poppler's
+// tools: the letterhead, numbers, date, every item line and the totals are
+// real text on one page of the chosen paper; a file that cannot be written
+// raises the error of its cause and leaves an earlier file as it was.
+#include "reports/pdf_documents.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "../console/temp_dir.h"
+#include "console/error.h"
+#include "console/os_file.h"
+#include "pdf_reader.h"
+
+namespace warble {
+namespace {
+
+using testing::PdfInfo;
+using testing::PdfText;
+
+// Screen texts padded to a width, as the form keeps them.
+std::string Pad(const std::string& s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+std::string Right(const std::string& s, size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+Letterhead Company() {
+  Letterhead c;
+  c.Name = Pad("Warble Drywall & Paint", 38);
+  c.Address1 = Pad("12 Main St", 38);
+  c.City = Pad("Springfield", 14);
+  c.State = "IL";
+  c.Zip = "62704-1234";
+  c.Telephone = "(217) 555-0142";
+  c.TaxId = "37-1234567";
+  return c;
+}
+
+FormValues Invoice() {
+  FormValues v(63);
+  v[1][0] = Pad("1042", 10);
+  v[2][0] = "12-22-2026";
+  v[3][0] = "ACME    ";
+  v[4][0] = Pad("Acme Builders", 32);
+  v[5][0] = Pad("400 Oak Ave", 32);
+  v[7][0] = Pad("Peoria", 14);
+  v[8][0] = "IL";
+  v[9][0] = "616021234";
+  v[10][0] = Pad("Acme Job Site", 32);
+  v[11][0] = Pad("9 Elm Rd", 32);
+  v[12][0] = Pad("Peoria", 14) + "  IL  616021234";
+  v[13][0] = Pad("UPS", 15);
+  v[14][0] = Pad("Dana", 15);
+  v[15][0] = "01-21-2027";
+  v[16][0] = Pad("PO-77", 17);
+  v[17][0] = Pad("NET 30", 11);
+  v[18][0] = "GYP12   ";
+  v[19][0] = Pad("Gypsum board 1/2 in", 32);
+  v[20][0] = Right("40", 9);
+  v[21][0] = Right("$12.50", 10);
+  v[22][0] = Right("$500.00", 12);
+  v[23][0] = "MUD5    ";
+  v[24][0] = Pad("Joint compound 5 gal", 32);
+  v[25][0] = Right("3", 9);
+  v[26][0] = Right("$18.25", 10);
+  v[27][0] = Right("$54.75", 12);
+  v[58][0] = Right("$554.75", 13);
+  v[59][0] = Right("6.25", 7);
+  v[60][0] = Right("$34.67", 9);
+  v[61][0] = Right("$589.42", 14);
+  return v;
+}
+
+// The line of text that holds s ("" when none does).
+std::string LineWith(const std::string& text, const std::string& s) {
+  const size_t at = text.find(s);
+  if (at == std::string::npos) return {};
+  const size_t begin = text.rfind('\n', at) + 1;
+  return text.substr(begin, text.find('\n', at) - begin);
+}
+
+class PdfDocumentTest : public ::testing::Test {
+ protected:
+  ~PdfDocumentTest() override {
+    OsClearFaults();
+    unsetenv("WARBLE_PAPER");
+  }
+  testing::TempDir dir_;
+};
+
+TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
+  const std::string path = dir_.File("INVOICE-1042.pdf");
+  WriteInvoicePdf(path, Paper::Letter, Invoice(), Company(), 89.42);
+  const std::string text = PdfText(path);
+  for (const char* expected :
+       {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
+        "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042", "12-22-2026",
+        "Acme Builders", "Peoria, IL 61602-1234", "Acme Job Site", "NET 30", "01-21-2027",
+        "PO-77", "Dana", "UPS"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  // Each item line reads as one row, its numbers in their columns.
+  EXPECT_TRUE(std::regex_search(
+      LineWith(text, "GYP12"), std::regex("GYP12 +Gypsum board 1/2 in +40 +\\$12\\.50 +\\$500\\.00")))
+      << text;
+  EXPECT_TRUE(std::regex_search(LineWith(text, "MUD5"),
+                                std::regex("MUD5 +Joint compound 5 gal +3 +\\$18\\.25 +\\$54\\.75")))
+      << text;
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Subtotal"), std::regex("Subtotal +\\$554\\.75")));
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Tax (6.25%)"), std::regex("\\$34\\.67")));
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Total "), std::regex("Total +\\$589\\.42")));
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Balance due"), std::regex("\\$89\\.42")));
+  // The totals end where the line amounts end.
+  const std::string amountLine = LineWith(text, "GYP12");
+  const std::string totalLine = LineWith(text, "$589.42");
+  EXPECT_EQ(amountLine.find("$500.00") + 7, totalLine.find("$589.42") + 7) << text;
+  EXPECT_EQ(PdfInfo(path, "Pages"), "1");
+  EXPECT_NE(PdfInfo(path, "Page size").find("612 x 792"), std::string::npos);
+  EXPECT_EQ(PdfInfo(path, "Title"), "Invoice 1042");
+}
+
+TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {
+  FormValues v(58);
+  v[1][0] = Pad("P000123", 10);
+  v[2][0] = Pad("REF-9", 10);
+  v[3][0] = "12-20-2026";
+  v[5][0] = Pad("Lumber Yard Inc", 33);
+  v[6][0] = Pad("1 Dock Rd", 30);
+  v[8][0] = Pad("Portland", 14);
+  v[9][0] = "OR";
+  v[10][0] = "97201    ";
+  v[16][0] = Pad("Truck", 17);
+  v[20][0] = "STUD8   ";
+  v[21][0] = Pad("Stud 2x4 8 ft", 31);
+  v[22][0] = Right("100", 9);
+  v[23][0] = Right("$3.10", 10);
+  v[24][0] = Right("$310.00", 12);
+  v[57][0] = Right("$310.00", 14);
+  const std::string path = dir_.File("PO-P000123.pdf");
+  WritePurchaseOrderPdf(path, Paper::A4, v, Company());
+  const std::string text = PdfText(path);
+  for (const char* expected : {"Warble Drywall & Paint", "PURCHASE ORDER", "P000123", "REF-9",
+                               "12-20-2026", "Lumber Yard Inc", "Portland, OR 97201", "Truck"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_TRUE(std::regex_search(LineWith(text, "STUD8"),
+                                std::regex("STUD8 +Stud 2x4 8 ft +100 +\\$3\\.10 +\\$310\\.00")));
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Total "), std::regex("Total +\\$310\\.00")));
+  EXPECT_NE(PdfInfo(path, "Page size").find("(A4)"), std::string::npos);
+}
+
+TEST_F(PdfDocumentTest, PaperComesFromTheEnvironment) {
+  EXPECT_EQ(PaperFromEnvironment(), Paper::Letter);
+  setenv("WARBLE_PAPER", "A4", 1);
+  EXPECT_EQ(PaperFromEnvironment(), Paper::A4);
+  setenv("WARBLE_PAPER", "legal", 1);
+  EXPECT_EQ(PaperFromEnvironment(), Paper::Letter);
+}
+
+TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
+  const std::string path = dir_.File("INVOICE-1042.pdf");
+  const std::string earlier = dir_.Write("INVOICE-1042.pdf", "earlier");
+  (void)earlier;
+  OsLimitWrites(2000);
+  try {
+    WriteInvoicePdf(path, Paper::Letter, Invoice(), Company());
+    FAIL() << "a full disk must raise";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 61);
+  }
+  OsClearFaults();
+  EXPECT_EQ(dir_.Read("INVOICE-1042.pdf"), "earlier");
+  struct stat st {};
+  EXPECT_NE(stat((path + ".part").c_str(), &st), 0);
+  // A folder that is not there.
+  try {
+    WriteInvoicePdf(dir_.File("missing/INVOICE-1.pdf"), Paper::Letter, Invoice(), Company());
+    FAIL() << "a missing folder must raise";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), 53);
+  }
+}
+
+TEST(ZipTextTest, NineDigitsTakeTheHyphen) {
+  EXPECT_EQ(ZipText("123456789"), "12345-6789");
+  EXPECT_EQ(ZipText("12345    "), "12345");
+  EXPECT_EQ(ZipText("12345-6789"), "12345-6789");
+  EXPECT_EQ(ZipText("         "), "");
+}
+
+}  // namespace
+}  // namespace warble

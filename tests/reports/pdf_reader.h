@@ -1,0 +1,39 @@
+// Reading a PDF back as a reader would, through poppler's command-line tools:
+// its text (pdftotext, laid out as on the page) and its properties
+// (pdfinfo). Shared by the tests that write PDFs.
+#pragma once
+
+#include <stdio.h>
+
+#include <string>
+
+namespace warble::testing {
+
+// What the shell command wrote on its standard output.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+// The UTF-8 text of a PDF with its layout kept ("" when it is no PDF).
+inline std::string PdfText(const std::string& path) {
+  return CommandOutput("pdftotext -layout '" + path + "' - 2>/dev/null");
+}
+
+// The value of one line of pdfinfo ("Pages", "Page size", "Title").
+inline std::string PdfInfo(const std::string& path, const std::string& key) {
+  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+  const size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  size_t from = at + key.size() + 1;
+  while (from < info.size() && info[from] == ' ') ++from;
+  return info.substr(from, info.find('\n', from) - from);
+}
+
+}  // namespace warble::testing
