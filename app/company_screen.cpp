@@ -4,11 +4,50 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
+#include "app/transaction_lookups.h"
+#include "console/numbers.h"
+#include "console/text.h"
 #include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
+#include "forms/screen_library.h"
 
 namespace warble {
+
+namespace {
+
+// Record 1 of COMPINF.DB unpacked into the fields of "COMPINF", kept apart
+// from the running form's arrays.
+struct CompanyRecord {
+  FormValues Values;
+  FieldDefs Defs;
+};
+
+CompanyRecord ReadCompanyRecord() {
+  CompanyRecord c;
+  int16_t error = 0;
+  ReadFormDefs(App().LibraryName, "COMPINF", 0, c.Defs, c.Values, error);
+  if (error != 0 || c.Defs.empty() || LastFieldIndex(c.Defs) < 1) return {};
+  const int fileNo = OpenRecordFile("COMPINF.DB", c.Defs[0].RecordLength());
+  std::string record;
+  const bool found = ReadFileRecord(fileNo, 1, record);
+  CloseRecordFile(fileNo);
+  c.Values[0][0] = found ? record : EmptyRecord(c.Defs);
+  UnpackFields(1, LastFieldIndex(c.Defs), c.Values, c.Defs);
+  return c;
+}
+
+// The screen text of the field named name, trimmed; empty when the form
+// has no such field or the field shows only its empty template.
+std::string Shown(const CompanyRecord& c, std::string_view name) {
+  const int16_t f = FindField(name, c.Defs);
+  if (f < 1 || static_cast<size_t>(f) >= c.Values.size()) return {};
+  const std::string& text = c.Values[static_cast<size_t>(f)][0];
+  if (text == ScreenTemplate(EffectiveType(c.Defs[static_cast<size_t>(f)]))) return {};
+  return std::string(TrimBoth(text));
+}
+
+}  // namespace
 
 void SaveCompany() {
   AppState& app = App();
@@ -31,6 +70,41 @@ void CompanyScreen() {
   screen.CalculatorKey = false;
   screen.Save = [] { SaveCompany(); };
   RunRecordScreen(screen);
+}
+
+Letterhead ReadLetterhead() {
+  const CompanyRecord c = ReadCompanyRecord();
+  Letterhead l;
+  l.Name = Shown(c, "NAME");
+  l.Address1 = Shown(c, "ADDR1");
+  l.Address2 = Shown(c, "ADDR2");
+  l.City = Shown(c, "CITY");
+  l.State = Shown(c, "STATE");
+  l.Zip = Shown(c, "ZIP");
+  l.Telephone = Shown(c, "PHONE");
+  l.TaxId = Shown(c, "TAXID");
+  return l;
+}
+
+std::optional<double> CompanySalesTaxRate() {
+  const std::string rate = Shown(ReadCompanyRecord(), "TAXRATE");
+  if (rate.empty()) return std::nullopt;
+  return NumberValue(rate);
+}
+
+void PutCompanyTaxRate() {
+  AppState& app = App();
+  const int16_t field = FindField("TAXRATE", app.Defs);
+  if (field < 1) return;
+  const std::optional<double> rate = CompanySalesTaxRate();
+  if (!rate) return;
+  // Only the rate goes in: the tax and total follow once there are lines.
+  // Working them out now would use the amounts of the document before,
+  // which a cleared form still holds in its record until the editor stores
+  // the empty fields.
+  PutFieldNumber(field, *rate);
+  StoreFields(field, field);
+  ShowFieldRange(field, field);
 }
 
 void RegisterCompanyScreen() {

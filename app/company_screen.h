@@ -2,8 +2,14 @@
 // numbers on the form "COMPINF", kept as record 1 of COMPINF.DB (the only
 // record the file uses), which the printed documents read. Relies on the
 // record files (data/record_files.h) and the record-screen conventions
-// (app/record_screen.h).
+// (app/record_screen.h). Also the record as the documents use it: the
+// letterhead of the PDF documents and the sales tax rate a new invoice
+// starts with.
 #pragma once
+
+#include <optional>
+
+#include "reports/pdf_documents.h"
 
 namespace warble {
 
@@ -15,6 +21,20 @@ void CompanyScreen();
 // F3 of the company screen: record 1 written (appended as record 1 to an
 // empty file), RecCount raised to it.
 void SaveCompany();
+
+// The company record's name, address, telephone and tax id as the company
+// screen shows them (empty texts while there is no record), read from
+// COMPINF.DB by the field names of the form "COMPINF".
+Letterhead ReadLetterhead();
+
+// The company record's sales tax rate in percent; none while it is empty.
+std::optional<double> CompanySalesTaxRate();
+
+// Puts the company's sales tax rate into the running form's field TAXRATE
+// (stored and shown; the fields calculated from it follow with the first
+// line), when the company record has a rate and the form such a field;
+// Changed is left as it was.
+void PutCompanyTaxRate();
 
 // Puts the screen on its item of the File Maintenance menu.
 void RegisterCompanyScreen();

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/company_screen.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
 #include "reports/documents.h"
+#include "reports/pdf_documents.h"
 
 namespace warble {
 
@@ -55,6 +57,7 @@ void InvoiceScreen() {
   numbers.File = "INVOINO.DB";
   numbers.Width = 10;
   numbers.CloseAtOnce = true;
+  numbers.Defaults = [] { PutCompanyTaxRate(); };
   PrepareNewDocument(numbers);
 
   const MasterFile customers = OpenMasterFile("WBCUST");
@@ -71,6 +74,11 @@ void InvoiceScreen() {
     });
   };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
+  screen.Pdf = [] {
+    SaveDocumentAsPdf("INVOICE", [](const std::string& path, const FormValues& values) {
+      WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead());
+    });
+  };
   screen.FieldLeft = [&customers, &products](int left) {
     if (left == 3) {
       InvoiceCustomer(customers);
@@ -94,6 +102,11 @@ void PurchaseOrderScreen() {
   screen.Save = [&numbers] { SaveDocument(numbers); };
   screen.Print = [] {
     PrintDocument([](const FormValues& values) { PrintPurchaseOrder(values); });
+  };
+  screen.Pdf = [] {
+    SaveDocumentAsPdf("PO", [](const std::string& path, const FormValues& values) {
+      WritePurchaseOrderPdf(path, PaperFromEnvironment(), values, ReadLetterhead());
+    });
   };
   screen.FieldLeft = [&vendors](int left) {
     if (left == 4) VendorLookup(vendors, 4, 5);

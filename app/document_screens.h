@@ -4,10 +4,12 @@
 // invoice screen fills the bill-to and ship-to blocks from the customer file
 // and each line's description and price from the product file, and keeps
 // the invoice index INVOI.NDX; the purchase order screen fills the vendor
-// block from the vendor file. F10 saves the document and prints it. Relies
-// on the shared lookups, numbering and printing (app/transaction_lookups.h),
-// the printed documents (reports/documents.h), the record files and the
-// dispatch table.
+// block from the vendor file. F10 saves the document and prints it; F9
+// saves it and writes it as a PDF (INVOICE-<number>.pdf, PO-<number>.pdf);
+// a new invoice starts with the company's sales tax rate. Relies on the
+// shared lookups, numbering and printing (app/transaction_lookups.h), the
+// printed and PDF documents (reports/documents.h, reports/pdf_documents.h),
+// the company record, the record files and the dispatch table.
 //
 // INVOI.NDX entry n (22 bytes) belongs to invoice record n:
 //   OFFSET  SIZE  DESCRIPTION

@@ -11,9 +11,11 @@
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/error.h"
+#include "console/printer.h"
 #include "console/system.h"
 #include "console/video.h"
 #include "data/record_files.h"
+#include "reports/pdf_print_job.h"
 #include "ui/msgbox.h"
 #include "ui/pulldown.h"
 
@@ -105,6 +107,8 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   // process (a scenario cut off inside a task) left behind.
   CloseAllFiles();
   SetShellNoticeOnTerminal(options.shellNoticeOnTerminal);
+  // A pdf: printer sets its jobs as pages through the PDF rendering.
+  SetPdfPrinter(OpenPdfPrintJob);
   StartUpOnce(args, options.noColor);
   while (true) {
     try {

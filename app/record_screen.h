@@ -22,6 +22,7 @@ inline constexpr int kKeyF2 = -60;
 inline constexpr int kKeyF3 = -61;
 inline constexpr int kKeyF4 = -62;
 inline constexpr int kKeyF5 = -63;
+inline constexpr int kKeyF9 = -67;
 inline constexpr int kKeyF10 = -68;
 inline constexpr int kKeyEsc = 27;
 

@@ -1,6 +1,7 @@
 // The task frame and the whole-screen save and restore.
 #include "app/tasks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -42,12 +43,24 @@ int DrawLibraryScreen(const std::string& formName) {
 }
 
 int16_t PickForm(const std::string& LibraryName, const std::string& FormName) {
+  return PickForm(LibraryName, FormName, {});
+}
+
+int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
+                 const std::vector<MessageText>& texts) {
   const SavedRect saved = SaveWholeScreen();
   std::string library = LibraryName;
   FormValues values;
   FieldDefs defs;
   LoadForm(library, FormName, values, defs);
   const int16_t n = LastFieldIndex(defs);
+  for (const MessageText& t : texts) {
+    const int16_t f = FindField(t.Field, defs);
+    if (f < 1 || f > n || static_cast<size_t>(f) >= values.size()) continue;
+    std::string text = t.Text;
+    text.resize(static_cast<size_t>(std::max(0, defs[static_cast<size_t>(f)].Width())), ' ');
+    values[static_cast<size_t>(f)][0] = text;
+  }
   bool answerable = false;
   for (int16_t g = 1; g <= n; ++g)
     answerable = answerable || defs[static_cast<size_t>(g)].Extra != 0;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/video.h"
 
@@ -54,6 +55,16 @@ int DrawLibraryScreen(const std::string& formName);
 // answer). A form that cannot be loaded, or has no button with a key, could
 // never be answered: it returns 0 at once, which every caller takes as "no".
 int16_t PickForm(const std::string& LibraryName, const std::string& FormName);
+
+// A field of a message form and the text it shows.
+struct MessageText {
+  std::string Field;  // the field's name
+  std::string Text;   // code page 437, cut or blank-padded to the field's width
+};
+// PickForm on a form that first shows these texts in its fields (a name the
+// form lacks is passed over): a message that names a file, for example.
+int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
+                 const std::vector<MessageText>& texts);
 
 // Shows the one-field input form FormName, lets the operator edit it until
 // Enter or Esc, restores the screen and returns the text of field 1 on Enter,

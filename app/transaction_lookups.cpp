@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "app/app_state.h"
@@ -12,6 +14,7 @@
 #include "app/next_numbers.h"
 #include "app/tasks.h"
 #include "console/error.h"
+#include "console/os_file.h"
 #include "console/text.h"
 #include "data/key_index.h"
 #include "forms/byte_order.h"
@@ -297,11 +300,12 @@ void PrepareNewDocument(NumberReservation& reservation) {
     }
     reservation.Number = app.Values[1][0];
     reservation.Held = true;
-    return;
+  } else {
+    app.Values[1][0] = FitToField(reservation.Number, 1);
+    StoreFields(1, 1);
+    ShowFieldRange(1, 1);
   }
-  app.Values[1][0] = FitToField(reservation.Number, 1);
-  StoreFields(1, 1);
-  ShowFieldRange(1, 1);
+  if (reservation.Defaults) reservation.Defaults();
 }
 
 bool RecordIsNew() {
@@ -361,6 +365,85 @@ void PrintDocument(const std::function<void(const FormValues&)>& print) {
   app.Action = kEditPrepare;
 }
 
+std::string DocumentsFolder() {
+  const char* env = std::getenv("WARBLE_DOCUMENTS");
+  if (env != nullptr && *env != '\0') return env;
+  return "documents";
+}
+
+std::string DocumentFileName(std::string_view prefix, std::string_view number, int32_t recNo) {
+  std::string part(TrimBoth(number));
+  for (char& c : part) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool safe = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                      c == '-' || c == '_' || c == '.';
+    if (!safe) c = '_';
+  }
+  // A name of dots alone would be the folder itself or the one above it.
+  if (part.find_first_not_of('.') == std::string::npos) part.clear();
+  if (part.empty()) part = "R" + std::to_string(recNo);
+  return std::string(prefix) + "-" + part + ".pdf";
+}
+
+namespace {
+
+// What the operator is told about a PDF that could not be written.
+std::string PdfFailureText(int number) {
+  switch (number) {
+    case 53: return "The folder is not there and could not be made.";
+    case 61: return "The disk is full.";
+    case 67: return "Too many files are open.";
+    case 75: return "The folder may not be written to.";
+    default: return "The file could not be written (error " + std::to_string(number) + ").";
+  }
+}
+
+// A path as a message field of width shows it: its end, when it is longer.
+std::string PathForMessage(const std::string& path, size_t width) {
+  if (path.size() <= width) return path;
+  return "..." + path.substr(path.size() - (width - 3));
+}
+
+// The width of the file field of the PDF messages.
+constexpr size_t kMessagePathWidth = 50;
+
+}  // namespace
+
+void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) {
+  AppState& app = App();
+  const FormValues document = app.Values;
+  g_lastSaved = 0;
+  SaveScreenRecord();
+  const int32_t savedAs = g_lastSaved;
+  // Until the message is answered the screen shows the document written.
+  if (savedAs >= 1) ShowSavedDocument(document);
+  const std::string folder = DocumentsFolder();
+  const std::string path =
+      folder + "/" + DocumentFileName(prefix, document.size() > 1 ? document[1][0] : "", savedAs);
+  const std::string shown = PathForMessage(path, kMessagePathWidth);
+  try {
+    if (OsMakeDirectories(folder) != 0) {
+      const int e = errno;
+      throw RuntimeError(TrapErrorOfErrno(e), "documents folder " + folder);
+    }
+    write(path, document);
+  } catch (const RuntimeError& error) {
+    AppendErrorLog(error.Number());
+    PickForm(app.LibraryName, "PDFFAIL",
+             {{"FILE", shown}, {"REASON", PdfFailureText(error.Number())}});
+    // The document is on file; it stays on screen as that stored record.
+    if (savedAs >= 1) {
+      app.Values = document;
+      app.RecNo = savedAs;
+      app.Edit.Changed = 0;
+    }
+    app.Action = kEditPrepare;
+    return;
+  }
+  PickForm(app.LibraryName, "PDFDONE", {{"FILE", shown}});
+  app.Action = kEditPrepare;
+}
+
 void RunDocumentScreen(const DocumentScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
@@ -368,7 +451,8 @@ void RunDocumentScreen(const DocumentScreen& screen) {
     EditOnce();
     const int key = app.Edit.KeyCode;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
-                      key == kKeyF5 || (key == kKeyF10 && screen.Print);
+                      key == kKeyF5 || (key == kKeyF10 && screen.Print) ||
+                      (key == kKeyF9 && screen.Pdf);
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
     if (!CheckFieldLeft(screen.FieldLeft) || !acts) continue;
@@ -388,6 +472,8 @@ void RunDocumentScreen(const DocumentScreen& screen) {
       CalculatorKey();
     } else if (key == kKeyF10) {
       screen.Print();
+    } else if (key == kKeyF9) {
+      screen.Pdf();
     }
   }
   LeaveScreen();

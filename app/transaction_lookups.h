@@ -127,6 +127,9 @@ struct NumberReservation {
   bool Held = false;
   std::string Number;  // the held number, blank-padded to Width
   int FileNo = 0;      // the next-number file while it is left open
+  // Fills a new document form's defaults once it has its number (empty:
+  // none); the form stays unchanged for the save question.
+  std::function<void()> Defaults;
 };
 
 // Gives the new document form in App() the held number in field 1 (stored
@@ -146,6 +149,7 @@ struct DocumentScreen {
   NumberReservation* Numbers = nullptr;
   SaveRoutine Save;             // F3 and "SAVENOW"; see SaveDocument
   std::function<void()> Print;  // F10; empty: nothing
+  std::function<void()> Pdf;    // F9; empty: nothing
   std::function<void(int left)> FieldLeft;
 };
 
@@ -168,6 +172,29 @@ void RunDocumentScreen(const DocumentScreen& screen);
 // document, which a later F10 rewrites in place and prints again; any other
 // run-time error goes on to the error trap. Action = 1 in every case.
 void PrintDocument(const std::function<void(const FormValues&)>& print);
+
+// The folder the PDF documents go to: WARBLE_DOCUMENTS, or documents/ in
+// the data directory.
+std::string DocumentsFolder();
+
+// The PDF file name of a document: prefix, "-", its number without the
+// blanks around it, ".pdf"; a character that cannot be part of a file name
+// ("/", a control byte, ...) becomes "_", and a document without a number
+// is named by its record number ("INVOICE-R12.pdf").
+std::string DocumentFileName(std::string_view prefix, std::string_view number, int32_t recNo);
+
+// Writes a document's PDF: the file's path and the values it was saved with.
+using DocumentPdfWriter = std::function<void(const std::string& path, const FormValues& values)>;
+
+// F9 of a document screen: the document is saved as F10 saves it (its
+// number used up, the next form given the following one), then written as
+// the PDF DocumentFileName(prefix, ...) in DocumentsFolder() (made when
+// missing), and "PDFDONE" names the file. When the PDF cannot be written
+// (any run-time error while writing it) the error is logged, "PDFFAIL"
+// names the file and the cause, and the screen goes on showing the saved
+// document, so that F9 once the cause is put right writes it. A failing save
+// goes on to the error trap as every save does. Action = 1 in every case.
+void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write);
 
 // Whether the running numbered screen is being left (its save then gives
 // no number to the cleared form).

@@ -13,7 +13,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "BANNERAP", "COPYRIGH", "OPENING", "GENREP",  "COMPINF",  "PRODUCT", "WBCUST",  "EMPLOYE",
       "WORKMAN",  "MARKUP",   "VENDOR",  "SERVICE", "LABEXP",   "MATEXP",  "INVOI",   "PURCH",
       "CUSTREC",  "VENDPAY",  "MERCREC", "INVOINO", "PURCHNO",  "RECEPNO", "VENPANO", "LABEXPRE",
-      "MATEXPRE", "RETRIEVE", "SAVENOW", "PRINTRE", "NOPRODIN", "NOREC",   "NORECS",  "PRODEXE",
+      "MATEXPRE", "RETRIEVE", "SAVENOW", "PRINTRE", "NOPRODIN", "PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE",
       "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE", "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",
       "NOWORK",   "NOEMPL",   "NOVEND",  "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
       "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",
@@ -440,7 +440,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   }
   // Questions and messages.
   for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
-  for (const char* m : {"NOREC",   "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE",
+  for (const char* m : {"PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE",
                         "VENDEXE", "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",  "NOEMPL",  "NOVEND",
                         "EC53",    "EC27",    "EC67",    "EC63",    "EC07",    "EC11",    "EC14",
                         "EC25",    "EC62",    "EC75",    "EC99"})

@@ -46,5 +46,25 @@ TEST(TransactionLookupsTest, ShortRecordsGiveBlanksAndZero) {
   EXPECT_EQ(RecordDouble(withRate, 10), 2.5);
 }
 
+TEST(TransactionLookupsTest, DocumentFileNamesStayInsideTheirFolder) {
+  struct Case {
+    std::string number, name;
+  };
+  const Case cases[] = {
+      {"1001      ", "INVOICE-1001.pdf"},
+      {"  X-1.a_b ", "INVOICE-X-1.a_b.pdf"},
+      // Characters that would climb out of the folder or upset a shell.
+      {"../etc/pw", "INVOICE-.._etc_pw.pdf"},
+      {"A B*\x01", "INVOICE-A_B__.pdf"},
+      // No number of its own: the record number names it.
+      {"          ", "INVOICE-R12.pdf"},
+      {"..", "INVOICE-R12.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(DocumentFileName("INVOICE", c.number, 12), c.name);
+  }
+}
+
 }  // namespace
 }  // namespace warble

@@ -116,10 +116,13 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   EXPECT_TRUE(std::regex_search(LineWith(text, "Tax (6.25%)"), std::regex("\\$34\\.67")));
   EXPECT_TRUE(std::regex_search(LineWith(text, "Total "), std::regex("Total +\\$589\\.42")));
   EXPECT_TRUE(std::regex_search(LineWith(text, "Balance due"), std::regex("\\$89\\.42")));
-  // The totals end where the line amounts end.
-  const std::string amountLine = LineWith(text, "GYP12");
-  const std::string totalLine = LineWith(text, "$589.42");
-  EXPECT_EQ(amountLine.find("$500.00") + 7, totalLine.find("$589.42") + 7) << text;
+  // The totals end where the line amounts end (within a point: the bold
+  // figures measure a little narrower).
+  const double amountRight = testing::PdfWordRight(path, "$500.00");
+  ASSERT_GT(amountRight, 0);
+  for (const char* total : {"$554.75", "$34.67", "$589.42", "$89.42"}) {
+    EXPECT_NEAR(testing::PdfWordRight(path, total), amountRight, 1.0) << total;
+  }
   EXPECT_EQ(PdfInfo(path, "Pages"), "1");
   EXPECT_NE(PdfInfo(path, "Page size").find("612 x 792"), std::string::npos);
   EXPECT_EQ(PdfInfo(path, "Title"), "Invoice 1042");

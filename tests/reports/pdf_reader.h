@@ -26,6 +26,19 @@ inline std::string PdfText(const std::string& path) {
   return CommandOutput("pdftotext -layout '" + path + "' - 2>/dev/null");
 }
 
+// The right edge (in points) of the first word of a PDF that equals word,
+// from pdftotext's word boxes; -1 when no word does.
+inline double PdfWordRight(const std::string& path, const std::string& word) {
+  const std::string boxes = CommandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+  const std::string tail = ">" + word + "</word>";
+  const size_t end = boxes.find(tail);
+  if (end == std::string::npos) return -1;
+  const size_t begin = boxes.rfind("<word", end);
+  const size_t at = boxes.find("xMax=\"", begin);
+  if (at == std::string::npos || at > end) return -1;
+  return std::stod(boxes.substr(at + 6));
+}
+
 // The value of one line of pdfinfo ("Pages", "Page size", "Title").
 inline std::string PdfInfo(const std::string& path, const std::string& key) {
   const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");

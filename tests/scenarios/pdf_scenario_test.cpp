@@ -1,0 +1,245 @@
+// Documents that leave the machine as PDF, run from the menu: F9 on the
+// invoice and purchase order screens saves the document and writes its PDF
+// into the documents folder with the company letterhead, and says where; a
+// folder that cannot be made keeps the saved document on screen; a new
+// invoice starts with the company's sales tax rate; the printed totals end
+// in the Amount column; and a pdf: printer turns a report into pages.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "console/text.h"
+#include "forms/field_format.h"
+#include "forms/screen_library.h"
+#include "tests/reports/pdf_reader.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+using warble::testing::PdfInfo;
+using warble::testing::PdfText;
+
+constexpr int kPurchaseOrders = 6;
+constexpr int kInvoices = 7;
+
+std::string Number10(const std::string& n) { return Pad(n, 10); }
+
+// Record 1 of COMPINF.DB from screen texts by field name, packed by the
+// forms engine as the company screen packs them.
+std::string CompanyRecord(const std::vector<std::pair<std::string, std::string>>& texts) {
+  FieldDefs defs;
+  FormValues values;
+  int16_t error = 0;
+  ReadFormDefs("Warb15.QSL", "COMPINF", 0, defs, values, error);
+  values[0][0] = EmptyRecord(defs);
+  for (const auto& [name, text] : texts) {
+    const int16_t f = FindField(name, defs);
+    values[static_cast<size_t>(f)][0] = text;
+    PackField(f, values, defs, error);
+  }
+  return values[0][0];
+}
+
+void WriteCompanyAndMasters(const Scenario& s) {
+  s.WriteDataFile("COMPINF.DB", CompanyRecord({{"NAME", "Warble Drywall & Paint"},
+                                               {"ADDR1", "12 Main St"},
+                                               {"CITY", "Springfield"},
+                                               {"STATE", "IL"},
+                                               {"ZIP", "62704-1234"},
+                                               {"PHONE", "(217) 555-0142"},
+                                               {"TAXID", "37-1234567"},
+                                               {"TAXRATE", "6.25"}}));
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+  MasterBuilder products;
+  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
+  products.Write(s, "PRODUCT");
+  MasterBuilder vendors;
+  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
+                            "044011111"}),
+              "V1", 8);
+  vendors.Write(s, "VENDOR");
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  s.WriteDataFile("PURCHNO.DB", Number10("500"));
+}
+
+// A fresh invoice: its date, the account and one line of ten P1.
+void TypeInvoice(Scenario& s) {
+  s.Term().Key(kEnter);  // number
+  s.Term().Type("122226");
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("10");
+  s.Term().Key(kEnter);
+}
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+class PdfScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
+    s.Term().RecordFrames(true);
+    WriteCompanyAndMasters(s);
+  }
+  void TearDown() override {
+    // The folders the runs made, with their files.
+    for (const std::string& dir : {s.Dir() + "/documents", s.Dir() + "/out"}) {
+      for (const std::string& f : FilesIn(dir)) std::remove((dir + "/" + f).c_str());
+      rmdir(dir.c_str());
+    }
+  }
+  Scenario s;
+};
+
+TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
+  OpenTransaction(s, kInvoices);
+  TypeInvoice(s);
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);  // the message's button
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), "documents/INVOICE-1001.pdf"));
+  // Saved as F10 saves: the record, its index entry, the next number.
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
+  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
+  const std::string text = PdfText(pdf);
+  for (const char* expected :
+       {"Warble Drywall & Paint", "Springfield, IL 62704-1234", "Telephone (217) 555-0142",
+        "Tax id 37-1234567", "INVOICE", "1001", "12-22-2026", "Harbor Lofts",
+        "Portland, ME 04101-1234"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  // The line and the totals, with the company's tax rate: 45.00 + 6.25 %.
+  EXPECT_TRUE(std::regex_search(text, std::regex("P1 +Oak board 1x6 +10\\.00 +\\$4\\.50 +\\$45\\.00")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Tax \\(6\\.25%\\) +\\$2\\.81"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Total +\\$47\\.81"))) << text;
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  EXPECT_NE(PdfInfo(pdf, "Page size").find("612 x 792"), std::string::npos);
+}
+
+TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
+  // A file stands where the folder would have to be made.
+  s.WriteDataFile("blocked", "a file, not a folder");
+  ScopedEnv documents("WARBLE_DOCUMENTS", "blocked/invoices");
+  OpenTransaction(s, kInvoices);
+  TypeInvoice(s);
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);
+  s.Term().Key(F(9));  // again, on the saved invoice still on screen
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), "PDF not written"));
+  EXPECT_TRUE(Showed(s.Term(), "blocked/invoices/INVOICE-1001.pdf"));
+  // One invoice on file, rewritten in place by the second F9; its number
+  // stays on screen and the next one is still held for the next invoice.
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
+  EXPECT_EQ(App().Values[1][0], Number10("1001"));
+  EXPECT_EQ(App().RecNo, 1);
+  EXPECT_EQ(App().Edit.Changed, 0);
+  EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 50U);
+}
+
+TEST_F(PdfScenario, F9WritesThePurchaseOrderOnA4IntoTheChosenFolder) {
+  ScopedEnv documents("WARBLE_DOCUMENTS", "out");
+  ScopedEnv paper("WARBLE_PAPER", "a4");
+  OpenTransaction(s, kPurchaseOrders);
+  for (int f = 1; f < 4; ++f) s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), "out/PO-501.pdf"));
+  EXPECT_EQ(Bytes(s.ReadDataFile("PURCH.DB"), 0, 10), Number10("501"));
+  const std::string pdf = s.Dir() + "/out/PO-501.pdf";
+  const std::string text = PdfText(pdf);
+  for (const char* expected :
+       {"Warble Drywall & Paint", "PURCHASE ORDER", "501", "Pine Tree Lumber", "Bangor, ME 04401-1111"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_NE(PdfInfo(pdf, "Page size").find("(A4)"), std::string::npos);
+}
+
+TEST_F(PdfScenario, ANewInvoiceStartsWithTheCompanyTaxRateAndIsNotChanged) {
+  OpenTransaction(s, kInvoices);
+  Escape(s);  // nothing typed: no save question
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
+  OpenTransaction(s, kInvoices);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(TrimBoth(App().Values[59][0]), "6.25");
+  // Nothing else is worked out before there are lines.
+  EXPECT_EQ(TrimBoth(App().Values[60][0]), "");
+  EXPECT_EQ(TrimBoth(App().Values[61][0]), "");
+}
+
+TEST_F(PdfScenario, PrintedTotalsEndInTheAmountColumn) {
+  OpenTransaction(s, kInvoices);
+  TypeInvoice(s);
+  s.Term().Key(F(10));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string printed = s.ReadDataFile("LPT1.PRN");
+  // The last column of each line that holds the amount or a total.
+  auto endOf = [&printed](const std::string& text) {
+    const size_t at = printed.find(text);
+    if (at == std::string::npos) return size_t{0};
+    const size_t begin = printed.rfind('\n', at) + 1;
+    return printed.find("\r\n", at) - begin;
+  };
+  const size_t amount = endOf("$45.00");
+  EXPECT_EQ(amount, 78U);
+  EXPECT_EQ(endOf("Subtotal:"), amount);
+  EXPECT_EQ(endOf("Tax:"), amount);
+  EXPECT_EQ(endOf("Total:"), amount);
+}
+
+TEST_F(PdfScenario, APdfPrinterTurnsAReportIntoPages) {
+  ScopedEnv printer("WARBLE_PRINTER", "pdf:out");
+  ChooseItem(s, 5, 1);  // Reports, the customer listing
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  const std::vector<std::string> files = FilesIn(s.Dir() + "/out");
+  ASSERT_EQ(files.size(), 1U);
+  EXPECT_TRUE(std::regex_match(files[0], std::regex("PRINT-\\d{8}-\\d{6}\\.pdf"))) << files[0];
+  const std::string pdf = s.Dir() + "/out/" + files[0];
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Harbor Lofts"), std::string::npos) << text;
+  EXPECT_NE(text.find("C100"), std::string::npos) << text;
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+}
+
+}  // namespace
+}  // namespace warble::scenario
