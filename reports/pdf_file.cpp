@@ -15,6 +15,21 @@
 #include "console/error.h"
 #include "console/os_file.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WARBLE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WARBLE_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef WARBLE_LEAK_CHECKED
+// fontconfig keeps the font configuration pango loads until the process
+// ends and never frees it; the leak checker of the sanitizer build would
+// report it at every exit of a program that drew a PDF.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace warble {
 
 namespace {
