@@ -2,12 +2,18 @@
 // is the last one, so every entry is compared, as a duplicate check does), the
 // duplicate scan that reports every equal entry, and one save as a master
 // screen makes it: the record with its memo and its index entry, each flushed
-// to disk. The files live in a temporary directory under /tmp (or
-// $WARBLE_BENCH_DIR, to measure a particular disk).
+// to disk. The lookup and the scan are timed side by side with a plain read
+// of the same index file (preads of 64 KiB into one buffer, the least any
+// scan must do), each iteration one of each; they report both times and the
+// ratio (counter "ratio": scan time / read time). The files live in a
+// temporary directory under /tmp (or $WARBLE_BENCH_DIR, to measure a
+// particular disk).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,36 +66,77 @@ int BuildIndex() {
   return OpenIndexFile("BENCH.NDX", 12);
 }
 
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The baseline: the index file read from start to end in 64 KiB preads.
+double ReadSeconds(int fd, std::string& buffer) {
+  const auto t0 = std::chrono::steady_clock::now();
+  off_t at = 0;
+  while (true) {
+    const ssize_t got = pread(fd, buffer.data(), buffer.size(), at);
+    if (got <= 0) break;
+    at += got;
+  }
+  benchmark::DoNotOptimize(buffer.data());
+  return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+// Times scan() against the read baseline, one of each per iteration, and
+// reports both and their ratio.
+template <typename Scan>
+void AgainstRead(benchmark::State& state, Scan&& scan) {
+  const int fd = open("BENCH.NDX", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::string buffer(size_t{64} * 1024, '\0');
+  ReadSeconds(fd, buffer);  // into the page cache
+  double scanned = 0;
+  double read = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    scan();
+    const double s = Seconds(std::chrono::steady_clock::now() - t0);
+    state.SetIterationTime(s);
+    scanned += s;
+    read += ReadSeconds(fd, buffer);
+  }
+  close(fd);
+  state.counters["scan_ms"] = benchmark::Counter(scanned * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["read_ms"] = benchmark::Counter(read * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = read > 0 ? scanned / read : 0;
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
 void BM_FindKeyLastOf100000(benchmark::State& state) {
   BenchDir dir;
   const int ndx = BuildIndex();
   const std::string wanted = KeyOf(kEntries);
   const KeyTrim trim = state.range(0) == 0 ? KeyTrim::Right : KeyTrim::Both;
-  for (auto _ : state) {
+  AgainstRead(state, [&] {
     const int32_t rec = FindKey(ndx, 8, wanted, trim);
     if (rec != kEntries) state.SkipWithError("key not found");
     benchmark::DoNotOptimize(rec);
-  }
-  state.SetItemsProcessed(state.iterations() * kEntries);
+  });
 }
 BENCHMARK(BM_FindKeyLastOf100000)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"fully_trimmed"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_DuplicateScanOf100000(benchmark::State& state) {
   BenchDir dir;
   const int ndx = BuildIndex();
   const std::string wanted = KeyOf(kEntries / 2);
-  for (auto _ : state) {
+  AgainstRead(state, [&] {
     const std::vector<int32_t> equal = FindAllKeys(ndx, 8, wanted, KeyTrim::Right);
     if (equal.size() != 1) state.SkipWithError("duplicate scan went wrong");
     benchmark::DoNotOptimize(equal.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kEntries);
+  });
 }
-BENCHMARK(BM_DuplicateScanOf100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateScanOf100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One product saved with a memo and its index entry, appended, all flushed.
 void BM_SaveRecordMemoIndex(benchmark::State& state) {

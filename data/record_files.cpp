@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "console/error.h"
@@ -430,19 +431,110 @@ bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim) {
 
 namespace {
 
-// Visits the entries whose key part equals key; visit returns false to stop.
+// The comparison of KeysEqual made on the key bytes of an entry where they
+// lie in the scan block, without building or trimming a string per entry.
+// The wanted key is trimmed once; the first (up to) 8 bytes of an entry's key
+// are compared as one word under a mask, which rejects nearly every entry.
+class KeyMatcher {
+ public:
+  KeyMatcher(std::string_view key, KeyTrim trim, size_t width) : trim_(trim), width_(width) {
+    want_ = trim == KeyTrim::Right ? TrimTrailingBlanks(key) : TrimBlanksAndNuls(key);
+    possible_ = want_.size() <= width;
+    // Right: the stored bytes are exactly the key and blanks. Both, with no
+    // blank or NUL in front: they start with the key.
+    padded_ = std::string(want_);
+    padded_.resize(width, ' ');
+    headLen_ = std::min<size_t>(8, trim == KeyTrim::Right ? width : want_.size());
+    std::memcpy(&headPattern_, padded_.data(), std::min(headLen_, padded_.size()));
+    headMask_ = headLen_ >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * headLen_)) - 1;
+    // Invariant: the word test reads the bytes in the machine's order, the
+    // pattern was laid down the same way, so the two compare byte for byte.
+  }
+
+  // Whether any entry can match (a key longer than the width cannot).
+  bool Possible() const { return possible_; }
+
+  // Whether the width key bytes at stored equal the wanted key under Right
+  // or Both. Reads 8 bytes from stored whatever the width: the caller's
+  // buffer has room.
+  bool MatchRight(const char* stored) const {
+    return Head(stored) == headPattern_ && std::memcmp(stored, padded_.data(), width_) == 0;
+  }
+  bool MatchBoth(const char* stored) const {
+    if (Head(stored) != headPattern_) {
+      // With a blank or NUL in front the word says nothing; otherwise the
+      // key's own first bytes differ.
+      return Junk(stored[0]) && width_ > 0 &&
+             TrimBlanksAndNuls(std::string_view(stored, width_)) == want_;
+    }
+    if (width_ == 0) return want_.empty();
+    if (want_.empty()) return TrimBlanksAndNuls(std::string_view(stored, width_)).empty();
+    if (std::memcmp(stored, want_.data(), want_.size()) != 0) return false;
+    for (size_t i = want_.size(); i < width_; ++i) {
+      if (!Junk(stored[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool Junk(char c) { return c == ' ' || c == '\0'; }
+  // The first headLen_ bytes of the key as a word.
+  uint64_t Head(const char* stored) const {
+    uint64_t v = 0;
+    std::memcpy(&v, stored, 8);
+    return v & headMask_;
+  }
+
+  KeyTrim trim_;
+  size_t width_;
+  std::string_view want_;
+  std::string padded_;
+  bool possible_ = true;
+  size_t headLen_ = 0;
+  uint64_t headPattern_ = 0;
+  uint64_t headMask_ = 0;
+};
+
+// Visits the entries whose key part equals key, reading the index in large
+// blocks and comparing in the block; visit(entryNo, recNo) returns false to
+// stop. An entry whose record number is not its own entry number is damaged
+// (entry n belongs to record n) and is passed over.
+template <typename Visit>
 void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim, int keyOffset,
-                   const std::function<bool(int32_t, int32_t)>& visit) {
-  const size_t from = 4 + static_cast<size_t>(std::max(0, keyOffset));
-  const size_t width = static_cast<size_t>(std::max(0, keyWidth));
-  ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {
-    const std::string_view stored =
-        from >= bytes.size() ? std::string_view() : bytes.substr(from, width);
-    if (!KeysEqual(key, stored, trim)) return true;
-    const int32_t recNo = le::S32(bytes, 0);
-    if (recNo != n) return true;  // a damaged entry: it cannot be record n's
-    return visit(n, recNo);
-  });
+                   Visit&& visit) {
+  OpenFile& f = FileOf(indexFileNo);
+  const size_t unit = static_cast<size_t>(f.unit);
+  // A key part past the entry's end is empty (and read from the entry's end).
+  const size_t from = std::min(unit, 4 + static_cast<size_t>(std::max(0, keyOffset)));
+  const size_t width = std::min(static_cast<size_t>(std::max(0, keyWidth)), unit - from);
+  const KeyMatcher matcher(key, trim, width);
+  if (!matcher.Possible()) return;
+  const int64_t count = LengthOf(f) / f.unit;
+  const size_t perBlock = std::max<size_t>(1, kScanBlock / unit);
+  // 8 bytes of slack past the last entry for the matcher's word reads.
+  std::vector<char> block(perBlock * unit + 8, '\0');
+  const auto scan = [&](auto match) {
+    for (int64_t n = 1; n <= count;) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(perBlock, count - n + 1));
+      const ssize_t read =
+          OsPReadFull(f.fd, block.data(), want * unit, static_cast<off_t>((n - 1) * f.unit));
+      if (read < 0) Fail("read of", f.name);
+      const size_t got = static_cast<size_t>(read) / unit;
+      if (got == 0) return;  // the file shrank meanwhile
+      const char* p = block.data();
+      for (size_t k = 0; k < got; ++k, ++n, p += unit) {
+        if (!match(p + from)) continue;
+        const int32_t recNo = le::S32(std::string_view(p, 4), 0);
+        if (recNo != n) continue;
+        if (!visit(static_cast<int32_t>(n), recNo)) return;
+      }
+    }
+  };
+  if (trim == KeyTrim::Right) {
+    scan([&matcher](const char* stored) { return matcher.MatchRight(stored); });
+  } else {
+    scan([&matcher](const char* stored) { return matcher.MatchBoth(stored); });
+  }
 }
 
 }  // namespace

@@ -323,6 +323,52 @@ TEST_F(RecordFilesTest, FindAllKeysReportsEveryEqualEntry) {
   EXPECT_EQ(all[1].Key, "Y       ");
 }
 
+// The scan compares keys where they lie in its block; it must agree with
+// KeysEqual on every entry, whatever blanks and NULs a key holds, for both
+// rules, any key width and offset, across block boundaries.
+TEST_F(RecordFilesTest, FindAllKeysAgreesWithKeysEqualOnEveryEntry) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const char alphabet[] = {' ', '\0', 'A', 'B', 'a'};
+  for (const int entryLength : {5, 9, 12, 22}) {
+    const int count = 70000 / entryLength;  // more than one scan block
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) {
+      // Mostly its own number, sometimes a damaged one.
+      bytes += Le32(next() % 10 == 0 ? static_cast<int32_t>(next() % 5) - 2 : n);
+      for (int k = 4; k < entryLength; ++k) bytes.push_back(alphabet[next() % 5]);
+    }
+    dir_.Write("R.NDX", bytes);
+    const int ndx = OpenIndexFile("R.NDX", entryLength);
+    const std::vector<IndexEntry> all = ReadIndex(ndx);
+    for (int round = 0; round < 12; ++round) {
+      const int width = static_cast<int>(next() % static_cast<uint32_t>(entryLength));
+      const int offset = static_cast<int>(next() % 3);
+      std::string key;
+      const int keyLength = static_cast<int>(next() % 4);
+      for (int k = 0; k < keyLength; ++k) key.push_back(alphabet[next() % 5]);
+      for (const KeyTrim trim : {KeyTrim::Right, KeyTrim::Both}) {
+        std::vector<int32_t> expected;
+        for (const IndexEntry& e : all) {
+          const std::string_view part =
+              static_cast<size_t>(offset) >= e.Key.size()
+                  ? std::string_view()
+                  : std::string_view(e.Key).substr(static_cast<size_t>(offset),
+                                                   static_cast<size_t>(width));
+          if (e.RecNo == e.EntryNo && KeysEqual(key, part, trim)) expected.push_back(e.EntryNo);
+        }
+        EXPECT_EQ(FindAllKeys(ndx, width, key, trim, offset), expected)
+            << "entry " << entryLength << " width " << width << " offset " << offset;
+        EXPECT_EQ(FindKey(ndx, width, key, trim, offset), expected.empty() ? 0 : expected[0]);
+      }
+    }
+    CloseRecordFile(ndx);
+  }
+}
+
 TEST_F(RecordFilesTest, ScansReadEveryRecordInOrderAcrossBlocks) {
   // 7-byte records, more than a few scan blocks' worth.
   constexpr int kCount = 30000;
