@@ -62,15 +62,16 @@ void InvoiceScreen() {
 
   const MasterFile customers = OpenMasterFile("WBCUST");
   const MasterFile products = OpenProductFile();
-  const FileLayout invoices = LoadFileLayout(app.LibraryName, "INVOI");
+  const FileLayout invoices = MakeFileLayout(*FindFileEntry("INVOI"), app.Defs);
   const int invoiceIndex = OpenKeyIndex(invoices, app.Defs[0].DataFileNo);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers, invoiceIndex, &app] {
-    SaveDocument(numbers, [invoiceIndex, &app] {
-      WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo,
-                      InvoiceIndexKey(app.Values[1][0], app.Values[3][0]));
+  // The invoice's index entry follows its record as written, the order and
+  // the key the opening repair expects.
+  screen.Save = [&numbers, invoiceIndex, &invoices, &app] {
+    SaveDocument(numbers, [invoiceIndex, &invoices, &app] {
+      WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
     });
   };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };

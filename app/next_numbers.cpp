@@ -44,10 +44,10 @@ void PutFieldOne(const std::string& text, FormValues& values, FieldDefs& defs) {
 
 const std::vector<NextNumberEntry>& NextNumberEntries() {
   static const std::vector<NextNumberEntry> entries = {
-      {"INVOINO", "INVOINO.DB", 10, 1},
-      {"PURCHNO", "PURCHNO.DB", 10, 2},
-      {"RECEPNO", "RECEPNO.DB", 5, 3},
-      {"VENPANO", "VENPANO.DB", 5, 4},
+      {"INVOINO", 1},
+      {"PURCHNO", 2},
+      {"RECEPNO", 3},
+      {"VENPANO", 4},
   };
   return entries;
 }
@@ -87,11 +87,12 @@ void SaveNumber() {
   app.Edit.FieldNo = 1;
 }
 
-void NextNumberScreen(const NextNumberEntry& entry) {
+void NextNumberScreen(const NextNumberEntry&) {
   AppState& app = App();
+  // Record 1 as the file holds it, as long as the form's record.
   std::string record;
   ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
-  PutFieldOne(Fit(record, entry.Width), app.Values, app.Defs);
+  PutFieldOne(record, app.Values, app.Defs);
   app.RecNo = 1;
   RecordScreen screen;
   screen.NewKey = false;

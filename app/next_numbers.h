@@ -20,11 +20,10 @@
 
 namespace warble {
 
-// One next-number file.
+// One Next Numbers screen; its file's name and record length are in the
+// table of files (data/file_layouts.h).
 struct NextNumberEntry {
   std::string_view Form;  // the Next Numbers screen's form, the file's base name
-  std::string_view File;  // the next-number file
-  int Width;              // the record length and number width
   int MenuItem;           // the item of the Next Numbers menu (menu 4)
 };
 

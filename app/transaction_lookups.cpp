@@ -153,11 +153,6 @@ std::string_view TrimBlanksAndNuls(std::string_view s) {
   return s;
 }
 
-double RecordDouble(std::string_view record, size_t at) {
-  if (at + 8 > record.size()) return 0.0;
-  return le::Double(record, at);
-}
-
 std::string RecordText(std::string_view record, size_t at, size_t len) {
   std::string text = at < record.size() ? std::string(record.substr(at, len)) : std::string();
   text.resize(len, ' ');

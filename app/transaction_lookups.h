@@ -44,8 +44,6 @@ void ReturnToField(int field);
 
 // s without leading and trailing blanks and NUL characters.
 std::string_view TrimBlanksAndNuls(std::string_view s);
-// The double at byte `at` of a record (0 when the record is too short).
-double RecordDouble(std::string_view record, size_t at);
 // Bytes at..at+len-1 of a record, blank-padded when the record is short.
 std::string RecordText(std::string_view record, size_t at, size_t len);
 

@@ -388,10 +388,6 @@ void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::strin
   WriteAt(f, bytes, offset, (length / f.unit) * f.unit, offset + f.unit > length);
 }
 
-std::string InvoiceIndexKey(std::string_view invoiceNo, std::string_view account) {
-  return Fit(invoiceNo, 10) + Fit(account, 8);
-}
-
 std::vector<IndexEntry> ReadIndex(int indexFileNo) {
   std::vector<IndexEntry> entries;
   ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {

@@ -144,9 +144,6 @@ int32_t IndexEntryCount(int indexFileNo);
 // key blank-padded or cut to the entry's key bytes (entry length - 4).
 // entryNo of 0 or less is 63. Flushed to disk.
 void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key);
-// The 18 key bytes of an INVOI.NDX entry: the invoice number blank-padded or
-// cut to 10, then the customer account to 8.
-std::string InvoiceIndexKey(std::string_view invoiceNo, std::string_view account);
 // An index entry as read back.
 struct IndexEntry {
   int32_t EntryNo = 0;

@@ -34,16 +34,11 @@ TEST(TransactionLookupsTest, TrimBlanksAndNulsRemovesBothFromBothEnds) {
   EXPECT_EQ(TrimBlanksAndNuls(std::string_view("\0\0  ", 4)), "");
 }
 
-TEST(TransactionLookupsTest, ShortRecordsGiveBlanksAndZero) {
+TEST(TransactionLookupsTest, ShortRecordsGiveBlanks) {
   const std::string record = "ABCDEFGH";
   EXPECT_EQ(RecordText(record, 2, 4), "CDEF");
   EXPECT_EQ(RecordText(record, 6, 5), "GH   ");
   EXPECT_EQ(RecordText(record, 20, 3), "   ");
-  EXPECT_EQ(RecordDouble(record, 1), 0.0);
-  std::string withRate(10, ' ');
-  // 2.5 as IEEE 754 little-endian: 00 .. 00 04 40.
-  withRate += std::string("\0\0\0\0\0\0\x04\x40", 8);
-  EXPECT_EQ(RecordDouble(withRate, 10), 2.5);
 }
 
 TEST(TransactionLookupsTest, DocumentFileNamesStayInsideTheirFolder) {

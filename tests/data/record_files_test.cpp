@@ -278,7 +278,7 @@ TEST_F(RecordFilesTest, IndexEntriesAreAppendedAndRewrittenByNumber) {
   EXPECT_EQ(IndexEntryCount(ndx), 2);
 
   const int inv = OpenIndexFile("INVOI.NDX", 22);
-  WriteIndexEntry(inv, 1, 1, InvoiceIndexKey("INV-0001", "CUST1"));
+  WriteIndexEntry(inv, 1, 1, "INV-0001  CUST1");
   EXPECT_EQ(dir_.Read("INVOI.NDX"), Le32(1) + "INV-0001  " + "CUST1   ");
   EXPECT_EQ(FindKey(inv, 8, "CUST1", KeyTrim::Right, 10), 1);
   EXPECT_EQ(FindKey(inv, 10, "INV-0001", KeyTrim::Right), 1);
