@@ -23,10 +23,23 @@ struct AddressBlock {
   std::vector<std::string> Lines;
 };
 
-// One item line: code, description, quantity, unit price, amount.
-struct ItemRow {
-  std::string Cells[5];
+// One column of the item table: its heading, its width in points (0: what
+// the others leave) and how its texts line up.
+struct ColumnSpec {
+  const char* Heading;
+  double Width;
+  Align How;
 };
+
+// The item table of the invoice and the purchase order.
+const std::vector<ColumnSpec> kItemColumns = {{"Code", 62, Align::Left},
+                                              {"Description", 0, Align::Left},
+                                              {"Quantity", 60, Align::Right},
+                                              {"Unit price", 80, Align::Right},
+                                              {"Amount", 90, Align::Right}};
+
+// One row of the item table, a text per column.
+using ItemRow = std::vector<std::string>;
 
 // Everything one page shows.
 struct Page {
@@ -35,12 +48,13 @@ struct Page {
   AddressBlock Left;
   AddressBlock Right;
   std::vector<Pair> Terms;
+  std::vector<ColumnSpec> Columns = kItemColumns;
   std::vector<ItemRow> Items;
-  std::vector<Pair> Totals;  // subtotal, tax, total, and what follows from the total
+  // The totals under the last column (subtotal, tax, total, and what follows
+  // from the total); from TotalRow on they are the sums the document asks for.
+  std::vector<Pair> Totals;
+  size_t TotalRow = 2;
 };
-
-// The row of Totals that holds the document's total.
-constexpr size_t kTotalRow = 2;
 
 // s without blanks and NULs around it, as a string of its own.
 std::string Trimmed(std::string_view s) { return std::string(TrimBoth(s)); }
@@ -93,8 +107,8 @@ std::vector<ItemRow> Items(const FormValues& v, int first, int count) {
   for (int k = 0; k < count; ++k) {
     const int f = first + 5 * k;
     ItemRow row;
-    for (int c = 0; c < 5; ++c) row.Cells[c] = F(v, f + c);
-    if (row.Cells[0].empty() && row.Cells[1].empty() && row.Cells[2].empty()) continue;
+    for (int c = 0; c < 5; ++c) row.push_back(F(v, f + c));
+    if (row[0].empty() && row[1].empty() && row[2].empty()) continue;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -108,13 +122,14 @@ std::string TaxLabel(const std::string& rate) {
 
 // An amount as the forms show currency: $1,234.56.
 std::string AmountText(double value) {
-  return Trimmed(FormatNumber("$$###,###,###.##", NumberText(value)));
+  return Trimmed(FormatNumber("$$#,##########.##", NumberText(value)));
 }
 
 // ---- Drawing -------------------------------------------------------------
 
 constexpr double kMargin = 54;  // three quarters of an inch all round
 constexpr double kGreyBand = 0.9;
+constexpr double kRowRoom = 20;  // what a row of the item table takes, and more
 
 const Font kName{"DejaVu Sans", 16, true};
 const Font kBody{"DejaVu Sans", 9.5, false};
@@ -164,6 +179,7 @@ double DrawAddresses(PdfFile& pdf, const Page& page, double y) {
   const AddressBlock* blocks[2] = {&page.Left, &page.Right};
   for (int b = 0; b < 2; ++b) {
     const double x = kMargin + b * half;
+    if (blocks[b]->Heading.empty() && blocks[b]->Lines.empty()) continue;
     double at = DrawHeading(pdf, blocks[b]->Heading, x, y);
     for (const std::string& line : blocks[b]->Lines) {
       at += pdf.Text(line, x, at, half - 12, Align::Left, kBody);
@@ -198,47 +214,57 @@ struct Column {
   Align How;
 };
 
-// The item table and the totals under its Amount column; returns the y
-// below them.
+// The item table and the totals under its last column; returns the y below
+// them.
 double DrawItems(PdfFile& pdf, const Page& page, double y) {
   const double width = pdf.Size().Width - 2 * kMargin;
-  const double amountWidth = 90;
-  const double priceWidth = 80;
-  const double qtyWidth = 60;
-  const double codeWidth = 62;
   const double right = kMargin + width;
-  const Column cols[5] = {
-      {kMargin + 4, codeWidth - 4, Align::Left},
-      {kMargin + codeWidth, width - codeWidth - qtyWidth - priceWidth - amountWidth - 4,
-       Align::Left},
-      {right - amountWidth - priceWidth - qtyWidth, qtyWidth - 4, Align::Right},
-      {right - amountWidth - priceWidth, priceWidth - 4, Align::Right},
-      {right - amountWidth, amountWidth - 4, Align::Right},
-  };
-  static const char* const kHeadings[5] = {"Code", "Description", "Quantity", "Unit price",
-                                           "Amount"};
-  pdf.Box(kMargin, y, width, 14, kGreyBand);
-  for (int c = 0; c < 5; ++c) {
-    pdf.Text(kHeadings[c], cols[c].X, y + 3, cols[c].Width, cols[c].How, kSmall);
+  double fixed = 0;
+  for (const ColumnSpec& c : page.Columns) fixed += c.Width;
+  std::vector<Column> cols;
+  double x = kMargin;
+  for (const ColumnSpec& c : page.Columns) {
+    const double w = c.Width > 0 ? c.Width : std::max(0.0, width - fixed);
+    cols.push_back({x + 4, w - 8, c.How});
+    x += w;
   }
-  y += 18;
+  auto headings = [&] {
+    pdf.Box(kMargin, y, width, 14, kGreyBand);
+    for (size_t c = 0; c < cols.size(); ++c) {
+      pdf.Text(page.Columns[c].Heading, cols[c].X, y + 3, cols[c].Width, cols[c].How, kSmall);
+    }
+    y += 18;
+  };
+  // A row that would reach the bottom margin goes on a new sheet, under the
+  // headings again (a long statement; a document's eight lines always fit).
+  const double bottom = pdf.Size().Height - kMargin;
+  auto room = [&](double needed) {
+    if (y + needed <= bottom) return;
+    pdf.NextPage();
+    y = kMargin;
+    headings();
+  };
+  headings();
   for (const ItemRow& row : page.Items) {
+    room(kRowRoom);
     double h = 0;
-    for (int c = 0; c < 5; ++c) {
-      h = std::max(h, pdf.Text(row.Cells[c], cols[c].X, y, cols[c].Width, cols[c].How, kBody));
+    for (size_t c = 0; c < cols.size() && c < row.size(); ++c) {
+      h = std::max(h, pdf.Text(row[c], cols[c].X, y, cols[c].Width, cols[c].How, kBody));
     }
     y += h + 3;
     pdf.Line(kMargin, y, right, y, 0.4, 0.8);
     y += 3;
   }
   y += 6;
-  // The totals: labels over the unit price column, figures ending where the
-  // line amounts end.
-  const Column& label = cols[3];
-  const Column& figure = cols[4];
+  if (cols.size() < 2) return y;
+  // The totals: labels over the column before the last, figures ending
+  // where the last column's figures end.
+  const Column& label = cols[cols.size() - 2];
+  const Column& figure = cols.back();
+  room(kRowRoom * static_cast<double>(page.Totals.size()) + 6);
   for (size_t k = 0; k < page.Totals.size(); ++k) {
-    const Font& font = k >= kTotalRow ? kBodyBold : kBody;
-    if (k == kTotalRow) {
+    const Font& font = k >= page.TotalRow ? kBodyBold : kBody;
+    if (k == page.TotalRow) {
       pdf.Line(label.X - 40, y, right, y, 0.8, 0);
       y += 3;
     }
@@ -317,6 +343,30 @@ void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FormValue
   page.Items = Items(v, 20, 7);
   page.Totals = {{"Subtotal", F(v, 55)}, {TaxLabel(F(v, 19)), F(v, 56)}, {"Total", F(v, 57)}};
   Draw(path, paper, page, company, "Purchase order " + F(v, 1));
+}
+
+void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocument& st,
+                       const Letterhead& company) {
+  Page page;
+  page.Title = "STATEMENT";
+  page.Numbers = {{"Account", Trimmed(st.Account)}, {"Date", st.Date}};
+  page.Left.Heading = "TO";
+  for (const std::string& line : st.CustomerLines) AddLine(page.Left.Lines, line);
+  // The aging stands where the documents have their terms.
+  page.Terms = {{"CURRENT", AmountText(st.Aging[0])},
+                {"31-60 DAYS", AmountText(st.Aging[1])},
+                {"61-90 DAYS", AmountText(st.Aging[2])},
+                {"OVER 90 DAYS", AmountText(st.Aging[3])}};
+  page.Columns = {{"Invoice no.", 0, Align::Left},  {"Date", 80, Align::Left},
+                  {"Days", 50, Align::Right},       {"Total", 85, Align::Right},
+                  {"Paid", 85, Align::Right},       {"Balance", 90, Align::Right}};
+  for (const StatementDocument::Invoice& inv : st.Invoices) {
+    page.Items.push_back({Trimmed(inv.Number), inv.Date, std::to_string(inv.DaysOld),
+                          AmountText(inv.Total), AmountText(inv.Paid), AmountText(inv.Balance)});
+  }
+  page.Totals = {{"Balance due", AmountText(st.Due)}};
+  page.TotalRow = 0;
+  Draw(path, paper, page, company, "Statement " + Trimmed(st.Account) + " " + st.Date);
 }
 
 }  // namespace warble

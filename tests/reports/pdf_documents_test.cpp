@@ -158,6 +158,61 @@ TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {
   EXPECT_NE(PdfInfo(path, "Page size").find("(A4)"), std::string::npos);
 }
 
+TEST_F(PdfDocumentTest, StatementListsTheOpenInvoicesAgedAndTheBalanceDue) {
+  StatementDocument st;
+  st.Account = "ACME    ";
+  st.Date = "12-22-2026";
+  st.CustomerLines = {"Acme Builders", "400 Oak Ave", "", "Peoria, IL 61602-1234"};
+  st.Invoices = {{"1001", "09-01-2026", 1200.0, 200.0, 1000.0, 112},
+                 {"1042", "12-01-2026", 589.42, 0.0, 589.42, 21}};
+  st.Aging = {589.42, 0, 0, 1000.0};
+  st.Due = 1589.42;
+  const std::string path = dir_.File("STATEMENT-ACME-20261222.pdf");
+  WriteStatementPdf(path, Paper::Letter, st, Company());
+  const std::string text = PdfText(path);
+  for (const char* expected : {"Warble Drywall & Paint", "STATEMENT", "ACME", "12-22-2026",
+                               "Acme Builders", "Peoria, IL 61602-1234"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_TRUE(std::regex_search(
+      LineWith(text, "1001 "),
+      std::regex("1001 +09-01-2026 +112 +\\$1,200\\.00 +\\$200\\.00 +\\$1,000\\.00")))
+      << text;
+  EXPECT_TRUE(std::regex_search(
+      LineWith(text, "1042 "),
+      std::regex("1042 +12-01-2026 +21 +\\$589\\.42 +\\$0\\.00 +\\$589\\.42")))
+      << text;
+  EXPECT_TRUE(std::regex_search(LineWith(text, "Balance due"), std::regex("\\$1,589\\.42")));
+  // The aging row: current and over 90 days.
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\\$589\\.42 +\\$0\\.00 +\\$0\\.00 +\\$1,000\\.00")))
+      << text;
+  // The balance due ends where the balances end (the last $589.42 is the
+  // second invoice's balance).
+  EXPECT_NEAR(testing::PdfWordRight(path, "$1,589.42"), testing::PdfWordRight(path, "$589.42"),
+              1.0);
+}
+
+TEST_F(PdfDocumentTest, ALongStatementGoesOnToMoreSheets) {
+  StatementDocument st;
+  st.Account = "ACME";
+  st.Date = "12-22-2026";
+  for (int k = 1; k <= 60; ++k) st.Invoices.push_back({"N" + std::to_string(k), "", 1, 0, 1, 0});
+  st.Due = 60;
+  const std::string path = dir_.File("STATEMENT-ACME-20261222.pdf");
+  WriteStatementPdf(path, Paper::Letter, st, Company());
+  EXPECT_EQ(PdfInfo(path, "Pages"), "2");
+  const std::string text = PdfText(path);
+  const size_t sheet = text.find('\f');
+  ASSERT_NE(sheet, std::string::npos);
+  // The second sheet has the headings again, the last invoices and the due.
+  const std::string second = text.substr(sheet);
+  for (const char* expected : {"Invoice no.", "N60", "Balance due"}) {
+    EXPECT_NE(second.find(expected), std::string::npos) << expected << "\n" << second;
+  }
+  EXPECT_NE(text.substr(0, sheet).find("N1 "), std::string::npos);
+}
+
 TEST_F(PdfDocumentTest, PaperComesFromTheEnvironment) {
   EXPECT_EQ(PaperFromEnvironment(), Paper::Letter);
   setenv("WARBLE_PAPER", "A4", 1);

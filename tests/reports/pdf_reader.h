@@ -26,12 +26,12 @@ inline std::string PdfText(const std::string& path) {
   return CommandOutput("pdftotext -layout '" + path + "' - 2>/dev/null");
 }
 
-// The right edge (in points) of the first word of a PDF that equals word,
+// The right edge (in points) of the last word of a PDF that equals word,
 // from pdftotext's word boxes; -1 when no word does.
 inline double PdfWordRight(const std::string& path, const std::string& word) {
   const std::string boxes = CommandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
   const std::string tail = ">" + word + "</word>";
-  const size_t end = boxes.find(tail);
+  const size_t end = boxes.rfind(tail);
   if (end == std::string::npos) return -1;
   const size_t begin = boxes.rfind("<word", end);
   const size_t at = boxes.find("xMax=\"", begin);
