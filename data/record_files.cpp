@@ -207,23 +207,34 @@ int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
   return recNo;
 }
 
-void ScanRecords(int fileNo, int32_t first,
-                 const std::function<bool(int32_t recNo, std::string_view record)>& visit) {
+void ScanRecordBlocks(
+    int fileNo, int32_t first, size_t blockBytes,
+    const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit) {
   OpenFile& f = FileOf(fileNo);
   if (first < 1) first = 1;
   const size_t unit = static_cast<size_t>(f.unit);
   const int64_t count = LengthOf(f) / f.unit;
-  const size_t perBlock = std::max<size_t>(1, kScanBlock / unit);
+  const size_t perBlock = std::max<size_t>(1, blockBytes / unit);
   std::string block;
   for (int64_t n = first; n <= count;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(perBlock, count - n + 1));
     ReadAt(f, block, want * unit, (n - 1) * f.unit);
     const size_t got = block.size() / unit;
     if (got == 0) return;  // the file shrank meanwhile
-    for (size_t k = 0; k < got; ++k, ++n) {
-      if (!visit(static_cast<int32_t>(n), std::string_view(block).substr(k * unit, unit))) return;
-    }
+    if (!visit(static_cast<int32_t>(n), std::string_view(block).substr(0, got * unit))) return;
+    n += static_cast<int64_t>(got);
   }
+}
+
+void ScanRecords(int fileNo, int32_t first,
+                 const std::function<bool(int32_t recNo, std::string_view record)>& visit) {
+  const size_t unit = static_cast<size_t>(FileOf(fileNo).unit);
+  ScanRecordBlocks(fileNo, first, kScanBlock, [&](int32_t n, std::string_view records) {
+    for (size_t at = 0; at < records.size(); at += unit, ++n) {
+      if (!visit(n, records.substr(at, unit))) return false;
+    }
+    return true;
+  });
 }
 
 std::string ReadNote(int notesFileNo, int32_t position) {

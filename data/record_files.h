@@ -102,6 +102,12 @@ int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record);
 // call per record), until the last whole record or visit returns false.
 void ScanRecords(int fileNo, int32_t first,
                  const std::function<bool(int32_t recNo, std::string_view record)>& visit);
+// As ScanRecords, a block at a time: visit gets the number of the block's
+// first record and its whole records, about blockBytes at once (at least one
+// record); returns false to stop.
+void ScanRecordBlocks(
+    int fileNo, int32_t first, size_t blockBytes,
+    const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit);
 
 // ---- Notes ----------------------------------------------------------------
 

@@ -33,21 +33,26 @@ class ReportFile {
   // Opens the layout's data file (found without regard to case), creating it
   // empty when it is missing; a read-only file can still be listed.
   explicit ReportFile(const FileLayout& layout)
-      : fileNo_(OpenRecordFileToRead(layout.DataFile, layout.RecordLength)) {}
+      : fileNo_(OpenRecordFileToRead(layout.DataFile, layout.RecordLength)),
+        length_(static_cast<size_t>(layout.RecordLength)) {}
   ~ReportFile() { CloseRecordFile(fileNo_); }
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
   // Visits every whole record in stored order.
   void Scan(const std::function<void(std::string_view record)>& visit) {
-    ScanRecords(fileNo_, 1, [&](int32_t, std::string_view record) {
-      visit(record);
+    ScanRecordBlocks(fileNo_, 1, kReportBlockBytes, [&](int32_t, std::string_view records) {
+      for (size_t at = 0; at < records.size(); at += length_) visit(records.substr(at, length_));
       return true;
     });
   }
 
  private:
+  // Records read in one block: large enough that a scan of a big file costs
+  // a few hundred reads, small enough to stay in the cache.
+  static constexpr size_t kReportBlockBytes = size_t{1} << 20;
   int fileNo_;
+  size_t length_;
 };
 
 // The layout of a report's form, read from the library the report screens
@@ -261,7 +266,7 @@ void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const s
       layout, l.shape,
       [&](std::string_view r, PrintWriter& out) {
         const int day = FieldDay(r, date);
-        if (!filter.Selects(FieldText(r, account), day)) return;
+        if (!filter.Selects(FieldBytes(r, account), day)) return;
         // The totals are those of the job's printed entries: a sum over every
         // job under one job's heading would be a wrong figure.
         // An empty amount counts 0, as it does in the calculated fields.
