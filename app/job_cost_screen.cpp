@@ -1,11 +1,15 @@
 // The labor and material expense screens.
 #include "app/job_cost_screen.h"
 
+#include <string>
+#include <vector>
+
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "data/record_files.h"
+#include "forms/form_editor.h"
 
 namespace warble {
 
@@ -87,6 +91,25 @@ void EmployeeLookup(const JobCostFiles& files) {
   PutRate(19, MasterNumber(files.Employees, record, "PAYRATE"));
 }
 
+// F8: saves the entry and starts the next one on the same job. The fields
+// that stay the same through a day's work on one job (account and customer
+// block, date, phase, markup and workman's comp codes with their rates) are
+// carried over as the operator saw them, so no lookup has to run again (the
+// new form stores them from their texts when it is prepared); the cursor
+// waits on the first field that changes from one entry to the next.
+void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
+  AppState& app = App();
+  std::vector<std::string> texts;
+  texts.reserve(kept.size());
+  for (const int f : kept) texts.push_back(app.Values[static_cast<size_t>(f)][0]);
+  SaveScreenRecord();
+  for (size_t i = 0; i < kept.size(); ++i) app.Values[static_cast<size_t>(kept[i])][0] = texts[i];
+  // The new entry holds nothing typed yet: leaving it at once asks nothing.
+  app.Edit.Changed = 0;
+  app.Edit.FieldNo = static_cast<int16_t>(nextField);
+  app.Action = kEditPrepare;
+}
+
 }  // namespace
 
 void JobCostScreen(const std::string& form) {
@@ -120,6 +143,20 @@ void JobCostScreen(const std::string& form) {
       default: break;
     }
   };
+  // Carried by F8: the job (account, customer block), the date, the phase,
+  // the markup code and rate and, for labor, the workman's comp code,
+  // description and rate. The next entry starts on the employee or the
+  // material code.
+  std::vector<int> kept;
+  for (int f = 2; f <= 10; ++f) kept.push_back(f);
+  if (labor) {
+    for (int f = 11; f <= 16; ++f) kept.push_back(f);
+  } else {
+    kept.push_back(12);
+    kept.push_back(16);
+  }
+  std::erase_if(kept, [](int f) { return f >= static_cast<int>(App().Values.size()); });
+  screen.Keys[kKeyF8] = [kept] { SaveAndStartNext(kept, 17); };
   RunRecordScreen(screen);
 }
 

@@ -36,7 +36,7 @@ bool ScreenActsOn(const RecordScreen& screen, int key) {
     case kKeyF4: return screen.RetrieveKey;
     case kKeyF5: return screen.CalculatorKey;
     case kKeyF10: return static_cast<bool>(screen.Print);
-    default: return false;
+    default: return screen.Keys.count(key) != 0;
   }
 }
 
@@ -217,6 +217,8 @@ void RunRecordScreen(const RecordScreen& screen) {
       CalculatorKey();
     } else if (key == kKeyF10) {
       screen.Print();
+    } else {
+      screen.Keys.at(key)();
     }
   }
   LeaveScreen();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ inline constexpr int kKeyF2 = -60;
 inline constexpr int kKeyF3 = -61;
 inline constexpr int kKeyF4 = -62;
 inline constexpr int kKeyF5 = -63;
+inline constexpr int kKeyF7 = -65;
+inline constexpr int kKeyF8 = -66;
 inline constexpr int kKeyF9 = -67;
 inline constexpr int kKeyF10 = -68;
 inline constexpr int kKeyEsc = 27;
@@ -86,6 +89,9 @@ struct RecordScreen {
   bool CalculatorKey = true;    // F5: the calculator
   SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
   std::function<void()> Print;  // F10, when the screen prints
+  // Further keys the screen answers (key number -> what it does); the field
+  // check runs before them as before F3.
+  std::map<int, std::function<void()>> Keys;
   // Called after a call of the editor that left field `left` (by a move,
   // or by a key or click that left it in place), before the screen acts on
   // the key (see CheckFieldLeft). A check that refuses the value says so

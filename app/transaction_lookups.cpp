@@ -447,7 +447,7 @@ void RunDocumentScreen(const DocumentScreen& screen) {
     const int key = app.Edit.KeyCode;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) ||
-                      (key == kKeyF9 && screen.Pdf);
+                      (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
     if (!CheckFieldLeft(screen.FieldLeft) || !acts) continue;
@@ -469,6 +469,8 @@ void RunDocumentScreen(const DocumentScreen& screen) {
       screen.Print();
     } else if (key == kKeyF9) {
       screen.Pdf();
+    } else {
+      screen.Keys.at(key)();
     }
   }
   LeaveScreen();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -148,6 +149,7 @@ struct DocumentScreen {
   SaveRoutine Save;             // F3 and "SAVENOW"; see SaveDocument
   std::function<void()> Print;  // F10; empty: nothing
   std::function<void()> Pdf;    // F9; empty: nothing
+  std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's
   std::function<void(int left)> FieldLeft;
 };
 

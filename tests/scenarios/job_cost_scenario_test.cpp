@@ -270,5 +270,86 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   EXPECT_EQ(s.Cells(17, 26, 12), "     $282.82");
 }
 
+TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kLabor);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Type("120126");  // a full date moves on by itself
+  s.Term().Type("P2");
+  s.Term().Key(kEnter);
+  s.Term().Type("M10");
+  s.Term().Key(kEnter);
+  s.Term().Type("W1");
+  s.Term().Key(kEnter);
+  s.Term().Type("E1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // pay rate as filled in
+  s.Term().Type("8");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(8));
+  // The next entry needs only the employee and the hours.
+  s.Term().Type("E2");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string file = s.ReadDataFile("LABEXP.DB");
+  ASSERT_EQ(file.size(), 2U * 256U);
+  const std::string first = file.substr(0, 256);
+  const std::string second = file.substr(256, 256);
+  // Account, date, customer block, phase, markup and comp codes with their
+  // rates: bytes 1-178 are the same in both entries.
+  EXPECT_EQ(second.substr(1, 178), first.substr(1, 178));
+  EXPECT_EQ(Bytes(second, 1, 8), "C100    ");
+  EXPECT_EQ(Bytes(second, 11, 12), "Harbor Lofts");
+  EXPECT_DOUBLE_EQ(DoubleAt(second, 128), 10.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(second, 171), 7.13);
+  EXPECT_EQ(Bytes(second, 179, 8), "E2      ");
+  EXPECT_DOUBLE_EQ(DoubleAt(second, 231), 60.0);
+  EXPECT_NEAR(DoubleAt(second, 247), (60.0 + 60.0 * 0.0713) * 1.10, 0.005);
+  EXPECT_DOUBLE_EQ(DoubleAt(first, 231), 160.0);
+}
+
+TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kMaterial);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Type("120226");  // a full date moves on by itself
+  s.Term().Type("M25");
+  s.Term().Key(kEnter);
+  s.Term().Type("LUMBER");
+  s.Term().Key(kEnter);
+  s.Term().Type("Two by fours");
+  s.Term().Key(kEnter);
+  s.Term().Type("100");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(8));
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB").size(), 190U);
+  EXPECT_EQ(app.RecNo, 2);
+  EXPECT_EQ(app.Edit.FieldNo, 17);
+  EXPECT_EQ(app.Edit.Changed, 0);
+  EXPECT_EQ(TrimRightCopy(app.Values[2][0]), "C100");
+  EXPECT_EQ(app.Values[3][0], "12-02-2026");
+  EXPECT_EQ(TrimRightCopy(app.Values[4][0]), "Harbor Lofts");
+  EXPECT_EQ(TrimRightCopy(app.Values[12][0]), "M25");
+  EXPECT_EQ(app.Values[16][0], "   25.00");
+  // The material, its amount and the total start empty.
+  EXPECT_EQ(TrimRightCopy(app.Values[17][0]), "");
+  EXPECT_EQ(TrimRightCopy(app.Values[18][0]), "");
+  EXPECT_EQ(app.Values[19][0].find_first_not_of(" $0.,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace warble::scenario
