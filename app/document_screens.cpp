@@ -1,12 +1,14 @@
 // The invoice and purchase order screens.
 #include "app/document_screens.h"
 
+#include <map>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
+#include "app/stock.h"
 #include "app/transaction_lookups.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -69,9 +71,12 @@ void InvoiceScreen() {
   screen.Numbers = &numbers;
   // The invoice's index entry follows its record as written, the order and
   // the key the opening repair expects.
-  screen.Save = [&numbers, invoiceIndex, &invoices, &app] {
-    SaveDocument(numbers, [invoiceIndex, &invoices, &app] {
+  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products] {
+    // Goods invoiced leave the stock: by what this save changes.
+    const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
+    SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
+      ApplyStockChange(products.Data, sold, -1);
     });
   };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };

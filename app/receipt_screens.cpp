@@ -2,11 +2,13 @@
 #include "app/receipt_screens.h"
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
+#include "app/stock.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
@@ -125,6 +127,13 @@ void InventoryScreen() {
   const MasterFile vendors = OpenMasterFile("VENDOR");
   const MasterFile products = OpenProductFile();
   RecordScreen screen;
+  screen.Save = [&products] {
+    // Goods received join the stock: by what this save changes.
+    const std::map<std::string, int32_t> received =
+        RunningStockChange(InventoryLineField(0), 6, 7);
+    SaveNew();
+    ApplyStockChange(products.Data, received, 1);
+  };
   screen.FieldLeft = [&vendors, &products](int left) {
     if (left == 3) {
       VendorLookup(vendors, 3, 4);

@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/next_numbers.h"
+#include "app/stock.h"
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/os_file.h"
@@ -277,6 +278,27 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
   RecalcField(descField);
   RecalcField(priceField);
   return true;
+}
+
+std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int count) {
+  AppState& app = App();
+  std::vector<StockLineLayout> lines;
+  for (int j = 0; j < count; ++j) {
+    const int code = firstCode + stride * j;
+    if (!HasField(code) || !HasField(code + 2)) continue;
+    const FieldDef& c = app.Defs[static_cast<size_t>(code)];
+    const FieldDef& q = app.Defs[static_cast<size_t>(code + 2)];
+    if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
+    lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
+                     static_cast<size_t>(q.Start - 1)});
+  }
+  std::map<std::string, int32_t> stored;
+  if (!RecordIsNew()) {
+    std::string record;
+    ReadFileRecord(app.Defs[0].DataFileNo, app.RecNo, record);
+    stored = StockOfDocument(record, lines);
+  }
+  return StockDifference(stored, StockOfDocument(DataRecord(), lines));
 }
 
 void PrepareNewDocument(NumberReservation& reservation) {

@@ -112,6 +112,14 @@ void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget);
 // depend on either are worked out again. Returns whether the lookup ran.
 bool ProductLookup(const MasterFile& products, int k, int descField, int priceField);
 
+// ---- Stock ----------------------------------------------------------------
+
+// What saving the running form would change in stock, per product code: the
+// units its item lines hold now less those of its stored copy (none for a
+// new document). Line j (0..count - 1) has its code in field
+// firstCode + stride x j and its quantity two fields further on.
+std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int count);
+
 // ---- Document numbers -----------------------------------------------------
 
 // The one number a numbered screen holds for its next new document. It is

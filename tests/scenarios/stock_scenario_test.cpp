@@ -1,0 +1,142 @@
+// Stock on hand follows the documents that move goods: products received on
+// the inventory screen join the on-hand count, products invoiced leave it,
+// and a document saved again moves the count only by what changed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kInventory = 1;
+constexpr int kInvoices = 7;
+
+// The on-hand count (int32 at 134) of product record n (1-based).
+int32_t OnHand(const Scenario& s, int n) {
+  const std::string file = s.ReadDataFile("PRODUCT.DB");
+  const size_t at = static_cast<size_t>(n - 1) * 146 + 134;
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<uint8_t>(file.at(at + static_cast<size_t>(i)));
+  return static_cast<int32_t>(u);
+}
+
+// The value on hand (double at 138) of product record n.
+double ValueOnHand(const Scenario& s, int n) {
+  return DoubleAt(s.ReadDataFile("PRODUCT.DB"), static_cast<size_t>(n - 1) * 146 + 138);
+}
+
+void WriteMasters(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+  MasterBuilder vendors;
+  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
+                            "044011111"}),
+              "V1", 8);
+  vendors.Write(s, "VENDOR");
+  MasterBuilder products;
+  // 30 boxes of nails on hand; the boards' count is empty (none yet).
+  std::string nails = ProductRecord("NAILS", "Box of nails", 12.0, 7.0);
+  Put(nails, 134, std::string("\x1e\x00\x00\x00", 4));
+  Put(nails, 138, DoubleBytes(210.0));
+  std::string boards = ProductRecord("P1", "Oak board 1x6", 4.5, 2.25);
+  Put(boards, 134, std::string("\x01\x00\x00\x80", 4));
+  products.Add(nails, "NAILS", 8);
+  products.Add(boards, "P1", 8);
+  products.Write(s, "PRODUCT");
+}
+
+// From a fresh invoice form to the quantity of line 1 with code typed.
+void InvoiceLineOne(Scenario& s, const std::string& code) {
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+  s.Term().Type(code);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description as filled in
+}
+
+TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInventory);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  for (int f = 10; f <= 15; ++f) s.Term().Key(kEnter);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description
+  s.Term().Type("200");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(OnHand(s, 2), 200);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 450.0);
+
+  OpenTransaction(s, kInvoices);
+  InvoiceLineOne(s, "P1");
+  s.Term().Type("40");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(OnHand(s, 2), 160);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 360.0);
+
+  // The invoice retrieved and saved again with 50: 10 more leave, once.
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int f = 1; f < 20; ++f) s.Term().Key(kEnter);
+  s.Term().Type("50");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));  // unchanged: moves nothing
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
+  EXPECT_EQ(OnHand(s, 2), 150);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 337.5);
+  // The other product is untouched.
+  EXPECT_EQ(OnHand(s, 1), 30);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 1), 210.0);
+}
+
+TEST(StockScenario, ALineMovedToAnotherProductGivesTheFirstItsQuantityBack) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  OpenTransaction(s, kInvoices);
+  InvoiceLineOne(s, "P1");
+  s.Term().Type("7");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int f = 1; f < 18; ++f) s.Term().Key(kEnter);
+  s.Term().Type("NAILS");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(OnHand(s, 2), 0);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 0.0);
+  EXPECT_EQ(OnHand(s, 1), 23);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 1), 161.0);
+}
+
+}  // namespace
+}  // namespace warble::scenario
