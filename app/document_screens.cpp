@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/company_screen.h"
 #include "app/dispatch.h"
+#include "app/job_billing.h"
 #include "app/record_screen.h"
 #include "app/stock.h"
 #include "app/transaction_lookups.h"
@@ -71,14 +72,17 @@ void InvoiceScreen() {
   screen.Numbers = &numbers;
   // The invoice's index entry follows its record as written, the order and
   // the key the opening repair expects.
-  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products] {
+  JobBilling billing;
+  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
-    SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold] {
+    SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
       ApplyStockChange(products.Data, sold, -1);
+      billing.MarkBilled();
     });
   };
+  screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
   screen.Pdf = [] {
     SaveDocumentAsPdf("INVOICE", [](const std::string& path, const FormValues& values) {

@@ -16,7 +16,8 @@ const std::vector<std::string>& RequiredFormNames() {
       "MATEXPRE", "RETRIEVE", "SAVENOW", "PRINTRE", "NOPRODIN", "PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE",
       "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE", "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",
       "NOWORK",   "NOEMPL",   "NOVEND",  "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
-      "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",
+      "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",    "BILLACCT", "BILLNONE",
+      "BILLLEFT",
   };
   return names;
 }
@@ -443,7 +444,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   for (const char* m : {"PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE",
                         "VENDEXE", "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",  "NOEMPL",  "NOVEND",
                         "EC53",    "EC27",    "EC67",    "EC63",    "EC07",    "EC11",    "EC14",
-                        "EC25",    "EC62",    "EC75",    "EC99"})
+                        "EC25",    "EC62",    "EC75",    "EC99",    "BILLACCT", "BILLNONE", "BILLLEFT"})
     c.Message(m);
   return c.problems;
 }

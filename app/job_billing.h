@@ -1,0 +1,78 @@
+// Billing job costs: F7 on the invoice screen puts the job's billable labor
+// and material entries that no invoice has billed yet into the invoice's
+// free item lines (labor one line per employee, material one line per
+// material code, each line's amount the entries' total job cost), and saving
+// the invoice marks exactly the entries its lines still bill as invoiced.
+// An invoice left without saving marks nothing, and no entry is billed
+// twice. Relies on the record files, the running form's fields
+// (app/transaction_lookups.h), the date primitives and the message forms.
+//
+// Entry bytes read and written (0-based):
+//   LABEXP.DB (256)  0 1 billable Y/N, 1 8 account, 9 2 date (day number),
+//                    179 8 employee number, 187 32 employee name,
+//                    227 4 hours (single), 247 8 total job cost (double),
+//                    255 1 invoiced Y/N
+//   MATEXP.DB (190)  0 1 billable Y/N, 1 8 account, 9 2 date,
+//                    129 8 material code, 137 32 description,
+//                    177 4 quantity used (single), 181 8 total job cost,
+//                    189 1 invoiced Y/N
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace warble {
+
+// Which entry file an entry is in.
+enum class JobCostFile { Labor, Material };
+
+// One entry billed on a line.
+struct BilledEntry {
+  JobCostFile File = JobCostFile::Labor;
+  int32_t RecNo = 0;
+  bool operator==(const BilledEntry&) const = default;
+};
+
+// One invoice line's worth of entries: an employee's labor or one material.
+struct BillingGroup {
+  std::string Code;         // the invoice line's code (the material code; "" for labor)
+  std::string Description;  // what the line says it is
+  double Quantity = 0.0;    // hours, or quantity used
+  double Amount = 0.0;      // the entries' total job cost
+  std::vector<BilledEntry> Entries;
+};
+
+// The billing groups of the account's entries that are billable and not
+// invoiced, leaving out those in `skip`: labor first, one group per
+// employee in the order first met, then material, one group per material
+// code. laborRecords and materialRecords are the files' records in order.
+std::vector<BillingGroup> BillableGroups(std::string_view account,
+                                         const std::vector<std::string>& laborRecords,
+                                         const std::vector<std::string>& materialRecords,
+                                         const std::vector<BilledEntry>& skip);
+
+// The invoice screen's side: what F7 has put on the running invoice form
+// and not yet been saved.
+class JobBilling {
+ public:
+  // F7: fills the free lines of the running invoice with the billing
+  // groups of its account, and says what it could not fit.
+  void BillJobCosts();
+  // On saving the invoice (before its form is cleared): marks the entries
+  // of the lines that still hold what F7 put there as invoiced.
+  void MarkBilled();
+
+ private:
+  struct Line {
+    int Field = 0;            // the line's code field
+    std::string Description;  // as F7 put it
+    std::vector<BilledEntry> Entries;
+  };
+  // Forgets lines the operator has since changed or that left with the form.
+  void DropChangedLines();
+  std::vector<Line> lines_;
+};
+
+}  // namespace warble

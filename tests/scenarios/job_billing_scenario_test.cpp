@@ -1,0 +1,213 @@
+// F7 on the invoice screen bills a job's labor and material entries: the
+// billable ones no invoice has billed yet fill the free item lines, one line
+// per employee and per material, each line's amount the entries' total job
+// cost; saving marks exactly those entries invoiced, and they are never
+// billed again.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+
+#include "app/app_state.h"
+#include "console/dates.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kInvoices = 7;
+
+// The 4 little-endian bytes of a single.
+std::string SingleBytes(float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// A labor entry (256 bytes) as the labor screen stores it.
+std::string LaborEntry(const char* account, const char* date, const char* employee,
+                       const char* name, float hours, double total, char billable = 'Y',
+                       char invoiced = 'N') {
+  std::string r = Blank(256);
+  r[0] = billable;
+  Put(r, 1, account);
+  Put(r, 9, Int16Bytes(static_cast<int16_t>(DateToDays(date))));
+  Put(r, 179, employee);
+  Put(r, 187, name);
+  Put(r, 227, SingleBytes(hours));
+  Put(r, 247, DoubleBytes(total));
+  r[255] = invoiced;
+  return r;
+}
+
+// A material entry (190 bytes) as the material screen stores it.
+std::string MaterialEntry(const char* account, const char* code, const char* description,
+                          float quantity, double total, char billable = 'Y', char invoiced = 'N') {
+  std::string r = Blank(190);
+  r[0] = billable;
+  Put(r, 1, account);
+  Put(r, 9, Int16Bytes(static_cast<int16_t>(DateToDays("12-02-2026"))));
+  Put(r, 129, code);
+  Put(r, 137, description);
+  Put(r, 177, SingleBytes(quantity));
+  Put(r, 181, DoubleBytes(total));
+  r[189] = invoiced;
+  return r;
+}
+
+void WriteMasters(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+}
+
+// Three billable labor entries of three employees and two billable
+// materials for C100, among entries F7 must pass over: not billable,
+// invoiced already, another job.
+void WriteEntries(const Scenario& s) {
+  std::string labor;
+  labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 8.0F, 200.00);
+  labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 1.0F, 30.00, 'N');
+  labor += LaborEntry("C100", "12-03-2026", "E2", "Bo Park", 3.0F, 100.10);
+  labor += LaborEntry("C200", "12-03-2026", "E2", "Bo Park", 5.0F, 150.00);
+  labor += LaborEntry("C100", "11-20-2026", "E3", "Cy Ross", 2.0F, 60.00, 'Y', 'Y');
+  labor += LaborEntry("C100", "12-04-2026", "E3", "Cy Ross", 2.5F, 77.77);
+  s.WriteDataFile("LABEXP.DB", labor);
+  std::string material;
+  material += MaterialEntry("C100", "LUMBER", "Two by fours", 10.0F, 45.50);
+  material += MaterialEntry("C100", "PAINT", "Exterior paint", 0.0F, 12.34);
+  material += MaterialEntry("C200", "PAINT", "Exterior paint", 1.0F, 9.99);
+  s.WriteDataFile("MATEXP.DB", material);
+}
+
+// From a fresh invoice form: the account typed and left, then F7.
+void AccountThenF7(Scenario& s) {
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(7));
+}
+
+// text without its trailing blanks.
+std::string Trimmed(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  WriteEntries(s);
+  const std::string labor = s.ReadDataFile("LABEXP.DB");
+  const std::string material = s.ReadDataFile("MATEXP.DB");
+  OpenTransaction(s, kInvoices);
+  AccountThenF7(s);
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  struct Line {
+    const char* code;
+    const char* description;
+    const char* amount;
+  };
+  const Line lines[] = {
+      {"", "Labor: Ann Lee, 12-01", "     $200.00"},
+      {"", "Labor: Bo Park, 12-03", "     $100.10"},
+      {"", "Labor: Cy Ross, 12-04", "      $77.77"},
+      {"LUMBER", "Two by fours", "      $45.50"},
+      {"PAINT", "Exterior paint", "      $12.34"},
+  };
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    const int k = 18 + 5 * j;
+    EXPECT_EQ(Trimmed(app.Values[k][0]), lines[j].code);
+    EXPECT_EQ(Trimmed(app.Values[k + 1][0]), lines[j].description);
+    EXPECT_EQ(app.Values[k + 4][0], lines[j].amount);
+  }
+  // Hours and quantity used as the quantities; no quantity counts as one.
+  EXPECT_EQ(app.Values[20][0], "     8.00");
+  EXPECT_EQ(app.Values[25][0], "     3.00");
+  EXPECT_EQ(app.Values[30][0], "     2.50");
+  EXPECT_EQ(app.Values[40][0], "     1.00");
+  // The unit price is the cost per unit to the cent; the amount stays the
+  // entries' cost (3 x $33.37 would be $100.11).
+  EXPECT_EQ(app.Values[26][0], "    $33.37");
+  // The sixth line is still free.
+  EXPECT_EQ(Trimmed(app.Values[44][0]), "");
+  // The total is the sum of the five entries' total job costs.
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 435.71);
+  EXPECT_EQ(s.Cells(22, 68, 12), "     $435.71");
+  // Left without saving: nothing is marked.
+  EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), labor);
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB"), material);
+}
+
+TEST(JobBillingScenario, SavingMarksTheBilledEntriesAndASecondF7FindsNothing) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  WriteEntries(s);
+  const std::string labor = s.ReadDataFile("LABEXP.DB");
+  const std::string material = s.ReadDataFile("MATEXP.DB");
+  OpenTransaction(s, kInvoices);
+  AccountThenF7(s);
+  s.Term().Key(F(7));  // again on the same invoice: nothing more to bill
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  AccountThenF7(s);  // the next invoice
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find("Nothing to bill for this account"), std::string::npos);
+  const std::string markedLabor = s.ReadDataFile("LABEXP.DB");
+  const std::string markedMaterial = s.ReadDataFile("MATEXP.DB");
+  ASSERT_EQ(markedLabor.size(), labor.size());
+  const char laborInvoiced[] = {'Y', 'N', 'Y', 'N', 'Y', 'Y'};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(markedLabor[i * 256 + 255], laborInvoiced[i]);
+    // Nothing else of an entry changes.
+    EXPECT_EQ(markedLabor.substr(i * 256, 255), labor.substr(i * 256, 255));
+  }
+  EXPECT_EQ(markedMaterial[189], 'Y');
+  EXPECT_EQ(markedMaterial[190 + 189], 'Y');
+  EXPECT_EQ(markedMaterial[380 + 189], 'N');
+  // The saved invoice holds the five lines and their total.
+  const std::string invoice = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoice.size(), 799U);
+  EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 435.71);
+  // Both F7s on the first invoice billed the five once: the second invoice
+  // found nothing and has no lines.
+  EXPECT_EQ(Trimmed(App().Values[19][0]), "");
+}
+
+TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoice) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  std::string labor;
+  labor += LaborEntry("C100", "12-05-2026", "E1", "Ann Lee", 4.0F, 100.00);
+  const char* names[] = {"Bo", "Cy", "Di", "Ed", "Fay", "Gus", "Hal", "Ivy"};
+  for (int i = 0; i < 8; ++i) {
+    const std::string number = "E" + std::to_string(i + 2);
+    labor += LaborEntry("C100", "12-02-2026", number.c_str(), names[i], 1.0F, 10.0 + i);
+  }
+  labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 2.0F, 50.25);
+  labor += LaborEntry("C100", "12-03-2026", "E9", "Ivy", 1.0F, 20.00);
+  s.WriteDataFile("LABEXP.DB", labor);
+  OpenTransaction(s, kInvoices);
+  AccountThenF7(s);
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find("Entries left unbilled: 2"), std::string::npos);
+  const AppState& app = App();
+  // Ann Lee's two entries on one line, dated from the first to the last.
+  EXPECT_EQ(Trimmed(app.Values[19][0]), "Labor: Ann Lee, 12-01 to 12-05");
+  EXPECT_EQ(app.Values[20][0], "     6.00");
+  EXPECT_EQ(app.Values[22][0], "     $150.25");
+  EXPECT_EQ(Trimmed(app.Values[54][0]), "Labor: Hal, 12-02");
+}
+
+}  // namespace
+}  // namespace warble::scenario
