@@ -9,7 +9,7 @@
 #include "app/dispatch.h"
 #include "app/job_billing.h"
 #include "app/record_screen.h"
-#include "app/stock.h"
+#include "data/stock.h"
 #include "app/transaction_lookups.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -78,7 +78,7 @@ void InvoiceScreen() {
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
     SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
-      ApplyStockChange(products.Data, sold, -1);
+      ApplyStockChange(products.Data, products.Layout, sold, -1);
       billing.MarkBilled();
     });
   };

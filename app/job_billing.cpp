@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/document_screens.h"
-#include "app/record_files.h"
+#include "data/record_files.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
 #include "app/transaction_lookups.h"

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
-#include "app/stock.h"
+#include "data/stock.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
@@ -132,7 +132,7 @@ void InventoryScreen() {
     const std::map<std::string, int32_t> received =
         RunningStockChange(InventoryLineField(0), 6, 7);
     SaveNew();
-    ApplyStockChange(products.Data, received, 1);
+    ApplyStockChange(products.Data, products.Layout, received, 1);
   };
   screen.FieldLeft = [&vendors, &products](int left) {
     if (left == 3) {

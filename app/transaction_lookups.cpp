@@ -12,7 +12,7 @@
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/next_numbers.h"
-#include "app/stock.h"
+#include "data/stock.h"
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/os_file.h"

@@ -3,14 +3,12 @@
 // saved again changes the counts only by the difference from the stored
 // copy, so retrieving and resaving never counts a line twice. Relies on the
 // record files (the product file is read in blocks and rewritten record by
-// record) and the little-endian decoders of the forms engine.
+// record), the table of files (the product's fields by name) and the
+// little-endian encoders of the forms engine.
 //
-// PRODUCT.DB bytes kept here (record length 146, 0-based):
-//   OFFSET  SIZE  DESCRIPTION
-//   0       8     product code, text (compared with blanks and NULs trimmed)
-//   110     8     cost, double
-//   134     4     quantity on hand, int32 (-2147483647: empty, taken as 0)
-//   138     8     value on hand, double: on hand x cost, in cents
+// Fields of PRODUCT.DB kept here: CODE (compared with blanks and NULs
+// trimmed), COST (double), ONHAND (int32; its empty value -2147483647 counts
+// as 0) and VALUE (double: on hand x cost, in whole cents).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/file_layouts.h"
 
 namespace warble {
 
@@ -41,9 +41,10 @@ std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32
                                                const std::map<std::string, int32_t>& after);
 
 // Adds sign x change to the on-hand count of each product (the first record
-// of the open PRODUCT.DB file whose code matches), and sets its value on
-// hand to the new count times its cost. A code that is no product changes
-// nothing.
-void ApplyStockChange(int productFileNo, const std::map<std::string, int32_t>& change, int sign);
+// of the open product file, laid out by `products`, whose code matches), and
+// sets its value on hand to the new count times its cost. A code that is no
+// product changes nothing.
+void ApplyStockChange(int productFileNo, const FileLayout& products,
+                      const std::map<std::string, int32_t>& change, int sign);
 
 }  // namespace warble

@@ -1,23 +1,17 @@
 // Stock on hand kept by the documents that move goods.
-#include "app/stock.h"
+#include "data/stock.h"
 
 #include <bit>
 #include <cmath>
-#include <limits>
+#include <algorithm>
 
-#include "app/record_files.h"
+#include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/field_model.h"
 
 namespace warble {
 
 namespace {
-
-constexpr size_t kProductLength = 146;
-constexpr size_t kCodeLength = 8;
-constexpr size_t kCostAt = 110;
-constexpr size_t kOnHandAt = 134;
-constexpr size_t kValueAt = 138;
 
 // s without leading and trailing blanks and NULs.
 std::string_view Trimmed(std::string_view s) {
@@ -75,29 +69,35 @@ std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32
   return change;
 }
 
-void ApplyStockChange(int productFileNo, const std::map<std::string, int32_t>& change, int sign) {
-  if (change.empty()) return;
+void ApplyStockChange(int productFileNo, const FileLayout& products,
+                      const std::map<std::string, int32_t>& change, int sign) {
+  const RecordField code = products.Field("CODE");
+  const RecordField onHand = products.Field("ONHAND");
+  const RecordField cost = products.Field("COST");
+  const RecordField value = products.Field("VALUE");
+  if (change.empty() || !code || !onHand || onHand.Size != 4) return;
   std::map<std::string, int32_t> left = change;
   std::vector<std::pair<int32_t, std::string>> rewritten;
   ScanRecords(productFileNo, 1, [&](int32_t recNo, std::string_view record) {
-    const std::string code(Trimmed(record.substr(0, kCodeLength)));
-    const auto it = left.find(code);
+    const auto it = left.find(std::string(Trimmed(FieldBytes(record, code))));
     if (it == left.end()) return true;
     std::string product(record);
-    product.resize(kProductLength, ' ');
-    int64_t onHand = le::S32(product, kOnHandAt);
-    if (onHand == kNullLong) onHand = 0;
-    onHand += static_cast<int64_t>(sign) * it->second;
-    const int32_t kept = WholeUnits(static_cast<double>(onHand));
-    double cost = le::Double(product, kCostAt);
-    if (!std::isfinite(cost) || cost <= std::bit_cast<double>(kNullDoubleBits)) cost = 0.0;
-    // The value is an amount of money: kept in whole cents as the product
-    // screen's own value field would show it.
-    const double value = std::nearbyint(static_cast<double>(kept) * cost * 100.0) / 100.0;
+    product.resize(static_cast<size_t>(std::max(0, products.RecordLength)), ' ');
+    int64_t count = le::S32(product, onHand.At);
+    if (count == kNullLong) count = 0;
+    count += static_cast<int64_t>(sign) * it->second;
+    const int32_t kept = WholeUnits(static_cast<double>(count));
     std::string bytes;
     le::Put32(bytes, static_cast<uint32_t>(kept));
-    le::PutDouble(bytes, value);
-    product.replace(kOnHandAt, bytes.size(), bytes);
+    product.replace(onHand.At, 4, bytes);
+    if (value && value.Size == 8) {
+      // An amount of money: kept in whole cents, as the product screen's
+      // own value field would show it.
+      const double each = FieldNumber(product, cost).value_or(0.0);
+      bytes.clear();
+      le::PutDouble(bytes, std::nearbyint(static_cast<double>(kept) * each * 100.0) / 100.0);
+      product.replace(value.At, 8, bytes);
+    }
     rewritten.emplace_back(recNo, std::move(product));
     // The first product with the code is the one the lookups find.
     left.erase(it);

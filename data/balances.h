@@ -1,0 +1,115 @@
+// Balances: what each invoice still owes once every saved receipt has paid
+// on it, a customer's open invoices and balance due, the aging of a
+// customer's statement, and the invoices' "Paid" flags that follow the
+// balances. The receipt screen, the statement report, the invoice PDF and
+// the journal export all take their figures from here, so they agree to the
+// cent. Amounts are summed in whole cents. Relies on the record files and
+// the table of files (fields by name).
+//
+// Fields read, by name:
+//   INVOI.DB    INVNO (number), INVDATE (day number), ACCT (account),
+//               TOTAL (double), PAID (Y/N, rewritten by KeepPaidFlags)
+//   CUSTREC.DB  INV1..INV8 (invoice numbers), APPL1..APPL8 (amounts
+//               applied, double), one pair per slot of a receipt
+// An invoice number is compared with blanks and NULs trimmed at both ends;
+// an account with blanks trimmed on the right, as the lookups do.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/file_layouts.h"
+
+namespace warble {
+
+// One invoice and what has been paid on it.
+struct InvoiceBalance {
+  int32_t RecNo = 0;    // record of INVOI.DB
+  std::string Number;   // trimmed
+  std::string Account;  // right-trimmed
+  int Day = 0;          // invoice date, kNullDate when it has none
+  int64_t TotalCents = 0;
+  int64_t PaidCents = 0;
+  int64_t BalanceCents() const { return TotalCents - PaidCents; }
+  double Total() const { return static_cast<double>(TotalCents) / 100.0; }
+  double Paid() const { return static_cast<double>(PaidCents) / 100.0; }
+  double Balance() const { return static_cast<double>(BalanceCents()) / 100.0; }
+};
+
+// An amount as whole cents (an empty or damaged amount is 0).
+int64_t Cents(double amount);
+
+// Per trimmed invoice number, the cents applied to it on the receipts
+// (records in file order), leaving receipt record skipReceipt out (0: none).
+std::map<std::string, int64_t> AppliedCents(const FileLayout& receipts,
+                                            const std::vector<std::string>& records,
+                                            int32_t skipReceipt = 0);
+
+// Every invoice record with what `applied` paid on it, in file order.
+std::vector<InvoiceBalance> InvoiceBalances(const FileLayout& invoices,
+                                            const std::vector<std::string>& records,
+                                            const std::map<std::string, int64_t>& applied);
+
+// The account's invoices with a balance that is not 0, oldest first (by
+// date; invoices without a date first; equal dates in file order).
+std::vector<InvoiceBalance> OpenInvoicesOf(const std::vector<InvoiceBalance>& all,
+                                           std::string_view account);
+
+// The sum of the account's open balances.
+double BalanceDue(const std::vector<InvoiceBalance>& all, std::string_view account);
+
+// ---- From the data directory ------------------------------------------------
+
+// The invoice and receipt layouts of the screen library pair `library`.
+struct ReceivableLayouts {
+  FileLayout Invoices;  // INVOI
+  FileLayout Receipts;  // CUSTREC
+};
+ReceivableLayouts LoadReceivableLayouts(const std::string& library);
+
+// INVOI.DB's invoices with what CUSTREC.DB's receipts (all but record
+// skipReceipt) paid on them, read from the data directory.
+std::vector<InvoiceBalance> ReadInvoiceBalances(const ReceivableLayouts& layouts,
+                                                int32_t skipReceipt = 0);
+
+// Sets the PAID field of each invoice whose number is in `numbers` (all
+// invoices when empty) to Y when its balance is 0 or less, N otherwise,
+// rewriting only the invoices whose flag changes. Returns how many changed.
+int KeepPaidFlags(const ReceivableLayouts& layouts, const std::set<std::string>& numbers = {});
+
+// ---- Statements -------------------------------------------------------------
+
+// Aging buckets by days since the invoice date: 0-30, 31-60, 61-90, over 90.
+inline constexpr int kAgingBuckets = 4;
+int AgingBucket(int daysOld);
+
+// One open invoice on a statement.
+struct StatementLine {
+  InvoiceBalance Invoice;
+  int DaysOld = 0;  // today - invoice date (0 for no date or a later date)
+  int Bucket = 0;
+};
+
+// One customer's statement on day `today`.
+struct CustomerStatement {
+  std::string Account;
+  std::vector<StatementLine> Lines;                    // oldest first
+  std::array<int64_t, kAgingBuckets> BucketCents{};    // the balances per bucket
+  int64_t DueCents = 0;                                // the balance due
+  double Due() const { return static_cast<double>(DueCents) / 100.0; }
+};
+
+// The statement of one account.
+CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::string_view account,
+                              int today);
+// The statements of `account`, or for an empty account of every customer
+// with an open balance, by account.
+std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& all,
+                                            std::string_view account, int today);
+
+}  // namespace warble
