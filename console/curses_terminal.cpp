@@ -31,8 +31,11 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <strings.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -120,6 +123,59 @@ void HookSignals() {
   if (sigaction(SIGWINCH, &mine, &g_old_winch) != 0) return;
   if (sigaction(SIGCONT, &mine, &g_old_cont) != 0) return;
   hooked = true;
+}
+
+// How to hand the terminal back when SIGTERM, SIGINT or SIGHUP ends the
+// program: the bytes that switch off what Start switched on, and the line
+// modes from before curses. Filled in before `g_exit_armed` is set, read only
+// by OnExitSignal, so the handler needs nothing that is not async-signal-safe.
+struct ExitRestore {
+  int fd = -1;
+  std::array<char, 512> bytes{};
+  size_t len = 0;
+  int modes_fd = -1;
+  termios modes{};
+  bool have_modes = false;
+};
+ExitRestore g_exit_restore;
+volatile std::sig_atomic_t g_exit_armed = 0;
+
+// Gives the terminal back, then dies of the same signal (the handler was reset
+// to the default on entry), so the parent sees the usual status.
+void OnExitSignal(int sig) {
+  if (g_exit_armed != 0) {
+    const ExitRestore& r = g_exit_restore;
+    size_t done = 0;
+    while (done < r.len) {
+      const ssize_t n = ::write(r.fd, r.bytes.data() + done, r.len - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // a terminal that hung up takes nothing more
+      done += static_cast<size_t>(n);
+    }
+    if (r.have_modes) tcsetattr(r.modes_fd, TCSANOW, &r.modes);
+  }
+  raise(sig);
+}
+
+// Catches the signals that end a program, each once and only where nothing
+// else has claimed it (an ignored SIGHUP under nohup stays ignored). Called
+// before newterm, which would otherwise put curses' own handlers there: they
+// know nothing of the mouse reporting this file switches on, and exit with
+// status 1 instead of by the signal.
+void HookExitSignals() {
+  static bool hooked = false;
+  if (hooked) return;
+  hooked = true;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction mine {};
+    mine.sa_handler = OnExitSignal;
+    mine.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&mine.sa_mask);
+    sigaction(sig, &mine, nullptr);
+  }
 }
 
 // Whether this machine has a terminal description called `name`.
@@ -230,6 +286,8 @@ struct CursesTerminal::Impl {
   void Flush();
   // Hands the terminal back in its plain state (before suspend and at exit).
   void Leave();
+  // Prepares what OnExitSignal sends for this terminal and arms it.
+  void ArmExitRestore(const termios* modes);
   // Reads whatever curses has, feeding the decoder; returns units read.
   int ReadAvailable(std::vector<InputEvent>& out);
   // Waits up to `ms` for input on the terminal; true when some is there.
@@ -296,6 +354,9 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   const char* name = term != nullptr ? term : std::getenv("TERM");
   if (name == nullptr || *name == '\0') name = "ansi";
   impl_->term_name = name;
+  termios modes{};
+  const bool have_modes = tcgetattr(impl_->in_fd, &modes) == 0;
+  HookExitSignals();
   set_escdelay(kEscDelayMs);
   // A terminal type this machine has no description of (a newer emulator's
   // own name, typically): nearly every terminal today understands xterm's
@@ -321,6 +382,28 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
     throw std::runtime_error(
         "Warble Ledger cannot place the cursor on this terminal (TERM=" + impl_->term_name + ")");
   }
+  impl_->ArmExitRestore(have_modes ? &modes : nullptr);
+}
+
+void CursesTerminal::Impl::ArmExitRestore(const termios* modes) {
+  g_exit_armed = 0;
+  buf.clear();
+  if (mouse) buf += kMouseOff;
+  Put(cap_sgr0);
+  Put(cap_cnorm);
+  Put(cursor_reset_cap);
+  if (auto_margin) Put(cap_smam);
+  Put(Cap("rmkx"));
+  Put(Cap("rmcup"));
+  ExitRestore& r = g_exit_restore;
+  r.fd = out_fd;
+  r.len = std::min(buf.size(), r.bytes.size());
+  std::copy_n(buf.data(), r.len, r.bytes.data());
+  buf.clear();
+  r.modes_fd = in_fd;
+  r.have_modes = modes != nullptr;
+  if (modes != nullptr) r.modes = *modes;
+  g_exit_armed = 1;
 }
 
 void CursesTerminal::Impl::Start() {
@@ -859,6 +942,7 @@ void CursesTerminal::WriteSuspended(int row, int col, const std::string& text, i
 
 CursesTerminal::~CursesTerminal() {
   if (!impl_ || impl_->screen == nullptr) return;
+  if (g_exit_restore.fd == impl_->out_fd) g_exit_armed = 0;
   Impl& t = *impl_;
   t.Select();
   if (!t.suspended) t.Leave();

@@ -2,8 +2,10 @@
 // through ncursesw and reads its keys and mouse. Cells go out through the code
 // page 437 table (so no stored byte becomes a control sequence), only the cells
 // that changed since the previous Present are sent, and input is decoded into
-// PC key strings by console/keys.h. This pair is the only code that includes
-// curses; the header keeps curses out of every includer.
+// PC key strings by console/keys.h. SIGTERM, SIGINT and SIGHUP hand the
+// terminal back (mouse reporting off, cursor shown, normal screen, line modes
+// as before) and then end the program by the signal. This pair is the only
+// code that includes curses; the header keeps curses out of every includer.
 #pragma once
 
 #include <cstdio>
