@@ -49,13 +49,15 @@ std::string Shown(const CompanyRecord& c, std::string_view name) {
 
 }  // namespace
 
-void SaveCompany() {
+bool SaveCompany() {
   AppState& app = App();
   app.RecNo = 1;
+  if (NothingToSave()) return false;
   WriteRecord(app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   app.Edit.FieldNo = 1;
+  return true;
 }
 
 void CompanyScreen() {
@@ -68,7 +70,7 @@ void CompanyScreen() {
   screen.NewKey = false;
   screen.RetrieveKey = false;
   screen.CalculatorKey = false;
-  screen.Save = [] { SaveCompany(); };
+  screen.Save = [] { return SaveCompany(); };
   RunRecordScreen(screen);
 }
 

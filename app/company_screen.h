@@ -19,8 +19,9 @@ namespace warble {
 void CompanyScreen();
 
 // F3 of the company screen: record 1 written (appended as record 1 to an
-// empty file), RecCount raised to it.
-void SaveCompany();
+// empty file), RecCount raised to it; nothing (false) while the file is
+// empty and the form untouched.
+bool SaveCompany();
 
 // The company record's name, address, telephone and tax id as the company
 // screen shows them (empty texts while there is no record), read from

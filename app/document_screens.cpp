@@ -76,7 +76,7 @@ void InvoiceScreen() {
   screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
-    SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing] {
+    return SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
       ApplyStockChange(products.Data, products.Layout, sold, -1);
       billing.MarkBilled();
@@ -109,7 +109,7 @@ void PurchaseOrderScreen() {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { SaveDocument(numbers); };
+  screen.Save = [&numbers] { return SaveDocument(numbers); };
   screen.Print = [] {
     PrintDocument([](const FormValues& values) { PrintPurchaseOrder(values); });
   };

@@ -2,6 +2,7 @@
 #include "app/master_screens.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
@@ -67,14 +68,25 @@ void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout) {
   }
 }
 
-void SaveWithIndex(const FileLayout& layout) {
+bool SaveWithIndex(const FileLayout& layout) {
   AppState& app = App();
+  // Every lookup finds a master by its key; a record without one could
+  // never be found, and its blank entry would answer a blank code typed on
+  // any transaction screen.
+  const std::string key = KeyText(layout);
+  if (key.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) {
+    ShowMessageForm("NEEDCODE");
+    app.Edit.FieldNo = static_cast<int16_t>(layout.KeyField);
+    return false;
+  }
+  if (NothingToSave()) return false;
   SaveKeyedRecord(app.RecNo, app.Values, app.Defs, layout, g_index);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   g_indexCount = IndexEntryCount(g_index);
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;
+  return true;
 }
 
 void MasterScreen(const MasterEntry& entry) {
@@ -86,7 +98,7 @@ void MasterScreen(const MasterEntry& entry) {
   g_indexCount = IndexEntryCount(g_index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
-  screen.Save = [&layout] { SaveWithIndex(layout); };
+  screen.Save = [&layout] { return SaveWithIndex(layout); };
   screen.FieldLeft = [&entry, &layout](int left) {
     if (left == layout.KeyField) CheckDuplicateKey(entry, layout);
   };

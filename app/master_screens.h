@@ -49,8 +49,10 @@ void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout);
 
 // F3 and the leave question of a master screen: the record is written, then
 // its index entry (entry RecNo: RecNo and the record's key), in that order
-// (SaveKeyedRecord), then the form cleared.
-void SaveWithIndex(const FileLayout& layout);
+// (SaveKeyedRecord), then the form cleared;
+// true. A blank key is refused: "NEEDCODE" is shown and the editor goes
+// back to the key field, nothing written (false).
+bool SaveWithIndex(const FileLayout& layout);
 
 // Puts the seven screens on the Edit menu's items.
 void RegisterMasterScreens();

@@ -78,13 +78,15 @@ int TakeNextNumber(const std::string& file, int width, FormValues& values, Field
   return fileNo;
 }
 
-void SaveNumber() {
+bool SaveNumber() {
   AppState& app = App();
   app.RecNo = 1;
+  if (NothingToSave()) return false;
   WriteRecord(app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   app.Edit.FieldNo = 1;
+  return true;
 }
 
 void NextNumberScreen(const NextNumberEntry&) {
@@ -98,7 +100,7 @@ void NextNumberScreen(const NextNumberEntry&) {
   screen.NewKey = false;
   screen.RetrieveKey = false;
   screen.CalculatorKey = false;
-  screen.Save = [] { SaveNumber(); };
+  screen.Save = [] { return SaveNumber(); };
   RunRecordScreen(screen);
 }
 

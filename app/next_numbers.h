@@ -50,8 +50,9 @@ int TakeNextNumber(const std::string& file, int width, FormValues& values, Field
 // as record 1 on F3, asks "SAVENOW" on Esc after a change.
 void NextNumberScreen(const NextNumberEntry& entry);
 
-// F3 of a Next Numbers screen: record 1 written, RecCount at least 1.
-void SaveNumber();
+// F3 of a Next Numbers screen: record 1 written, RecCount at least 1;
+// nothing (false) while the file is empty and the form untouched.
+bool SaveNumber();
 
 // Puts the four screens on the Next Numbers menu's items.
 void RegisterNextNumberScreens();

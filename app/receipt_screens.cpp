@@ -98,7 +98,7 @@ void ReceiptScreen() {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { SaveDocument(numbers); };
+  screen.Save = [&numbers] { return SaveDocument(numbers); };
   screen.FieldLeft = [&customers, &invoices](int left) {
     if (left == 3) ReceiptCustomer(customers);
     if (left == 10) InvoiceList(invoices);
@@ -116,7 +116,7 @@ void VendorPaymentScreen() {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { SaveDocument(numbers); };
+  screen.Save = [&numbers] { return SaveDocument(numbers); };
   screen.FieldLeft = [&vendors](int left) {
     if (left == 3) VendorLookup(vendors, 3, 4);
   };
@@ -131,8 +131,9 @@ void InventoryScreen() {
     // Goods received join the stock: by what this save changes.
     const std::map<std::string, int32_t> received =
         RunningStockChange(InventoryLineField(0), 6, 7);
-    SaveNew();
+    if (!SaveNew()) return false;
     ApplyStockChange(products.Data, products.Layout, received, 1);
+    return true;
   };
   screen.FieldLeft = [&vendors, &products](int left) {
     if (left == 3) {

@@ -50,14 +50,19 @@ bool IsTapeFault(int number) { return number == 25 || number == 27; }
 
 void SetScreenSave(SaveRoutine save) { g_save = std::move(save); }
 
-void SaveScreenRecord() {
+bool SaveScreenRecord() {
   if (g_save) {
     // Copied first: the save may install another screen's save on its way.
     const SaveRoutine save = g_save;
-    save();
-  } else {
-    SaveNew();
+    return save();
   }
+  return SaveNew();
+}
+
+bool NothingToSave() {
+  const AppState& app = App();
+  const bool isNew = app.RecNo < 1 || app.RecNo > app.RecCount;
+  return isNew && app.Edit.Changed == 0;
 }
 
 bool ClearForm() {
@@ -79,21 +84,21 @@ bool AskSave() {
   if (app.Edit.Changed == 0) return true;
   const int16_t answer = PickForm(app.LibraryName, "SAVENOW");
   app.Action = kEditPrepare;
-  if (answer == 1) {
-    SaveScreenRecord();
-    return true;
-  }
+  // A save the screen refused has said why and keeps the entry.
+  if (answer == 1) return SaveScreenRecord();
   // Esc says the question came by mistake: the entry stays as it is.
   return answer == kSaveQuestionDiscard;
 }
 
-void SaveNew() {
+bool SaveNew() {
+  if (NothingToSave()) return false;
   AppState& app = App();
   WriteRecord(app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;
+  return true;
 }
 
 int32_t RecordNumberOf(std::string_view answer) {

@@ -32,12 +32,17 @@ inline constexpr int kKeyEsc = 27;
 // The save the running screen makes (F3, and a "yes" to "SAVENOW"): the
 // plain SaveNew, or a screen's own variant that also writes an index entry.
 // AskSave uses it, so that a record saved from the question gets exactly
-// what F3 would have given it.
-using SaveRoutine = std::function<void()>;
+// what F3 would have given it. Returns whether the record was saved: a save
+// refuses a new form nobody has touched (NothingToSave), and a screen's own
+// save may refuse a record it cannot keep.
+using SaveRoutine = std::function<bool()>;
 // Installs the running screen's save (an empty function: SaveNew).
 void SetScreenSave(SaveRoutine save);
-// Runs the running screen's save.
-void SaveScreenRecord();
+// Runs the running screen's save; returns whether it saved.
+bool SaveScreenRecord();
+// Whether the form is a new record the operator has not changed: saving it
+// would only put an empty record (and for a document, a number) on file.
+bool NothingToSave();
 
 // Empties every field's text, RecNo = RecCount + 1, Action = 1, FieldNo = 1,
 // Changed = 0; asks "SAVENOW" first when something changed. Returns false,
@@ -46,12 +51,14 @@ bool ClearForm();
 // When Changed is set, asks "SAVENOW": the first button saves (the save
 // clears the form), the second throws the changes away, any other (Esc)
 // goes back to the entry as it is; Action = 1 in every case. Returns
-// whether the caller may go on with what it was about to do: false only
-// when the operator went back. Nothing is asked when unchanged.
+// whether the caller may go on with what it was about to do: false when the
+// operator went back, or the save was refused (the entry stays). Nothing is
+// asked when unchanged.
 bool AskSave();
 // Writes the form's record as RecNo (appending a new record), raises
-// RecCount, Changed = 0, ClearForm, FieldNo = 1.
-void SaveNew();
+// RecCount, Changed = 0, ClearForm, FieldNo = 1; true. Nothing and false for
+// an untouched new form.
+bool SaveNew();
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
 // record number until it is not above RecCount ("NOREC" each time it is),
 // reads that record into the form, Action = 1. An answer of 0 (Esc, or no

@@ -336,7 +336,8 @@ void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne
   }
 }
 
-void SaveDocument(NumberReservation& reservation, const std::function<void()>& extra) {
+bool SaveDocument(NumberReservation& reservation, const std::function<void()>& extra) {
+  if (NothingToSave()) return false;
   AppState& app = App();
   const bool isNew = RecordIsNew();
   const std::string fieldOne = HasField(1) ? app.Values[1][0] : std::string();
@@ -349,6 +350,7 @@ void SaveDocument(NumberReservation& reservation, const std::function<void()>& e
   ClearForm();
   app.Edit.FieldNo = 1;
   if (!g_leaving) PrepareNewDocument(reservation);
+  return true;
 }
 
 bool LeavingDocumentScreen() { return g_leaving; }
@@ -358,6 +360,9 @@ void PrintDocument(const std::function<void(const FormValues&)>& print) {
   if (PickForm(app.LibraryName, "PRINTRE") == 1) {
     const FormValues printed = app.Values;
     g_lastSaved = 0;
+    // A printed document is kept even when it was printed blank: its number
+    // is on paper now, and must not go to another.
+    app.Edit.Changed = -1;
     SaveScreenRecord();
     const int32_t savedAs = g_lastSaved;
     // The save has put the next document's number into the form already;
@@ -430,6 +435,8 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
   AppState& app = App();
   const FormValues document = app.Values;
   g_lastSaved = 0;
+  // As for printing: the document written out is kept, even a blank one.
+  app.Edit.Changed = -1;
   SaveScreenRecord();
   const int32_t savedAs = g_lastSaved;
   // Until the message is answered the screen shows the document written.

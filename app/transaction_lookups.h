@@ -165,7 +165,8 @@ struct DocumentScreen {
 // extra writes), uses up the number when a new document had it, clears the
 // form and gives the next form its number (not while the screen is being
 // left, so leaving with a save takes no number for a form nobody sees).
-void SaveDocument(NumberReservation& reservation, const std::function<void()>& extra = {});
+// Nothing is written, and false returned, for an untouched new form.
+bool SaveDocument(NumberReservation& reservation, const std::function<void()>& extra = {});
 
 // The record-screen loop of a numbered screen: F2 (a new form with the held
 // number), F3, F4, F5, F10, the field-left actions, until Esc, then

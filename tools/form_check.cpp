@@ -15,7 +15,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "CUSTREC",  "VENDPAY",  "MERCREC", "INVOINO", "PURCHNO",  "RECEPNO", "VENPANO", "LABEXPRE",
       "MATEXPRE", "RETRIEVE", "SAVENOW", "PRINTRE", "NOPRODIN", "PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE",
       "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE", "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",
-      "NOWORK",   "NOEMPL",   "NOVEND",  "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
+      "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
       "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",    "BILLACCT", "BILLNONE",
       "BILLLEFT",
   };
@@ -442,7 +442,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   // Questions and messages.
   for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
   for (const char* m : {"PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE",
-                        "VENDEXE", "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",  "NOEMPL",  "NOVEND",
+                        "VENDEXE", "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",  "NOEMPL",  "NOVEND",  "NEEDCODE",
                         "EC53",    "EC27",    "EC67",    "EC63",    "EC07",    "EC11",    "EC14",
                         "EC25",    "EC62",    "EC75",    "EC99",    "BILLACCT", "BILLNONE", "BILLLEFT"})
     c.Message(m);

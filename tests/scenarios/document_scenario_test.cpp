@@ -99,6 +99,23 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   EXPECT_EQ(App().RecNo, 2);
 }
 
+TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", Number10("1000"));
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(F(3));  // nothing to save
+  TypeAccount(s, "C100");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
+  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+}
+
 TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNext) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -405,6 +406,61 @@ TEST_F(MasterScreenScenario, WorkmansCompDoesNotAnswerTheCalculatorKey) {
   EXPECT_FALSE(s.Run());
   EXPECT_FALSE(Showed(s.Term(), " Calculator "));
   EXPECT_EQ(s.ReadDataFile("WORKMAN.NDX"), "");
+}
+
+TEST_F(MasterScreenScenario, ABlankCodeIsNeverSavedAndTheCursorGoesToTheCode) {
+  // Each way of reaching a save with an empty code; after the message the
+  // operator types ZZ where the cursor is and saves, so the record and its
+  // index entry show both that nothing blank was written and that the entry
+  // was kept.
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // up to and including the refused save
+    std::string db;                 // PRODUCT.DB at the end
+    std::string ndx;
+  };
+  const std::string onFile = Product("AB", "Item");
+  const std::string added = onFile + Product("ZZ", "Nails");
+  const std::string addedNdx = Entry(1, "AB", 8) + Entry(2, "ZZ", 8);
+  const std::vector<Case> cases = {
+      {"untouched form", {F(3)}, onFile + Product("ZZ"), addedNdx},
+      {"code emptied by the duplicate check",
+       {"AB", kEnter, kEnter, kEnter, "Nails", F(3)},
+       added,
+       addedNdx},
+      {"retrieved record with its code cleared",
+       {F(4), "1", kEnter, "  ", F(3)},
+       Product("ZZ", "Item"),
+       Entry(1, "ZZ", 8)},
+      {"Yes to the question on leaving", {kEnter, "Nails", kEsc, "Y"}, added, addedNdx},
+      {"Yes to the question of F2", {kEnter, "Nails", F(2), "Y"}, added, addedNdx},
+      {"Yes to the question of F4", {kEnter, "Nails", F(4), "Y"}, added, addedNdx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario t;
+    t.Term().RecordFrames(true);
+    t.WriteDataFile("PRODUCT.DB", onFile);
+    t.WriteDataFile("PRODUCT.NDX", Entry(1, "AB", 8));
+    ChooseItem(t, 2, 1);
+    for (const std::string& k : c.keys) {
+      if (k.size() == 1 || k[0] == '\0') {
+        t.Term().Key(k);
+      } else {
+        t.Term().Type(k);
+      }
+      if (k == kEsc) t.Term().Pause(2);
+    }
+    t.Term().Key(kEnter);  // answers the message
+    t.Term().Type("ZZ");
+    t.Term().Key(F(3));
+    EXPECT_FALSE(t.Run());
+    EXPECT_EQ(Appearances(t.Term(), "This record needs a code before it can be saved."), 1);
+    if (c.keys[0] != F(4)) EXPECT_FALSE(Showed(t.Term(), kRetrievePrompt));
+    EXPECT_EQ(t.ReadDataFile("PRODUCT.DB"), c.db);
+    EXPECT_EQ(t.ReadDataFile("PRODUCT.NDX"), c.ndx);
+    EXPECT_EQ(t.Cells(1, 69, 12), "Product File");
+  }
 }
 
 TEST_F(MasterScreenScenario, RecordMinusOneShowsEc63LogsItAndRestartsTheMenu) {

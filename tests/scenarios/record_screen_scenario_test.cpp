@@ -73,6 +73,36 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
   EXPECT_FALSE(RecordFileOpen(dataFile));
 }
 
+TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
+  struct Screen {
+    int menu;
+    int item;
+    const char* file;  // the screen's data file
+  };
+  const Screen screens[] = {
+      {1, 1, "COMPINF.DB"}, {3, 1, "MERCREC.DB"}, {3, 2, "LABEXP.DB"}, {3, 3, "MATEXP.DB"},
+      {3, 4, "CUSTREC.DB"}, {3, 5, "VENDPAY.DB"}, {3, 6, "PURCH.DB"},  {3, 7, "INVOI.DB"},
+      {4, 2, "PURCHNO.DB"},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.file);
+    Scenario t;
+    t.Term().RecordFrames(true);
+    int dataFile = 0;
+    ChooseItem(t, screen.menu, screen.item);
+    t.Term().Key(F(3));
+    t.Term().Key(kEsc);
+    t.Term().Pause(2);
+    EXPECT_FALSE(t.Run());
+    EXPECT_EQ(t.ReadDataFile(screen.file), "");
+    EXPECT_FALSE(Showed(t.Term(), "Save changes?"));
+    // Esc left the screen: its files are closed.
+    dataFile = App().Defs[0].DataFileNo;
+    ASSERT_NE(dataFile, 0);
+    EXPECT_FALSE(RecordFileOpen(dataFile));
+  }
+}
+
 TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn) {
   // Every tape job fails when it ends: the command behind the printer exits
   // with an error.
