@@ -1,6 +1,6 @@
 #!/bin/sh
 # One entry for everything a fresh machine needs:
-#   ./build.sh run    installs what is missing, builds, starts the program in ./data
+#   ./build.sh run    installs what is missing, builds, starts the program in ./books (its data directory)
 #   ./build.sh test   installs what is missing, builds, runs every test
 # WARBLE_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer
 # (into build-asan/, so the ordinary build stays fast).
@@ -44,8 +44,8 @@ case "$cmd" in
   run)
     install_missing
     build
-    mkdir -p data
-    cd data
+    mkdir -p books
+    cd books
     exec "../$BUILD_DIR/warble" "$@"
     ;;
   test)
