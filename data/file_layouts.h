@@ -11,7 +11,7 @@
 // bytes are laid out by the form definitions, so the files the program
 // writes are exactly those the forms describe. An index key is the key
 // field's stored bytes, followed for INVOI.NDX by the customer account's
-// (10 + 8 bytes, InvoiceIndexKey in data/record_files.h).
+// (10 + 8 bytes, the entry layout of data/record_files.h).
 #pragma once
 
 #include <cstddef>

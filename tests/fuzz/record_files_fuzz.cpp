@@ -14,6 +14,8 @@
 #include <string>
 
 #include "console/error.h"
+#include "data/file_layouts.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 
 namespace {
@@ -96,6 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)FindKey(ndx, keyWidth, key, KeyTrim::Right);
     (void)FindKey(ndx, keyWidth, key, KeyTrim::Both, data[2] % 8);
     (void)FindAllKeys(ndx, keyWidth, " ", KeyTrim::Both);
+    CloseRecordFile(ndx);
+
+    // The opening repair, over whatever the index held: afterwards entry n
+    // is record n's, one per record, and a second repair finds nothing.
+    defs[1].FieldName = MakeText8("CODE");
+    const FileLayout layout = MakeFileLayout(FileEntry{"FZ", "CODE", "", "FZ.NDX"}, defs);
+    const int keyed = OpenKeyIndex(layout, defs[0].DataFileNo);
+    if (IndexEntryCount(keyed) != count) std::abort();
+    const std::vector<IndexEntry> mended = ReadIndex(keyed);
+    std::string record;
+    for (const IndexEntry& e : mended) {
+      ReadFileRecord(defs[0].DataFileNo, e.EntryNo, record);
+      if (e.RecNo != e.EntryNo || e.Key != IndexKeyOf(layout, record)) std::abort();
+    }
+    if (RepairKeyIndex(layout, defs[0].DataFileNo, keyed) != 0) std::abort();
 
     // One save over whatever the record held: a memo longer than before.
     int32_t recNo = count > 0 ? 1 + data[3] % count : 0;
