@@ -3,6 +3,8 @@
 
 #include <array>
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "app/app_state.h"
@@ -12,6 +14,7 @@
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
+#include "data/balances.h"
 #include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/field_model.h"
@@ -21,13 +24,6 @@ namespace warble {
 namespace {
 
 constexpr int kListSlots = 8;
-
-// One listed invoice.
-struct ListedInvoice {
-  std::string Number;
-  std::string Date;
-  double Total = 0.0;
-};
 
 // Receipt customer lookup on leaving field 3.
 void ReceiptCustomer(const MasterFile& customers) {
@@ -43,53 +39,145 @@ void ReceiptCustomer(const MasterFile& customers) {
 }
 
 // The date text of an invoice's day number ("" for an invoice without one).
-std::string InvoiceDateText(int16_t days) {
+std::string InvoiceDateText(int days) {
   if (days == kNullDate) return {};
   return DaysToDate(days);
 }
 
+// The record being edited, when it is a stored receipt: its own amounts are
+// on file and must not be counted a second time.
+int32_t ReceiptOnFile() { return RecordIsNew() ? 0 : App().RecNo; }
+
+// What the receipt on screen applies, per trimmed invoice number, in cents.
+std::map<std::string, int64_t> AppliedOnScreen(const FileLayout& receipts) {
+  const std::string& record = App().Values[0][0];
+  std::map<std::string, int64_t> applied;
+  for (int j = 1; j <= kListSlots; ++j) {
+    const std::string number(
+        TrimBoth(FieldBytes(record, receipts.Field("INV" + std::to_string(j)))));
+    const int64_t cents =
+        Cents(FieldNumber(record, receipts.Field("APPL" + std::to_string(j))).value_or(0.0));
+    if (!number.empty()) applied[number] += cents;
+  }
+  return applied;
+}
+
+// The amount applied in list slot j of the receipt on screen.
+double AppliedInSlot(const FileLayout& receipts, int j) {
+  return FieldNumber(App().Values[0][0], receipts.Field("APPL" + std::to_string(j))).value_or(0.0);
+}
+
 // The invoice list on leaving field 10 changed: the first eight invoices of
-// field 3's customer in file order, each slot's number, date and total put
-// in, stored and shown; the slots left over empty with totals of 0.
-void InvoiceList(const MasterFile& invoices) {
+// field 3's customer that still have a balance before this receipt, oldest
+// first, each with its total and what the other saved receipts paid; what
+// this receipt applies stays with its invoice. The slots left over are
+// emptied.
+void InvoiceList(const ReceivableLayouts& layouts) {
   AppState& app = App();
   if (app.Edit.Edited == 0) return;
-  const std::string account(TrimRight(std::string_view(app.Values[3][0])));
-  std::array<ListedInvoice, kListSlots> slots{};
-  int filled = 0;
-  if (invoices.Count > 0) {
-    ScanRecords(invoices.Data, 1, [&](int32_t recNo, std::string_view record) {
-      if (recNo > invoices.Count || filled == kListSlots) return false;
-      const std::string owner = MasterText(invoices, record, "ACCT");
-      if (TrimRight(std::string_view(owner)) != account) return true;
-      ListedInvoice& slot = slots[static_cast<size_t>(filled++)];
-      slot.Number = MasterText(invoices, record, "INVNO");
-      slot.Date =
-          InvoiceDateText(static_cast<int16_t>(FieldDay(record, invoices.Layout.Field("INVDATE"))));
-      slot.Total = MasterNumber(invoices, record, "TOTAL");
-      return true;
-    });
-  }
+  const std::map<std::string, int64_t> applied = AppliedOnScreen(layouts.Receipts);
+  const std::vector<InvoiceBalance> open = OpenInvoicesOf(
+      ReadInvoiceBalances(layouts, ReceiptOnFile()), std::string_view(app.Values[3][0]));
   for (int j = 1; j <= kListSlots; ++j) {
-    const ListedInvoice& slot = slots[static_cast<size_t>(j - 1)];
     const int f = ReceiptSlotField(j);
-    PutFieldText(f, slot.Number);
-    PutFieldText(f + 1, slot.Date);
-    PutFieldNumber(f + 2, slot.Total);
-    // All three are stored, so a receipt read back shows what it was
+    const bool listed = static_cast<size_t>(j) <= open.size();
+    const InvoiceBalance none;
+    const InvoiceBalance& b = listed ? open[static_cast<size_t>(j - 1)] : none;
+    const auto kept = applied.find(b.Number);
+    const int paidField = layouts.Receipts.Field("PAID" + std::to_string(j)).Number;
+    PutFieldText(f, b.Number);
+    PutFieldText(f + 1, listed ? InvoiceDateText(b.Day) : std::string());
+    PutFieldNumber(f + 2, b.Total());
+    PutFieldNumber(paidField, b.Paid());
+    const double now =
+        listed && kept != applied.end() ? static_cast<double>(kept->second) / 100.0 : 0.0;
+    PutFieldNumber(f + 3, now);
+    // All of them are stored, so a receipt read back shows what it was
     // entered against.
-    StoreFields(f, f + 2);
-    ShowFieldRange(f, f + 2);
+    StoreFields(f, f + 3);
+    StoreFields(paidField, paidField);
+    ShowFieldRange(f, f + 3);
+    ShowFieldRange(paidField, paidField);
     RecalcField(f + 2);
+    RecalcField(paidField);
+    RecalcField(f + 3);
   }
+}
+
+// Whether the slots apply no more than their invoices' balances before this
+// receipt (onlySlot 0: every slot; 1..8 that slot; -1 none), and the receipt
+// no more in all than it received; the message form says which is not so.
+bool ApplicationsFit(const ReceivableLayouts& layouts, int onlySlot = 0) {
+  AppState& app = App();
+  const std::vector<InvoiceBalance> before = ReadInvoiceBalances(layouts, ReceiptOnFile());
+  std::map<std::string, int64_t> balances;
+  for (const InvoiceBalance& b : before) {
+    if (!b.Number.empty() && balances.count(b.Number) == 0) balances[b.Number] = b.BalanceCents();
+  }
+  const std::string& record = app.Values[0][0];
+  std::map<std::string, int64_t> applied;
+  for (int j = 1; j <= kListSlots; ++j) {
+    const std::string number(
+        TrimBoth(FieldBytes(record, layouts.Receipts.Field("INV" + std::to_string(j)))));
+    if (number.empty()) continue;
+    applied[number] += Cents(AppliedInSlot(layouts.Receipts, j));
+    if (onlySlot != 0 && onlySlot != j) continue;
+    const auto open = balances.find(number);
+    const int64_t left = open == balances.end() ? 0 : open->second;
+    if (applied[number] > 0 && applied[number] > left) {
+      LookupMessage("OVERBAL");
+      return false;
+    }
+  }
+  int64_t total = 0;
+  for (const auto& [number, cents] : applied) total += cents;
+  const int64_t received =
+      Cents(FieldNumber(record, layouts.Receipts.Field("AMOUNT")).value_or(0.0));
+  if (total > received) {
+    LookupMessage("OVERRCVD");
+    return false;
+  }
+  return true;
+}
+
+// The slot (1..8) whose applied-now field is `field`, or 0.
+int SlotOfAppliedField(int field) {
+  for (int j = 1; j <= kListSlots; ++j) {
+    if (ReceiptSlotField(j) + 3 == field) return j;
+  }
+  return 0;
+}
+
+// Leaving an applied-now field: an amount over the invoice's balance or
+// over what is left of the amount received is refused and emptied.
+void CheckApplied(const ReceivableLayouts& layouts, int field) {
+  const int j = SlotOfAppliedField(field);
+  if (j == 0 || App().Edit.Edited == 0) return;
+  if (ApplicationsFit(layouts, j)) return;
+  ReturnToField(field);
+  StoreFields(field, field);
+  RecalcField(field);
+}
+
+// The invoice numbers a receipt on file (record recNo) pays on.
+std::set<std::string> InvoicesOfStoredReceipt(const FileLayout& receipts, int32_t recNo) {
+  std::set<std::string> numbers;
+  if (recNo < 1) return numbers;
+  std::string record;
+  ReadFileRecord(App().Defs[0].DataFileNo, recNo, record);
+  for (int j = 1; j <= kListSlots; ++j) {
+    const std::string number(
+        TrimBoth(FieldBytes(record, receipts.Field("INV" + std::to_string(j)))));
+    if (!number.empty()) numbers.insert(number);
+  }
+  return numbers;
 }
 
 }  // namespace
 
 void ReceiptScreen() {
   const MasterFile customers = OpenMasterFile("WBCUST");
-  MasterFile invoices = OpenMasterFile("INVOI");
-  invoices.Count = RecordFileCount(invoices.Data);
+  const ReceivableLayouts layouts = LoadReceivableLayouts(App().LibraryName);
 
   NumberReservation numbers;
   numbers.File = "RECEPNO.DB";
@@ -98,10 +186,27 @@ void ReceiptScreen() {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { return SaveDocument(numbers); };
-  screen.FieldLeft = [&customers, &invoices](int left) {
+  screen.Save = [&numbers, &layouts] {
+    // A receipt that applies more than is owed or more than it received is
+    // not saved: the message says why, and the entry stays as it is.
+    if (!ApplicationsFit(layouts)) return false;
+    std::set<std::string> touched = InvoicesOfStoredReceipt(layouts.Receipts, ReceiptOnFile());
+    for (const auto& [number, cents] : AppliedOnScreen(layouts.Receipts)) touched.insert(number);
+    return SaveDocument(numbers, [&layouts, &touched] {
+      // Paid follows the balances: Y for an invoice this receipt paid off,
+      // N again for one it no longer does.
+      if (!touched.empty()) KeepPaidFlags(layouts, touched);
+    });
+  };
+  screen.FieldLeft = [&customers, &layouts](int left) {
     if (left == 3) ReceiptCustomer(customers);
-    if (left == 10) InvoiceList(invoices);
+    if (left == 10) {
+      InvoiceList(layouts);
+      // A lower amount received than is applied already: said at once, and
+      // the save refuses it until put right.
+      if (App().Edit.Edited != 0) ApplicationsFit(layouts, -1);
+    }
+    CheckApplied(layouts, left);
   };
   RunDocumentScreen(screen);
 }

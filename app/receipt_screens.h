@@ -2,18 +2,15 @@
 // (form "VENDPAY") and the inventory products received screen (form
 // "MERCREC"). Receipts and payments are numbered documents with one
 // reserved number each (RECEPNO.DB, VENPANO.DB); a receipt lists the first
-// eight invoices of its customer when the amount field is left changed; the
-// payment and inventory screens fill the vendor block, and the inventory
-// screen each line's description and sale price from the product file.
-// Relies on the shared lookups and numbering (app/transaction_lookups.h),
-// the record files, the date primitives and the dispatch table.
-//
-// INVOI.DB bytes the invoice list reads (record length 799, 0-based):
-//   OFFSET  SIZE  DESCRIPTION
-//   0       10    invoice number, text
-//   10      2     invoice date, day number int16 (-32767: none)
-//   12      8     customer account, text
-//   790     8     invoice total, double
+// eight invoices of its customer that still have a balance, oldest first,
+// when the amount field is left changed, refuses to apply more than an
+// invoice's balance or than it received, and keeps the invoices' Paid flags
+// when it is saved; the payment and inventory screens fill the vendor
+// block, the inventory screen each line's description and sale price from
+// the product file, and its saves move the stock. Relies on the shared
+// lookups and numbering (app/transaction_lookups.h), the balances and stock
+// of the data layer, the record files, the date primitives and the
+// dispatch table.
 #pragma once
 
 namespace warble {

@@ -56,7 +56,8 @@ std::vector<InvoiceBalance> InvoiceBalances(const FileLayout& invoices,
                                             const std::map<std::string, int64_t>& applied);
 
 // The account's invoices with a balance that is not 0, oldest first (by
-// date; invoices without a date first; equal dates in file order).
+// date; invoices without a date last, as new ones; equal dates in file
+// order).
 std::vector<InvoiceBalance> OpenInvoicesOf(const std::vector<InvoiceBalance>& all,
                                            std::string_view account);
 

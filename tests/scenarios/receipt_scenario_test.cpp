@@ -97,9 +97,9 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
     EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
   }
   EXPECT_EQ(s.Cells(10, 3, 10), "1001      ");
-  EXPECT_EQ(s.Cells(11, 15, 10), "01-01-1981");
+  EXPECT_EQ(s.Cells(11, 14, 10), "01-01-1981");
   // Balances worked out from the totals the list put in.
-  EXPECT_EQ(s.Cells(10, 56, 12), "     $150.25");
+  EXPECT_EQ(s.Cells(10, 64, 12), "     $150.25");
 }
 
 TEST(ReceiptScenario, AnotherCustomerThenTheAmountListsTheOthersInvoices) {
@@ -177,7 +177,7 @@ TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber)
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("CUSTREC.DB");
-  ASSERT_EQ(file.size(), 528U);
+  ASSERT_EQ(file.size(), 592U);
   EXPECT_EQ(Bytes(file, 0, 5), "00042");
   EXPECT_EQ(Bytes(file, 160, 10), "1001      ");
   EXPECT_EQ(Bytes(file, 170, 10), "01-01-1980");
@@ -200,7 +200,7 @@ TEST(ReceiptScenario, LeavingAChangedReceiptAsksToSaveIt) {
   s.Term().Type("Y");
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("CUSTREC.DB");
-  ASSERT_EQ(file.size(), 528U);
+  ASSERT_EQ(file.size(), 592U);
   EXPECT_EQ(Bytes(file, 0, 5), "00042");
   EXPECT_EQ(Bytes(file, 7, 8), "C100    ");
   // Leaving takes no number for a form nobody sees.

@@ -1,0 +1,226 @@
+// Receipts against open balances: the receipt screen lists a customer's
+// invoices that still owe something, oldest first, with what earlier
+// receipts paid; receipts that pay an invoice off set its Paid flag and a
+// change that reopens it clears it; a receipt retrieved and saved again is
+// counted once; applying more than is owed or than was received is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_state.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kReceipts = 4;
+constexpr size_t kPaidAt = 798;  // the invoice's Paid (Y/N) byte
+
+void WriteCustomer(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+}
+
+// A new receipt of `amount` for C100 that applies `applied` in slot 1, saved.
+void ReceiptPaying(Scenario& s, const std::string& amount, const std::string& applied) {
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // field 6
+  s.Term().Type(amount);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // check number
+  s.Term().Key(kEnter);  // paid by
+  s.Term().Type(applied);
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+}
+
+// The texts of slot j (1..8): number, total, paid before, applied, balance.
+struct Slot {
+  std::string Number, Total, Paid, Applied, Balance;
+};
+Slot SlotOf(int j) {
+  const AppState& app = App();
+  const int f = 13 + 5 * (j - 1);
+  return {app.Values[f][0], app.Values[f + 2][0], app.Values[60 + j][0], app.Values[f + 3][0],
+          app.Values[f + 4][0]};
+}
+
+TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 100, "C100", 3750.79));
+  OpenTransaction(s, kReceipts);
+  ReceiptPaying(s, "2000", "2000");
+  // The next receipt lists what is left after the first.
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("1750.79");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  Slot one = SlotOf(1);
+  EXPECT_EQ(one.Number, "1001      ");
+  EXPECT_EQ(one.Total, "   $3,750.79");
+  EXPECT_EQ(one.Paid, "   $2,000.00");
+  EXPECT_EQ(one.Balance, "   $1,750.79");
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+
+  // Applying the rest brings the balance to 0 and the invoice is paid.
+  OpenTransaction(s, kReceipts);
+  ReceiptPaying(s, "1750.79", "1750.79");
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("CUSTREC.DB").size(), 2U * 592U);
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'Y');
+
+  // Receipt 1 retrieved and saved again is counted once: still paid, and
+  // it shows what the other receipt paid.
+  OpenTransaction(s, kReceipts);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("2000.00");  // the amount retyped: the list is made again
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  one = SlotOf(1);
+  EXPECT_EQ(one.Number, "1001      ");
+  EXPECT_EQ(one.Paid, "   $1,750.79");
+  EXPECT_EQ(one.Applied, "   $2,000.00");
+  EXPECT_EQ(one.Balance, "       $0.00");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'Y');
+
+  // Receipt 2 changed to pay 1000 only: the invoice is open again.
+  OpenTransaction(s, kReceipts);
+  s.Term().Key(F(4));
+  s.Term().Type("2");
+  s.Term().Key(kEnter);
+  for (int i = 0; i < 7; ++i) s.Term().Key(kEnter);  // to applied now of line 1
+  s.Term().Type("1000");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+}
+
+TEST(BalancesScenario, ANinthInvoiceIsListedOnceAnEarlierOneIsPaid) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  std::string invoices;
+  // Stored newest first: the list goes by date, not by file order.
+  for (int i = 9; i >= 1; --i) {
+    invoices += InvoiceRecord(std::to_string(2000 + i), static_cast<int16_t>(100 + i), "C100", 10.0 * i);
+  }
+  s.WriteDataFile("INVOI.DB", invoices);
+  OpenTransaction(s, kReceipts);
+  ReceiptPaying(s, "10", "10");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("5");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  for (int j = 1; j <= 8; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(SlotOf(j).Number, std::to_string(2001 + j) + "      ");
+  }
+  // Invoice 2001 is paid: Y in its record, the ninth record of the file;
+  // the others the first receipt listed are open.
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[8 * 799 + kPaidAt], 'Y');
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[7 * 799 + kPaidAt], 'N');
+}
+
+TEST(BalancesScenario, MoreThanTheBalanceOrThanTheAmountReceivedIsRefused) {
+  struct Case {
+    const char* amount;
+    const char* applied;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"5000", "4000", "more than is left to pay on this invoice"},
+      {"100", "150", "more than the amount"},
+  };
+  // A receipt of `amount` for C100 up to leaving applied now of line 1.
+  const auto UpToApplied = [](Scenario& s, const Case& c) {
+    WriteCustomer(s);
+    s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 100, "C100", 3750.79));
+    OpenTransaction(s, kReceipts);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);
+    s.Term().Type("C100");
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);
+    s.Term().Type(c.amount);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);
+    s.Term().Type(c.applied);
+    s.Term().Key(kEnter);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.applied);
+    {
+      Scenario s;
+      ASSERT_TRUE(s.HasLibrary());
+      UpToApplied(s, c);
+      EXPECT_FALSE(s.Run());
+      EXPECT_NE(s.Term().Dump().find(c.message), std::string::npos);
+    }
+    Scenario s;
+    UpToApplied(s, c);
+    s.Term().Key(kEnter);  // the message's button: the amount is emptied
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.Term().Dump().find(c.message), std::string::npos);
+    const std::string receipt = s.ReadDataFile("CUSTREC.DB");
+    ASSERT_EQ(receipt.size(), 592U);
+    EXPECT_EQ(Bytes(receipt, 160, 4), "1001");
+    // Applied now is stored empty (the largest negative double).
+    EXPECT_LT(DoubleAt(receipt, 188), -1e300);
+    // Nothing applied: the invoice stays open.
+    EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+  }
+}
+
+TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 100, "C100", 3750.79));
+  OpenTransaction(s, kReceipts);
+  ReceiptPaying(s, "500", "500");
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int i = 0; i < 4; ++i) s.Term().Key(kEnter);
+  s.Term().Type("400");  // less than the 500 applied
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // the message
+  s.Term().Key(F(3));    // refused: the message again, nothing written
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find("more than the amount"), std::string::npos);
+  const std::string receipt = s.ReadDataFile("CUSTREC.DB");
+  ASSERT_EQ(receipt.size(), 592U);
+  EXPECT_DOUBLE_EQ(DoubleAt(receipt, 136), 500.0);
+  EXPECT_NE(App().Edit.Changed, 0);
+}
+
+}  // namespace
+}  // namespace warble::scenario
