@@ -9,6 +9,8 @@
 #include "app/dispatch.h"
 #include "app/job_billing.h"
 #include "app/record_screen.h"
+#include "console/text.h"
+#include "data/balances.h"
 #include "data/stock.h"
 #include "app/transaction_lookups.h"
 #include "data/key_index.h"
@@ -73,13 +75,18 @@ void InvoiceScreen() {
   // The invoice's index entry follows its record as written, the order and
   // the key the opening repair expects.
   JobBilling billing;
-  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing] {
+  const ReceivableLayouts receivables = LoadReceivableLayouts(app.LibraryName);
+  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing, &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
-    return SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing] {
+    return SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing,
+                           &receivables] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
       ApplyStockChange(products.Data, products.Layout, sold, -1);
       billing.MarkBilled();
+      // A new total may pay the invoice off or open it again.
+      const std::string number(TrimBoth(std::string_view(app.Values[1][0])));
+      if (!number.empty()) KeepPaidFlags(receivables, {number});
     });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };

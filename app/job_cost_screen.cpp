@@ -102,7 +102,8 @@ void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
   std::vector<std::string> texts;
   texts.reserve(kept.size());
   for (const int f : kept) texts.push_back(app.Values[static_cast<size_t>(f)][0]);
-  SaveScreenRecord();
+  // An entry the save refused stays as it is.
+  if (!SaveScreenRecord()) return;
   for (size_t i = 0; i < kept.size(); ++i) app.Values[static_cast<size_t>(kept[i])][0] = texts[i];
   // The new entry holds nothing typed yet: leaving it at once asks nothing.
   app.Edit.Changed = 0;
