@@ -57,34 +57,29 @@ std::set<std::string> ScreenNames(const std::string& libraryPath) {
   return names;
 }
 
-// Whether the form file holds formName's definitions; with needButton also
+// Whether the form file holds formName's definitions; buttonKey tells
 // whether one of its button fields has a key.
-bool FormDefsUsable(const std::string& libraryPath, const std::string& formName, bool needButton) {
-  int handle = -1;
+bool FormDefsUsable(const FormFileImage& formFile, const std::string& formName, bool& buttonKey) {
+  buttonKey = false;
   int32_t start = 0;
   int32_t end = 0;
   int16_t error = 0;
-  LocateFormDefs(libraryPath, formName, handle, start, end, error);
-  const int64_t size = handle >= 0 ? FileSize(handle) : 0;
-  if (handle >= 0) FileClose(handle);
-  SetFileError(0);
+  LocateFormDefs(formFile, formName, start, end, error);
+  const int64_t size = static_cast<int64_t>(formFile.bytes.size());
   // The area must lie in the file: a truncated form file names forms whose
   // records are gone.
   if (error != 0 || start < 1 || end - 1 > size || end <= start) return false;
   FieldDefs defs;
-  FormValues values;
-  ReadFormDefs(libraryPath, formName, 0, defs, values, error);
-  SetFileError(0);
+  ReadFormRecords(formFile, formName, defs, error);
   if (error != 0 || defs.empty()) return false;
   const int64_t records = static_cast<int64_t>(defs[0].FieldCount() + 1) * kFieldDefSize;
   if (start - 1 + records > end - 1) return false;
-  if (!needButton) return true;
   const int16_t n = LastFieldIndex(defs);
   for (int16_t g = 1; g <= n && g < static_cast<int16_t>(defs.size()); ++g) {
     const FieldDef& def = defs[static_cast<size_t>(g)];
-    if (def.FieldType == kButtonField && def.Extra != 0) return true;
+    if (def.FieldType == kButtonField && def.Extra != 0) buttonKey = true;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -132,7 +127,9 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   }
   const std::set<std::string> screens = ScreenNames(libraryPath);
   if (screens.empty()) return "the screen library file " + libraryPath + " is not a screen library";
-  ForgetFormDefsLookup();
+  // The form file is read once and every form looked up in that copy.
+  FormFileImage formImage;
+  LoadFormFile(libraryPath, formImage);
   auto missingScreen = [&](const std::string& form) {
     return "the form " + form + " is missing from the screen library " + libraryPath;
   };
@@ -146,18 +143,18 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   for (const std::string& form : ScreenOnlyForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
   }
+  bool buttonKey = false;
   for (const std::string& form : LoadedForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(libraryPath, form, false)) return missingDefs(form);
+    if (!FormDefsUsable(formImage, form, buttonKey)) return missingDefs(form);
   }
   for (const std::string& form : PickForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(libraryPath, form, false)) return missingDefs(form);
-    if (!FormDefsUsable(libraryPath, form, true)) {
+    if (!FormDefsUsable(formImage, form, buttonKey)) return missingDefs(form);
+    if (!buttonKey) {
       return "the form " + form + " has no button with a key, so it could never be answered";
     }
   }
-  ForgetFormDefsLookup();
   return {};
 }
 

@@ -160,6 +160,140 @@ int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t dis
   return 0;
 }
 
+// Where a form file's bytes are read from: the open file (handle), or the
+// whole file read before (image). A read fails, as a file read does, when
+// the file holds fewer bytes than asked for.
+struct FormFileSource {
+  int handle = -1;
+  const std::string* image = nullptr;
+
+  // Reads exactly count bytes at offset into out; false on any failure.
+  bool Read(int32_t offset, size_t count, std::string& out) const {
+    if (image == nullptr) return ReadAt(handle, offset, count, out);
+    out.clear();
+    if (count == 0) return true;
+    if (offset < 0 || static_cast<size_t>(offset) > image->size() ||
+        count > image->size() - static_cast<size_t>(offset))
+      return false;
+    out.assign(*image, static_cast<size_t>(offset), count);
+    return true;
+  }
+  // The file's length in bytes.
+  int32_t Size() const {
+    return image == nullptr ? FileSize(handle) : static_cast<int32_t>(image->size());
+  }
+};
+
+// Finds the area of the form whose directory key is key (8 bytes, space
+// padded): 1-based start, exclusive end; error 1 when the directory has no
+// such form. The directory is read in one piece.
+void FindFormArea(const FormFileSource& src, const std::string& key, int32_t& start, int32_t& end,
+                  int16_t& error) {
+  error = 0;
+  std::string first;
+  if (!src.Read(0, kQflEntrySize, first)) {
+    error = 1;
+    return;
+  }
+  // Entry 1's area follows the directory, so its position gives the count.
+  const int32_t count = std::max<int32_t>(DecodeQflEntry(first).Position / kQflEntryBytes, 1);
+  // As many whole entries as the file holds: a cut-short directory ends
+  // where its bytes end.
+  const int64_t held = std::min<int64_t>(count, std::max<int32_t>(src.Size(), 0) / kQflEntryBytes);
+  std::string dir;
+  if (held < 1 || !src.Read(0, static_cast<size_t>(held) * kQflEntrySize, dir)) {
+    error = 1;
+    return;
+  }
+  for (int64_t k = 1; k <= held; ++k) {
+    const QflEntry e = DecodeQflEntry(std::string_view(dir).substr((k - 1) * kQflEntrySize));
+    if (e.Key != key) continue;
+    start = e.Position;
+    if (k < held) {
+      end = DecodeQflEntry(std::string_view(dir).substr(k * kQflEntrySize)).Position;
+    } else {
+      end = src.Size();
+    }
+    return;
+  }
+  error = 1;
+}
+
+// Reads the records, help texts and converted formulas (only the records
+// without sections) of the form area start..end (1-based, exclusive end)
+// into the arrays from element first on, and lays out the Start positions
+// and the record length.
+void ReadFormArea(const FormFileSource& src, int32_t start, int32_t end, int16_t first,
+                  FieldDefs& defs, FormValues& values, bool sections = true) {
+  const int f = std::max<int>(first, 0);
+  std::string word;
+  int n = 0;
+  if (start >= 1 && src.Read(start - 1, 2, word)) n = std::max<int16_t>(le::S16(word, 0), 0);
+  const size_t slots = static_cast<size_t>(f) + static_cast<size_t>(n) + 1;
+  if (defs.size() < slots) defs.resize(slots);
+  if (values.size() < slots) values.resize(slots);
+  // The records: as many whole records as the file holds; the rest of the
+  // form's elements are left empty.
+  const int32_t size = src.Size();
+  const int64_t want = static_cast<int64_t>(n + 1) * kFieldDefSize;
+  const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(size) - start + 1, 0, want);
+  std::string records;
+  bool readOk = start >= 1 && src.Read(start - 1, static_cast<size_t>(have), records);
+  if (!readOk) records.clear();
+  for (int i = 0; i <= n; ++i) {
+    const size_t at = static_cast<size_t>(i) * kFieldDefSize;
+    defs[f + i] = at + kFieldDefSize <= records.size()
+                      ? DecodeFieldDef(std::string_view(records).substr(at, kFieldDefSize))
+                      : FieldDef{};
+  }
+  defs[f].FieldCount() = static_cast<int16_t>(n);
+  defs[f].FieldType = kHeaderType;
+  if (sections && readOk && have == want) {
+    // Sections: a tag byte, then one line per field. They are read in one
+    // block and taken apart here as the line reader would, with its buffer
+    // of 194 bytes; a section can run at most N lines of 194 bytes beyond the
+    // area's end, so nothing further is read.
+    int64_t p = static_cast<int64_t>(start) + want;
+    const int64_t reach =
+        std::max<int64_t>(end - p, 0) + static_cast<int64_t>(n) * (kLineBuffer + 2) + 2;
+    const int64_t avail = std::clamp<int64_t>(static_cast<int64_t>(size) - (p - 1), 0, reach);
+    std::string rest;
+    if (!src.Read(static_cast<int32_t>(p - 1), static_cast<size_t>(avail), rest)) rest.clear();
+    SectionReader in{rest};
+    char tag = 0;
+    bool ok = in.Byte(tag);
+    ++p;
+    std::string line;
+    while (p < end && ok) {
+      for (int i = f + 1; i <= f + n && ok; ++i) {
+        ok = in.Line(line);
+        if (!ok) break;
+        p += static_cast<int64_t>(line.size()) + 2;
+        if (tag == 'H') {
+          values[i][1] = line;
+        } else {
+          if (!line.empty()) ConvertFormula(line, defs);
+          values[i][2] = line;
+        }
+      }
+      if (ok) ok = in.Byte(tag);
+      ++p;
+    }
+  }
+  // Start positions: the fields' bytes in order without gaps, following the
+  // previous form of a chain.
+  if (n >= 1) {
+    int32_t pos = 1;
+    if (f > 0) pos = static_cast<int32_t>(defs[f - 1].Start) + defs[f - 1].StoreLen;
+    defs[f + 1].Start = static_cast<int16_t>(pos);
+    for (int u = f + 2; u <= f + n; ++u)
+      defs[u].Start = static_cast<int16_t>(defs[u - 1].Start + defs[u - 1].StoreLen);
+    defs[0].RecordLength() = static_cast<int16_t>(defs[f + n].Start + defs[f + n].StoreLen - 1);
+  } else if (f == 0) {
+    defs[0].RecordLength() = 0;
+  }
+}
+
 }  // namespace
 
 void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
@@ -233,28 +367,8 @@ void LocateFormDefs(const std::string& libraryName, const std::string& formName,
     end = last.end;
     return;
   }
-  std::string entry;
-  if (!ReadAt(handle, 0, kQflEntrySize, entry)) {
-    error = 1;
-    return;
-  }
-  start = DecodeQflEntry(entry).Position;
-  const int32_t count = start / kQflEntryBytes;
-  int32_t k = 1;
-  while (DecodeQflEntry(entry).Key != key) {
-    ++k;
-    if (k > count || !ReadAt(handle, (k - 1) * kQflEntryBytes, kQflEntrySize, entry)) {
-      error = 1;
-      return;
-    }
-    start = DecodeQflEntry(entry).Position;
-  }
-  if (k < count && ReadAt(handle, k * kQflEntryBytes, kQflEntrySize, entry)) {
-    end = DecodeQflEntry(entry).Position;
-  } else {
-    end = FileSize(handle);
-  }
-  last = Remembered{file, key, start, end};
+  FindFormArea(FormFileSource{handle, nullptr}, key, start, end, error);
+  if (error == 0) last = Remembered{file, key, start, end};
 }
 
 void ForgetFormDefsLookup() { LastLookup() = Remembered{}; }
@@ -283,76 +397,55 @@ void ReadFormDefs(const std::string& libraryName, const std::string& formName, i
     if (handle >= 0) FileClose(handle);
     return;
   }
-  const int f = std::max<int>(first, 0);
-  std::string word;
-  int n = 0;
-  if (start >= 1 && ReadAt(handle, start - 1, 2, word)) n = std::max<int16_t>(le::S16(word, 0), 0);
-  const size_t slots = static_cast<size_t>(f) + static_cast<size_t>(n) + 1;
-  if (defs.size() < slots) defs.resize(slots);
-  if (values.size() < slots) values.resize(slots);
-  // The records: as many whole records as the file holds; the rest of the
-  // form's elements are left empty.
-  const int32_t size = FileSize(handle);
-  const int64_t want = static_cast<int64_t>(n + 1) * kFieldDefSize;
-  const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(size) - start + 1, 0, want);
-  std::string records;
-  bool readOk = start >= 1 && ReadAt(handle, start - 1, static_cast<size_t>(have), records);
-  if (!readOk) records.clear();
-  for (int i = 0; i <= n; ++i) {
-    const size_t at = static_cast<size_t>(i) * kFieldDefSize;
-    defs[f + i] = at + kFieldDefSize <= records.size()
-                      ? DecodeFieldDef(std::string_view(records).substr(at, kFieldDefSize))
-                      : FieldDef{};
-  }
-  defs[f].FieldCount() = static_cast<int16_t>(n);
-  defs[f].FieldType = kHeaderType;
-  if (readOk && have == want) {
-    // Sections: a tag byte, then one line per field. They are read in one
-    // block and taken apart here as the line reader would, with its buffer
-    // of 194 bytes; a section can run at most N lines of 194 bytes beyond the
-    // area's end, so nothing further is read.
-    int64_t p = static_cast<int64_t>(start) + want;
-    const int64_t reach =
-        std::max<int64_t>(end - p, 0) + static_cast<int64_t>(n) * (kLineBuffer + 2) + 2;
-    const int64_t avail = std::clamp<int64_t>(static_cast<int64_t>(size) - (p - 1), 0, reach);
-    std::string rest;
-    if (!ReadAt(handle, static_cast<int32_t>(p - 1), static_cast<size_t>(avail), rest))
-      rest.clear();
-    SectionReader in{rest};
-    char tag = 0;
-    bool ok = in.Byte(tag);
-    ++p;
-    std::string line;
-    while (p < end && ok) {
-      for (int i = f + 1; i <= f + n && ok; ++i) {
-        ok = in.Line(line);
-        if (!ok) break;
-        p += static_cast<int64_t>(line.size()) + 2;
-        if (tag == 'H') {
-          values[i][1] = line;
-        } else {
-          if (!line.empty()) ConvertFormula(line, defs);
-          values[i][2] = line;
-        }
-      }
-      if (ok) ok = in.Byte(tag);
-      ++p;
-    }
-  }
+  ReadFormArea(FormFileSource{handle, nullptr}, start, end, first, defs, values);
   FileClose(handle);
-  // Start positions: the fields' bytes in order without gaps, following the
-  // previous form of a chain.
-  if (n >= 1) {
-    int32_t pos = 1;
-    if (f > 0) pos = static_cast<int32_t>(defs[f - 1].Start) + defs[f - 1].StoreLen;
-    defs[f + 1].Start = static_cast<int16_t>(pos);
-    for (int u = f + 2; u <= f + n; ++u)
-      defs[u].Start = static_cast<int16_t>(defs[u - 1].Start + defs[u - 1].StoreLen);
-    defs[0].RecordLength() = static_cast<int16_t>(defs[f + n].Start + defs[f + n].StoreLen - 1);
-  } else if (f == 0) {
-    defs[0].RecordLength() = 0;
-  }
   error = 0;
+}
+
+void LoadFormFile(const std::string& libraryName, FormFileImage& image) {
+  image = FormFileImage{};
+  const std::string file = FormFileName(libraryName);
+  if (!FileExists(file)) return;
+  int handle = -1;
+  FileOpen(file, handle);
+  if (handle < 0) return;
+  const int32_t size = FileSize(handle);
+  image.read =
+      !FileError() && size >= 0 && ReadAt(handle, 0, static_cast<size_t>(size), image.bytes);
+  if (!image.read) image.bytes.clear();
+  FileClose(handle);
+  SetFileError(0);
+}
+
+void LocateFormDefs(const FormFileImage& image, const std::string& formName, int32_t& start,
+                    int32_t& end, int16_t& error) {
+  error = 0;
+  if (!image.read) {
+    error = -1;
+    return;
+  }
+  std::string key = formName;
+  key.resize(8, ' ');
+  FindFormArea(FormFileSource{-1, &image.bytes}, key, start, end, error);
+}
+
+void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16_t first,
+                  FieldDefs& defs, FormValues& values, int16_t& error) {
+  int32_t start = 0;
+  int32_t end = 0;
+  LocateFormDefs(image, formName, start, end, error);
+  if (error != 0) return;
+  ReadFormArea(FormFileSource{-1, &image.bytes}, start, end, first, defs, values);
+}
+
+void ReadFormRecords(const FormFileImage& image, const std::string& formName, FieldDefs& defs,
+                     int16_t& error) {
+  int32_t start = 0;
+  int32_t end = 0;
+  LocateFormDefs(image, formName, start, end, error);
+  if (error != 0) return;
+  FormValues values;
+  ReadFormArea(FormFileSource{-1, &image.bytes}, start, end, 0, defs, values, false);
 }
 
 int16_t LoaderDisplayMode() { return MonochromeDisplay() ? 3 : 0; }

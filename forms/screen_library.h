@@ -70,9 +70,9 @@ inline constexpr int16_t kShadow = 0;
 void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
                     int16_t& screenHandling, int16_t& error);
 
-// Opens the .QFL file and finds the form's area: 1-based start, exclusive end.
-// error 0 found, -1 missing file or failed open, 1 no such form. The caller
-// closes handle in every case.
+// Opens the .QFL file and finds the form's area: 1-based start, exclusive end,
+// reading the directory in one piece. error 0 found, -1 missing file or
+// failed open, 1 no such form. The caller closes handle in every case.
 void LocateFormDefs(const std::string& libraryName, const std::string& formName, int& handle,
                     int32_t& start, int32_t& end, int16_t& error);
 
@@ -87,6 +87,27 @@ int16_t CountFormFields(const std::string& libraryName, const std::string& formN
 // record length. Arrays too small for the form are enlarged.
 void ReadFormDefs(const std::string& libraryName, const std::string& formName, int16_t first,
                   FieldDefs& defs, FormValues& values, int16_t& error);
+
+// A form file read whole, so that many forms can be looked up in it with one
+// read of the file (the start-up check of the library pair does so).
+struct FormFileImage {
+  std::string bytes;
+  bool read = false;  // false: the file is missing or could not be read
+};
+
+// Reads the form file of libraryName (".QFL") into image.
+void LoadFormFile(const std::string& libraryName, FormFileImage& image);
+
+// LocateFormDefs and ReadFormDefs on a form file read whole: the same results
+// as from the file (error -1 when image could not be read).
+void LocateFormDefs(const FormFileImage& image, const std::string& formName, int32_t& start,
+                    int32_t& end, int16_t& error);
+void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16_t first,
+                  FieldDefs& defs, FormValues& values, int16_t& error);
+// The header and field records alone, laid out as ReadFormDefs lays them
+// out (element 0 on), without the help texts and formulas.
+void ReadFormRecords(const FormFileImage& image, const std::string& formName, FieldDefs& defs,
+                     int16_t& error);
 
 // Draws the form (with shadow) and reads it into freshly sized arrays;
 // errors are not reported (a missing form leaves arrays for 0 fields).

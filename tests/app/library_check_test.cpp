@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "console/os_file.h"
 #include "forms/screen_library.h"
 
 #ifndef WARBLE_LIBRARY_QSL
@@ -108,6 +110,21 @@ class LibraryCheckTest : public ::testing::Test {
 };
 
 TEST_F(LibraryCheckTest, ShippedPairPasses) { EXPECT_EQ(Check(), ""); }
+
+// The check reads each file of the pair in one piece (the screen library's
+// whole-file read takes two reads, the second finding its end): a read that
+// fails among those fails the check, and no read comes after them.
+TEST_F(LibraryCheckTest, EachFileOfThePairIsReadOnce) {
+  constexpr int kReads = 3;
+  OsInjectFault(OsOp::Read, kReads, EIO);
+  const std::string failed = Check();
+  OsClearFaults();
+  EXPECT_NE(failed, "");
+  OsInjectFault(OsOp::Read, kReads + 1, EIO);
+  const std::string problem = Check();
+  OsClearFaults();
+  EXPECT_EQ(problem, "");
+}
 
 TEST_F(LibraryCheckTest, MissingFileIsNamed) {
   fs::remove(dir_ / "Warb15.QFL");
