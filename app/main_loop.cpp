@@ -1,6 +1,7 @@
 // The main loop and the program's run.
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/app_state.h"
@@ -52,6 +53,20 @@ void RefreshClock() {
     LocateCursor(23, 69);
     PrintAtCursor(CurrentTimeText(), 78);
   }
+  // The key reads in between sleep until the refresh is due.
+  WakeBy(NextClockRefreshMs(app.ClockTime));
+}
+
+int64_t NextClockRefreshMs(float clockTime) {
+  // The first millisecond whose seconds, as RefreshClock compares them in
+  // single precision, exceed clockTime + 1: single precision steps by up to
+  // 8 ms late in the day, so the millisecond is found by trying.
+  const float due = clockTime + 1.0F;
+  auto seconds = [](int64_t ms) { return static_cast<float>(static_cast<double>(ms) / 1000.0); };
+  int64_t ms = std::max<int64_t>(static_cast<int64_t>(static_cast<double>(due) * 1000.0), 0);
+  while (ms < kMsPerDay && !(seconds(ms) > due)) ++ms;
+  // At midnight the seconds start again below clockTime, which is due too.
+  return std::min(ms, kMsPerDay);
 }
 
 void ShowHelp(int item, int menu) {

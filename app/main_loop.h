@@ -7,6 +7,7 @@
 // console facade, the pull-down menu, the message box and the app modules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,12 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
 void MainLoop();
 
 // Prints the time at row 23, column 69 (attribute 78) when more than a second
-// has passed since the last refresh, or the day has turned.
+// has passed since the last refresh, or the day has turned; then asks the
+// console to end its key reads' waits when the next refresh is due.
 void RefreshClock();
+// The time of day (ms since midnight, at most midnight itself) at which
+// RefreshClock next prints, the clock having been refreshed at clockTime.
+int64_t NextClockRefreshMs(float clockTime);
 
 // Shows HelpText(item, menu) in a message box opened at row 14, 62 wide,
 // waits for a key (refreshing the clock) and closes the box. An empty help

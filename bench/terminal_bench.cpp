@@ -1,8 +1,10 @@
 // What the real terminal backend costs: the bytes CursesTerminal sends to a
 // pseudo-terminal for a one-cell change of a full 80 x 25 screen and for a
-// repaint of a wholly changed one, and the processor time a program idling in
-// its InKey loop for 10 seconds uses. Figures are reported as counters:
-// bytes_per_present, cpu_percent.
+// repaint of a wholly changed one, the processor time a program idling in
+// its InKey loop for 10 seconds uses, and how long an Esc takes to arrive as
+// the Esc key against one Esc delay waited on a quiet terminal in the same
+// run. Figures are reported as counters: bytes_per_present, cpu_percent,
+// esc_ms and ratio.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -23,6 +25,7 @@
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "console/screen.h"
+#include "counting_pty.h"
 
 namespace {
 
@@ -266,5 +269,45 @@ void BM_IdleInKeyLoop(benchmark::State& state) {
   if (percent >= 1.0) state.SkipWithError("idle InKey loop used 1% of a processor or more");
 }
 BENCHMARK(BM_IdleInKeyLoop)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An Esc typed on the terminal until Poll hands out the Esc key, against one
+// wait of the Esc delay on the same quiet terminal, in turns, 20 of each:
+// the target is one delay (ratio about 1), at most 25 ms.
+void BM_EscAnswer(benchmark::State& state) {
+  warble::bench::CountingPty pty;
+  std::vector<double> esc;
+  std::vector<double> delay;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      std::vector<warble::InputEvent> events;
+      const auto t0 = std::chrono::steady_clock::now();
+      pty.Type("\x1b");
+      while (events.empty()) pty.terminal->Poll(1000, events);
+      const auto t1 = std::chrono::steady_clock::now();
+      if (events.size() != 1 || events[0].key != "\x1b") {
+        state.SkipWithError("the Esc did not arrive as the Esc key");
+        return;
+      }
+      esc.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      events.clear();
+      const auto t2 = std::chrono::steady_clock::now();
+      pty.terminal->Poll(warble::CursesTerminal::kEscDelayMs, events);
+      const auto t3 = std::chrono::steady_clock::now();
+      delay.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+    }
+  }
+  std::sort(esc.begin(), esc.end());
+  std::sort(delay.begin(), delay.end());
+  const double a = esc[esc.size() / 2];
+  const double b = delay[delay.size() / 2];
+  state.counters["esc_ms"] = a;
+  state.counters["delay_ms"] = b;
+  state.counters["ratio"] = a / b;
+  std::fprintf(stderr,
+               "Esc to the Esc key (median of 20): %.2f ms; one Esc delay: %.2f ms; ratio %.2f\n",
+               a, b, a / b);
+  if (a > 25.0 * 1.2) state.SkipWithError("an Esc took longer than one Esc delay");
+}
+BENCHMARK(BM_EscAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,6 +46,7 @@ struct ConsoleState {
   bool alt_latched = false;  // the last key read came with Alt
   bool numlock = false;
   MouseDriver mouse;
+  int64_t wake_at = -1;  // time of day (ms) a caller asked a waiting read to end by
 };
 
 ConsoleState& State() {
@@ -65,6 +66,13 @@ RealClock& SystemClock() {
 
 // The BIOS keeps at most 15 keys in its type-ahead.
 constexpr size_t kStuffLimit = 15;
+// While a mouse button is held or an Alt key has just been read, a key read
+// waits this long at most: the callers time those states by the tick (the
+// repeat of a held scroll arrow, the release of Alt that chooses a menu item).
+constexpr int kTimedStateWaitMs = 10;
+// A wake time asked for is kept only when it lies this close ahead; one
+// further off is left over from before midnight or from a clock set back.
+constexpr int64_t kWakeReachMs = 2000;
 // Nominal busy-loop rounds per tick reported by CalibrateDelay.
 constexpr int32_t kNominalCalibration = 44 * 100;
 
@@ -100,6 +108,19 @@ void Take(const InputEvent& ev) {
       // the terminal is too small and the screen at its top-left otherwise.
       break;
   }
+}
+
+// How long a key read that finds nothing waits for the terminal: until the
+// next whole second of the clock, or the wake time asked for when it comes
+// within reach, or only briefly in a timed state. Never 0, so that a waiting
+// read always waits.
+int IdleWaitMs(bool after_alt) {
+  ConsoleState& s = State();
+  if (after_alt || s.mouse.buttons != 0) return kTimedStateWaitMs;
+  const int64_t now = ActiveClock().Now().ms_since_midnight;
+  const int64_t ahead = s.wake_at - now;
+  if (s.wake_at >= 0 && ahead > 0 && ahead <= kWakeReachMs) return static_cast<int>(ahead);
+  return static_cast<int>(1000 - now % 1000);
 }
 
 // Polls the terminal, waiting up to `timeout_ms`, and takes in what came.
@@ -164,6 +185,7 @@ void ResetConsole() {
   s.alt_latched = false;
   s.numlock = false;
   s.mouse = MouseDriver{};
+  s.wake_at = -1;
   ResetAdapterDetection();
   SetMonochromeRequested(false);
 }
@@ -204,9 +226,10 @@ int KeyNumber(std::string_view key) {
 std::string InKey() {
   ConsoleState& s = State();
   PresentScreen();
+  const bool after_alt = s.alt_latched;
   s.alt_latched = false;
   Pump(0);
-  if (s.typeahead.empty()) Pump(10);
+  if (s.typeahead.empty()) Pump(IdleWaitMs(after_alt));
   if (s.typeahead.empty()) return "";
   TypedKey k = std::move(s.typeahead.front());
   s.typeahead.pop_front();
@@ -220,6 +243,8 @@ int KeyPeek() {
   Pump(0);
   return s.typeahead.empty() ? 0 : KeyNumber(s.typeahead.front().key);
 }
+
+void WakeBy(int64_t ms_since_midnight) { State().wake_at = ms_since_midnight; }
 
 void StuffKeys(std::string_view keys) {
   ConsoleState& s = State();

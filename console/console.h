@@ -65,9 +65,17 @@ void SetCursorShape(int start, int end);
 // the scan code for character 0 and a scan code, 0 for an empty string.
 int KeyNumber(std::string_view key);
 // The non-waiting key read: the next key string of the type-ahead, or "" when
-// none waits. Before returning "" it waits up to 10 ms for the terminal, so
-// polling loops use no CPU.
+// none waits. Before returning "" it waits for the terminal (and the mouse),
+// so that a polling loop sleeps while nothing happens: until the next whole
+// second of the clock, or until the time asked for with WakeBy when that lies
+// at most 2 seconds ahead; but only 10 ms while a mouse button is held or
+// after a key that came with Alt, the states callers time by the tick.
 std::string InKey();
+// Asks that waiting key reads end by `ms_since_midnight` (a time of day on
+// the installed clock, kMsPerDay for midnight): for a caller with something
+// due then, such as the on-screen clock. It holds until that time has passed
+// or another call replaces it.
+void WakeBy(int64_t ms_since_midnight);
 // The key number of the next waiting key, which stays waiting; 0 when none.
 int KeyPeek();
 // Empties the type-ahead and puts the keys of `keys` in it: character 0 and the

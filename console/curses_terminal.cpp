@@ -856,9 +856,13 @@ bool CursesTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
       throw TerminalLost();
     }
   }
-  // An Esc, or part of a sequence, waits the Esc delay for the rest.
+  // Part of a sequence waits the Esc delay for the rest. A lone Esc has had
+  // its delay already when curses has nothing more: curses hands one out only
+  // after waiting that long for a following byte, and whatever did follow
+  // has been read with it.
   while (t.decoder.Pending()) {
-    if (t.WaitInput(kEscDelayMs) && t.ReadAvailable(out) > 0) continue;
+    const bool waited = t.decoder.HoldsLoneEsc() && !t.curses_buffered;
+    if (!waited && t.WaitInput(kEscDelayMs) && t.ReadAvailable(out) > 0) continue;
     t.decoder.Flush(out);
   }
   return out.size() > before;

@@ -23,6 +23,11 @@ int64_t DaysFromCivil(int y, int m, int d) {
 // A non-waiting poll during a pause lets this much virtual time pass, so a
 // loop that only peeks still gets to the end of the pause.
 constexpr int64_t kPeekStepMs = 1;
+// A waiting poll during a pause lets at most this much pass, however long it
+// was asked to wait: the program's loops then go round in a pause as often
+// as they would with input about to arrive, and a pause of a few ticks is
+// seen by the several polls that tests count on.
+constexpr int64_t kWaitStepMs = 10;
 // Non-waiting polls in a row that find the script used up before the run is
 // taken to be spinning.
 constexpr int kSpinLimit = 100000;
@@ -159,8 +164,9 @@ bool HeadlessTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
     }
     const int64_t now = NowMs();
     if (now < pause_deadline_)
-      clock_.Advance(
-          std::min<int64_t>(timeout_ms > 0 ? timeout_ms : kPeekStepMs, pause_deadline_ - now));
+      clock_.Advance(std::min<int64_t>(
+          timeout_ms > 0 ? std::min<int64_t>(timeout_ms, kWaitStepMs) : kPeekStepMs,
+          pause_deadline_ - now));
     if (NowMs() >= pause_deadline_) {
       script_.pop_front();
       pause_started_ = false;

@@ -94,7 +94,7 @@ class HeadlessTerminal : public Terminal {
   void Present(const Screen& screen) override;
   // One scripted event per call. A pause holds input back until the clock has
   // passed it; a waiting poll (timeout > 0) moves the clock on by up to its
-  // timeout meanwhile. A waiting poll with nothing left throws ScriptExhausted;
+  // timeout, 10 ms at most, meanwhile. A waiting poll with nothing left throws ScriptExhausted;
   // so does the 100000th non-waiting poll in a row that finds nothing left.
   bool Poll(int timeout_ms, std::vector<InputEvent>& out) override;
   void Suspend() override;

@@ -67,6 +67,8 @@ class KeyDecoder {
   void Flush(std::vector<InputEvent>& out);
   // Whether an unfinished sequence waits for more input.
   bool Pending() const { return state_ != State::Ground; }
+  // Whether what waits is an Esc alone, nothing of a sequence after it yet.
+  bool HoldsLoneEsc() const { return state_ == State::Esc; }
   // The mouse buttons (driver bits) held according to the reports so far.
   int ButtonsHeld() const { return buttons_; }
 

@@ -1,13 +1,20 @@
-// The command line, the usage text and where the screen library is found.
-#include <gtest/gtest.h>
+// The command line, the usage text, where the screen library is found, and
+// when the clock on the menu screen is next refreshed.
+#include "app/startup.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "app/startup.h"
+#include "app/app_state.h"
+#include "app/main_loop.h"
+#include "console/console.h"
+#include "console/headless_terminal.h"
+#include "console/video.h"
 
 namespace warble {
 namespace {
@@ -88,6 +95,62 @@ TEST(LibraryLookup, CurrentDirectoryThenProgramThenShare) {
   fs::current_path(old);
   fs::remove_all(data);
   fs::remove_all(prefix);
+}
+
+// A terminal that notes how long each waiting poll may wait.
+class WaitRecordingTerminal : public Terminal {
+ public:
+  bool Poll(int timeout_ms, std::vector<InputEvent>& out) override {
+    (void)out;
+    if (timeout_ms > 0) waits.push_back(timeout_ms);
+    return false;
+  }
+  std::vector<int> waits;
+};
+
+// The clock is printed when more than a second has passed in single
+// precision, which steps by up to 8 ms late in the day, or at midnight; the
+// key reads between two refreshes sleep until exactly the first millisecond
+// at which the next one prints.
+TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
+  VirtualClock clock;
+  WaitRecordingTerminal term;
+  SetClock(&clock);
+  SetTerminal(&term);
+  ResetConsole();
+  ResetAppState();
+  // Sets the clock to ms since midnight (kMsPerDay and on: the next day).
+  auto set = [&clock](int64_t ms) {
+    ms %= kMsPerDay;
+    clock.SetTimeOfDay(static_cast<int>(ms / 3'600'000), static_cast<int>(ms / 60'000 % 60),
+                       static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+  };
+  // Whether RefreshClock prints at `ms`, the last refresh having been at `last`.
+  auto prints_at = [&set](float last, int64_t ms) {
+    set(ms);
+    App().ClockTime = last;
+    PrintAt("        ", 23, 69, 78);
+    RefreshClock();
+    return CurrentScreen().At(23, 69).ch != ' ';
+  };
+  for (const int64_t at : {32'400'250LL, 86'390'123LL, 86'399'400LL}) {
+    set(at);
+    const auto last = static_cast<float>(SecondsSinceMidnight());
+    const int64_t due = NextClockRefreshMs(last);
+    EXPECT_FALSE(prints_at(last, due - 1)) << at;
+    EXPECT_TRUE(prints_at(last, due)) << at;
+    set(at);
+    App().ClockTime = last;
+    RefreshClock();
+    term.waits.clear();
+    EXPECT_EQ(InKey(), "");
+    EXPECT_EQ(term.waits, (std::vector<int>{static_cast<int>(due - at)})) << at;
+  }
+  // The last second of the day ends at midnight.
+  EXPECT_EQ(NextClockRefreshMs(86'399.4F), kMsPerDay);
+  SetTerminal(nullptr);
+  SetClock(nullptr);
+  ResetConsole();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/headless_terminal.h"
 #include "console/keys.h"
@@ -87,6 +90,95 @@ TEST_F(ConsoleTest, AltCountsAsHeldForThePollThatReadsAnAltKeyAndIsReleasedAtThe
   term.AltLetter('l');
   EXPECT_EQ(InKey(), ScanKey(38));
   EXPECT_EQ(AltKeyDown(), -1);
+}
+
+// A terminal that notes how long each waiting poll may wait, lets that time
+// pass on a virtual clock as a quiet terminal would, and hands out the
+// events queued on it one a poll.
+class WaitRecordingTerminal : public Terminal {
+ public:
+  explicit WaitRecordingTerminal(VirtualClock& clock) : clock_(clock) {}
+  bool Poll(int timeout_ms, std::vector<InputEvent>& out) override {
+    if (!events.empty()) {
+      out.push_back(events.front());
+      events.pop_front();
+      return true;
+    }
+    if (timeout_ms > 0) {
+      waits.push_back(timeout_ms);
+      clock_.Advance(timeout_ms);
+    }
+    return false;
+  }
+  bool HasMouse() const override { return true; }
+  // The waits since the last call.
+  std::vector<int> TakeWaits() { return std::exchange(waits, {}); }
+
+  std::deque<InputEvent> events;
+  std::vector<int> waits;
+
+ private:
+  VirtualClock& clock_;
+};
+
+class IdleWaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClock(&clock);
+    SetTerminal(&term);
+    ResetConsole();
+    clock.SetTimeOfDay(9, 0, 0, 250);
+  }
+  void TearDown() override {
+    SetTerminal(nullptr);
+    SetClock(nullptr);
+    ResetConsole();
+  }
+  int64_t Now() { return clock.Now().ms_since_midnight; }
+  VirtualClock clock;
+  WaitRecordingTerminal term{clock};
+};
+
+TEST_F(IdleWaitTest, AKeyReadSleepsUntilTheNextSecondOrTheTimeAskedFor) {
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(term.TakeWaits(), (std::vector<int>{750, 1000}));
+  WakeBy(Now() + 300);
+  EXPECT_EQ(InKey(), "");
+  // Once the time asked for has passed, the whole seconds again.
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(term.TakeWaits(), (std::vector<int>{300, 700}));
+  // A time asked for past the next second is waited for in one go.
+  WakeBy(Now() + 1020);
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(term.TakeWaits(), (std::vector<int>{1020}));
+}
+
+TEST_F(IdleWaitTest, AHeldButtonOrAnAltKeyKeepsTheWaitShort) {
+  int present = 0;
+  MouseInit(present);
+  InputEvent press;
+  press.kind = InputEvent::Kind::Mouse;
+  press.row = 5;
+  press.col = 5;
+  press.buttons = 1;
+  term.events.push_back(press);
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(InKey(), "");
+  InputEvent release = press;
+  release.action = InputEvent::MouseAction::Release;
+  release.buttons = 0;
+  term.events.push_back(release);
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(term.TakeWaits(), (std::vector<int>{10, 10, 730}));
+  InputEvent alt;
+  alt.key = ScanKey(33);
+  alt.alt = true;
+  term.events.push_back(alt);
+  EXPECT_EQ(InKey(), ScanKey(33));
+  EXPECT_EQ(InKey(), "");  // the poll at which Alt counts as released
+  EXPECT_EQ(InKey(), "");
+  EXPECT_EQ(term.TakeWaits(), (std::vector<int>{10, 990}));
 }
 
 TEST_F(ConsoleTest, NumLockIsAFlag) {
