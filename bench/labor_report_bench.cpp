@@ -1,16 +1,19 @@
 // The labor expense report over a LABEXP.DB of 1 000 000 records (256 MB),
-// against a plain sequential read of the same file (`cat` to /dev/null), as
-// a ratio. Twenty jobs are spread over the file and the report asks for one
-// of them over half its dates, so it prints about 25 000 detail lines to the
-// printer sink, here /dev/null. Both runs read a file that is in the page
-// cache (one warming read first), so the ratio is the report's own work per
-// byte against the cheapest possible scan. The file lives in a temporary
+// against a plain sequential read of the same file in this process (1 MiB
+// blocks, as cat reads), run in pairs: each report is timed next to one read,
+// their order alternating, and the figure is the median of the pairs' ratios.
+// Twenty jobs are spread over the file and the report asks for one of them
+// over half its dates, so it prints about 25 000 detail lines to the printer
+// sink, here /dev/null. Both read a file that is in the page cache (one
+// warming read first), so the ratio is the report's own work per byte
+// against the cheapest possible scan. The file lives in a temporary
 // directory under /tmp (or $WARBLE_BENCH_DIR).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/headless_terminal.h"
 #include "reports/listings.h"
@@ -86,41 +90,71 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// One cat of the file to /dev/null, timed.
-double CatSeconds() {
+// One sequential read of the whole file in 1 MiB blocks, timed.
+double ReadSeconds() {
+  static std::vector<char> buf(1 << 20);
   const auto t0 = std::chrono::steady_clock::now();
-  if (std::system("cat LABEXP.DB > /dev/null") != 0) std::abort();
+  const int fd = open("LABEXP.DB", O_RDONLY);
+  if (fd < 0) std::abort();
+  int64_t total = 0;
+  for (;;) {
+    const ssize_t n = read(fd, buf.data(), buf.size());
+    if (n < 0) std::abort();
+    if (n == 0) break;
+    total += n;
+  }
+  close(fd);
+  benchmark::DoNotOptimize(total);
+  if (total != int64_t{kRecords} * kLaborRecordLength) std::abort();
   return Seconds(std::chrono::steady_clock::now() - t0);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 // The report of one job over half its dates (state.range(0) = 1) or of a job
 // that is not on file (0: the scan alone, nothing printed but the frame),
-// against cat of the same file.
-void BM_LaborExpenseReportAgainstCat(benchmark::State& state) {
+// each paired with a plain read of the same file.
+void BM_LaborExpenseReportAgainstRead(benchmark::State& state) {
   static LaborFile file;
   HeadlessConsole console;
-  CatSeconds();  // into the page cache
+  ReadSeconds();  // into the page cache
   const char* job = state.range(0) != 0 ? "JOB07" : "NOJOB";
-  double report = 0;
-  double cat = 0;
+  std::vector<double> reports;
+  std::vector<double> reads;
+  std::vector<double> ratios;
   for (auto _ : state) {
+    const bool read_first = reports.size() % 2 == 1;
+    const double before = read_first ? ReadSeconds() : 0;
     const auto t0 = std::chrono::steady_clock::now();
     PrintLaborExpense("LABEXP", job, "01-01-1991", "12-31-1995");
     const double r = Seconds(std::chrono::steady_clock::now() - t0);
+    const double plain = read_first ? before : ReadSeconds();
     state.SetIterationTime(r);
-    report += r;
-    cat += CatSeconds();
+    reports.push_back(r);
+    reads.push_back(plain);
+    ratios.push_back(r / plain);
   }
-  state.counters["report_s"] = benchmark::Counter(report, benchmark::Counter::kAvgIterations);
-  state.counters["cat_s"] = benchmark::Counter(cat, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = cat > 0 ? report / cat : 0;
+  const double report_ms = Median(reports) * 1000;
+  const double read_ms = Median(reads) * 1000;
+  const double ratio = Median(ratios);
+  state.counters["report_ms"] = report_ms;
+  state.counters["read_ms"] = read_ms;
+  state.counters["ratio"] = ratio;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRecords * kLaborRecordLength);
+  std::fprintf(stderr,
+               "labor expense report (%s, median of %zu pairs): report %.1f ms, plain read %.1f "
+               "ms, ratio %.2f\n",
+               state.range(0) != 0 ? "one job printed" : "no job on file", reports.size(),
+               report_ms, read_ms, ratio);
 }
-BENCHMARK(BM_LaborExpenseReportAgainstCat)
+BENCHMARK(BM_LaborExpenseReportAgainstRead)
     ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Record files: a key lookup over an index of 100 000 entries (the wanted key
 // is the last one, so every entry is compared, as a duplicate check does), the
-// duplicate scan that reports every equal entry, and one save as a master
-// screen makes it: the record with its memo and its index entry, each flushed
-// to disk. The lookup and the scan are timed side by side with a plain read
-// of the same index file (preads of 64 KiB into one buffer, the least any
-// scan must do), each iteration one of each; they report both times and the
-// ratio (counter "ratio": scan time / read time). The files live in a
+// duplicate scan that reports every equal entry, and one save as the product
+// screen makes it (the shipped PRODUCT form: its record appended and its
+// index entry written, each flushed to disk). The lookup and the scan are
+// timed side by side with a plain read of the same index file (preads of
+// 64 KiB into one buffer, the least any scan must do), each iteration one of
+// each; they report both times and the ratio (counter "ratio": scan time /
+// read time). The save is paired with the same bytes written to two plain
+// files and flushed with fdatasync. The files live in a
 // temporary directory under /tmp (or $WARBLE_BENCH_DIR, to measure a
 // particular disk).
 #include <benchmark/benchmark.h>
@@ -13,12 +15,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "data/file_layouts.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
+#include "forms/screen_library.h"
 
 namespace {
 
@@ -36,7 +44,9 @@ class BenchDir {
   }
   ~BenchDir() {
     CloseAllFiles();
-    for (const char* f : {"BENCH.NDX", "PRODUCT.DB", "PRODUCT.NOT", "PRODUCT.NDX"}) unlink(f);
+    for (const char* f : {"BENCH.NDX", "PRODUCT.DB", "PRODUCT.NOT", "PRODUCT.NDX", "BARE.DB",
+                          "BARE.NDX", "Warb15.QSL", "Warb15.QFL"})
+      unlink(f);
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
 
@@ -138,35 +148,77 @@ void BM_DuplicateScanOf100000(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateScanOf100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One product saved with a memo and its index entry, appended, all flushed.
-void BM_SaveRecordMemoIndex(benchmark::State& state) {
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Writes all of bytes at offset and flushes the file to disk.
+void BareWrite(int fd, const std::string& bytes, off_t offset) {
+  if (pwrite(fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()) ||
+      fdatasync(fd) != 0)
+    std::abort();
+}
+
+// One product saved as the product screen saves it, against the same record
+// and index entry written to plain files with one fdatasync each, in turns.
+void BM_SaveProductAgainstBareWrites(benchmark::State& state) {
   BenchDir dir;
-  FieldDefs defs(4);
-  defs[0].FieldCount() = 3;
-  defs[0].RecordLength() = 146;
-  defs[1].FieldType = kUpperField;
-  defs[1].Start = 1;
-  defs[1].StoreLen = 8;
-  defs[2].FieldType = kTextField;
-  defs[2].Start = 9;
-  defs[2].StoreLen = 134;
-  defs[3].FieldType = kMemoField;
-  defs[3].Start = 143;
-  defs[3].StoreLen = 4;
-  FormValues values(4);
+  std::filesystem::copy_file(WARBLE_LIBRARY_QSL, "Warb15.QSL");
+  std::filesystem::copy_file(WARBLE_LIBRARY_QFL, "Warb15.QFL");
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "PRODUCT");
+  if (layout.RecordLength <= 0 || !layout.Key()) {
+    state.SkipWithError("the library has no PRODUCT form with a key");
+    return;
+  }
+  FieldDefs defs = layout.Defs;
+  FormValues values(defs.size());
   OpenFormFiles("PRODUCT", values, defs);
-  const int ndx = OpenIndexFile("PRODUCT.NDX", 12);
+  const int ndx = OpenKeyIndex(layout, defs[0].DataFileNo);
+  const int bare_db = open("BARE.DB", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  const int bare_ndx = open("BARE.NDX", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (bare_db < 0 || bare_ndx < 0) std::abort();
+  const RecordField key = layout.Key();
+  std::vector<double> saves;
+  std::vector<double> bares;
   int i = 0;
   for (auto _ : state) {
     ++i;
-    values[0][0] = KeyOf(i) + std::string(138, 'd');
-    values[3][0] = "A note of a few words about product " + KeyOf(i) + ".";
+    std::string record(static_cast<size_t>(layout.RecordLength), ' ');
+    record.replace(key.At, std::min(key.Size, size_t{7}), KeyOf(i));
+    values[0][0] = record;
     int32_t recNo = 0;
-    WriteRecord(recNo, values, defs);
-    WriteIndexEntry(ndx, recNo, recNo, KeyOf(i));
+    const auto t0 = std::chrono::steady_clock::now();
+    SaveKeyedRecord(recNo, values, defs, layout, ndx);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (recNo != i) state.SkipWithError("the save did not append");
+    std::string entry(4, '\0');
+    for (int k = 0; k < 4; ++k)
+      entry[static_cast<size_t>(k)] = static_cast<char>((i >> (8 * k)) & 0xFF);
+    entry += IndexKeyOf(layout, record);
+    const auto t2 = std::chrono::steady_clock::now();
+    BareWrite(bare_db, record, static_cast<off_t>(i - 1) * layout.RecordLength);
+    BareWrite(bare_ndx, entry, static_cast<off_t>(i - 1) * layout.EntryLength());
+    const auto t3 = std::chrono::steady_clock::now();
+    saves.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    bares.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.SetItemsProcessed(state.iterations());
+  close(bare_db);
+  close(bare_ndx);
+  const double save_us = Median(saves);
+  const double bare_us = Median(bares);
+  state.counters["save_us"] = save_us;
+  state.counters["bare_us"] = bare_us;
+  state.counters["ratio"] = save_us / bare_us;
+  std::fprintf(stderr,
+               "product save (median of %zu): %.1f us; bare writes with fdatasync: %.1f us; "
+               "ratio %.2f\n",
+               saves.size(), save_us, bare_us, save_us / bare_us);
 }
-BENCHMARK(BM_SaveRecordMemoIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveProductAgainstBareWrites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
 
 }  // namespace
