@@ -2,19 +2,17 @@
 #include "app/job_billing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <map>
 
 #include "app/app_state.h"
 #include "app/document_screens.h"
-#include "data/record_files.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
-#include "forms/byte_order.h"
+#include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
@@ -25,76 +23,65 @@ namespace {
 
 constexpr int kInvoiceLines = 8;
 
-// Where an entry file keeps what billing reads.
-struct EntryLayout {
-  const char* File;
-  int RecordLength;
-  size_t CodeAt;         // employee number or material code (8)
-  size_t NameAt;         // employee name or material description (32)
-  size_t QuantityAt;     // hours or quantity used (single)
-  size_t TotalAt;        // total job cost (double)
-  size_t InvoicedAt;     // Y once billed
+// The fields of an entry file that billing reads, found by name in its form
+// (data/file_layouts.h).
+struct EntryFields {
+  RecordField Billable;  // Y when the entry is to be billed
+  RecordField Account;   // the job's customer account
+  RecordField Date;      // the entry date
+  RecordField Code;      // employee number or material code
+  RecordField Name;      // employee name or material description
+  RecordField Quantity;  // hours or quantity used
+  RecordField Total;     // total job cost
+  RecordField Invoiced;  // Y once billed
 };
 
-constexpr EntryLayout kLabor{"LABEXP.DB", 256, 179, 187, 227, 247, 255};
-constexpr EntryLayout kMaterial{"MATEXP.DB", 190, 129, 137, 177, 181, 189};
-
-const EntryLayout& LayoutOf(JobCostFile file) {
-  return file == JobCostFile::Labor ? kLabor : kMaterial;
+EntryFields FieldsOf(JobCostFile file, const FileLayout& layout) {
+  const bool labor = file == JobCostFile::Labor;
+  return EntryFields{layout.Field("BILL"),
+                     layout.Field("ACCT"),
+                     layout.Field("ENTRYDT"),
+                     layout.Field(labor ? "EMPNO" : "MATL"),
+                     layout.Field(labor ? "EMPNAME" : "MATDESC"),
+                     layout.Field(labor ? "HOURS" : "QTY"),
+                     layout.Field("TOTAL"),
+                     layout.Field("INVOICED")};
 }
 
-// Bytes at..at+len-1 (fewer where the record is short).
-std::string_view Field(std::string_view record, size_t at, size_t len) {
-  return at < record.size() ? record.substr(at, len) : std::string_view();
-}
+// The form of an entry file.
+const char* FormOf(JobCostFile file) { return file == JobCostFile::Labor ? "LABEXP" : "MATEXP"; }
 
-// A stored single or double that is empty or no number counts as 0.
-double SingleAt(std::string_view record, size_t at) {
-  if (at + 4 > record.size()) return 0.0;
-  const uint32_t bits = le::U32(record, at);
-  const double v = static_cast<double>(std::bit_cast<float>(bits));
-  return bits == kNullSingleBits || !std::isfinite(v) || std::fabs(v) > 1e12 ? 0.0 : v;
-}
-double DoubleAt(std::string_view record, size_t at) {
-  if (at + 8 > record.size()) return 0.0;
-  const double v = le::Double(record, at);
-  return !std::isfinite(v) || v <= std::bit_cast<double>(kNullDoubleBits) || std::fabs(v) > 1e15
-             ? 0.0
-             : v;
+// A stored number that is empty, no number or beyond any real entry counts 0.
+double AmountOr0(std::string_view record, const RecordField& field, double limit) {
+  const double v = FieldNumber(record, field).value_or(0.0);
+  return std::fabs(v) > limit ? 0.0 : v;
 }
 
 // Whether an entry belongs to the account and waits to be billed.
-bool Billable(std::string_view record, const EntryLayout& layout, std::string_view account) {
-  if (record.empty() || record[0] != 'Y') return false;
-  if (layout.InvoicedAt < record.size() && record[layout.InvoicedAt] == 'Y') return false;
-  return TrimRight(Field(record, 1, 8)) == account;
-}
-
-// An entry's date: month and day, "" for none.
-std::string MonthDay(std::string_view record) {
-  if (record.size() < 11) return {};
-  const int16_t days = le::S16(record, 9);
-  if (days == kNullDate) return {};
-  return DaysToDate(days).substr(0, 5);
+bool Billable(std::string_view record, const EntryFields& f, std::string_view account) {
+  if (FieldBytes(record, f.Billable) != "Y") return false;
+  if (FieldBytes(record, f.Invoiced) == "Y") return false;
+  return TrimRight(FieldBytes(record, f.Account)) == account;
 }
 
 // Collects the groups of one entry file.
-void Group(JobCostFile file, std::string_view account, const std::vector<std::string>& records,
-           const std::vector<BilledEntry>& skip, std::vector<BillingGroup>& groups) {
-  const EntryLayout& layout = LayoutOf(file);
+void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
+           const std::vector<std::string>& records, const std::vector<BilledEntry>& skip,
+           std::vector<BillingGroup>& groups) {
+  const EntryFields f = FieldsOf(file, layout);
   std::map<std::string, size_t> byCode;
   // Per labor group: the earliest and latest entry dates.
   std::map<size_t, std::pair<int, int>> spans;
   for (size_t i = 0; i < records.size(); ++i) {
     const std::string& record = records[i];
     const BilledEntry entry{file, static_cast<int32_t>(i + 1)};
-    if (!Billable(record, layout, account)) continue;
+    if (!Billable(record, f, account)) continue;
     if (std::find(skip.begin(), skip.end(), entry) != skip.end()) continue;
-    const std::string code(TrimBoth(Field(record, layout.CodeAt, 8)));
+    const std::string code(TrimBoth(FieldBytes(record, f.Code)));
     auto [it, fresh] = byCode.emplace(code, groups.size());
     if (fresh) {
       BillingGroup g;
-      const std::string name(TrimBoth(Field(record, layout.NameAt, 32)));
+      const std::string name(TrimBoth(FieldBytes(record, f.Name)));
       if (file == JobCostFile::Labor) {
         g.Description = "Labor: " + (name.empty() ? code : name);
       } else {
@@ -104,11 +91,11 @@ void Group(JobCostFile file, std::string_view account, const std::vector<std::st
       groups.push_back(std::move(g));
     }
     BillingGroup& g = groups[it->second];
-    g.Quantity += SingleAt(record, layout.QuantityAt);
-    g.Amount += DoubleAt(record, layout.TotalAt);
+    g.Quantity += AmountOr0(record, f.Quantity, 1e12);
+    g.Amount += AmountOr0(record, f.Total, 1e15);
     g.Entries.push_back(entry);
-    if (file == JobCostFile::Labor && record.size() >= 11) {
-      const int16_t days = le::S16(record, 9);
+    if (file == JobCostFile::Labor) {
+      const int days = FieldDay(record, f.Date);
       if (days != kNullDate) {
         auto [span, first] = spans.emplace(it->second, std::make_pair(days, days));
         if (!first) {
@@ -127,9 +114,9 @@ void Group(JobCostFile file, std::string_view account, const std::vector<std::st
 }
 
 // Every record of an entry file, in order.
-std::vector<std::string> ReadEntries(const EntryLayout& layout) {
+std::vector<std::string> ReadEntries(const FileLayout& layout) {
   std::vector<std::string> records;
-  const int fileNo = OpenRecordFile(layout.File, layout.RecordLength);
+  const int fileNo = OpenRecordFile(layout.DataFile, layout.RecordLength);
   ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
     records.emplace_back(record);
     return true;
@@ -183,17 +170,18 @@ void FillLine(int k, const BillingGroup& g) {
 
 }  // namespace
 
-std::vector<BillingGroup> BillableGroups(std::string_view account,
+std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLayout& labor,
                                          const std::vector<std::string>& laborRecords,
+                                         const FileLayout& material,
                                          const std::vector<std::string>& materialRecords,
                                          const std::vector<BilledEntry>& skip) {
   std::vector<BillingGroup> groups;
   const std::string_view wanted = TrimRight(account);
   if (wanted.empty()) return groups;
-  Group(JobCostFile::Labor, wanted, laborRecords, skip, groups);
-  std::vector<BillingGroup> material;
-  Group(JobCostFile::Material, wanted, materialRecords, skip, material);
-  for (BillingGroup& g : material) groups.push_back(std::move(g));
+  Group(JobCostFile::Labor, labor, wanted, laborRecords, skip, groups);
+  std::vector<BillingGroup> materialGroups;
+  Group(JobCostFile::Material, material, wanted, materialRecords, skip, materialGroups);
+  for (BillingGroup& g : materialGroups) groups.push_back(std::move(g));
   return groups;
 }
 
@@ -218,8 +206,10 @@ void JobBilling::BillJobCosts() {
   for (const Line& line : lines_) {
     pending.insert(pending.end(), line.Entries.begin(), line.Entries.end());
   }
+  const FileLayout labor = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Labor));
+  const FileLayout material = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Material));
   const std::vector<BillingGroup> groups =
-      BillableGroups(account, ReadEntries(kLabor), ReadEntries(kMaterial), pending);
+      BillableGroups(account, labor, ReadEntries(labor), material, ReadEntries(material), pending);
   if (groups.empty()) {
     ShowMessageForm("BILLNONE");
     return;
@@ -245,7 +235,8 @@ void JobBilling::BillJobCosts() {
 void JobBilling::MarkBilled() {
   DropChangedLines();
   for (const JobCostFile file : {JobCostFile::Labor, JobCostFile::Material}) {
-    const EntryLayout& layout = LayoutOf(file);
+    const FileLayout layout = LoadFileLayout(App().LibraryName, FormOf(file));
+    const RecordField invoiced = FieldsOf(file, layout).Invoiced;
     std::vector<int32_t> recNos;
     for (const Line& line : lines_) {
       for (const BilledEntry& e : line.Entries) {
@@ -253,11 +244,13 @@ void JobBilling::MarkBilled() {
       }
     }
     if (recNos.empty()) continue;
-    const int fileNo = OpenRecordFile(layout.File, layout.RecordLength);
+    const int fileNo = OpenRecordFile(layout.DataFile, layout.RecordLength);
     std::string record;
     for (const int32_t recNo : recNos) {
-      if (!ReadFileRecord(fileNo, recNo, record)) continue;
-      record[layout.InvoicedAt] = 'Y';
+      if (!ReadFileRecord(fileNo, recNo, record) || !invoiced || invoiced.At >= record.size()) {
+        continue;
+      }
+      record[invoiced.At] = 'Y';
       WriteFileRecord(fileNo, recNo, record);
     }
     CloseRecordFile(fileNo);

@@ -4,24 +4,21 @@
 // material code, each line's amount the entries' total job cost), and saving
 // the invoice marks exactly the entries its lines still bill as invoiced.
 // An invoice left without saving marks nothing, and no entry is billed
-// twice. Relies on the record files, the running form's fields
-// (app/transaction_lookups.h), the date primitives and the message forms.
+// twice. Relies on the record files, the table of files, the running
+// form's fields (app/transaction_lookups.h), the date primitives and the
+// message forms.
 //
-// Entry bytes read and written (0-based):
-//   LABEXP.DB (256)  0 1 billable Y/N, 1 8 account, 9 2 date (day number),
-//                    179 8 employee number, 187 32 employee name,
-//                    227 4 hours (single), 247 8 total job cost (double),
-//                    255 1 invoiced Y/N
-//   MATEXP.DB (190)  0 1 billable Y/N, 1 8 account, 9 2 date,
-//                    129 8 material code, 137 32 description,
-//                    177 4 quantity used (single), 181 8 total job cost,
-//                    189 1 invoiced Y/N
+// Entry fields read, by name (data/file_layouts.h): BILL (Y billable), ACCT,
+// ENTRYDT, EMPNO and EMPNAME (labor) or MATL and MATDESC (material), HOURS or
+// QTY, TOTAL (total job cost); INVOICED is read and set to Y.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/file_layouts.h"
 
 namespace warble {
 
@@ -47,9 +44,11 @@ struct BillingGroup {
 // The billing groups of the account's entries that are billable and not
 // invoiced, leaving out those in `skip`: labor first, one group per
 // employee in the order first met, then material, one group per material
-// code. laborRecords and materialRecords are the files' records in order.
-std::vector<BillingGroup> BillableGroups(std::string_view account,
+// code. laborRecords and materialRecords are the files' records in order,
+// read through the layouts labor and material.
+std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLayout& labor,
                                          const std::vector<std::string>& laborRecords,
+                                         const FileLayout& material,
                                          const std::vector<std::string>& materialRecords,
                                          const std::vector<BilledEntry>& skip);
 
