@@ -100,7 +100,7 @@ const std::vector<std::string>& LoadedForms() {
         if (!form.empty() && seen.insert(form).second) list.push_back(form);
       }
     }
-    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE"}) list.emplace_back(form);
+    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE"}) list.emplace_back(form);
     return list;
   }();
   return forms;

@@ -5,9 +5,9 @@ namespace warble {
 
 namespace {
 
-// Rows 0..7 of menus 1..5, read row by row into MenuText. Within a menu the
+// Rows 0..8 of menus 1..5, read row by row into MenuText. Within a menu the
 // items are dotted out to one width so the drop-down box has an even edge.
-constexpr const char* kMenuRowsText[8][5] = {
+constexpr const char* kMenuRowsText[9][5] = {
     {"File Maintenance", "Edit Menu", "Transactions", "Next Numbers", "Reports"},
     {"Company Id..........", "Products................", "Inventory Products",
      "Invoice Number......", "Customer Listing"},
@@ -21,6 +21,7 @@ constexpr const char* kMenuRowsText[8][5] = {
      "Product Listing."},
     {"", "Vendors.................", "Purchase Orders...", "", "Markup Rates...."},
     {"", "Service Codes...........", "Invoices..........", "", "Workmans Comp..."},
+    {"", "", "", "", "Statements......"},
 };
 
 struct HelpEntry {
@@ -70,6 +71,7 @@ constexpr HelpEntry kHelpEntries[] = {
     {5, 5, "Run Report on Product Listing"},
     {5, 6, "Run Report on Markup Rates listing"},
     {5, 7, "Run Report on Workmans Comp Listing"},
+    {5, 8, "Print a customer's statement: open invoices, what was paid, their aging and the balance due"},
 };
 
 }  // namespace
@@ -77,7 +79,7 @@ constexpr HelpEntry kHelpEntries[] = {
 MenuTable BuildMenuText() {
   MenuTable text(kMenuRows, std::vector<std::string>(kMenuCount));
   text[0][0] = kMenuZeroTitle;
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < 9; ++r) {
     for (int m = 1; m < kMenuCount; ++m) text[r][m] = kMenuRowsText[r][m - 1];
   }
   return text;

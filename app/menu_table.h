@@ -1,5 +1,5 @@
 // The contents of the main menu: the titles and items the pull-down menu
-// shows (MenuText, rows 0..8 by menus 0..5, row 0 the titles), the all-zero
+// shows (MenuText, rows 0..9 by menus 0..5, row 0 the titles), the all-zero
 // ItemInactive flags of the same shape, and the one-line help of each item
 // (HelpText, same shape) that F1 shows. The texts are fixed data of the
 // program, byte for byte as the operator sees them. Relies on the MenuTable
@@ -17,14 +17,14 @@ namespace warble {
 using HelpTable = std::vector<std::vector<std::string>>;
 
 // Rows 0..kMenuRows - 1 and menus 0..kMenuCount - 1 of the tables.
-inline constexpr int kMenuRows = 9;
+inline constexpr int kMenuRows = 10;
 inline constexpr int kMenuCount = 6;
 
 // The title of menu 0: the single character 240.
 inline constexpr char kMenuZeroTitle[] = "\xF0";
 
 // Builds MenuText: menu 0's title, then the fixed table read row by row
-// (rows 0..7, menus 1..5); row 8 and the rows after a menu's last item empty.
+// (rows 0..8, menus 1..5); row 9 and the rows after a menu's last item empty.
 MenuTable BuildMenuText();
 
 // Builds ItemInactive: every flag 0 (every item is active).

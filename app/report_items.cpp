@@ -5,6 +5,8 @@
 #include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
+#include "console/console.h"
+#include "console/dates.h"
 #include "console/text.h"
 #include "data/record_files.h"
 #include "forms/field_format.h"
@@ -81,6 +83,13 @@ void RegisterReportItems() {
   RegisterMenuRoutine(5, 5, [] { RunListingItem("PRODUCT", PrintProductListing); });
   RegisterMenuRoutine(5, 6, [] { RunListingItem("MARKUP", PrintMarkupListing); });
   RegisterMenuRoutine(5, 7, [] { RunListingItem("WORKMAN", PrintWorkmanCompListing); });
+  RegisterMenuRoutine(5, 8, [] {
+    RunExpenseItem("INVOI", "STATEMRE",
+                   [](const std::string&, const std::string& account, const std::string&,
+                      const std::string&) {
+                     PrintCustomerStatements(account, DateToDays(CurrentDateText()));
+                   });
+  });
 }
 
 }  // namespace warble

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/text.h"
+#include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/field_model.h"
@@ -111,6 +113,20 @@ void ShowReportScreens() {
   PresentScreen();
 }
 
+// Steps 4-7: the title, an empty line, the time line, and the headings
+// between two separator lines.
+void PrintHeading(PrintJob& job, const ReportShape& shape) {
+  PrintWriter& out = job.Out();
+  out.TextAt(shape.titleColumn, shape.title);
+  out.EndLine();
+  out.EndLine();
+  job.TimeLine(shape.dateColumn);
+  out.ControlLine(SeparatorLine());
+  for (const Heading& h : shape.headings) out.TextAt(h.column, h.text);
+  out.EndLine();
+  out.ControlLine(SeparatorLine());
+}
+
 // The common frame: screens, data file, heading, a detail line per record
 // (the visitor prints it, or not), the closing lines, form feed and closing
 // escape. The data file is closed when it returns or raises.
@@ -121,14 +137,7 @@ void RunReport(const FileLayout& layout, const ReportShape& shape,
   ReportFile file(layout);
   PrintJob job;
   PrintWriter& out = job.Out();
-  out.TextAt(shape.titleColumn, shape.title);
-  out.EndLine();
-  out.EndLine();
-  job.TimeLine(shape.dateColumn);
-  out.ControlLine(SeparatorLine());
-  for (const Heading& h : shape.headings) out.TextAt(h.column, h.text);
-  out.EndLine();
-  out.ControlLine(SeparatorLine());
+  PrintHeading(job, shape);
   file.Scan([&](std::string_view record) {
     detail(record, out);
     job.Flush();
@@ -418,6 +427,105 @@ void PrintWorkmanCompListing(const std::string& ReportName) {
         out.EndLine();
       },
       BlankAndSeparator);
+}
+
+namespace {
+
+// The names of the customers, by right-trimmed account.
+std::map<std::string, std::string> CustomerNames() {
+  const FileLayout layout = ReportLayout("WBCUST", "WBCUST");
+  const RecordField account = layout.Field("ACCT");
+  const RecordField name = layout.Field("NAME");
+  std::map<std::string, std::string> names;
+  ReportFile file(layout);
+  file.Scan([&](std::string_view r) {
+    const std::string key(TrimRight(FieldBytes(r, account)));
+    if (!key.empty() && names.count(key) == 0) {
+      names[key] = std::string(TrimBoth(FieldBytes(r, name)));
+    }
+  });
+  return names;
+}
+
+// The aging buckets as a statement line names them.
+constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "61-90 Days",
+                                                    "Over 90 Days"};
+
+}  // namespace
+
+void PrintCustomerStatements(const std::string& account, int today) {
+  const ReceivableLayouts layouts = LoadReceivableLayouts(ReportScreenLibrary());
+  const std::vector<CustomerStatement> statements =
+      StatementsOf(ReadInvoiceBalances(layouts), TrimBoth(account), today);
+  const std::map<std::string, std::string> names = CustomerNames();
+  const ReportShape shape{"C U S T O M E R   S T A T E M E N T",
+                          23,
+                          67,
+                          {{3, "Invoice No"},
+                           {15, "Date"},
+                           {26, "Days"},
+                           {37, "Total"},
+                           {50, "Paid"},
+                           {59, "Balance"},
+                           {68, "Age"}}};
+  ShowReportScreens();
+  PrintJob job;
+  PrintWriter& out = job.Out();
+  PrintHeading(job, shape);
+  int64_t allDue = 0;
+  bool any = false;
+  for (const CustomerStatement& st : statements) {
+    out.TextAt(3, "Account " + st.Account);
+    const auto name = names.find(st.Account);
+    if (name != names.end()) out.TextAt(24, name->second);
+    out.EndLine();
+    if (st.Lines.empty()) {
+      out.TextAt(3, "No open invoices.");
+      out.EndLine();
+    }
+    for (const StatementLine& line : st.Lines) {
+      any = true;
+      out.TextAt(3, line.Invoice.Number);
+      out.Stop(15);
+      PrintDate(out, line.Invoice.Day);
+      out.Stop(25);
+      out.Number(line.DaysOld, "#####");
+      out.Stop(31);
+      out.Number(line.Invoice.Total(), "$$######.##");
+      out.Stop(43);
+      out.Number(line.Invoice.Paid(), "$$######.##");
+      out.Stop(55);
+      out.Number(line.Invoice.Balance(), "$$######.##");
+      out.TextAt(68, kBucketNames[line.Bucket]);
+      out.EndLine();
+      job.Flush();
+    }
+    out.EndLine();
+    for (int b = 0; b < kAgingBuckets; ++b) out.TextAt(3 + 19 * b, kBucketNames[b]);
+    out.EndLine();
+    for (int b = 0; b < kAgingBuckets; ++b) {
+      out.Stop(3 + 19 * b);
+      out.Number(static_cast<double>(st.BucketCents[static_cast<size_t>(b)]) / 100.0,
+                 "$$######.##");
+    }
+    out.EndLine();
+    out.TextAt(41, "Balance Due ----->  ");
+    out.Number(st.Due(), "$$#######.##");
+    out.EndLine();
+    out.ControlLine(SeparatorLine());
+    allDue += st.DueCents;
+  }
+  if (statements.empty()) {
+    out.TextAt(3, "No customer owes anything: every invoice is paid.");
+    out.EndLine();
+    out.ControlLine(SeparatorLine());
+  } else if (statements.size() > 1 && any) {
+    out.TextAt(33, "Total Due From Customers ----->  ");
+    out.Number(static_cast<double>(allDue) / 100.0, "$$#######.##");
+    out.EndLine();
+    out.ControlLine(SeparatorLine());
+  }
+  job.Finish();
 }
 
 }  // namespace warble

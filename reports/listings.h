@@ -1,6 +1,6 @@
 // The seven listing reports of the Reports menu: customers, employees, labor
 // expense per job, material expense per job, products, markup rates and
-// workman's compensation rates. Each shows the background screens "OPENING"
+// workman's compensation rates; and the customer statement with its aging. Each shows the background screens "OPENING"
 // and "GENREP", reads its data file NAME.DB from the first record to the last
 // in stored order (block scans of data/record_files.h), and prints one line
 // per record under a fixed heading, with totals where the report has them.
@@ -57,6 +57,14 @@ void PrintProductListing(const std::string& ReportName);
 void PrintMarkupListing(const std::string& ReportName);
 // Workman's compensation rates listing of ReportName.DB ("WORKMAN").
 void PrintWorkmanCompListing(const std::string& ReportName);
+
+// Customer statements on day `today`: for the account (or, when it is
+// empty, every customer with an open balance, by account) each open invoice
+// with its date, age in days, total, paid and balance and its aging
+// bucket, the balances per bucket (current, 31-60, 61-90, over 90 days)
+// and the balance due; the figures are those of data/balances.h, read from
+// INVOI.DB and CUSTREC.DB, with the name from WBCUST.DB.
+void PrintCustomerStatements(const std::string& account, int today);
 
 // Whether an expense record dated day lies in the range of the two day
 // numbers (DateToDays of the parameter texts); a bound that is no day number

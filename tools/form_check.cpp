@@ -17,7 +17,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE", "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",
       "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
       "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",    "BILLACCT", "BILLNONE",
-      "BILLLEFT", "OVERBAL",  "OVERRCVD",
+      "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
   };
   return names;
 }

@@ -11,14 +11,15 @@ namespace {
 
 TEST(MenuTable, ShapeAndTitles) {
   const MenuTable text = BuildMenuText();
-  ASSERT_EQ(text.size(), 9U);
+  ASSERT_EQ(text.size(), 10U);
   for (const auto& row : text) ASSERT_EQ(row.size(), 6U);
   EXPECT_EQ(text[0][0], "\xF0");
   EXPECT_EQ(text[0][1], "File Maintenance");
   EXPECT_EQ(text[0][5], "Reports");
-  for (int m = 0; m < 6; ++m) EXPECT_EQ(text[8][m], "") << m;
+  // The last row ends every menu.
+  for (int m = 0; m < 6; ++m) EXPECT_EQ(text[9][m], "") << m;
   // Menu 0 has no items.
-  for (int r = 1; r < 9; ++r) EXPECT_EQ(text[r][0], "");
+  for (int r = 1; r < 10; ++r) EXPECT_EQ(text[r][0], "");
   const MenuFlags flags = BuildItemInactive();
   for (const auto& row : flags) {
     for (int f : row) EXPECT_EQ(f, 0);
@@ -33,8 +34,8 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
     int items;
   };
   for (const Case& c : {Case{1, 20, 5}, Case{2, 24, 7}, Case{3, 18, 7}, Case{4, 20, 4},
-                        Case{5, 16, 7}}) {
-    for (int r = 1; r <= 7; ++r) {
+                        Case{5, 16, 8}}) {
+    for (int r = 1; r <= 8; ++r) {
       if (r <= c.items) {
         EXPECT_EQ(text[r][c.menu].size(), c.width) << c.menu << "," << r << " " << text[r][c.menu];
       } else {
@@ -47,6 +48,7 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
   EXPECT_EQ(text[1][3], "Inventory Products");
   EXPECT_EQ(text[3][4], "Customer Receipts No");
   EXPECT_EQ(text[5][5], "Product Listing.");
+  EXPECT_EQ(text[8][5], "Statements......");
 }
 
 TEST(MenuTable, HelpTexts) {

@@ -1,0 +1,112 @@
+// The customer statement of the Reports menu: each open invoice with its
+// age, total, paid and balance, the balances aged into current, 31-60, 61-90
+// and over 90 days, and the balance due, printed through the printer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/dates.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+// A receipt (592 bytes) applying `amount` to invoice `number` in slot 1.
+std::string ReceiptRecord(const std::string& number, double amount) {
+  std::string r = Blank(592);
+  Put(r, 160, number);
+  Put(r, 188, DoubleBytes(amount));
+  return r;
+}
+
+class StatementScenario : public ::testing::Test {
+ protected:
+  StatementScenario() : printer_("WARBLE_PRINTER", (s_.Dir() + "/PRINTED.OUT").c_str()) {
+    s_.Clock().SetDate(2026, 12, 24);
+    MasterBuilder customers;
+    customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                  "041011234", "2075550100", "JOB-7A"}),
+                  "C100", 8);
+    customers.Add(CustomerRecord({"C200", "Birch Hill Farm", "3 Orchard Lane", "Augusta", "ME",
+                                  "043300000", "2075550199", "FARM"}),
+                  "C200", 8);
+    customers.Write(s_, "WBCUST");
+    const int today = DateToDays("12-24-2026");
+    std::string invoices;
+    invoices += InvoiceRecord("1001", static_cast<int16_t>(today - 100), "C100", 400.00);
+    invoices += InvoiceRecord("1002", static_cast<int16_t>(today - 70), "C100", 300.00);
+    invoices += InvoiceRecord("1003", static_cast<int16_t>(today - 40), "C100", 200.00);
+    invoices += InvoiceRecord("1004", static_cast<int16_t>(today - 10), "C100", 100.00);
+    invoices += InvoiceRecord("1005", static_cast<int16_t>(today - 5), "C200", 75.50);
+    invoices += InvoiceRecord("1006", static_cast<int16_t>(today - 50), "C100", 60.00);
+    s_.WriteDataFile("INVOI.DB", invoices);
+    // 1002 is partly paid, 1006 paid off.
+    s_.WriteDataFile("CUSTREC.DB", ReceiptRecord("1002", 50.25) + ReceiptRecord("1006", 60.00));
+  }
+  std::string Printed() const { return s_.ReadDataFile("PRINTED.OUT"); }
+  // The keys of the statement item with account typed, up to F10.
+  void Statement(const std::string& account) {
+    ChooseItem(s_, 5, 8);
+    s_.Term().Key("Y");
+    s_.Term().Type(account);
+    s_.Term().Key(F(10));
+  }
+
+  Scenario s_;
+  ScopedEnv printer_;
+};
+
+TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
+  ASSERT_TRUE(s_.HasLibrary());
+  Statement("C100");
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = Printed();
+  ASSERT_FALSE(printed.empty());
+  const std::string expected =
+      "                      C U S T O M E R   S T A T E M E N T\r\n";
+  EXPECT_NE(printed.find(expected), std::string::npos);
+  const char* lines[] = {
+      "  Account C100         Harbor Lofts\r\n",
+      "  1001        09-15-2026  100     $400.00       $0.00     $400.00  Over 90 Days\r\n",
+      "  1002        10-15-2026   70     $300.00      $50.25     $249.75  61-90 Days\r\n",
+      "  1003        11-14-2026   40     $200.00       $0.00     $200.00  31-60 Days\r\n",
+      "  1004        12-14-2026   10     $100.00       $0.00     $100.00  Current\r\n",
+      "  Current            31-60 Days         61-90 Days         Over 90 Days\r\n",
+      "      $100.00            $200.00            $249.75            $400.00\r\n",
+      "                                        Balance Due ----->       $949.75\r\n",
+  };
+  size_t at = 0;
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const size_t found = printed.find(line, at);
+    ASSERT_NE(found, std::string::npos) << printed;
+    at = found;
+  }
+  // The paid invoice and the other customer's are not on it.
+  EXPECT_EQ(printed.find("1006"), std::string::npos);
+  EXPECT_EQ(printed.find("1005"), std::string::npos);
+  EXPECT_EQ(printed.substr(printed.size() - 6), "\x0c\r\n\x1b\r\n");
+}
+
+TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
+  ASSERT_TRUE(s_.HasLibrary());
+  Statement("");
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = Printed();
+  const size_t first = printed.find("  Account C100 ");
+  const size_t second = printed.find("  Account C200         Birch Hill Farm\r\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_NE(printed.find("  1005        12-19-2026    5      $75.50       $0.00      $75.50  Current\r\n"),
+            std::string::npos);
+  EXPECT_NE(
+      printed.find("                                Total Due From Customers ----->      $1025.25\r\n"),
+      std::string::npos)
+      << printed;
+}
+
+}  // namespace
+}  // namespace warble::scenario
