@@ -144,11 +144,11 @@ void JobCostScreen(const std::string& form) {
       default: break;
     }
   };
-  // Carried by F8: the job (account, customer block), the date, the phase,
-  // the markup code and rate and, for labor, the workman's comp code,
-  // description and rate. The next entry starts on the employee or the
-  // material code.
-  std::vector<int> kept;
+  // Carried by F8: whether the work is billable, the job (account, customer
+  // block), the date, the phase, the markup code and rate and, for labor,
+  // the workman's comp code, description and rate. The next entry starts on
+  // the employee or the material code.
+  std::vector<int> kept = {1};  // billable or not, as the entry before
   for (int f = 2; f <= 10; ++f) kept.push_back(f);
   if (labor) {
     for (int f = 11; f <= 16; ++f) kept.push_back(f);

@@ -275,7 +275,7 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   OpenTransaction(s, kLabor);
-  s.Term().Key(kEnter);
+  s.Term().Type("Y");  // billable; a full field moves on by itself
   s.Term().Type("C100");
   s.Term().Key(kEnter);
   s.Term().Type("120126");  // a full date moves on by itself
@@ -303,9 +303,10 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   ASSERT_EQ(file.size(), 2U * 256U);
   const std::string first = file.substr(0, 256);
   const std::string second = file.substr(256, 256);
-  // Account, date, customer block, phase, markup and comp codes with their
-  // rates: bytes 1-178 are the same in both entries.
-  EXPECT_EQ(second.substr(1, 178), first.substr(1, 178));
+  // Billable, account, date, customer block, phase, markup and comp codes
+  // with their rates: bytes 0-178 are the same in both entries.
+  EXPECT_EQ(second.substr(0, 179), first.substr(0, 179));
+  EXPECT_EQ(second[0], 'Y');
   EXPECT_EQ(Bytes(second, 1, 8), "C100    ");
   EXPECT_EQ(Bytes(second, 11, 12), "Harbor Lofts");
   EXPECT_DOUBLE_EQ(DoubleAt(second, 128), 10.0);

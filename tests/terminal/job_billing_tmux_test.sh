@@ -1,0 +1,160 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session and bills a day's work
+# from the keyboard: a billable labor entry for a job, F8 that saves it and
+# starts the next one with the job, date, phase and codes already there, a
+# second entry typed in only its employee and hours, then an invoice for the
+# customer whose F7 puts both entries on one labor line with their cost, and
+# whose save marks both entries invoiced.
+#   job_billing_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-bill-XXXXXX")
+data=$work/data
+mkdir -p "$data"
+
+sock="warble-bill-$$"
+. "$(dirname "$0")/tmux_lib.sh"
+
+fail_details() {
+  echo "---- LABEXP.DB invoiced bytes ----"
+  [ -f "$data/LABEXP.DB" ] && { bytes "$data/LABEXP.DB" 255 1; bytes "$data/LABEXP.DB" 511 1; echo; }
+}
+
+# Waits until file $1 is $2 bytes long.
+wait_size() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "$1 never reached $2 bytes"
+}
+
+# Waits until byte $2 of file $1 is the character $3.
+wait_byte() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    [ "$(bytes "$1" "$2" 1)" = "$3" ] && return 0
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "byte $2 of $1 never became '$3'"
+}
+
+# Bytes $2.. ($3 of them) of file $1.
+bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
+
+# Key $1 pressed $2 times.
+press() {
+  i=0
+  while [ $i -lt "$2" ]; do
+    t send-keys -t w "$1"
+    i=$((i + 1))
+  done
+}
+
+# The masters, byte for byte. Doubles little-endian: 10.0 = 40 24 00..,
+# 7.5 = 40 1E 00.., 20.0 = 40 34 00...
+zero6='\000\000\000\000\000\000'
+cd "$data"
+printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
+  C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
+printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
+{ printf ' %-5s' M10; printf "$zero6"'\044\100'; } > MARKUP.DB
+printf '\001\000\000\000%-5s' M10 > MARKUP.NDX
+{ printf ' %-5s%-30s' W1 Carpentry; printf "$zero6"'\036\100'; } > WORKMAN.DB
+printf '\001\000\000\000%-5s' W1 > WORKMAN.NDX
+{ printf ' %-8s%-2s%-33s%-77s' E1 "" "Ann Lee" ""; printf "$zero6"'\064\100'; printf '%-105s' ""; } > EMPLOYE.DB
+printf '\001\000\000\000%-8s' E1 > EMPLOYE.NDX
+printf '%-10s' 1000 > INVOINO.DB
+
+t new-session -d -s w -x 80 -y 25 \
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+press Right 3
+wait_for "│ Inventory Products │"
+t send-keys -t w Down
+t send-keys -t w Enter
+wait_for "F8 Next"
+
+# The first entry: billable, the job, the date, the phase and the codes.
+t send-keys -t w -l "Y"
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Harbor Lofts"
+t send-keys -t w -l "120126"
+t send-keys -t w -l "P2"
+t send-keys -t w Enter
+t send-keys -t w -l "M10"
+t send-keys -t w Enter
+wait_for "Rate    10.00 %"
+t send-keys -t w -l "W1"
+t send-keys -t w Enter
+wait_for "Carpentry"
+t send-keys -t w -l "E1"
+t send-keys -t w Enter
+wait_for "Ann Lee"
+t send-keys -t w Enter
+t send-keys -t w -l "8"
+t send-keys -t w Enter
+# 8 x 20.00 = 160.00; comp 12.00; (160 + 12) x 1.10 = 189.20.
+wait_for "\$189.20"
+
+# F8: saved, and the next entry already holds the job.
+t send-keys -t w F8
+wait_size LABEXP.DB 256
+wait_gone "Ann Lee"
+wait_for "Date 12-01-2026"
+wait_for "Harbor Lofts"
+wait_for "Carpentry"
+wait_for "Phase P2"
+t send-keys -t w -l "E1"
+t send-keys -t w Enter
+wait_for "Ann Lee"
+t send-keys -t w Enter
+t send-keys -t w -l "2"
+t send-keys -t w Enter
+# 2 x 20.00 = 40.00; comp 3.00; 43.00 x 1.10 = 47.30.
+wait_for "\$47.30"
+t send-keys -t w F3
+wait_size LABEXP.DB 512
+[ "$(bytes LABEXP.DB 256 9)" = "YC100    " ] || fail "the second entry is not the job's"
+t send-keys -t w Escape
+sleep 0.2
+wait_gone "Labor Expense Entry"
+
+# The invoice: the customer, then F7.
+press Down 5
+t send-keys -t w Enter
+wait_for "F7 Bill"
+press Enter 2
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Portland        ME  041011234"
+t send-keys -t w F7
+# Both entries on one line: 10 hours, their cost 189.20 + 47.30.
+wait_for "Labor: Ann Lee, 12-01"
+wait_for "10.00"
+wait_for "\$236.50"
+[ "$(bytes LABEXP.DB 255 1)" = "N" ] || [ "$(bytes LABEXP.DB 255 1)" = " " ] || fail "billed before the invoice was saved"
+t send-keys -t w F3
+wait_for "Invoice no 1002"
+wait_byte LABEXP.DB 255 Y
+wait_byte LABEXP.DB 511 Y
+# A second F7 on the next invoice finds nothing left to bill.
+press Enter 2
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Portland        ME  041011234"
+t send-keys -t w F7
+wait_for "Nothing to bill for this account"
+t send-keys -t w Enter
+wait_gone "Nothing to bill"
