@@ -67,14 +67,13 @@ double AppliedInSlot(const FileLayout& receipts, int j) {
   return FieldNumber(App().Values[0][0], receipts.Field("APPL" + std::to_string(j))).value_or(0.0);
 }
 
-// The invoice list on leaving field 10 changed: the first eight invoices of
-// field 3's customer that still have a balance before this receipt, oldest
-// first, each with its total and what the other saved receipts paid; what
-// this receipt applies stays with its invoice. The slots left over are
-// emptied.
+// The invoice list, on leaving field 10 changed and on showing a stored
+// receipt: the first eight invoices of field 3's customer that still have a
+// balance before this receipt, oldest first, each with its total and what
+// the other saved receipts paid; what this receipt applies stays with its
+// invoice. The slots left over are emptied.
 void InvoiceList(const ReceivableLayouts& layouts) {
   AppState& app = App();
-  if (app.Edit.Edited == 0) return;
   const std::map<std::string, int64_t> applied = AppliedOnScreen(layouts.Receipts);
   const std::vector<InvoiceBalance> open = OpenInvoicesOf(
       ReadInvoiceBalances(layouts, ReceiptOnFile()), std::string_view(app.Values[3][0]));
@@ -200,14 +199,17 @@ void ReceiptScreen() {
   };
   screen.FieldLeft = [&customers, &layouts](int left) {
     if (left == 3) ReceiptCustomer(customers);
-    if (left == 10) {
+    if (left == 10 && App().Edit.Edited != 0) {
       InvoiceList(layouts);
       // A lower amount received than is applied already: said at once, and
       // the save refuses it until put right.
-      if (App().Edit.Edited != 0) ApplicationsFit(layouts, -1);
+      ApplicationsFit(layouts, -1);
     }
     CheckApplied(layouts, left);
   };
+  // A receipt read back is shown against the books as they stand now: what
+  // the other receipts have paid since, and the balances left.
+  screen.Retrieved = [&layouts] { InvoiceList(layouts); };
   RunDocumentScreen(screen);
 }
 

@@ -492,6 +492,7 @@ void RunDocumentScreen(const DocumentScreen& screen) {
       SaveScreenRecord();
     } else if (key == kKeyF4) {
       Retrieve();
+      if (screen.Retrieved && !RecordIsNew()) screen.Retrieved();
     } else if (key == kKeyF5) {
       CalculatorKey();
     } else if (key == kKeyF10) {

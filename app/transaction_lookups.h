@@ -159,6 +159,7 @@ struct DocumentScreen {
   std::function<void()> Pdf;    // F9; empty: nothing
   std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's
   std::function<void(int left)> FieldLeft;
+  std::function<void()> Retrieved;  // after F4 when a stored document is shown
 };
 
 // The plain save of a numbered screen: writes the record (and whatever

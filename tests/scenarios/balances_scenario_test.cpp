@@ -222,5 +222,25 @@ TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
   EXPECT_NE(App().Edit.Changed, 0);
 }
 
+TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 100, "C100", 3750.79));
+  OpenTransaction(s, kReceipts);
+  ReceiptPaying(s, "1000", "1000");
+  ReceiptPaying(s, "500", "500");
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  const Slot one = SlotOf(1);
+  EXPECT_EQ(one.Number, "1001      ");
+  EXPECT_EQ(one.Paid, "     $500.00");
+  EXPECT_EQ(one.Applied, "   $1,000.00");
+  EXPECT_EQ(one.Balance, "   $2,250.79");
+  EXPECT_EQ(App().Edit.Changed, 0);
+}
+
 }  // namespace
 }  // namespace warble::scenario
