@@ -61,7 +61,6 @@ void InvoiceScreen() {
   NumberReservation numbers;
   numbers.File = "INVOINO.DB";
   numbers.Width = 10;
-  numbers.CloseAtOnce = true;
   numbers.Defaults = [] { PutCompanyTaxRate(); };
   PrepareNewDocument(numbers);
 

@@ -66,16 +66,18 @@ std::string FollowingNumber(std::string last, int width) {
   return last;
 }
 
-int TakeNextNumber(const std::string& file, int width, FormValues& values, FieldDefs& defs) {
+std::string NextNumberIn(const std::string& file, int width) {
   const int fileNo = OpenRecordFile(file, width);
   std::string record;
   ReadFileRecord(fileNo, 1, record);
-  const std::string next = FollowingNumber(record, width);
-  PutFieldOne(next, values, defs);
-  // The number is spent once it is taken: a document left unsaved leaves a
-  // gap rather than two documents with one number.
-  WriteFileRecord(fileNo, 1, next);
-  return fileNo;
+  CloseRecordFile(fileNo);
+  return FollowingNumber(record, width);
+}
+
+void StoreIssuedNumber(const std::string& file, int width, const std::string& number) {
+  const int fileNo = OpenRecordFile(file, width);
+  WriteFileRecord(fileNo, 1, Fit(number, width));
+  CloseRecordFile(fileNo);
 }
 
 bool SaveNumber() {

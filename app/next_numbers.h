@@ -1,6 +1,7 @@
 // Document numbers: the four next-number files that hold the number last
 // issued for invoices, purchase orders, receipts and vendor payments, the
-// taking of the next number by a document screen (TakeNextNumber), and the
+// next number a document screen shows (NextNumberIn) and stores once a
+// document is saved under it (StoreIssuedNumber), and the
 // four Next Numbers screens on which the operator sees and sets the stored
 // numbers. Relies on the record files (data/record_files.h), the increment
 // rule IncrementCode (console/text.h), packing and display of fields and the
@@ -38,12 +39,14 @@ const NextNumberEntry* FindNextNumberEntry(std::string_view form);
 // blank number.
 std::string FollowingNumber(std::string last, int width);
 
-// Takes the next number: opens `file` with record length `width` (created
-// empty if absent), reads record 1, increments it, puts it into field 1 of
-// the running document form (packed and shown) and writes it back as record
-// 1, flushed. Returns the file number, left open for the caller to close
-// (or to close with all its files).
-int TakeNextNumber(const std::string& file, int width, FormValues& values, FieldDefs& defs);
+// The number the next document gets: record 1 of `file` (record length
+// `width`, created empty if absent) incremented. The file is closed again
+// and nothing is written: a number is issued only by StoreIssuedNumber.
+std::string NextNumberIn(const std::string& file, int width);
+
+// Writes number as record 1 of `file`, flushed, and closes the file: the
+// number is now the last issued.
+void StoreIssuedNumber(const std::string& file, int width, const std::string& number);
 
 // The task routine of a Next Numbers screen (its data file is the
 // next-number file, opened by RunTask): shows record 1 in field 1, saves it

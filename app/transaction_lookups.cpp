@@ -305,23 +305,12 @@ void PrepareNewDocument(NumberReservation& reservation) {
   AppState& app = App();
   if (!HasField(1)) return;
   if (!reservation.Held) {
-    if (reservation.FileNo != 0) {
-      CloseRecordFile(reservation.FileNo);
-      reservation.FileNo = 0;
-    }
-    const int fileNo = TakeNextNumber(reservation.File, reservation.Width, app.Values, app.Defs);
-    if (reservation.CloseAtOnce) {
-      CloseRecordFile(fileNo);
-    } else {
-      reservation.FileNo = fileNo;
-    }
-    reservation.Number = app.Values[1][0];
+    reservation.Number = NextNumberIn(reservation.File, reservation.Width);
     reservation.Held = true;
-  } else {
-    app.Values[1][0] = FitToField(reservation.Number, 1);
-    StoreFields(1, 1);
-    ShowFieldRange(1, 1);
   }
+  app.Values[1][0] = FitToField(reservation.Number, 1);
+  StoreFields(1, 1);
+  ShowFieldRange(1, 1);
   if (reservation.Defaults) reservation.Defaults();
 }
 
@@ -330,8 +319,9 @@ bool RecordIsNew() {
   return app.RecNo < 1 || app.RecNo > app.RecCount;
 }
 
-void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne) {
+void IssueHeldNumber(NumberReservation& reservation, std::string_view fieldOne) {
   if (reservation.Held && TrimRight(fieldOne) == TrimRight(reservation.Number)) {
+    StoreIssuedNumber(reservation.File, reservation.Width, reservation.Number);
     reservation.Held = false;
   }
 }
@@ -340,12 +330,11 @@ bool SaveDocument(NumberReservation& reservation, const std::function<void()>& e
   if (NothingToSave()) return false;
   AppState& app = App();
   const bool isNew = RecordIsNew();
-  const std::string fieldOne = HasField(1) ? app.Values[1][0] : std::string();
+  if (isNew) IssueHeldNumber(reservation, HasField(1) ? app.Values[1][0] : std::string());
   WriteRecord(app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   g_lastSaved = app.RecNo;
   if (extra) extra();
-  if (isNew) NoteDocumentSaved(reservation, fieldOne);
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;

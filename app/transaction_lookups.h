@@ -123,33 +123,34 @@ std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int
 // ---- Document numbers -----------------------------------------------------
 
 // The one number a numbered screen holds for its next new document. It is
-// taken from the next-number file when the screen starts and whenever a new
-// document form is prepared while none is held, and used up only when a new
-// document is saved under it; so every saved document has a number of its
-// own and a screen left with a number held leaves a gap.
+// read from the next-number file (the stored number incremented) when the
+// screen starts and whenever a new document form is prepared while none is
+// held, and written to the file only when a new document is saved under
+// it; so every saved document has a number of its own, and a screen left
+// unused leaves no gap.
 struct NumberReservation {
-  std::string File;          // the next-number file
-  int Width = 0;             // its record length and number width
-  bool CloseAtOnce = false;  // close the file right after taking a number
+  std::string File;  // the next-number file
+  int Width = 0;     // its record length and number width
   bool Held = false;
   std::string Number;  // the held number, blank-padded to Width
-  int FileNo = 0;      // the next-number file while it is left open
   // Fills a new document form's defaults once it has its number (empty:
   // none); the form stays unchanged for the save question.
   std::function<void()> Defaults;
 };
 
 // Gives the new document form in App() the held number in field 1 (stored
-// and shown), taking the next one from the file first when none is held.
+// and shown), reading the next one from the file first when none is held.
 void PrepareNewDocument(NumberReservation& reservation);
 
 // Before a save of the running form: whether the record is a new one
 // (RecNo not 1..RecCount).
 bool RecordIsNew();
 
-// After a new document was saved: when its field 1 was the held number,
-// the number is used up.
-void NoteDocumentSaved(NumberReservation& reservation, std::string_view fieldOne);
+// Before a new document is written: when its field 1 is the held number,
+// the number is stored as issued in the next-number file and no longer
+// held. Stored first, so a save cut short leaves a gap, never a number
+// that a second document could get again.
+void IssueHeldNumber(NumberReservation& reservation, std::string_view fieldOne);
 
 // How a numbered screen answers its keys and field changes.
 struct DocumentScreen {

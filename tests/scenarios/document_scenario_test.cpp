@@ -1,6 +1,6 @@
 // The invoice and purchase order screens run from the menu: document
 // numbers (one per saved document, none lost to F2 or to a retrieved
-// document, a gap for a screen left unused), the invoice index entry, the
+// document, none issued by a screen left unused), the invoice index entry, the
 // bill-to and ship-to blocks, product lookups on the lines, the vendor
 // block, and F10 printing, with a printer that fails.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ void ToFirstLine(Scenario& s) {
   for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
 }
 
-TEST(DocumentScenario, EachEntryIntoTheInvoiceScreenTakesANumber) {
+TEST(DocumentScenario, EnteringAndLeavingTheInvoiceScreenUsesNoNumber) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   s.WriteDataFile("INVOINO.DB", Number10("1000"));
@@ -64,9 +64,10 @@ TEST(DocumentScenario, EachEntryIntoTheInvoiceScreenTakesANumber) {
   Escape(s);
   s.Term().Key(kEnter);  // the menu is back on the item: once more
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().Values[1][0], Number10("1002"));
-  EXPECT_EQ(s.Cells(3, 14, 10), Number10("1002"));
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  // Shown each time, issued by neither.
+  EXPECT_EQ(App().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
 TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
@@ -94,7 +95,7 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   EXPECT_EQ(Bytes(invoices, 12, 8), "C100    ");
   EXPECT_EQ(Bytes(invoices, 234, 5), "Truck");
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
   EXPECT_EQ(App().Values[1][0], Number10("1002"));
   EXPECT_EQ(App().RecNo, 2);
 }
@@ -131,7 +132,7 @@ TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNex
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("X-1"));
   EXPECT_EQ(App().Values[1][0], Number10("1001"));
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
 TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNumber) {
@@ -151,7 +152,7 @@ TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNum
   EXPECT_NE(printed.find("1001"), std::string::npos);
   EXPECT_NE(printed.find("Harbor Lofts"), std::string::npos);
   EXPECT_EQ(App().Values[1][0], Number10("1002"));
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
 
 TEST(DocumentScenario, PrintAnsweredNoSavesAndPrintsNothing) {
@@ -167,7 +168,7 @@ TEST(DocumentScenario, PrintAnsweredNoSavesAndPrintsNothing) {
   EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
   EXPECT_EQ(s.ReadDataFile("LPT1.PRN"), "");
   EXPECT_EQ(App().Values[3][0], "C100    ");
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
 TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) {
@@ -189,7 +190,7 @@ TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) 
   EXPECT_EQ(app.Values[1][0], Number10("1001"));
   EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
   EXPECT_EQ(app.RecNo, 1);
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
 
 TEST(DocumentScenario, PrinterFaultFormStandsOverTheSavedInvoiceNumberAndPromisesNoLoss) {
@@ -388,7 +389,7 @@ TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
   EXPECT_EQ(app.Values[8][0], "Bangor        ");
   EXPECT_EQ(app.Values[10][0], "044011111");
   EXPECT_EQ(Bytes(app.Values[0][0], 139, 9), "044011111");
-  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
+  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0099"));
 }
 
 TEST(DocumentScenario, LeavingAChangedInvoiceSavesItWithItsIndexEntryAndTakesNoNumber) {
@@ -427,7 +428,7 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
   EXPECT_NE(printed.find("PO-0100"), std::string::npos);
   EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
   EXPECT_EQ(App().Values[1][0], Number10("PO-0101"));
-  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0101"));
+  EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
 }
 
 TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {

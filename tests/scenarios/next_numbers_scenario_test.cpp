@@ -1,6 +1,6 @@
-// Next numbers: the increment of the stored number as a document screen
-// takes it (the file and the document's field 1), a file with nothing to
-// increment, and the Next Numbers screens showing and setting the number.
+// Next numbers: the number a document screen reads from its file (nothing
+// written until it is issued), a file with nothing to increment, and the
+// Next Numbers screens showing and setting the number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,78 +17,51 @@
 namespace warble::scenario {
 namespace {
 
-// A data directory with the library, the console on a headless terminal and
-// a document form loaded whose field 1 takes the number.
-class TakeNextNumberTest : public ::testing::Test {
+// A data directory for the next-number files.
+class NextNumberFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!dir_.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
-    ResetAppState();
-    ResetFormEditor();
-  }
   void TearDown() override { CloseAllFiles(); }
-
-  // Takes the number from file into a freshly loaded form and returns
-  // field 1's text; the file is closed again.
-  std::string Take(const std::string& form, const std::string& file, int width) {
-    std::string library = App().LibraryName;
-    LoadForm(library, form, values_, defs_);
-    const int fileNo = TakeNextNumber(file, width, values_, defs_);
-    CloseRecordFile(fileNo);
-    return values_[1][0];
-  }
-
   Scenario dir_;
-  HeadlessConsole console_;
-  FormValues values_;
-  FieldDefs defs_;
 };
 
-TEST_F(TakeNextNumberTest, StoredNumberIsIncrementedIntoTheFormAndTheFile) {
+TEST_F(NextNumberFileTest, TheNextNumberIsReadWithoutWritingAndStoredOnlyWhenIssued) {
   struct Case {
-    const char* form;
     const char* file;
     int width;
     std::string stored;
     std::string next;
   };
   const Case cases[] = {
-      {"INVOINO", "INVOINO.DB", 10, "INV-0099  ", "INV-0100  "},
-      {"RECEPNO", "RECEPNO.DB", 5, "A9Z  ", "B0A  "},
-      {"PURCHNO", "PURCHNO.DB", 10, "999       ", "000       "},
-      {"VENPANO", "VENPANO.DB", 5, "1000 ", "1001 "},
-      {"INVOINO", "INVOINO.DB", 10, "2026-zz-9 ", "2027-aa-0 "},
+      {"INVOINO.DB", 10, "INV-0099  ", "INV-0100  "},
+      {"RECEPNO.DB", 5, "A9Z  ", "B0A  "},
+      {"PURCHNO.DB", 10, "999       ", "000       "},
+      {"VENPANO.DB", 5, "1000 ", "1001 "},
+      {"INVOINO.DB", 10, "2026-zz-9 ", "2027-aa-0 "},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
     dir_.WriteDataFile(c.file, c.stored);
-    EXPECT_EQ(Take(c.form, c.file, c.width), c.next) << c.stored;
-    EXPECT_EQ(dir_.ReadDataFile(c.file), c.next) << c.stored;
-    // The number is stored in the document's record as well as shown.
-    EXPECT_EQ(values_[0][0].substr(0, static_cast<size_t>(c.width)), c.next) << c.stored;
+    EXPECT_EQ(NextNumberIn(c.file, c.width), c.next);
+    EXPECT_EQ(NextNumberIn(c.file, c.width), c.next);
+    EXPECT_EQ(dir_.ReadDataFile(c.file), c.stored);
+    StoreIssuedNumber(c.file, c.width, c.next);
+    EXPECT_EQ(dir_.ReadDataFile(c.file), c.next);
   }
 }
 
-TEST_F(TakeNextNumberTest, NothingToIncrementStartsAtOne) {
+TEST_F(NextNumberFileTest, NothingToIncrementStartsAtOne) {
   // No file, an empty file, and a record 1 of blanks or punctuation only:
   // the first document gets 1, never a blank number.
   const std::string stored[] = {"", "     ", "--/  "};
   for (const std::string& s : stored) {
     if (!s.empty()) dir_.WriteDataFile("RECEPNO.DB", s);
-    EXPECT_EQ(Take("RECEPNO", "RECEPNO.DB", 5), "1    ") << '"' << s << '"';
-    EXPECT_EQ(dir_.ReadDataFile("RECEPNO.DB"), "1    ");
+    EXPECT_EQ(NextNumberIn("RECEPNO.DB", 5), "1    ") << '"' << s << '"';
   }
 }
 
-TEST_F(TakeNextNumberTest, TwoTakesAdvanceByTwo) {
-  dir_.WriteDataFile("PURCHNO.DB", "PO-0001   ");
-  Take("PURCHNO", "PURCHNO.DB", 10);
-  EXPECT_EQ(Take("PURCHNO", "PURCHNO.DB", 10), "PO-0003   ");
-  EXPECT_EQ(dir_.ReadDataFile("PURCHNO.DB"), "PO-0003   ");
-}
-
-TEST_F(TakeNextNumberTest, OnlyRecordOneChanges) {
+TEST_F(NextNumberFileTest, OnlyRecordOneChanges) {
   dir_.WriteDataFile("VENPANO.DB", "00041OTHER");
-  Take("VENPANO", "VENPANO.DB", 5);
+  StoreIssuedNumber("VENPANO.DB", 5, NextNumberIn("VENPANO.DB", 5));
   EXPECT_EQ(dir_.ReadDataFile("VENPANO.DB"), "00042OTHER");
 }
 
@@ -123,17 +96,8 @@ TEST_F(NextNumberScreenScenario, SetNumberIsSavedAndTheNextDocumentFollowsIt) {
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), "1000      ");
   EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
 
-  HeadlessConsole console;
-  ResetAppState();
-  ResetFormEditor();
-  FormValues values;
-  FieldDefs defs;
-  std::string library = App().LibraryName;
-  LoadForm(library, "INVOINO", values, defs);
-  const int fileNo = TakeNextNumber("INVOINO.DB", 10, values, defs);
-  CloseRecordFile(fileNo);
-  EXPECT_EQ(values[1][0], "1001      ");
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), "1001      ");
+  EXPECT_EQ(NextNumberIn("INVOINO.DB", 10), "1001      ");
+  CloseAllFiles();
 }
 
 TEST_F(NextNumberScreenScenario, ChangedNumberLeftWithEscIsSavedOnYes) {

@@ -167,7 +167,7 @@ TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   EXPECT_EQ(App().RecNo, 1);
   EXPECT_EQ(App().Edit.Changed, 0);
   EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
-  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1002"));
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 50U);
 }
 

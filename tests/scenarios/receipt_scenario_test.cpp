@@ -153,14 +153,14 @@ TEST(ReceiptScenario, MoreThanEightInvoicesListsTheFirstEightInFileOrder) {
   for (int j = 1; j <= 8; ++j) EXPECT_EQ(SlotOf(j).Number, std::to_string(2000 + j) + "      ");
 }
 
-TEST(ReceiptScenario, EnteringAndLeavingAdvancesTheReceiptNumberByOne) {
+TEST(ReceiptScenario, EnteringAndLeavingUsesNoReceiptNumber) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   s.WriteDataFile("RECEPNO.DB", "A9Z  ");
   OpenTransaction(s, kReceipts);
   Escape(s);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "B0A  ");
+  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "A9Z  ");
   EXPECT_EQ(s.ReadDataFile("CUSTREC.DB"), "");
 }
 
@@ -186,7 +186,7 @@ TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber)
   // Shown again as it was entered.
   EXPECT_EQ(SlotOf(2).Number, "1003      ");
   EXPECT_EQ(SlotOf(2).Total, "      $99.50");
-  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00043");
+  EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00042");
 }
 
 TEST(ReceiptScenario, LeavingAChangedReceiptAsksToSaveIt) {
@@ -230,7 +230,7 @@ TEST(PaymentScenario, VendorBlockFilledAndSavedUnderThePaymentNumber) {
   EXPECT_EQ(Bytes(file, 125, 9), "044011111");
   // The next payment form has the following number.
   EXPECT_EQ(App().Values[1][0], "P-011");
-  EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-011");
+  EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-010");
 }
 
 TEST(InventoryScenario, LineTakesTheSalePriceNotTheCost) {

@@ -149,5 +149,5 @@ wait_size INVOI.DB 799
 t send-keys -t w Escape
 sleep 0.2
 wait_for "│ Invoices.......... │"
-[ "$(cat INVOINO.DB)" = "1002      " ] || fail "the next invoice number"
+[ "$(cat INVOINO.DB)" = "1001      " ] || fail "the last issued invoice number"
 echo "ok ($term)"
