@@ -405,6 +405,7 @@ std::string PdfFailureText(int number) {
     case 61: return "The disk is full.";
     case 67: return "Too many files are open.";
     case 75: return "The folder may not be written to.";
+    case 76: return "A file stands where a folder should be.";
     default: return "The file could not be written (error " + std::to_string(number) + ").";
   }
 }

@@ -160,6 +160,7 @@ TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   EXPECT_FALSE(s.Run());
   EXPECT_TRUE(Showed(s.Term(), "PDF not written"));
   EXPECT_TRUE(Showed(s.Term(), "blocked/invoices/INVOICE-1001.pdf"));
+  EXPECT_TRUE(Showed(s.Term(), "A file stands where a folder should be."));
   // One invoice on file, rewritten in place by the second F9; its number
   // stays on screen and the next one is still held for the next invoice.
   EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
