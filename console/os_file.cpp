@@ -229,7 +229,7 @@ int OsStat(const char* path, struct stat* st) {
 int OsMakeDirectories(const std::string& path, mode_t mode) {
   if (path.empty()) return 0;
   // Each missing level is made in turn, as mkdir -p does.
-  for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
     const std::string part = path.substr(0, at);
     struct stat st {};
     if (::stat(part.c_str(), &st) != 0) {

@@ -126,9 +126,10 @@ int CloseJob(bool kill) {
   CloseJob(true);
   if (g_job.errFd >= 0) OsClose(g_job.errFd);
   g_job.errFd = -1;
-  const int number = (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind != SinkKind::Command
-                         ? kOutOfPaper
-                         : kDeviceFault;
+  const int number =
+      (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind != SinkKind::Command
+          ? kOutOfPaper
+          : kDeviceFault;
   if (message.empty()) message = std::strerror(savedErrno);
   throw RuntimeError(number, "printer " + what + ": " + message);
 }
@@ -204,7 +205,8 @@ std::string PdfJobPath(const std::string& folder) {
                            time.substr(6, 2);
   std::string path = stem + ".pdf";
   struct stat st {};
-  for (int n = 2; OsStat(path.c_str(), &st) == 0; ++n) path = stem + "-" + std::to_string(n) + ".pdf";
+  for (int n = 2; OsStat(path.c_str(), &st) == 0; ++n)
+    path = stem + "-" + std::to_string(n) + ".pdf";
   return path;
 }
 

@@ -195,8 +195,8 @@ double DrawTerms(PdfFile& pdf, const Page& page, double y) {
   const double col = width / static_cast<double>(page.Terms.size());
   pdf.Box(kMargin, y, width, 14, kGreyBand);
   for (size_t k = 0; k < page.Terms.size(); ++k) {
-    pdf.Text(page.Terms[k].first, kMargin + 4 + col * static_cast<double>(k), y + 3, 0,
-             Align::Left, kSmall);
+    pdf.Text(page.Terms[k].first, kMargin + 4 + col * static_cast<double>(k), y + 3, 0, Align::Left,
+             kSmall);
   }
   y += 17;
   double h = 0;
@@ -357,9 +357,9 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
                 {"31-60 DAYS", AmountText(st.Aging[1])},
                 {"61-90 DAYS", AmountText(st.Aging[2])},
                 {"OVER 90 DAYS", AmountText(st.Aging[3])}};
-  page.Columns = {{"Invoice no.", 0, Align::Left},  {"Date", 80, Align::Left},
-                  {"Days", 50, Align::Right},       {"Total", 85, Align::Right},
-                  {"Paid", 85, Align::Right},       {"Balance", 90, Align::Right}};
+  page.Columns = {{"Invoice no.", 0, Align::Left}, {"Date", 80, Align::Left},
+                  {"Days", 50, Align::Right},      {"Total", 85, Align::Right},
+                  {"Paid", 85, Align::Right},      {"Balance", 90, Align::Right}};
   for (const StatementDocument::Invoice& inv : st.Invoices) {
     page.Items.push_back({Trimmed(inv.Number), inv.Date, std::to_string(inv.DaysOld),
                           AmountText(inv.Total), AmountText(inv.Paid), AmountText(inv.Balance)});

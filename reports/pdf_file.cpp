@@ -5,11 +5,11 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <pango/pangocairo.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "console/cp437.h"
 #include "console/error.h"
@@ -82,7 +82,8 @@ struct PdfFile::Parts {
     cr = nullptr;
     if (surface != nullptr) {
       cairo_surface_finish(surface);
-      if (writeErrno == 0 && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) writeErrno = EIO;
+      if (writeErrno == 0 && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        writeErrno = EIO;
       cairo_surface_destroy(surface);
     }
     surface = nullptr;

@@ -98,19 +98,19 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
   WriteInvoicePdf(path, Paper::Letter, Invoice(), Company(), 89.42);
   const std::string text = PdfText(path);
-  for (const char* expected :
-       {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
-        "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042", "12-22-2026",
-        "Acme Builders", "Peoria, IL 61602-1234", "Acme Job Site", "NET 30", "01-21-2027",
-        "PO-77", "Dana", "UPS"}) {
+  for (const char* expected : {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
+                               "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042",
+                               "12-22-2026", "Acme Builders", "Peoria, IL 61602-1234",
+                               "Acme Job Site", "NET 30", "01-21-2027", "PO-77", "Dana", "UPS"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   // Each item line reads as one row, its numbers in their columns.
-  EXPECT_TRUE(std::regex_search(
-      LineWith(text, "GYP12"), std::regex("GYP12 +Gypsum board 1/2 in +40 +\\$12\\.50 +\\$500\\.00")))
+  EXPECT_TRUE(
+      std::regex_search(LineWith(text, "GYP12"),
+                        std::regex("GYP12 +Gypsum board 1/2 in +40 +\\$12\\.50 +\\$500\\.00")))
       << text;
-  EXPECT_TRUE(std::regex_search(LineWith(text, "MUD5"),
-                                std::regex("MUD5 +Joint compound 5 gal +3 +\\$18\\.25 +\\$54\\.75")))
+  EXPECT_TRUE(std::regex_search(
+      LineWith(text, "MUD5"), std::regex("MUD5 +Joint compound 5 gal +3 +\\$18\\.25 +\\$54\\.75")))
       << text;
   EXPECT_TRUE(std::regex_search(LineWith(text, "Subtotal"), std::regex("Subtotal +\\$554\\.75")));
   EXPECT_TRUE(std::regex_search(LineWith(text, "Tax (6.25%)"), std::regex("\\$34\\.67")));
@@ -178,14 +178,14 @@ TEST_F(PdfDocumentTest, StatementListsTheOpenInvoicesAgedAndTheBalanceDue) {
       LineWith(text, "1001 "),
       std::regex("1001 +09-01-2026 +112 +\\$1,200\\.00 +\\$200\\.00 +\\$1,000\\.00")))
       << text;
-  EXPECT_TRUE(std::regex_search(
-      LineWith(text, "1042 "),
-      std::regex("1042 +12-01-2026 +21 +\\$589\\.42 +\\$0\\.00 +\\$589\\.42")))
+  EXPECT_TRUE(
+      std::regex_search(LineWith(text, "1042 "),
+                        std::regex("1042 +12-01-2026 +21 +\\$589\\.42 +\\$0\\.00 +\\$589\\.42")))
       << text;
   EXPECT_TRUE(std::regex_search(LineWith(text, "Balance due"), std::regex("\\$1,589\\.42")));
   // The aging row: current and over 90 days.
-  EXPECT_TRUE(std::regex_search(
-      text, std::regex("\\$589\\.42 +\\$0\\.00 +\\$0\\.00 +\\$1,000\\.00")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("\\$589\\.42 +\\$0\\.00 +\\$0\\.00 +\\$1,000\\.00")))
       << text;
   // The balance due ends where the balances end (the last $589.42 is the
   // second invoice's balance).

@@ -67,7 +67,8 @@ class PdfPrinterTest : public ::testing::Test {
 TEST_F(PdfPrinterTest, EachJobIsAFileNamedByItsMomentWithASheetPerFormFeed) {
   EXPECT_EQ(PrinterReady(1), -1);  // the folder is made with the first job
   // A page length of 64 lines, two sheets, the closing escape.
-  Job("\x1b" "C@\r\nFirst sheet\r\n\x0c\r\nSecond \xc4\xc4\xcd \xb3 \x01 sheet\r\n\x0c\r\n\x1b\r\n");
+  Job("\x1b"
+      "C@\r\nFirst sheet\r\n\x0c\r\nSecond \xc4\xc4\xcd \xb3 \x01 sheet\r\n\x0c\r\n\x1b\r\n");
   Job("Another job\r\n");
   const std::string first = Folder() + "/PRINT-20261222-140509.pdf";
   const std::string second = Folder() + "/PRINT-20261222-140509-2.pdf";
@@ -85,10 +86,14 @@ TEST_F(PdfPrinterTest, EachJobIsAFileNamedByItsMomentWithASheetPerFormFeed) {
 
 TEST_F(PdfPrinterTest, ASheetHoldsThePageLengthOfLinesAndAFullSheetEndsWithoutABlankOne) {
   // Ten lines a page; the line of the page-length sequence is the first.
-  std::string job = "\x1b" "C\x0a\r\n";
+  std::string job =
+      "\x1b"
+      "C\x0a\r\n";
   for (int i = 1; i <= 25; ++i) job += "line " + std::to_string(i) + "\r\n";
   Job(job + "\x0c\r\n");
-  std::string full = "\x1b" "C\x0a\r\n";
+  std::string full =
+      "\x1b"
+      "C\x0a\r\n";
   for (int i = 1; i <= 9; ++i) full += "row " + std::to_string(i) + "\r\n";
   Job(full + "\x0c\r\n\x1b\r\n");
   const std::string first = Folder() + "/PRINT-20261222-140509.pdf";

@@ -132,14 +132,14 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   EXPECT_EQ(App().Values[1][0], Number10("1002"));
   const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
   const std::string text = PdfText(pdf);
-  for (const char* expected :
-       {"Warble Drywall & Paint", "Springfield, IL 62704-1234", "Telephone (217) 555-0142",
-        "Tax id 37-1234567", "INVOICE", "1001", "12-22-2026", "Harbor Lofts",
-        "Portland, ME 04101-1234"}) {
+  for (const char* expected : {"Warble Drywall & Paint", "Springfield, IL 62704-1234",
+                               "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1001",
+                               "12-22-2026", "Harbor Lofts", "Portland, ME 04101-1234"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   // The line and the totals, with the company's tax rate: 45.00 + 6.25 %.
-  EXPECT_TRUE(std::regex_search(text, std::regex("P1 +Oak board 1x6 +10\\.00 +\\$4\\.50 +\\$45\\.00")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("P1 +Oak board 1x6 +10\\.00 +\\$4\\.50 +\\$45\\.00")))
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Tax \\(6\\.25%\\) +\\$2\\.81"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Total +\\$47\\.81"))) << text;
@@ -186,8 +186,8 @@ TEST_F(PdfScenario, F9WritesThePurchaseOrderOnA4IntoTheChosenFolder) {
   EXPECT_EQ(Bytes(s.ReadDataFile("PURCH.DB"), 0, 10), Number10("501"));
   const std::string pdf = s.Dir() + "/out/PO-501.pdf";
   const std::string text = PdfText(pdf);
-  for (const char* expected :
-       {"Warble Drywall & Paint", "PURCHASE ORDER", "501", "Pine Tree Lumber", "Bangor, ME 04401-1111"}) {
+  for (const char* expected : {"Warble Drywall & Paint", "PURCHASE ORDER", "501",
+                               "Pine Tree Lumber", "Bangor, ME 04401-1111"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   EXPECT_NE(PdfInfo(pdf, "Page size").find("(A4)"), std::string::npos);
