@@ -2,6 +2,7 @@
 #include "app/document_screens.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -44,6 +45,15 @@ void InvoiceCustomer(const MasterFile& customers) {
   }
   StoreFields(4, 12);
   ShowFieldRange(4, 12);
+}
+
+// What invoice record recNo still owes after the receipts on file; none
+// when it is not on file.
+std::optional<double> BalanceAfterReceipts(const ReceivableLayouts& receivables, int32_t recNo) {
+  for (const InvoiceBalance& b : ReadInvoiceBalances(receivables)) {
+    if (b.RecNo == recNo) return b.Balance();
+  }
+  return std::nullopt;
 }
 
 // The invoice line whose code field is `field`, or -1.
@@ -90,9 +100,11 @@ void InvoiceScreen() {
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
-  screen.Pdf = [] {
-    SaveDocumentAsPdf("INVOICE", [](const std::string& path, const FormValues& values) {
-      WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead());
+  screen.Pdf = [&receivables] {
+    SaveDocumentAsPdf("INVOICE", [&receivables](const std::string& path,
+                                                const FormValues& values, int32_t recNo) {
+      WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead(),
+                      BalanceAfterReceipts(receivables, recNo));
     });
   };
   screen.FieldLeft = [&customers, &products](int left) {
@@ -120,7 +132,7 @@ void PurchaseOrderScreen() {
     PrintDocument([](const FormValues& values) { PrintPurchaseOrder(values); });
   };
   screen.Pdf = [] {
-    SaveDocumentAsPdf("PO", [](const std::string& path, const FormValues& values) {
+    SaveDocumentAsPdf("PO", [](const std::string& path, const FormValues& values, int32_t) {
       WritePurchaseOrderPdf(path, PaperFromEnvironment(), values, ReadLetterhead());
     });
   };

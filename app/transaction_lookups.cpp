@@ -440,7 +440,7 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
       const int e = errno;
       throw RuntimeError(TrapErrorOfErrno(e), "documents folder " + folder);
     }
-    write(path, document);
+    write(path, document, savedAs);
   } catch (const RuntimeError& error) {
     AppendErrorLog(error.Number());
     PickForm(app.LibraryName, "PDFFAIL",

@@ -194,8 +194,10 @@ std::string DocumentsFolder();
 // is named by its record number ("INVOICE-R12.pdf").
 std::string DocumentFileName(std::string_view prefix, std::string_view number, int32_t recNo);
 
-// Writes a document's PDF: the file's path and the values it was saved with.
-using DocumentPdfWriter = std::function<void(const std::string& path, const FormValues& values)>;
+// Writes a document's PDF: the file's path, the values the document was
+// saved with and the record it was saved as.
+using DocumentPdfWriter =
+    std::function<void(const std::string& path, const FormValues& values, int32_t recNo)>;
 
 // F9 of a document screen: the document is saved as F10 saves it (its
 // number used up, the next form given the following one), then written as

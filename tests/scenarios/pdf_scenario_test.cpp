@@ -31,13 +31,14 @@ constexpr int kInvoices = 7;
 
 std::string Number10(const std::string& n) { return Pad(n, 10); }
 
-// Record 1 of COMPINF.DB from screen texts by field name, packed by the
-// forms engine as the company screen packs them.
-std::string CompanyRecord(const std::vector<std::pair<std::string, std::string>>& texts) {
+// A record of form from screen texts by field name, packed by the forms
+// engine as its screen packs them.
+std::string FormRecord(const std::string& form,
+                       const std::vector<std::pair<std::string, std::string>>& texts) {
   FieldDefs defs;
   FormValues values;
   int16_t error = 0;
-  ReadFormDefs("Warb15.QSL", "COMPINF", 0, defs, values, error);
+  ReadFormDefs("Warb15.QSL", form, 0, defs, values, error);
   values[0][0] = EmptyRecord(defs);
   for (const auto& [name, text] : texts) {
     const int16_t f = FindField(name, defs);
@@ -48,7 +49,7 @@ std::string CompanyRecord(const std::vector<std::pair<std::string, std::string>>
 }
 
 void WriteCompanyAndMasters(const Scenario& s) {
-  s.WriteDataFile("COMPINF.DB", CompanyRecord({{"NAME", "Warble Drywall & Paint"},
+  s.WriteDataFile("COMPINF.DB", FormRecord("COMPINF", {{"NAME", "Warble Drywall & Paint"},
                                                {"ADDR1", "12 Main St"},
                                                {"CITY", "Springfield"},
                                                {"STATE", "IL"},
@@ -118,6 +119,8 @@ class PdfScenario : public ::testing::Test {
 };
 
 TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
+  // A receipt on file has paid 20.00 on invoice 1001.
+  s.WriteDataFile("CUSTREC.DB", FormRecord("CUSTREC", {{"INV1", "1001"}, {"APPL1", "20"}}));
   OpenTransaction(s, kInvoices);
   TypeInvoice(s);
   s.Term().Key(F(9));
@@ -143,6 +146,7 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Tax \\(6\\.25%\\) +\\$2\\.81"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Total +\\$47\\.81"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Balance due +\\$27\\.81"))) << text;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
   EXPECT_NE(PdfInfo(pdf, "Page size").find("612 x 792"), std::string::npos);
 }
