@@ -206,9 +206,10 @@ void FindFormArea(const FormFileSource& src, const std::string& key, int32_t& st
     return;
   }
   for (int64_t k = 1; k <= held; ++k) {
-    const QflEntry e = DecodeQflEntry(std::string_view(dir).substr((k - 1) * kQflEntrySize));
-    if (e.Key != key) continue;
-    start = e.Position;
+    const std::string_view entry = std::string_view(dir).substr((k - 1) * kQflEntrySize);
+    // The key is compared where it lies; only the entry found is decoded.
+    if (entry.substr(0, 8) != key) continue;
+    start = DecodeQflEntry(entry).Position;
     if (k < held) {
       end = DecodeQflEntry(std::string_view(dir).substr(k * kQflEntrySize)).Position;
     } else {
@@ -220,9 +221,9 @@ void FindFormArea(const FormFileSource& src, const std::string& key, int32_t& st
 }
 
 // Reads the records, help texts and converted formulas (only the records
-// without sections) of the form area start..end (1-based, exclusive end)
-// into the arrays from element first on, and lays out the Start positions
-// and the record length.
+// without sections, values then untouched) of the form area start..end
+// (1-based, exclusive end) into the arrays from element first on, and lays
+// out the Start positions and the record length.
 void ReadFormArea(const FormFileSource& src, int32_t start, int32_t end, int16_t first,
                   FieldDefs& defs, FormValues& values, bool sections = true) {
   const int f = std::max<int>(first, 0);
@@ -231,7 +232,7 @@ void ReadFormArea(const FormFileSource& src, int32_t start, int32_t end, int16_t
   if (start >= 1 && src.Read(start - 1, 2, word)) n = std::max<int16_t>(le::S16(word, 0), 0);
   const size_t slots = static_cast<size_t>(f) + static_cast<size_t>(n) + 1;
   if (defs.size() < slots) defs.resize(slots);
-  if (values.size() < slots) values.resize(slots);
+  if (sections && values.size() < slots) values.resize(slots);
   // The records: as many whole records as the file holds; the rest of the
   // form's elements are left empty.
   const int32_t size = src.Size();
