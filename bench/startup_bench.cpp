@@ -143,13 +143,15 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Start to the drawn menu, the program and dialog in turns, 20 runs each:
-// the target is a median no longer than dialog's.
+// Start to the drawn menu, the program and dialog in turns, kRuns runs each:
+// the target is a ratio of at most 1, the median of the pairs' ratios (each
+// pair ran moments apart, so a busy machine slows both alike).
+constexpr int kRuns = 40;
 void BM_StartToMenuDrawn(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<double> ours;
     std::vector<double> theirs;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
       const double t = TimeToDrawn(StartWarble, kWarbleDrawn);
       if (t < 0) {
         state.SkipWithError("the menu never appeared");
@@ -166,12 +168,15 @@ void BM_StartToMenuDrawn(benchmark::State& state) {
       continue;
     }
     const double b = Median(theirs) * 1000;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+    const double ratio = Median(ratios);
     state.counters["dialog_ms"] = b;
-    state.counters["ratio"] = a / b;
+    state.counters["ratio"] = ratio;
     std::fprintf(stderr,
-                 "start-up to the drawn menu (median of 20): warble %.2f ms, dialog --menu %.2f "
-                 "ms, ratio %.2f\n",
-                 a, b, a / b);
+                 "start-up to the drawn menu (medians of %d pairs): warble %.2f ms, dialog --menu "
+                 "%.2f ms, ratio %.2f\n",
+                 kRuns, a, b, ratio);
   }
 }
 BENCHMARK(BM_StartToMenuDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
