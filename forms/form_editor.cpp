@@ -69,6 +69,8 @@ struct Editor {
   char letter1 = ' ';
   char letter2 = ' ';
   bool replace = false;
+  // The operator typed into the year of a date since the field was entered.
+  bool yearTyped = false;
   int lastCursor = 1;
   bool leaveRequest = false;
   // A field was left and the editor stands on it again (a leave in place,
@@ -181,6 +183,9 @@ std::string ButtonKey(const FieldDef& def) {
   return std::string(1, static_cast<char>(def.Extra & 0xFF));
 }
 
+// Whether an effective type is one of the two dates.
+bool IsDate(int type) { return type == kDateField || type == kDayFirstDateField; }
+
 // Whether the edit mask marks position pos as a literal.
 bool MaskLiteral(const Editor& e, int pos) {
   return pos >= 1 && pos <= static_cast<int>(e.mask.size()) &&
@@ -279,6 +284,7 @@ void SetUpField(FormValues& values, const FieldDefs& defs, EditState& st) {
   st.CursorPos = 1;
   e.lastCursor = 1;
   e.replace = true;
+  e.yearTyped = false;
   e.effType = EffectiveType(def);
   e.inputClass = InputClass(static_cast<int16_t>(e.effType));
   if (e.inputClass < 0) e.inputClass = 0;  // a type the editor does not know is edited as text
@@ -596,6 +602,7 @@ bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
       text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q - 2)];
   }
   text[static_cast<size_t>(st.CursorPos - 1)] = ch;
+  if (IsDate(e.effType) && st.CursorPos >= 7) e.yearTyped = true;
   DrawField(def, text);
   st.Edited = -1;
   if (e.inputClass == 14) {
@@ -791,6 +798,20 @@ void ClosePopups(EditState& st, const DisplayConfig& config) {
   e.enterAfresh = false;
 }
 
+// The cursor passes over a date's century, so the operator types only the
+// year's last two digits (or one): they alone decide the century, whatever
+// the field showed before. The century digits are blanked, and packing
+// reads a one- or two-digit year by its pivot (00-65 this century, 66-99
+// the last; a single digit d is 200d).
+void CenturyOfTypedYear(std::string& text) {
+  if (text.size() < 10) return;
+  const std::string_view year = std::string_view(text).substr(8, 2);
+  const bool digitsOrBlanks = year.find_first_not_of("0123456789 ") == std::string_view::npos;
+  if (!digitsOrBlanks || year == "  ") return;
+  text[6] = ' ';
+  text[7] = ' ';
+}
+
 // Step 8: leaves field PrevFieldNo. Returns false when its value was refused
 // and the editor went back to it (the call ends).
 bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
@@ -812,11 +833,13 @@ bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
   if (st.Edited == 0) return true;
   st.Changed = -1;
   int16_t error = 0;
-  PackField(f, values, defs, error);
   std::string& text = values[static_cast<size_t>(f)][0];
+  if (e.yearTyped) CenturyOfTypedYear(text);
+  PackField(f, values, defs, error);
   if (error != kPackStored) {
     const std::string rejected = text;
     text = e.oldValue;
+    e.yearTyped = false;  // the year shown again is the one the field had
     if (def.FieldType != kMemoField) DrawField(def, text);
     LocateCursor(def.Row, def.LeftCol);
     ShowHelpBox(PackFieldMessage(error, rejected, def));

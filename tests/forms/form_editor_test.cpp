@@ -282,6 +282,47 @@ INSTANTIATE_TEST_SUITE_P(Dates, DateTypingTest,
                                            DateCase{kDateField, "122592", "12-25-1992"},
                                            DateCase{kDayFirstDateField, "251226", "25-12-2026"}));
 
+// The year typed decides the century, whatever century the field showed:
+// two digits by the pivot (00-65 this century, 66-99 the last), one digit d
+// as 200d. An untouched year keeps its century.
+struct CenturyCase {
+  std::string name;
+  int16_t type;
+  std::string shown;  // the field's text before typing ("" empty)
+  std::string typed;
+  std::string result;
+};
+
+void PrintTo(const CenturyCase& c, std::ostream* os) { *os << c.name; }
+
+class CenturyTest : public FormEditorTest, public ::testing::WithParamInterface<CenturyCase> {};
+
+TEST_P(CenturyTest, TheTypedYearDecidesTheCentury) {
+  const CenturyCase& c = GetParam();
+  LibraryForm f = SimpleForm("DATES");
+  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2),
+              Field(kTextField, 4, 5, 14, "NEXT")};
+  Load({f});
+  Text(1) = c.shown;
+  Call();
+  TypeKeys(c.typed);
+  Press("\t");
+  EXPECT_EQ(Text(1), c.result);
+  const int days = c.type == kDateField ? DateToDays(c.result) : DmyToDays(c.result);
+  EXPECT_EQ(Int16At(1), days);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, CenturyTest,
+    ::testing::Values(
+        CenturyCase{"OverALastCenturyDate", kDateField, "03-07-1995", "122426", "12-24-2026"},
+        CenturyCase{"DayFirstOverALastCenturyDate", kDayFirstDateField, "07-03-1995", "241226",
+                    "24-12-2026"},
+        CenturyCase{"LastCenturyYearOverThisOne", kDateField, "03-07-2005", "122480", "12-24-1980"},
+        CenturyCase{"OneYearDigit", kDateField, "", "12255", "12-25-2005"},
+        CenturyCase{"OnlyTheDayRetyped", kDateField, "03-07-1926", "0309", "03-09-1926"}),
+    [](const ::testing::TestParamInfo<CenturyCase>& info) { return info.param.name; });
+
 TEST_F(FormEditorTest, CursorStepsOverDateLiteralsBothWays) {
   LibraryForm f = SimpleForm("DATES");
   f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2)};
