@@ -585,7 +585,6 @@ bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
   Editor& e = Ed();
   const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
   std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
-  const bool space = c == ' ';
   char ch = c;
   if (!AcceptChar(e, text, st.CursorPos, ch)) return false;
   const int t = e.effType;
@@ -609,9 +608,17 @@ bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
     RecalcDependents(st, st.FieldNo, defs, values, [&](int r) {
       DrawField(defs[static_cast<size_t>(r)], values[static_cast<size_t>(r)][0]);
     });
-    if (space) return true;
+    // The field holds one letter: the cursor stays on it, so the next
+    // letter or space changes the answer again.
+    return true;
   }
   st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+  // Invariant: typing never leaves a field. The character that fills the
+  // last place leaves the cursor just past it, where a further character is
+  // refused; the operator moves on with a key of their own, so a long name
+  // never runs on into the next field and Tab after a full code goes one
+  // field on, not two.
+  if (st.CursorPos > len) e.lastCursor = st.CursorPos;
   return true;
 }
 
@@ -1007,7 +1014,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     if (def.FieldType == kButtonField)
       LocateCursor(def.Row, def.LeftCol + (def.RightCol - def.LeftCol) / 2);
     else
-      LocateCursor(def.Row, def.LeftCol + st.CursorPos - 1);
+      LocateCursor(def.Row, std::min(ScreenCols(), def.LeftCol + st.CursorPos - 1));
     ShowCursor();
     key = InKey();
     int status = 0, count = 0, x = 0, y = 0;

@@ -203,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"CtrlEnd", {}, ScanKey(117), 3}, MoveCase{"PgUp", {}, kPgUp, 1},
                       MoveCase{"PgDn", {}, kPgDn, 3}, MoveCase{"LeftAtStart", {}, kLeft, 1},
                       MoveCase{"BackspaceAtStart", {}, "\b", 1},
-                      MoveCase{"RightAtEnd", {kRight, kRight, kRight, kRight}, kRight, 3},
-                      MoveCase{"TypingPastTheEnd", {"a", "b", "c", "d"}, "e", 3}),
+                      MoveCase{"RightAtEnd", {kRight, kRight, kRight, kRight}, kRight, 3}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 TEST_F(FormEditorTest, CallWithoutKeyReportsNothingAndChangesNothing) {
@@ -228,7 +227,7 @@ TEST_F(FormEditorTest, CallWithoutKeyReportsNothingAndChangesNothing) {
   EXPECT_TRUE(CursorVisible());
 }
 
-TEST_F(FormEditorTest, TypingFillsTextAndMovesOnAtTheEnd) {
+TEST_F(FormEditorTest, TypingFillsTextAndStopsAtTheEnd) {
   Load({TwoTextForm()});
   Call();
   TypeKeys("Hello");
@@ -238,7 +237,22 @@ TEST_F(FormEditorTest, TypingFillsTextAndMovesOnAtTheEnd) {
   EXPECT_EQ(st.Changed, 0);  // set only once the field is left
   EXPECT_EQ(ScreenText(3, 5, 10), "Hello     ");
   EXPECT_EQ(st.KeyCode, 'o');
-  TypeKeys("World");  // the tenth character fills the field and moves on
+  TypeKeys("World");  // the tenth character fills the field
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(st.CursorPos, 11);  // just past the field, not in the next one
+  Call();
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(CursorCol(), 15);
+  EXPECT_EQ(term.Beeps(), 0);
+  Press("!");  // a full field takes nothing more
+  EXPECT_EQ(Text(1), "HelloWorld");
+  EXPECT_EQ(Text(2), std::string(10, ' '));
+  EXPECT_EQ(st.CursorPos, 11);
+  EXPECT_EQ(term.Beeps(), 1);
+  Press("\b");  // the last character can still be taken back
+  EXPECT_EQ(Text(1), "HelloWorl ");
+  Press("d");
+  Press("\t");  // the operator's own key moves on, one field
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(st.PrevFieldNo, 1);
   EXPECT_EQ(st.Changed, -1);
@@ -247,6 +261,17 @@ TEST_F(FormEditorTest, TypingFillsTextAndMovesOnAtTheEnd) {
   EXPECT_EQ(st.PrevFieldNo, 2);
   EXPECT_EQ(st.Edited, 0);
   EXPECT_EQ(CursorRow(), 4);
+}
+
+TEST_F(FormEditorTest, TypingOnInTheFullLastFieldKeepsWhatWasTyped) {
+  Load({TwoTextForm()});
+  st.FieldNo = 2;
+  Call();
+  TypeKeys("0123456789AB");
+  EXPECT_EQ(Text(2), "0123456789");
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.LeftFieldNo, 0);
+  EXPECT_EQ(term.Beeps(), 2);
 }
 
 struct DateCase {
@@ -269,7 +294,10 @@ TEST_P(DateTypingTest, DigitsPassOverLiteralsAndCentury) {
   EXPECT_EQ(Text(1), "  -  -20  ");  // the century is written in when the form is prepared
   EXPECT_EQ(Int16At(1), kNullDate);
   TypeKeys(c.typed);
-  EXPECT_EQ(st.FieldNo, 2);  // the last digit ends the field
+  EXPECT_EQ(st.FieldNo, 1);  // the last digit fills the field and the cursor rests after it
+  EXPECT_EQ(st.CursorPos, 11);
+  Press("\t");
+  EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(st.PrevFieldNo, 1);
   EXPECT_EQ(Text(1), c.shown);
   EXPECT_EQ(ScreenText(3, 5, 10), c.shown);
@@ -349,7 +377,11 @@ TEST_F(FormEditorTest, TelephoneStartsAtPositionTwoAndKeepsItsLiterals) {
   EXPECT_EQ(st.KeyCode, 'a');
   EXPECT_EQ(Text(1), "(   )    -    ");
   EXPECT_EQ(st.Edited, 0);
-  TypeKeys("5551234567");
+  EXPECT_EQ(term.Beeps(), 1);
+  TypeKeys("55512345678");  // one digit more than the field holds
+  EXPECT_EQ(st.FieldNo, 1);
+  EXPECT_EQ(term.Beeps(), 2);
+  Press("\t");
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(Text(1), "(555) 123-4567");
   EXPECT_EQ(Bytes(1), "5551234567");
@@ -389,7 +421,9 @@ TEST_F(FormEditorTest, FirstDigitReplacesANumberButAfterAMoveOverwritesOne) {
   ClickAt(3, 10);
   EXPECT_EQ(st.CursorPos, 6);
   EXPECT_EQ(st.FieldNo, 1);
-  Press("9");  // the last column: the field is done
+  Press("9");  // the last column: the field is full
+  EXPECT_EQ(st.FieldNo, 1);
+  Press("\t");
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(Int16At(1), 129);
 }
@@ -565,6 +599,7 @@ TEST_F(FormEditorTest, RejectedDateIsRestoredWithTheDateMessage) {
   Load({f});
   Call();
   TypeKeys("023095");  // 30 February
+  Press("\t");
   EXPECT_EQ(st.FieldNo, 1);
   EXPECT_EQ(Text(1), "  -  -20  ");
   EXPECT_TRUE(ScreenHas("Invalid Date!"));
@@ -875,9 +910,13 @@ TEST_F(FormEditorTest, LogicalFieldTogglesWithSpaceAndAcceptsItsLetters) {
   EXPECT_EQ(ScreenText(4, 5, 1), "Y");
   Press("q");
   EXPECT_EQ(Text(1), "Y");
+  EXPECT_EQ(term.Beeps(), 1);
   Press("n");
   EXPECT_EQ(Text(1), "N");
-  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(st.FieldNo, 1);  // a letter changes the answer and stays on it
+  EXPECT_EQ(st.CursorPos, 1);
+  Press(" ");
+  EXPECT_EQ(Text(1), "Y");
 }
 
 TEST_F(FormEditorTest, LeavingAFieldRecalculatesItsDependants) {

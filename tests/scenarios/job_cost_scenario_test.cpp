@@ -275,10 +275,12 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   OpenTransaction(s, kLabor);
-  s.Term().Type("Y");  // billable; a full field moves on by itself
+  s.Term().Type("Y");  // billable
+  s.Term().Key(kEnter);
   s.Term().Type("C100");
   s.Term().Key(kEnter);
-  s.Term().Type("120126");  // a full date moves on by itself
+  s.Term().Type("120126");
+  s.Term().Key(kEnter);  // a full date is left with a key of the operator's own
   s.Term().Type("P2");
   s.Term().Key(kEnter);
   s.Term().Type("M10");
@@ -325,7 +327,8 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   s.Term().Key(kEnter);
   s.Term().Type("C100");
   s.Term().Key(kEnter);
-  s.Term().Type("120226");  // a full date moves on by itself
+  s.Term().Type("120226");
+  s.Term().Key(kEnter);  // a full date is left with a key of the operator's own
   s.Term().Type("M25");
   s.Term().Key(kEnter);
   s.Term().Type("LUMBER");

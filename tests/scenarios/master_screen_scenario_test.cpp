@@ -291,7 +291,8 @@ TEST_F(MasterScreenScenario, ChangesMadeBeforeADuplicateMessageStillAskOnLeaving
   s.WriteDataFile("WBCUST.DB", RecordOf("WBCUST", {{1, Pad("SMITH", 8)}}));
   s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
   ChooseItem(s, 2, 2);
-  s.Term().Type("C");  // field 1 changed; its one place filled, the cursor goes on
+  s.Term().Type("C");  // field 1 changed
+  s.Term().Key("\t");
   s.Term().Type("SMITH");
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);  // answers "CUSTEXE"

@@ -78,6 +78,7 @@ void WriteCompanyAndMasters(const Scenario& s) {
 void TypeInvoice(Scenario& s) {
   s.Term().Key(kEnter);  // number
   s.Term().Type("122226");
+  s.Term().Key(kEnter);  // a full date is left with a key of the operator's own
   s.Term().Type("C100");
   s.Term().Key(kEnter);
   for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);

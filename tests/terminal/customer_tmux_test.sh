@@ -46,10 +46,10 @@ open_customers() {
   wait_for "Kind (R/C)"
 }
 
-# Types one customer: kind (its one place filled, the cursor goes on),
-# account, (date passed over), name; F3 saves.
+# Types one customer: kind, account, (date passed over), name; F3 saves.
 enter_customer() {
   t send-keys -t w -l "$1"
+  t send-keys -t w Tab
   t send-keys -t w -l "$2"
   t send-keys -t w Enter
   t send-keys -t w Enter

@@ -52,7 +52,8 @@ t set -g remain-on-exit on
 wait_for "Form check"
 wait_for "-  -20"
 
-# Keyboard: a name, Tab, a quantity, Tab, a date typed as six digits.
+# Keyboard: a name, Tab, a quantity, Tab, a date typed as six digits and
+# left with Tab (a full field does not move on by itself).
 t send-keys -t w -l "Ann"
 wait_for "Name:       Ann"
 t send-keys -t w Tab
@@ -62,6 +63,8 @@ t send-keys -t w Tab
 wait_for "FIELD 3 PREV 2 KEY 9"
 t send-keys -t w -l "122526"
 wait_for "12-25-2026"
+wait_for "FIELD 3 PREV 3"
+t send-keys -t w Tab
 wait_for "FIELD 4 PREV 3"
 
 # Mouse: a click into the quantity (shown right-aligned, "    42") goes
