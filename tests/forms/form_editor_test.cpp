@@ -1287,6 +1287,45 @@ TEST_F(ShippedFormEditorTest, TabVisitsEveryEditableFieldOfEveryForm) {
   EXPECT_GT(withFields, 40u);  // the data screens, questions and messages
 }
 
+// The panel titles of the data screens are drawn in their own colour by a
+// rule that names the title text; a label that begins with the same word
+// ("Customer since" under the "Customer" panel) keeps the label colour.
+struct LabelCase {
+  std::string form;
+  std::string label;
+  int attr;  // the colour every cell of the label has
+};
+
+TEST_F(ShippedFormEditorTest, LabelsKeepTheirColourBesideTitlesOfTheSameWord) {
+  const std::vector<LabelCase> cases = {
+      {"WBCUST", "Customer since", 0x17}, {"WBCUST", "Customer File", 0x70},
+      {"MATEXP", "Material code", 0x17},  {"MATEXP", "Material amount", 0x17},
+      {"MATEXP", "Markup code", 0x17},    {"MATEXP", "+ Markup", 0x17},
+      {"INVOI", "Invoice no", 0x17},      {"INVOI", "Terms  ", 0x17},
+      {"CUSTREC", "Receipt no", 0x17},    {"EMPLOYE", "Employee no", 0x17},
+      {"EMPLOYE", "Pay rate", 0x17},      {"EMPLOYE", "Pay (H/S)", 0x17},
+      {"PRODUCT", "Product code", 0x17},  {"SERVICE", "Service code", 0x17},
+      {"VENDOR", "Vendor code", 0x17},    {"VENDOR", "Contact  ", 0x17},
+      {"VENDPAY", "Payment no", 0x17},    {"PRINTRE", "Print now?", 0x30}};
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.form + ": " + c.label);
+    LoadShipped(c.form);
+    int row = 0, col = 0;
+    for (int r = 1; r <= 24 && row == 0; ++r) {
+      const size_t at = ScreenText(r, 1, 80).find(c.label);
+      if (at != std::string::npos) {
+        row = r;
+        col = static_cast<int>(at) + 1;
+      }
+    }
+    ASSERT_NE(row, 0);
+    // The label's letters only, without the blanks that set it apart.
+    const int len = static_cast<int>(c.label.find_last_not_of(" ") + 1);
+    for (int k = 0; k < len; ++k)
+      EXPECT_EQ(CurrentScreen().At(row, col + k).attr, c.attr) << "column " << col + k;
+  }
+}
+
 TEST_F(ShippedFormEditorTest, InvoiceLineTypedAndClickedIn) {
   LoadShipped("INVOI");
   const int qty = FindField("QTY1", defs);
