@@ -1287,6 +1287,36 @@ TEST_F(ShippedFormEditorTest, TabVisitsEveryEditableFieldOfEveryForm) {
   EXPECT_GT(withFields, 40u);  // the data screens, questions and messages
 }
 
+// Up and Down move by rows on every screen: from each field the editor can
+// stop on, Down reaches a field on a lower row whenever one exists (values
+// the program fills in, which nobody can edit, must not stand in the way).
+TEST_F(ShippedFormEditorTest, DownFromEveryFieldReachesALowerRow) {
+  for (const std::string& name : FormNames()) {
+    SCOPED_TRACE(name);
+    LoadShipped(name);
+    Call();
+    const int n = LastFieldIndex(defs);
+    for (int f = 1; f <= n; ++f) {
+      const FieldDef& from = defs[static_cast<size_t>(f)];
+      if (from.Protected != 0 || from.FieldType == kMemoField) continue;
+      bool lower = false;
+      for (int g = 1; g <= n; ++g) {
+        const FieldDef& d = defs[static_cast<size_t>(g)];
+        lower = lower || (d.Protected == 0 && d.Row > from.Row);
+      }
+      if (!lower) continue;
+      st.FieldNo = static_cast<int16_t>(f);
+      Call();
+      ASSERT_EQ(st.FieldNo, f);
+      Press(kDown);
+      for (int settle = 0; settle < 3 && st.FieldNo != st.PrevFieldNo; ++settle) Call();
+      EXPECT_GT(defs[static_cast<size_t>(st.FieldNo)].Row, from.Row)
+          << "Down from field " << f << " (" << Text8String(from.FieldName) << ") went to field "
+          << st.FieldNo;
+    }
+  }
+}
+
 // The panel titles of the data screens are drawn in their own colour by a
 // rule that names the title text; a label that begins with the same word
 // ("Customer since" under the "Customer" panel) keeps the label colour.
