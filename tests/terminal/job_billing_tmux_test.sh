@@ -87,10 +87,12 @@ wait_for "F8 Next"
 
 # The first entry: billable, the job, the date, the phase and the codes.
 t send-keys -t w -l "Y"
+t send-keys -t w Tab
 t send-keys -t w -l "C100"
 t send-keys -t w Enter
 wait_for "Harbor Lofts"
 t send-keys -t w -l "120126"
+t send-keys -t w Tab
 t send-keys -t w -l "P2"
 t send-keys -t w Enter
 t send-keys -t w -l "M10"

@@ -1,0 +1,140 @@
+#!/bin/sh
+# Runs the built program in an 80 x 25 tmux session and types the key
+# sequences that once saved wrong data, checking the screen and the bytes of
+# the files: a product code already on file left with PgDn is refused and
+# nothing is written, a new code left with PgDn saves with its index entry;
+# on Labor Expense an account not on file left with PgDn is refused, the
+# year typed into the date decides the century (12255 is 12-25-2005, and
+# 122426 over 03-07-1995 is 12-24-2026), and a letter typed over hours of
+# 12.50 is refused with a beep so the next digit still replaces the number.
+#   entry_tmux_test.sh BUILD_DIR TERM
+set -eu
+build=$1
+term=$2
+prog=$build/warble
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/warble-entry-XXXXXX")
+data=$work/data
+mkdir -p "$data"
+
+sock="warble-entry-$$"
+. "$(dirname "$0")/tmux_lib.sh"
+
+# Waits until file $1 is $2 bytes long.
+wait_size() {
+  tries=0
+  while [ $tries -lt 400 ]; do
+    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
+    sleep 0.025
+    tries=$((tries + 1))
+  done
+  fail "$1 never reached $2 bytes"
+}
+
+# Bytes $2.. ($3 of them) of file $1 as hexadecimal pairs.
+hex() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+
+# A left click at column $1, row $2: press and release as two reports.
+click() {
+  t send-keys -t w -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
+  t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
+}
+
+# One product on file: its code, the rest of its 146 bytes blank.
+cd "$data"
+printf '%-146s' PIPE1 > PRODUCT.DB
+printf '\001\000\000\000%-8s' PIPE1 > PRODUCT.NDX
+cp PRODUCT.DB "$work/product.db"
+cp PRODUCT.NDX "$work/product.ndx"
+# One customer, so that the customer index has an entry to compare with.
+printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
+  C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
+printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
+
+t new-session -d -s w -x 80 -y 25 \
+  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
+t set -g escape-time 0
+t set -g status off
+t set -g remain-on-exit on
+
+wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
+t send-keys -t w Right
+wait_for "│ Company Id.......... │"
+t send-keys -t w Right
+wait_for "│ Products................ │"
+t send-keys -t w Enter
+wait_for "Product File"
+
+# A code on file, left with PgDn: refused, and nothing is written.
+t send-keys -t w -l "PIPE1"
+wait_for "Product code PIPE1"
+t send-keys -t w PageDown
+wait_for "That product code is already on file."
+cmp -s PRODUCT.DB "$work/product.db" || fail "the product file changed"
+cmp -s PRODUCT.NDX "$work/product.ndx" || fail "the product index changed"
+t send-keys -t w Enter
+wait_gone "That product code is already on file."
+
+# A new code, left with PgDn and saved: its record and its index entry.
+t send-keys -t w -l "PIPE2"
+t send-keys -t w PageDown
+t send-keys -t w F3
+wait_size PRODUCT.DB 292
+wait_size PRODUCT.NDX 24
+[ "$(dd if=PRODUCT.DB bs=1 skip=146 count=8 2>/dev/null)" = "PIPE2   " ] ||
+  fail "the saved product's code"
+# Entry 2: record number 2, then "PIPE2" blank-padded to 8.
+[ "$(hex PRODUCT.NDX 12 12)" = "020000005049504532202020" ] || fail "the new index entry"
+t send-keys -t w Escape
+sleep 0.2
+wait_gone "Product File"
+
+# Labor Expense.
+t send-keys -t w Right
+wait_for "│ Inventory Products │"
+t send-keys -t w Down
+t send-keys -t w Enter
+wait_for "Labor Expense Entry"
+
+# An account not on file, left with PgDn: refused, the cursor back in it.
+t send-keys -t w Enter
+t send-keys -t w -l "C999"
+t send-keys -t w PageDown
+wait_for "There is no customer with that account."
+t send-keys -t w Enter
+wait_gone "There is no customer with that account."
+
+# The date: one year digit, then a year typed over a last-century date.
+t send-keys -t w Enter
+t send-keys -t w -l "12255"
+t send-keys -t w Tab
+wait_for "Date 12-25-2005"
+t send-keys -t w BTab
+t send-keys -t w -l "030795"
+t send-keys -t w Tab
+wait_for "Date 03-07-1995"
+t send-keys -t w BTab
+t send-keys -t w -l "122426"
+t send-keys -t w Tab
+wait_for "Date 12-24-2026"
+
+# Hours of 12.50, then x and 5 typed over them.
+click 53 12
+t send-keys -t w -l "12.50"
+t send-keys -t w Tab
+wait_for "Hours worked    12.50"
+click 53 12
+t send-keys -t w -l "x"
+t send-keys -t w -l "5"
+t send-keys -t w Tab
+wait_for "Hours worked     5.00"
+
+t send-keys -t w F3
+wait_size LABEXP.DB 256
+# Offset 9: the date's day number, 17160 (12-24-2026); offset 227: the hours
+# as a single, 5.0 (00 00 a0 40).
+[ "$(hex LABEXP.DB 9 2)" = "0843" ] || fail "the saved date: $(hex LABEXP.DB 9 2)"
+[ "$(hex LABEXP.DB 227 4)" = "0000a040" ] || fail "the saved hours: $(hex LABEXP.DB 227 4)"
+[ "$(dd if=LABEXP.DB bs=1 skip=1 count=8 2>/dev/null)" = "        " ] ||
+  fail "an account was saved"
+echo "ok ($term)"
