@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
+#include "app/statement_pdf.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/dates.h"
@@ -45,8 +46,7 @@ void RunListingItem(const std::string& reportName,
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const std::function<void(const std::string&, const std::string&,
-                                             const std::string&, const std::string&)>& print) {
+                    const ReportAction& print, const ReportAction& pdf) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");
@@ -68,6 +68,10 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
       print(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
       app.Edit.KeyCode = kKeyEsc;
     }
+    if (app.Edit.KeyCode == kKeyF9 && pdf) {
+      pdf(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      app.Edit.KeyCode = kKeyEsc;
+    }
     if (app.Edit.KeyCode == kKeyEsc) break;
   }
   app.Edit.FieldNo = 1;
@@ -84,11 +88,14 @@ void RegisterReportItems() {
   RegisterMenuRoutine(5, 6, [] { RunListingItem("MARKUP", PrintMarkupListing); });
   RegisterMenuRoutine(5, 7, [] { RunListingItem("WORKMAN", PrintWorkmanCompListing); });
   RegisterMenuRoutine(5, 8, [] {
-    RunExpenseItem("INVOI", "STATEMRE",
-                   [](const std::string&, const std::string& account, const std::string&,
-                      const std::string&) {
-                     PrintCustomerStatements(account, DateToDays(CurrentDateText()));
-                   });
+    RunExpenseItem(
+        "INVOI", "STATEMRE",
+        [](const std::string&, const std::string& account, const std::string&, const std::string&) {
+          PrintCustomerStatements(account, DateToDays(CurrentDateText()));
+        },
+        [](const std::string&, const std::string& account, const std::string&, const std::string&) {
+          WriteStatementPdfs(account, DateToDays(CurrentDateText()));
+        });
   });
 }
 

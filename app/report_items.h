@@ -23,11 +23,16 @@ void RegisterReportItems();
 void RunListingItem(const std::string& reportName,
                     const std::function<void(const std::string&)>& print);
 
+// What a parameter form's key does with the report name and the trimmed
+// fields 1-3.
+using ReportAction = std::function<void(const std::string&, const std::string&,
+                                        const std::string&, const std::string&)>;
+
 // An expense item: as a listing item, then the parameter form formName until
 // Esc; F10 prints once with the trimmed fields 1-3 (job, from date, to date)
-// and closes the form. Every file is closed at the end.
+// and closes the form; F9, when the item has pdf, writes PDFs with the same
+// fields and closes the form. Every file is closed at the end.
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const std::function<void(const std::string&, const std::string&,
-                                             const std::string&, const std::string&)>& print);
+                    const ReportAction& print, const ReportAction& pdf = {});
 
 }  // namespace warble

@@ -421,6 +421,27 @@ constexpr size_t kMessagePathWidth = 50;
 
 }  // namespace
 
+void MakeDocumentsFolder() {
+  const std::string folder = DocumentsFolder();
+  if (OsMakeDirectories(folder) != 0) {
+    const int e = errno;
+    throw RuntimeError(TrapErrorOfErrno(e), "documents folder " + folder);
+  }
+}
+
+void ShowPdfWritten(const std::string& what, const std::string& path) {
+  PickForm(App().LibraryName, "PDFDONE",
+           {{"WHAT", what}, {"FILE", PathForMessage(path, kMessagePathWidth)}});
+}
+
+void ShowPdfNotWritten(const std::string& what, const std::string& path, int errorNumber) {
+  AppendErrorLog(errorNumber);
+  PickForm(App().LibraryName, "PDFFAIL",
+           {{"WHAT", what},
+            {"FILE", PathForMessage(path, kMessagePathWidth)},
+            {"REASON", PdfFailureText(errorNumber)}});
+}
+
 void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) {
   AppState& app = App();
   const FormValues document = app.Values;
@@ -434,17 +455,11 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
   const std::string folder = DocumentsFolder();
   const std::string path =
       folder + "/" + DocumentFileName(prefix, document.size() > 1 ? document[1][0] : "", savedAs);
-  const std::string shown = PathForMessage(path, kMessagePathWidth);
   try {
-    if (OsMakeDirectories(folder) != 0) {
-      const int e = errno;
-      throw RuntimeError(TrapErrorOfErrno(e), "documents folder " + folder);
-    }
+    MakeDocumentsFolder();
     write(path, document, savedAs);
   } catch (const RuntimeError& error) {
-    AppendErrorLog(error.Number());
-    PickForm(app.LibraryName, "PDFFAIL",
-             {{"FILE", shown}, {"REASON", PdfFailureText(error.Number())}});
+    ShowPdfNotWritten("The document is saved; its PDF was not written:", path, error.Number());
     // The document is on file; it stays on screen as that stored record.
     if (savedAs >= 1) {
       app.Values = document;
@@ -454,7 +469,7 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
     app.Action = kEditPrepare;
     return;
   }
-  PickForm(app.LibraryName, "PDFDONE", {{"FILE", shown}});
+  ShowPdfWritten("The document is saved and written as a PDF:", path);
   app.Action = kEditPrepare;
 }
 

@@ -199,6 +199,16 @@ std::string DocumentFileName(std::string_view prefix, std::string_view number, i
 using DocumentPdfWriter =
     std::function<void(const std::string& path, const FormValues& values, int32_t recNo)>;
 
+// Makes DocumentsFolder() when it is missing; RuntimeError with the number
+// of the cause when it cannot be made.
+void MakeDocumentsFolder();
+
+// "PDFDONE": what was written (a line of text) and the file.
+void ShowPdfWritten(const std::string& what, const std::string& path);
+// "PDFFAIL": what was not written, the file and the cause in words, after
+// the error number is logged to ERCODE.DB.
+void ShowPdfNotWritten(const std::string& what, const std::string& path, int errorNumber);
+
 // F9 of a document screen: the document is saved as F10 saves it (its
 // number used up, the next form given the following one), then written as
 // the PDF DocumentFileName(prefix, ...) in DocumentsFolder() (made when

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "console/dates.h"
 #include "console/text.h"
 #include "forms/field_format.h"
 #include "forms/screen_library.h"
@@ -50,13 +51,13 @@ std::string FormRecord(const std::string& form,
 
 void WriteCompanyAndMasters(const Scenario& s) {
   s.WriteDataFile("COMPINF.DB", FormRecord("COMPINF", {{"NAME", "Warble Drywall & Paint"},
-                                               {"ADDR1", "12 Main St"},
-                                               {"CITY", "Springfield"},
-                                               {"STATE", "IL"},
-                                               {"ZIP", "62704-1234"},
-                                               {"PHONE", "(217) 555-0142"},
-                                               {"TAXID", "37-1234567"},
-                                               {"TAXRATE", "6.25"}}));
+                                                       {"ADDR1", "12 Main St"},
+                                                       {"CITY", "Springfield"},
+                                                       {"STATE", "IL"},
+                                                       {"ZIP", "62704-1234"},
+                                                       {"PHONE", "(217) 555-0142"},
+                                                       {"TAXID", "37-1234567"},
+                                                       {"TAXRATE", "6.25"}}));
   MasterBuilder customers;
   customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
                                 "041011234", "2075550100", "JOB-7A"}),
@@ -230,6 +231,32 @@ TEST_F(PdfScenario, PrintedTotalsEndInTheAmountColumn) {
   EXPECT_EQ(endOf("Subtotal:"), amount);
   EXPECT_EQ(endOf("Tax:"), amount);
   EXPECT_EQ(endOf("Total:"), amount);
+}
+
+TEST_F(PdfScenario, F9OnTheStatementWritesThePdfOfEachCustomerThatOwes) {
+  s.Clock().SetDate(2026, 12, 24);
+  const int today = DateToDays("12-24-2026");
+  s.WriteDataFile("INVOI.DB",
+                  InvoiceRecord("1001", static_cast<int16_t>(today - 100), "C100", 400.00) +
+                      InvoiceRecord("1002", static_cast<int16_t>(today - 5), "C100", 100.00));
+  s.WriteDataFile("CUSTREC.DB", FormRecord("CUSTREC", {{"INV1", "1001"}, {"APPL1", "150"}}));
+  ChooseItem(s, 5, 8);  // Reports, the statement
+  s.Term().Type("Y");
+  s.Term().Key(F(9));  // no account: every customer that owes
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_TRUE(Showed(s.Term(), "documents/STATEMENT-C100-2026-12-24.pdf"));
+  EXPECT_EQ(FilesIn(s.Dir() + "/documents").size(), 1U);
+  const std::string text = PdfText(s.Dir() + "/documents/STATEMENT-C100-2026-12-24.pdf");
+  for (const char* expected : {"Warble Drywall & Paint", "STATEMENT", "C100", "12-24-2026",
+                               "Harbor Lofts", "12 Dock Street", "Portland, ME 04101-1234"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  const std::string old = DaysToDate(today - 100);
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("1001 +" + old + " +100 +\\$400\\.00 +\\$150\\.00 +\\$250\\.00")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Balance due +\\$350\\.00"))) << text;
 }
 
 TEST_F(PdfScenario, APdfPrinterTurnsAReportIntoPages) {
