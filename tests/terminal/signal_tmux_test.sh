@@ -21,6 +21,9 @@ sock="warble-signal-$$"
 pane_value() { t display -p -t w "#{$1}"; }
 
 for signal in TERM INT HUP; do
+  # A tmux server of its own for each signal: the one killed at the end of the
+  # last round may still be shutting down on its socket when the next starts.
+  sock="warble-signal-$$-$signal"
   # The program runs in the foreground as the process that noted its id (an
   # inner shell that execs it), and the pane's shell notes the status it ends
   # with and stays, so the pane keeps the terminal state the program left.
