@@ -10,12 +10,12 @@
 #include "app/dispatch.h"
 #include "app/job_billing.h"
 #include "app/record_screen.h"
+#include "app/transaction_lookups.h"
 #include "console/text.h"
 #include "data/balances.h"
-#include "data/stock.h"
-#include "app/transaction_lookups.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
+#include "data/stock.h"
 #include "reports/documents.h"
 #include "reports/pdf_documents.h"
 
@@ -89,7 +89,7 @@ void InvoiceScreen() {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
     return SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing,
-                           &receivables] {
+                                  &receivables] {
       WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
       ApplyStockChange(products.Data, products.Layout, sold, -1);
       billing.MarkBilled();

@@ -71,7 +71,8 @@ constexpr HelpEntry kHelpEntries[] = {
     {5, 5, "Run Report on Product Listing"},
     {5, 6, "Run Report on Markup Rates listing"},
     {5, 7, "Run Report on Workmans Comp Listing"},
-    {5, 8, "Print a customer's statement: open invoices, what was paid, their aging and the balance due"},
+    {5, 8,
+     "Print a customer's statement: open invoices, what was paid, their aging and the balance due"},
 };
 
 }  // namespace
@@ -85,9 +86,7 @@ MenuTable BuildMenuText() {
   return text;
 }
 
-MenuFlags BuildItemInactive() {
-  return MenuFlags(kMenuRows, std::vector<int>(kMenuCount, 0));
-}
+MenuFlags BuildItemInactive() { return MenuFlags(kMenuRows, std::vector<int>(kMenuCount, 0)); }
 
 HelpTable BuildHelpText() {
   HelpTable help(kMenuRows, std::vector<std::string>(kMenuCount));

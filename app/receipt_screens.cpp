@@ -4,18 +4,18 @@
 #include <array>
 #include <map>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/record_screen.h"
-#include "data/stock.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/record_files.h"
+#include "data/stock.h"
 #include "forms/byte_order.h"
 #include "forms/field_model.h"
 
@@ -236,8 +236,7 @@ void InventoryScreen() {
   RecordScreen screen;
   screen.Save = [&products] {
     // Goods received join the stock: by what this save changes.
-    const std::map<std::string, int32_t> received =
-        RunningStockChange(InventoryLineField(0), 6, 7);
+    const std::map<std::string, int32_t> received = RunningStockChange(InventoryLineField(0), 6, 7);
     if (!SaveNew()) return false;
     ApplyStockChange(products.Data, products.Layout, received, 1);
     return true;

@@ -113,9 +113,9 @@ std::vector<InvoiceBalance> OpenInvoicesOf(const std::vector<InvoiceBalance>& al
   // Invariant: `all` is in file order, so a stable sort keeps equal dates so.
   // An invoice without a date counts as new, as its statement ages it.
   const auto age = [](const InvoiceBalance& b) { return b.Day == kNullDate ? 1 << 20 : b.Day; };
-  std::stable_sort(open.begin(), open.end(), [&age](const InvoiceBalance& a, const InvoiceBalance& b) {
-    return age(a) < age(b);
-  });
+  std::stable_sort(
+      open.begin(), open.end(),
+      [&age](const InvoiceBalance& a, const InvoiceBalance& b) { return age(a) < age(b); });
   return open;
 }
 

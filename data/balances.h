@@ -99,9 +99,9 @@ struct StatementLine {
 // One customer's statement on day `today`.
 struct CustomerStatement {
   std::string Account;
-  std::vector<StatementLine> Lines;                    // oldest first
-  std::array<int64_t, kAgingBuckets> BucketCents{};    // the balances per bucket
-  int64_t DueCents = 0;                                // the balance due
+  std::vector<StatementLine> Lines;                  // oldest first
+  std::array<int64_t, kAgingBuckets> BucketCents{};  // the balances per bucket
+  int64_t DueCents = 0;                              // the balance due
   double Due() const { return static_cast<double>(DueCents) / 100.0; }
 };
 

@@ -1,9 +1,9 @@
 // Stock on hand kept by the documents that move goods.
 #include "data/stock.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <algorithm>
 
 #include "data/record_files.h"
 #include "forms/byte_order.h"

@@ -449,7 +449,7 @@ std::map<std::string, std::string> CustomerNames() {
 
 // The aging buckets as a statement line names them.
 constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "61-90 Days",
-                                                    "Over 90 Days"};
+                                                     "Over 90 Days"};
 
 }  // namespace
 

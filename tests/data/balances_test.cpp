@@ -91,16 +91,16 @@ TEST_F(BalancesTest, TwoReceiptsPayAnInvoiceOffAndALeftOutReceiptIsNotCounted) {
                                              Invoice("1003", 95, "C200", 99.00)};
   const std::vector<std::string> receipts = {Receipt({{"1001", 2000.00}, {"1002", 0.10}}),
                                              Receipt({{"  1001  ", 1750.79}})};
-  const auto all = InvoiceBalances(layouts_.Invoices, invoices,
-                                   AppliedCents(layouts_.Receipts, receipts));
+  const auto all =
+      InvoiceBalances(layouts_.Invoices, invoices, AppliedCents(layouts_.Receipts, receipts));
   ASSERT_EQ(all.size(), 3U);
   EXPECT_EQ(all[0].Number, "1001");
   EXPECT_EQ(all[0].PaidCents, 375079);
   EXPECT_EQ(all[0].BalanceCents(), 0);
   EXPECT_DOUBLE_EQ(all[1].Balance(), 80.0);
   // The receipt being edited (record 2) left out: its own amount is not in.
-  const auto without = InvoiceBalances(layouts_.Invoices, invoices,
-                                       AppliedCents(layouts_.Receipts, receipts, 2));
+  const auto without =
+      InvoiceBalances(layouts_.Invoices, invoices, AppliedCents(layouts_.Receipts, receipts, 2));
   EXPECT_DOUBLE_EQ(without[0].Balance(), 1750.79);
   // Open invoices of C100: the paid one is gone, the rest oldest first.
   const auto open = OpenInvoicesOf(without, "C100  ");
@@ -145,8 +145,8 @@ TEST_F(BalancesTest, StatementAgesTheBalancesIntoTheirBuckets) {
 }
 
 TEST_F(BalancesTest, PaidFlagsFollowTheBalancesOnFile) {
-  WriteFile(layouts_.Invoices, {Invoice("1001", 100, "C100", 100.00),
-                                Invoice("1002", 100, "C100", 50.00)});
+  WriteFile(layouts_.Invoices,
+            {Invoice("1001", 100, "C100", 100.00), Invoice("1002", 100, "C100", 50.00)});
   WriteFile(layouts_.Receipts, {Receipt({{"1001", 100.00}, {"1002", 20.00}})});
   EXPECT_EQ(KeepPaidFlags(layouts_), 2);
   const RecordField paid = layouts_.Invoices.Field("PAID");

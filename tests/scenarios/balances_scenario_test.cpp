@@ -124,7 +124,8 @@ TEST(BalancesScenario, ANinthInvoiceIsListedOnceAnEarlierOneIsPaid) {
   std::string invoices;
   // Stored newest first: the list goes by date, not by file order.
   for (int i = 9; i >= 1; --i) {
-    invoices += InvoiceRecord(std::to_string(2000 + i), static_cast<int16_t>(100 + i), "C100", 10.0 * i);
+    invoices +=
+        InvoiceRecord(std::to_string(2000 + i), static_cast<int16_t>(100 + i), "C100", 10.0 * i);
   }
   s.WriteDataFile("INVOI.DB", invoices);
   OpenTransaction(s, kReceipts);

@@ -115,10 +115,8 @@ TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
     const char* amount;
   };
   const Line lines[] = {
-      {"", "Labor: Ann Lee, 12-01", "     $200.00"},
-      {"", "Labor: Bo Park, 12-03", "     $100.10"},
-      {"", "Labor: Cy Ross, 12-04", "      $77.77"},
-      {"LUMBER", "Two by fours", "      $45.50"},
+      {"", "Labor: Ann Lee, 12-01", "     $200.00"}, {"", "Labor: Bo Park, 12-03", "     $100.10"},
+      {"", "Labor: Cy Ross, 12-04", "      $77.77"}, {"LUMBER", "Two by fours", "      $45.50"},
       {"PAINT", "Exterior paint", "      $12.34"},
   };
   for (int j = 0; j < 5; ++j) {

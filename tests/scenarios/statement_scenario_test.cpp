@@ -64,8 +64,7 @@ TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
   EXPECT_FALSE(s_.Run());
   const std::string printed = Printed();
   ASSERT_FALSE(printed.empty());
-  const std::string expected =
-      "                      C U S T O M E R   S T A T E M E N T\r\n";
+  const std::string expected = "                      C U S T O M E R   S T A T E M E N T\r\n";
   EXPECT_NE(printed.find(expected), std::string::npos);
   const char* lines[] = {
       "  Account C100         Harbor Lofts\r\n",
@@ -100,10 +99,12 @@ TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
-  EXPECT_NE(printed.find("  1005        12-19-2026    5      $75.50       $0.00      $75.50  Current\r\n"),
+  EXPECT_NE(printed.find(
+                "  1005        12-19-2026    5      $75.50       $0.00      $75.50  Current\r\n"),
             std::string::npos);
   EXPECT_NE(
-      printed.find("                                Total Due From Customers ----->      $1025.25\r\n"),
+      printed.find(
+          "                                Total Due From Customers ----->      $1025.25\r\n"),
       std::string::npos)
       << printed;
 }

@@ -20,7 +20,8 @@ int32_t OnHand(const Scenario& s, int n) {
   const std::string file = s.ReadDataFile("PRODUCT.DB");
   const size_t at = static_cast<size_t>(n - 1) * 146 + 134;
   uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<uint8_t>(file.at(at + static_cast<size_t>(i)));
+  for (int i = 3; i >= 0; --i)
+    u = (u << 8) | static_cast<uint8_t>(file.at(at + static_cast<size_t>(i)));
   return static_cast<int32_t>(u);
 }
 
