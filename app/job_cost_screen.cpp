@@ -1,6 +1,7 @@
 // The labor and material expense screens.
 #include "app/job_cost_screen.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,17 +95,38 @@ void EmployeeLookup(const JobCostFiles& files) {
 // F8: saves the entry and starts the next one on the same job. The fields
 // that stay the same through a day's work on one job (account and customer
 // block, date, phase, markup and workman's comp codes with their rates) are
-// carried over as the operator saw them, so no lookup has to run again (the
-// new form stores them from their texts when it is prepared); the cursor
-// waits on the first field that changes from one entry to the next.
+// carried over as the operator saw them and as the record held them (a rate
+// keeps every digit it was copied with), so no lookup has to run again; the
+// cursor waits on the first field that changes from one entry to the next.
 void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
   AppState& app = App();
+  // The stored bytes of field f (empty when it stores none).
+  const auto storedBytes = [&app](int f) -> std::string {
+    const FieldDef& def = app.Defs[static_cast<size_t>(f)];
+    const std::string& record = app.Values[0][0];
+    const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
+    if (def.Start < 1 || def.StoreLen <= 0 || at >= record.size()) return {};
+    return record.substr(at, static_cast<size_t>(def.StoreLen));
+  };
   std::vector<std::string> texts;
+  std::vector<std::string> bytes;
   texts.reserve(kept.size());
-  for (const int f : kept) texts.push_back(app.Values[static_cast<size_t>(f)][0]);
+  bytes.reserve(kept.size());
+  for (const int f : kept) {
+    texts.push_back(app.Values[static_cast<size_t>(f)][0]);
+    bytes.push_back(storedBytes(f));
+  }
   // An entry the save refused stays as it is.
   if (!SaveScreenRecord()) return;
-  for (size_t i = 0; i < kept.size(); ++i) app.Values[static_cast<size_t>(kept[i])][0] = texts[i];
+  std::string& record = app.Values[0][0];
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const FieldDef& def = app.Defs[static_cast<size_t>(kept[i])];
+    app.Values[static_cast<size_t>(kept[i])][0] = texts[i];
+    const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
+    if (!bytes[i].empty() && at + bytes[i].size() <= record.size()) {
+      record.replace(at, bytes[i].size(), bytes[i]);
+    }
+  }
   // The new entry holds nothing typed yet: leaving it at once asks nothing.
   app.Edit.Changed = 0;
   app.Edit.FieldNo = static_cast<int16_t>(nextField);

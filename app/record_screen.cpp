@@ -72,6 +72,9 @@ bool ClearForm() {
   for (int i = 1; i <= n && i < static_cast<int>(app.Values.size()); ++i) {
     app.Values[static_cast<size_t>(i)][0].clear();
   }
+  // The new record starts from the form's empty record, so nothing of the
+  // record before survives in a field whose text happens to read the same.
+  if (!app.Values.empty()) app.Values[0][0] = EmptyRecord(app.Defs);
   app.RecNo = app.RecCount + 1;
   app.Action = kEditPrepare;
   app.Edit.FieldNo = 1;

@@ -118,7 +118,8 @@ void PutFieldNumber(int field, double value) {
 void StoreFields(int first, int last) {
   AppState& app = App();
   for (int i = first; i <= last; ++i) {
-    if (!HasField(i)) continue;
+    // A number put in with its own bytes (PutFieldNumber) keeps them.
+    if (!HasField(i) || TextShowsStored(i, app.Values, app.Defs)) continue;
     int16_t error = 0;
     PackField(i, app.Values, app.Defs, error);
   }

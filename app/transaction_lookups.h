@@ -33,7 +33,9 @@ void PutFieldText(int field, std::string_view text);
 // Formats value into the field's text (FormatNumberField) and writes its 8
 // bytes into the data record at the field's Start.
 void PutFieldNumber(int field, double value);
-// PackField for fields first..last (a field that does not exist is passed).
+// PackField for fields first..last (a field that does not exist is passed,
+// and so is one whose text already shows what the record holds, so a number
+// put in by PutFieldNumber keeps every digit of its value).
 void StoreFields(int first, int last);
 // ShowFields for fields first..last of the running form.
 void ShowFieldRange(int first, int last);

@@ -419,6 +419,59 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
   }
 }
 
+namespace {
+
+// The screen text the stored bytes of a field give, width characters: what
+// UnpackFields puts into the field (not for memo fields, whose text the
+// record-file layer fills in, nor buttons and headers).
+std::string UnpackedText(const std::string& record, const FieldDef& def) {
+  const int t = EffectiveType(def);
+  const size_t w = static_cast<size_t>(std::max(0, def.Width()));
+  if (IsNumberType(t)) {
+    std::string_view b = Stored(record, def, NumberSize(t));
+    bool null = b.empty();
+    double v = 0;
+    if (!null) {
+      switch (t) {
+        case kIntegerField:
+          v = le::S16(b, 0);
+          null = v == kNullInteger;
+          break;
+        case kLongField:
+          v = le::S32(b, 0);
+          null = v == kNullLong;
+          break;
+        case kSingleField:
+          null = le::U32(b, 0) == kNullSingleBits;
+          v = std::bit_cast<float>(le::U32(b, 0));
+          break;
+        default:
+          v = le::Double(b, 0);
+          null = v <= std::bit_cast<double>(kNullDoubleBits);
+          break;
+      }
+    }
+    // A damaged record may hold a pattern that is no number: show it blank.
+    if (null || !std::isfinite(v)) return std::string(w, ' ');
+    std::string text(w, ' ');
+    FormatNumberField(v, def, text);
+    return Fit(text, w);
+  }
+  if (IsDateType(t)) {
+    std::string_view b = Stored(record, def, 2);
+    const int days = b.empty() ? kNullDate : le::S16(b, 0);
+    if (days < -32766) return Fit(ScreenTemplate(static_cast<int16_t>(t)), w);
+    return Fit(t == kDateField ? DaysToDate(days) : DaysToDmy(days), w);
+  }
+  if (t == kPhoneField || t == kSocialSecurityField || t == kZipField) {
+    const size_t n = t == kPhoneField ? 10 : 9;
+    return Fit(MaskedText(t, Stored(record, def, n)), w);
+  }
+  return Fit(Stored(record, def, static_cast<size_t>(std::max<int>(0, def.StoreLen))), w);
+}
+
+}  // namespace
+
 void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs) {
   if (values.empty() || defs.empty()) return;
   if (first < 1) first = 1;
@@ -430,60 +483,25 @@ void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs
     if (def.FieldType == kHeaderType) continue;  // the header of the next form of a chain
     const int t = EffectiveType(def);
     if (t == kMemoField) continue;  // the record-file layer fills in a memo's text
-    const size_t w = static_cast<size_t>(std::max(0, def.Width()));
     std::string& screen = values[static_cast<size_t>(i)][0];
-    if (screen.size() != w) screen.assign(w, ' ');
-    if (t == kButtonField) continue;
-
-    if (IsNumberType(t)) {
-      std::string_view b = Stored(record, def, NumberSize(t));
-      bool null = b.empty();
-      double v = 0;
-      if (!null) {
-        switch (t) {
-          case kIntegerField:
-            v = le::S16(b, 0);
-            null = v == kNullInteger;
-            break;
-          case kLongField:
-            v = le::S32(b, 0);
-            null = v == kNullLong;
-            break;
-          case kSingleField:
-            null = le::U32(b, 0) == kNullSingleBits;
-            v = std::bit_cast<float>(le::U32(b, 0));
-            break;
-          default:
-            v = le::Double(b, 0);
-            null = v <= std::bit_cast<double>(kNullDoubleBits);
-            break;
-        }
-      }
-      // A damaged record may hold a pattern that is no number: show it blank.
-      if (null || !std::isfinite(v)) {
-        screen.assign(w, ' ');
-      } else {
-        std::string text(w, ' ');
-        FormatNumberField(v, def, text);
-        screen = Fit(text, w);
-      }
-    } else if (IsDateType(t)) {
-      std::string_view b = Stored(record, def, 2);
-      const int days = b.empty() ? kNullDate : le::S16(b, 0);
-      if (days < -32766) {
-        screen = Fit(ScreenTemplate(static_cast<int16_t>(t)), w);
-      } else {
-        screen = Fit(t == kDateField ? DaysToDate(days) : DaysToDmy(days), w);
-      }
-    } else if (t == kPhoneField || t == kSocialSecurityField || t == kZipField) {
-      const size_t n = t == kPhoneField ? 10 : 9;
-      std::string_view b = Stored(record, def, n);
-      screen = Fit(MaskedText(t, b), w);
-    } else {
-      std::string_view b = Stored(record, def, static_cast<size_t>(std::max<int>(0, def.StoreLen)));
-      screen = Fit(b, w);
+    if (t == kButtonField) {
+      const size_t w = static_cast<size_t>(std::max(0, def.Width()));
+      if (screen.size() != w) screen.assign(w, ' ');
+      continue;
     }
+    screen = UnpackedText(record, def);
   }
+}
+
+bool TextShowsStored(int i, const FormValues& values, const FieldDefs& defs) {
+  if (i < 1 || static_cast<size_t>(i) >= defs.size() || static_cast<size_t>(i) >= values.size() ||
+      values.empty()) {
+    return false;
+  }
+  const FieldDef& def = defs[static_cast<size_t>(i)];
+  const int t = EffectiveType(def);
+  if (def.FieldType == kHeaderType || t == kMemoField || t == kButtonField) return false;
+  return values[static_cast<size_t>(i)][0] == UnpackedText(values[0][0], def);
 }
 
 std::string PackFieldMessage(int16_t error, const std::string& rejected, const FieldDef& def) {

@@ -28,6 +28,12 @@ void PackField(int i, FormValues& values, const FieldDefs& defs, int16_t& error)
 // first below 1 means 1, last 0 means the last field of the chain.
 void UnpackFields(int first, int last, FormValues& values, const FieldDefs& defs);
 
+// Whether field i's screen text is exactly what its stored bytes give (what
+// UnpackFields would put there). Packing such a text again could only lose
+// what the record holds beyond the digits shown (7.125 shown as 7.13), so
+// the editor and the screens store a field only when this is false.
+bool TextShowsStored(int i, const FormValues& values, const FieldDefs& defs);
+
 // Lays value out in def's style into text, whose current length is the width.
 void FormatNumberField(double value, FieldDef def, std::string& text);
 

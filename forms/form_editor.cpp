@@ -241,8 +241,9 @@ void PutLiterals(int type, std::string& text) {
   }
 }
 
-// Sets the editor up for a form: measures the rows, tidies and packs every
-// field's screen text and shows the form's fields.
+// Sets the editor up for a form: measures the rows, tidies every field's
+// screen text, packs those that do not show what the record holds, and
+// shows the form's fields.
 void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
   Editor& e = Ed();
   int mode = 0, page = 0, pageSize = 0, rows = 25, cols = 80;
@@ -267,6 +268,9 @@ void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
     std::string& text = values[static_cast<size_t>(i)][0];
     FitToWidth(text, def);
     PutLiterals(EffectiveType(def), text);
+    // A field showing what its record holds is left alone: packing it from
+    // its text would round away the digits it does not show.
+    if (TextShowsStored(i, values, defs)) continue;
     int16_t error = 0;
     PackField(i, values, defs, error);
   }

@@ -939,6 +939,29 @@ TEST_F(FormEditorTest, LeavingAFieldRecalculatesItsDependants) {
   EXPECT_EQ(ScreenText(5, 5, 10), total_text);
 }
 
+TEST_F(FormEditorTest, PreparingAFormKeepsStoredNumbersItsTextsShowRounded) {
+  LibraryForm f = SimpleForm("KEEP");
+  FieldDef rate = Limited(kDoubleField, 3, 5, 14, "RATE", 0, 1e6, 8);
+  rate.Decimals = 2;
+  f.Fields = {rate, Field(kTextField, 4, 5, 14, "NOTE")};
+  Load({f});
+  std::string bytes;
+  le::PutDouble(bytes, 7.125);
+  values[0][0].assign(static_cast<size_t>(defs[0].RecordLength()), ' ');
+  values[0][0].replace(static_cast<size_t>(defs[1].Start - 1), 8, bytes);
+  UnpackFields(1, 2, values, defs);
+  ASSERT_NE(Text(1).find("7.13"), std::string::npos) << Text(1);
+  Call();
+  EXPECT_EQ(Bytes(1), bytes);
+  // A text that no longer shows the stored value is packed from the text.
+  Text(1) = "2.5";
+  action = 1;
+  Call();
+  std::string typed;
+  le::PutDouble(typed, 2.5);
+  EXPECT_EQ(Bytes(1), typed);
+}
+
 TEST_F(FormEditorTest, ChainOfTwoFormsWithPgUpAndPgDn) {
   LibraryForm a = SimpleForm("FIRST");
   a.Fields = {Field(kTextField, 3, 5, 10, "A1"), Field(kTextField, 4, 5, 10, "A2")};

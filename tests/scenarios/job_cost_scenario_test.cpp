@@ -218,7 +218,7 @@ TEST(JobCostScenario, MaterialMarkupLookupFillsFieldSixteenAndTheTotal) {
   EXPECT_DOUBLE_EQ(DoubleAt(file, 181), 250.0);  // amount plus 25 % markup
 }
 
-TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsShown) {
+TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHoldsIt) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
@@ -230,20 +230,48 @@ TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsShown) {
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("LABEXP.DB");
   ASSERT_EQ(file.size(), 256U);
-  // 7.125 in a field of two decimals shows and is stored as 7.13.
+  // 7.125 in a field of two decimals shows as 7.13 and is copied as the
+  // master holds it, so the cost is worked out from the real rate.
   EXPECT_EQ(s.ReadDataFile("LABEXP.DB").substr(141, 9), "Carpentry");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 171), 7.13);
+  EXPECT_EQ(Bytes(file, 171, 8), DoubleBytes(7.125));
   EXPECT_DOUBLE_EQ(DoubleAt(file, 128), 10.0);
   EXPECT_EQ(Bytes(file, 179, 8), "E1      ");
   EXPECT_EQ(Bytes(file, 187, 7), "Ann Lee");
   EXPECT_DOUBLE_EQ(DoubleAt(file, 219), 20.0);
   EXPECT_DOUBLE_EQ(DoubleAt(file, 231), 160.0);
   // (labor + comp) plus the markup on both, as the form's formulas say.
-  const double burden = 160.0 * 7.13 / 100.0;
+  const double burden = 160.0 * 7.125 / 100.0;
   EXPECT_NEAR(DoubleAt(file, 247), (160.0 + burden) * 1.10, 0.005);
   // The form is cleared for the next entry.
   EXPECT_EQ(App().RecNo, 2);
   EXPECT_EQ(App().Values[16][0].find_first_not_of(' '), std::string::npos);
+}
+
+TEST(JobCostScenario, AnEntryRetrievedAndSavedUneditedKeepsEveryStoredByte) {
+  // The same entry saved once, and saved, retrieved and saved again: hours
+  // of 7.125 in a field of two decimals stay 7.125, not the 7.13 shown.
+  std::string files[2];
+  for (int resave = 0; resave < 2; ++resave) {
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    LaborUpToEmployee(s, "M10", "E1");
+    s.Term().Key(kEnter);  // pay rate as filled in
+    s.Term().Type("7.125");
+    s.Term().Key(kEnter);
+    s.Term().Key(F(3));
+    if (resave == 1) {
+      s.Term().Key(F(4));
+      s.Term().Type("1");
+      s.Term().Key(kEnter);
+      s.Term().Key(F(3));
+    }
+    EXPECT_FALSE(s.Run());
+    files[resave] = s.ReadDataFile("LABEXP.DB");
+  }
+  ASSERT_EQ(files[0].size(), 256U);
+  EXPECT_DOUBLE_EQ(DoubleAt(files[0], 231), 142.5);
+  EXPECT_EQ(files[1], files[0]);
 }
 
 TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
@@ -265,9 +293,9 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   EXPECT_EQ(s.Cells(11, 24, 33), "Bartholomew Quentin Fitzgeraldso ");
   EXPECT_EQ(app.Values[19][0], "    $30.00");
   EXPECT_EQ(app.Values[21][0], "     $240.00");
-  const double burden = 240.0 * 7.13 / 100.0;
+  const double burden = 240.0 * 7.125 / 100.0;
   EXPECT_NEAR(DoubleAt(app.Values[0][0], 247), (240.0 + burden) * 1.10, 0.005);
-  EXPECT_EQ(s.Cells(17, 26, 12), "     $282.82");
+  EXPECT_EQ(s.Cells(17, 26, 12), "     $282.81");
 }
 
 TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
@@ -312,10 +340,11 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   EXPECT_EQ(Bytes(second, 1, 8), "C100    ");
   EXPECT_EQ(Bytes(second, 11, 12), "Harbor Lofts");
   EXPECT_DOUBLE_EQ(DoubleAt(second, 128), 10.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(second, 171), 7.13);
+  EXPECT_DOUBLE_EQ(DoubleAt(second, 171), 7.125);
   EXPECT_EQ(Bytes(second, 179, 8), "E2      ");
   EXPECT_DOUBLE_EQ(DoubleAt(second, 231), 60.0);
-  EXPECT_NEAR(DoubleAt(second, 247), (60.0 + 60.0 * 0.0713) * 1.10, 0.005);
+  // The comp on 60.00 at 7.125 % is 4.275, kept in the cents it shows.
+  EXPECT_NEAR(DoubleAt(second, 247), (60.0 + 4.28) * 1.10, 0.005);
   EXPECT_DOUBLE_EQ(DoubleAt(first, 231), 160.0);
 }
 

@@ -4,6 +4,8 @@
 // question, the calculator key and a bad record number reaching the trap.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -462,6 +464,38 @@ TEST_F(MasterScreenScenario, ABlankCodeIsNeverSavedAndTheCursorGoesToTheCode) {
     EXPECT_EQ(t.ReadDataFile("PRODUCT.NDX"), c.ndx);
     EXPECT_EQ(t.Cells(1, 69, 12), "Product File");
   }
+}
+
+TEST_F(MasterScreenScenario, ARateRetrievedAndSavedUneditedKeepsItsDigits) {
+  // A rate typed as 7.3333 into a field of two decimals, saved, then
+  // retrieved and saved again without an edit: the record is unchanged.
+  std::string files[2];
+  for (int resave = 0; resave < 2; ++resave) {
+    Scenario t;
+    ChooseItem(t, 2, 4);
+    t.Term().Key(kEnter);  // active
+    t.Term().Type("W9");
+    t.Term().Key(kEnter);
+    t.Term().Type("Framing");
+    t.Term().Key(kEnter);
+    t.Term().Type("7.3333");
+    t.Term().Key(kEnter);
+    t.Term().Key(F(3));
+    if (resave == 1) {
+      t.Term().Key(F(4));
+      t.Term().Type("1");
+      t.Term().Key(kEnter);
+      t.Term().Key(F(3));
+    }
+    EXPECT_FALSE(t.Run());
+    files[resave] = t.ReadDataFile("WORKMAN.DB");
+  }
+  ASSERT_EQ(files[0].size(), 44U);
+  std::string rate;
+  const auto bits = std::bit_cast<uint64_t>(7.3333);
+  for (int i = 0; i < 8; ++i) rate.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  EXPECT_EQ(files[0].substr(36, 8), rate);
+  EXPECT_EQ(files[1], files[0]);
 }
 
 TEST_F(MasterScreenScenario, RecordMinusOneShowsEc63LogsItAndRestartsTheMenu) {
