@@ -5,8 +5,10 @@
 # nothing is written, a new code left with PgDn saves with its index entry;
 # on Labor Expense an account not on file left with PgDn is refused, the
 # year typed into the date decides the century (12255 is 12-25-2005, and
-# 122426 over 03-07-1995 is 12-24-2026), and a letter typed over hours of
-# 12.50 is refused with a beep so the next digit still replaces the number.
+# 122426 over 03-07-1995 is 12-24-2026), a letter typed over hours of
+# 12.50 is refused with a beep so the next digit still replaces the number,
+# Esc closing the help does nothing else, and Esc on the save question goes
+# back to the entry, which Yes then saves.
 #   entry_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -137,4 +139,34 @@ wait_size LABEXP.DB 256
 [ "$(hex LABEXP.DB 227 4)" = "0000a040" ] || fail "the saved hours: $(hex LABEXP.DB 227 4)"
 [ "$(dd if=LABEXP.DB bs=1 skip=1 count=8 2>/dev/null)" = "        " ] ||
   fail "an account was saved"
+
+# Esc that closes the help closes only the help.
+t send-keys -t w F1
+wait_for "Y if this work is billed to the customer"
+t send-keys -t w Escape
+sleep 0.2
+wait_gone "Y if this work is billed to the customer"
+wait_for "Labor Expense Entry"
+
+# Esc on the save question goes back to the entry as it was; Yes saves it.
+t send-keys -t w Enter
+t send-keys -t w -l "C100"
+t send-keys -t w Enter
+wait_for "Harbor Lofts"
+t send-keys -t w Escape
+sleep 0.2
+wait_for "Save changes?"
+t send-keys -t w Escape
+sleep 0.2
+wait_gone "Save changes?"
+wait_for "Harbor Lofts"
+[ "$(wc -c < LABEXP.DB)" -eq 256 ] || fail "going back from the question saved"
+t send-keys -t w Escape
+sleep 0.2
+wait_for "Save changes?"
+t send-keys -t w -l "y"
+wait_size LABEXP.DB 512
+[ "$(dd if=LABEXP.DB bs=1 skip=257 count=8 2>/dev/null)" = "C100    " ] ||
+  fail "the entry saved from the question"
+wait_gone "Labor Expense Entry"
 echo "ok ($term)"
