@@ -2,7 +2,9 @@
 #include "app/receipt_screens.h"
 
 #include <array>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "forms/byte_order.h"
+#include "forms/field_format.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -172,6 +175,52 @@ std::set<std::string> InvoicesOfStoredReceipt(const FileLayout& receipts, int32_
   return numbers;
 }
 
+// A number typed or filled into a field, 0 when it holds none.
+double FieldValue(int field) {
+  const AppState& app = App();
+  if (field < 1 || static_cast<size_t>(field) >= app.Values.size()) return 0.0;
+  int16_t error = 0;
+  double value = 0.0;
+  ParseNumber(app.Values[static_cast<size_t>(field)][0], error, value);
+  return error == 0 && std::isfinite(value) ? value : 0.0;
+}
+
+// The inventory screen's goods at cost: each line's quantity times its
+// product's cost, or its unit price where the product file holds no cost,
+// put into GOODSCST (stored and shown). The line amounts stay at the unit
+// price the line shows.
+void GoodsAtCost(const MasterFile& products) {
+  AppState& app = App();
+  const int total = FindField("GOODSCST", app.Defs);
+  if (total <= 0) return;
+  const RecordField code = products.Layout.Field("CODE");
+  const RecordField cost = products.Layout.Field("COST");
+  std::map<std::string, double> costs;
+  if (products.Count > 0) {
+    ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
+      if (recNo > products.Count) return false;
+      const std::string c(TrimBoth(FieldBytes(record, code)));
+      const std::optional<double> each = FieldNumber(record, cost);
+      // The first product of a code is the one the lookups find.
+      if (!c.empty() && costs.count(c) == 0) costs[c] = each.value_or(0.0);
+      return true;
+    });
+  }
+  int64_t cents = 0;
+  for (int j = 0; j < 7; ++j) {
+    const int k = InventoryLineField(j);
+    if (static_cast<size_t>(k + 4) >= app.Values.size()) break;
+    const std::string c(TrimBoth(std::string_view(app.Values[static_cast<size_t>(k)][0])));
+    const auto found = costs.find(c);
+    const double each =
+        found != costs.end() && found->second != 0.0 ? found->second : FieldValue(k + 4);
+    cents += Cents(FieldValue(k + 2) * each);
+  }
+  PutFieldNumber(total, static_cast<double>(cents) / 100.0);
+  StoreFields(total, total);
+  ShowFieldRange(total, total);
+}
+
 }  // namespace
 
 void ReceiptScreen() {
@@ -249,6 +298,8 @@ void InventoryScreen() {
     for (int j = 0; j < 7; ++j) {
       const int k = InventoryLineField(j);
       if (left == k) ProductLookup(products, k, k + 1, k + 4);
+      // A line's code, quantity or price changes what the goods cost.
+      if (left == k || left == k + 2 || left == k + 4) GoodsAtCost(products);
     }
   };
   RunRecordScreen(screen);

@@ -139,5 +139,37 @@ TEST(StockScenario, ALineMovedToAnotherProductGivesTheFirstItsQuantityBack) {
   EXPECT_DOUBLE_EQ(ValueOnHand(s, 1), 161.0);
 }
 
+TEST(StockScenario, InventoryReceivedShowsTheGoodsAtCostBesideTheSalePrice) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  MasterBuilder products;
+  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
+  products.Add(ProductRecord("BARE", "Uncosted part", 3.0, 0.0), "BARE", 8);
+  products.Write(s, "PRODUCT");
+  OpenTransaction(s, kInventory);
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  for (int f = 10; f <= 15; ++f) s.Term().Key(kEnter);
+  for (const char* line : {"P1", "BARE"}) {
+    s.Term().Type(line);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // description
+    s.Term().Type(std::string(line) == "P1" ? "200" : "10");
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // unit
+    s.Term().Key(kEnter);  // price as filled in
+  }
+  EXPECT_FALSE(s.Run());
+  const AppState& app = App();
+  // The lines keep the sale price: 200 x 4.50 + 10 x 3.00.
+  EXPECT_EQ(app.Values[26][0], "     $4.50");
+  EXPECT_EQ(s.Cells(19, 64, 12), "     $930.00");
+  // At cost: 200 x 2.25, and the sale price where there is no cost.
+  EXPECT_EQ(s.Cells(21, 64, 12), "     $480.00");
+}
+
 }  // namespace
 }  // namespace warble::scenario
