@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/export_command.h"
 #include "app/library_check.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
@@ -40,6 +42,13 @@ int main(int argc, char** argv) {
           stderr);
     }
     return 2;
+  }
+  const std::string libraryPath =
+      (libraryDir.empty() ? std::string() : libraryDir + "/") + "Warb15.QSL";
+  // The exports only read whole records, so they run beside a program that
+  // has the data directory open.
+  if (args.size() >= 2 && args[1] == "export") {
+    return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, std::cerr);
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.

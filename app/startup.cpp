@@ -43,6 +43,8 @@ CommandLineInfo ReadCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: warble [/B]\n"
+         "       warble export csv FOLDER | sqlite FILE | journal FILE\n"
+         "       warble demo\n"
          "\n"
          "Warble Ledger: full-screen bookkeeping and job costing for a small\n"
          "contracting or service business (master files, job-cost entries,\n"
@@ -58,6 +60,14 @@ std::string UsageText() {
          "live there. The screen library Warb15.QSL / Warb15.QFL is taken from\n"
          "the current directory, else from beside the program, else from\n"
          "../share/warble beside it.\n"
+         "\n"
+         "Subcommands, run in the data directory:\n"
+         "  export csv FOLDER     one CSV file per data file, written into FOLDER\n"
+         "  export sqlite FILE    one SQLite database with a table per data file\n"
+         "  export journal FILE   an hledger journal of the invoices, receipts,\n"
+         "                        vendor payments, inventory received and purchase\n"
+         "                        orders\n"
+         "  demo                  fill an empty data directory with a demo company\n"
          "\n"
          "Environment:\n"
          "  WARBLE_PRINTER  unset: print jobs are appended to LPT1.PRN in the data\n"

@@ -1,0 +1,59 @@
+// The rows the exports write: a data file's records decoded field by field
+// into typed cells, one column per stored field of the file's form (button
+// fields store nothing and have no column). Dates become ISO 8601 texts,
+// numbers plain decimal texts (currency in the cents it shows), texts are
+// trimmed and converted from code page 437 to UTF-8, and an empty field
+// (a number's or date's null value, a blank text) is an empty cell.
+// Relies on the form model and the date and text primitives of console/.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/field_model.h"
+
+namespace warble {
+
+// How a column is typed in the SQLite export.
+enum class ColumnKind { Integer, Real, Text, Date };
+
+struct ExportColumn {
+  std::string Name;  // the field name, trimmed (FIELDn for a field without one)
+  ColumnKind Kind = ColumnKind::Text;
+  int Field = 0;  // the field's number in the form
+};
+
+// The columns of one data file.
+struct ExportLayout {
+  std::string Name;  // the form's name, also the base name of its data file
+  std::vector<ExportColumn> Columns;
+  int KeyColumn = -1;  // the column of the key field, -1 when the file has none
+};
+
+struct ExportCell {
+  bool Empty = true;
+  double Number = 0;  // Integer and Real columns: the value Text shows
+  std::string Text;   // what the CSV file holds; "" when Empty
+};
+
+using ExportRow = std::vector<ExportCell>;
+
+// The columns of the form at element 0 of defs; keyField is the field
+// number of its key (0 for none). A name that repeats gets "_2", "_3".
+ExportLayout LayoutOfForm(std::string_view formName, const FieldDefs& defs, int keyField);
+
+// One record decoded by layout. memo is the text of the form's first memo
+// field (from the notes file). A record shorter than the form's gives empty
+// cells for the fields it does not hold.
+ExportRow DecodeRecord(const ExportLayout& layout, const FieldDefs& defs, std::string_view record,
+                       std::string_view memo = {});
+
+// The column of layout named name (trimmed, upper case), or -1.
+int FindColumn(const ExportLayout& layout, std::string_view name);
+
+// ISO 8601 text (YYYY-MM-DD) of a day number; "" for one outside the dates
+// the program knows (the empty date included).
+std::string IsoDate(int days);
+
+}  // namespace warble

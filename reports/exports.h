@@ -1,0 +1,83 @@
+// The exports of the books for other programs: one CSV file per data file
+// (RFC 4180, header of field names), one SQLite database with a typed table
+// per data file, and an hledger journal of the money documents. Each reads
+// its data files through ExportSource (whole records only) and writes its
+// target so that a failure leaves the old target as it was: files are
+// written under a temporary name and renamed into place. A failure throws
+// ExportError with a message for the operator.
+// Relies on export_table.h, console/os_file.h and libsqlite3.
+//
+// The journal (hledger's format, amounts in dollars and cents):
+//   invoice           assets:receivable:ACCT against income:sales and
+//                     liabilities:sales tax
+//   receipt           assets:bank against assets:receivable:ACCT, one posting
+//                     per invoice paid (tagged invoice:NUMBER, the invoice's own
+//                     customer); what is not applied to an invoice goes to
+//                     liabilities:customer credit:ACCT, so the receivable of a
+//                     customer is exactly what the customer's invoices still owe
+//   vendor payment    liabilities:payable:VENDOR against assets:bank, and a
+//                     discount taken to income:purchase discounts
+//   inventory received  assets:inventory and expenses:freight against
+//                     liabilities:payable:VENDOR
+//   purchase order    a transaction without postings: an order owes nothing
+//                     until the goods arrive, so it is on record but moves no
+//                     balance (its total is in the comment)
+// Document numbers are the transaction codes, customer and vendor names the
+// payees. A document without a date is dated 1980-01-01 and tagged undated.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "reports/export_table.h"
+
+namespace warble {
+
+// Any failure of an export: the message says what could not be done.
+class ExportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Files with more records than this report their progress.
+inline constexpr int32_t kProgressRecords = 10000;
+
+// One data file as the exports read it.
+struct ExportSource {
+  ExportLayout Layout;
+  int32_t RecordCount = 0;
+  // Visits every whole record's row in record order (record numbers from 1).
+  std::function<void(const std::function<void(int32_t recNo, const ExportRow& row)>&)> Scan;
+};
+
+// Writes FOLDER/NAME.csv for every source (the folder is created when
+// missing). progress (may be null) gets a line per 10 000 records of a file
+// larger than kProgressRecords.
+void ExportCsv(const std::vector<ExportSource>& sources, const std::string& folder,
+               std::ostream* progress);
+
+// One CSV line (CRLF included) of cells, quoted where RFC 4180 needs it.
+std::string CsvLine(const std::vector<std::string>& cells);
+
+// Writes the SQLite database file: a table per source named after it, a
+// column record_no (INTEGER PRIMARY KEY, the record number) and a typed
+// column per field, an index on the key column. Replaces file atomically.
+void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& file,
+                  std::ostream* progress);
+
+// The journal's text from the sources named INVOI, CUSTREC, VENDPAY, MERCREC,
+// PURCH, WBCUST, VENDOR and COMPINF (any of them may be missing).
+std::string JournalText(const std::vector<ExportSource>& sources);
+
+// Writes JournalText to file, replacing it atomically.
+void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file);
+
+// Writes bytes to path under a temporary name, flushes them to disk and
+// renames the file into place; ExportError on any failure (nothing left behind).
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace warble
