@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_company.h"
 #include "app/export_command.h"
 #include "app/library_check.h"
 #include "app/main_loop.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
   // has the data directory open.
   if (args.size() >= 2 && args[1] == "export") {
     return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, std::cerr);
+  }
+  if (args.size() >= 2 && args[1] == "demo") {
+    return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, std::cout, std::cerr);
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.

@@ -114,6 +114,14 @@ ExportCell DecodeField(const FieldDef& def, std::string_view record, std::string
       return cell;
     }
     case kMemoField: cell.Text = Cp437ToUtf8(TrimBoth(memo)); break;
+    case kZipField: {
+      // ZIP+4 as it is written on an envelope: 12345-6789, or 12345 alone.
+      const auto b = StoredBytes(record, def, 9);
+      const std::string five(TrimBoth(b.substr(0, std::min<size_t>(5, b.size()))));
+      const std::string four(TrimBoth(b.size() > 5 ? b.substr(5) : std::string_view()));
+      cell.Text = Cp437ToUtf8(four.empty() ? five : five + "-" + four);
+      break;
+    }
     default: {
       const auto b = StoredBytes(record, def, static_cast<size_t>(std::max<int>(0, def.StoreLen)));
       cell.Text = Cp437ToUtf8(TrimBoth(b));

@@ -1,7 +1,8 @@
 // The rows the exports write: a data file's records decoded field by field
 // into typed cells, one column per stored field of the file's form (button
 // fields store nothing and have no column). Dates become ISO 8601 texts,
-// numbers plain decimal texts (currency in the cents it shows), texts are
+// numbers plain decimal texts (currency in the cents it shows), a ZIP+4
+// field 12345-6789 (the other masked fields their digits), texts are
 // trimmed and converted from code page 437 to UTF-8, and an empty field
 // (a number's or date's null value, a blank text) is an empty cell.
 // Relies on the form model and the date and text primitives of console/.

@@ -1,0 +1,703 @@
+// The demo company (see demo_company.h).
+#include "app/demo_company.h"
+
+#include <dirent.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/record_files.h"
+#include "console/clock.h"
+#include "console/dates.h"
+#include "console/error.h"
+#include "forms/calc.h"
+#include "forms/field_format.h"
+#include "forms/screen_library.h"
+
+namespace warble {
+
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// One data file being filled: the form's arrays, its open files and, for a
+// master or the invoices, its index.
+class DemoFile {
+ public:
+  DemoFile(const std::string& libraryPath, const std::string& form) : form_(form) {
+    int16_t error = 0;
+    ReadFormDefs(libraryPath, form, 0, defs_, values_, error);
+    if (error != 0 || defs_.empty()) {
+      throw RuntimeError(kErrFileNotFound, "the screen library has no form " + form);
+    }
+    OpenFormFiles(form, values_, defs_);
+    spec_ = FindIndexSpec(form);
+    if (spec_ != nullptr) index_ = OpenIndexFile(spec_->File, spec_->EntryLength);
+  }
+  ~DemoFile() {
+    CloseRecordFile(index_);
+    CloseRecordFile(defs_[0].NotesFileNo());
+    CloseRecordFile(defs_[0].DataFileNo);
+  }
+  DemoFile(const DemoFile&) = delete;
+  DemoFile& operator=(const DemoFile&) = delete;
+
+  // Appends a record holding fields (name, text as typed on the screen);
+  // every calculated field is worked out by the form's own formula, as the
+  // screen would.
+  void Add(const Fields& fields) {
+    values_[0][0] = EmptyRecord(defs_);
+    for (size_t i = 1; i < values_.size(); ++i) values_[i][0].clear();
+    UnpackFields(1, 0, values_, defs_);
+    for (const auto& [name, text] : fields) {
+      const int i = FindField(name, defs_);
+      if (i == 0) throw RuntimeError(kErrFileNotFound, "the form " + form_ + " has no field " + name);
+      std::string screen = text;
+      screen.resize(static_cast<size_t>(std::max(0, defs_[static_cast<size_t>(i)].Width())), ' ');
+      values_[static_cast<size_t>(i)][0] = screen;
+      int16_t error = 0;
+      PackField(i, values_, defs_, error);
+      if (error != kPackStored) {
+        throw RuntimeError(kErrFileNotFound, "the form " + form_ + " refuses " + text + " in " + name);
+      }
+      RecalcDependents(EditState{}, i, defs_, values_);
+    }
+    int32_t recNo = 0;
+    WriteRecord(recNo, values_, defs_);
+    if (spec_ != nullptr) {
+      const std::string key = spec_->KeyWidth == 18 ? InvoiceIndexKey(Text("INVNO"), Text("ACCT"))
+                                                     : Text(FieldName(spec_->KeyField));
+      WriteIndexEntry(index_, recNo, recNo, key);
+    }
+  }
+
+  // The value the last record holds in a numeric field.
+  double Number(const std::string& name) {
+    const int i = FindField(name, defs_);
+    int16_t error = 0;
+    double value = 0;
+    UnpackFields(i, i, values_, defs_);
+    ParseNumber(values_[static_cast<size_t>(i)][0], error, value);
+    return value;
+  }
+
+ private:
+  std::string FieldName(int field) const {
+    return Text8String(defs_[static_cast<size_t>(field)].FieldName);
+  }
+  // The stored text of a field of the last record.
+  std::string Text(const std::string& name) const {
+    const FieldDef& def = defs_[static_cast<size_t>(FindField(name, defs_))];
+    return values_[0][0].substr(static_cast<size_t>(def.Start) - 1, static_cast<size_t>(def.StoreLen));
+  }
+
+  std::string form_;
+  FieldDefs defs_;
+  FormValues values_;
+  const IndexSpec* spec_ = nullptr;
+  int index_ = 0;
+};
+
+std::string Money(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+struct Customer {
+  const char* Account;
+  const char* Kind;
+  const char* Name;
+  const char* Address;
+  const char* City;
+  const char* Zip;
+  const char* Phone;
+  const char* Ref;
+  const char* Credit;
+};
+
+const Customer kCustomers[] = {
+    {"HARPER", "R", "Ellen and Tom Harper", "27 Linden Avenue", "Springfield", "62704-2215",
+     "(217) 555-0143", "KITCH", "15000.00"},
+    {"BAKERY", "C", "Corner Street Bakery", "310 Main Street", "Springfield", "62701-1408",
+     "(217) 555-0178", "ELEC", "10000.00"},
+    {"CITYLIB", "C", "Springfield Branch Library", "900 Capitol Avenue", "Springfield", "62701-1020",
+     "(217) 555-0101", "REPAIR", "25000.00"},
+    {"MORALES", "R", "Ana Morales", "8 Orchard Court", "Chatham", "62629-1307", "(217) 555-0166",
+     "DECK", "5000.00"},
+};
+
+struct Employee {
+  const char* Number;
+  const char* Name;
+  const char* Address;
+  const char* Zip;
+  const char* Phone;
+  const char* Ssn;
+  double Rate;
+  const char* Workman;
+  const char* Title;
+};
+
+const Employee kEmployees[] = {
+    {"E100", "Dana Reyes", "14 Walnut Street", "62702-3301", "(217) 555-0121", "900-12-3401", 28.50,
+     "5403", "Lead carpenter"},
+    {"E101", "Sam Okafor", "602 South Grand Avenue", "62703-1190", "(217) 555-0132", "900-12-3402",
+     34.00, "5190", "Electrician"},
+    {"E102", "Lee Park", "77 Bramble Lane", "62704-0842", "(217) 555-0154", "900-12-3403", 19.75,
+     "5403", "Carpenter's helper"},
+};
+
+struct Workman {
+  const char* Code;
+  const char* Description;
+  double Rate;
+};
+
+const Workman kWorkman[] = {
+    {"5403", "Carpentry", 9.80},
+    {"5190", "Electrical wiring", 6.10},
+    {"8810", "Office and clerical", 0.35},
+};
+
+struct Markup {
+  const char* Code;
+  double Rate;
+};
+
+const Markup kMarkups[] = {{"STD", 15.0}, {"MAT", 20.0}, {"NONE", 0.0}};
+
+struct Vendor {
+  const char* Code;
+  const char* Name;
+  const char* Address1;
+  const char* Address2;
+  const char* City;
+  const char* Zip;
+  const char* Phone;
+  const char* Contact;
+  const char* Terms;
+};
+
+const Vendor kVendors[] = {
+    {"LUMBER", "Valley Lumber and Millwork", "1200 Industrial Drive", "Dock 4", "Springfield",
+     "62702-4410", "(217) 555-0190", "Rick Hale", "Net 30"},
+    {"OHM", "Ohm Electric Supply", "45 Dirksen Parkway", "", "Springfield", "62703-2001",
+     "(217) 555-0195", "Priya Natarajan", "2% 10, net 30"},
+    {"PAINTCO", "Prairie Paint Company", "3 Veterans Parkway", "Suite 12", "Springfield",
+     "62704-5120", "(217) 555-0117", "Joe Bell", "Net 30"},
+};
+
+struct Product {
+  const char* Code;
+  const char* Description;
+  const char* Unit;
+  const char* Vendor;
+  double Price;
+  double Cost;
+  int OnHand;
+};
+
+const Product kProducts[] = {
+    {"STUD8", "2x4 stud, 8 ft, kiln dried", "EA", "LUMBER", 5.25, 3.40, 180},
+    {"DRYWL12", "Drywall sheet 1/2 in, 4x8", "EA", "LUMBER", 16.50, 11.20, 42},
+    {"WIRE14", "Wire 14/2 with ground, 250 ft", "RL", "OHM", 98.00, 71.50, 6},
+    {"OUTLET", "Duplex outlet, 15 A, white", "EA", "OHM", 3.75, 1.60, 85},
+    {"PAINT", "Interior latex paint, gallon", "GL", "PAINTCO", 38.00, 24.00, 14},
+};
+
+struct Service {
+  const char* Code;
+  const char* Description;
+  const char* Rate;
+  const char* Unit;
+};
+
+const Service kServices[] = {
+    {"CARP", "Carpentry, per hour", "65.00", "HR"},
+    {"ELEC", "Electrical work, per hour", "85.00", "HR"},
+    {"HELP", "Helper, per hour", "45.00", "HR"},
+};
+
+const Customer& CustomerOf(const std::string& account) {
+  for (const Customer& c : kCustomers) {
+    if (account == c.Account) return c;
+  }
+  return kCustomers[0];
+}
+
+const Employee& EmployeeOf(const std::string& number) {
+  for (const Employee& e : kEmployees) {
+    if (number == e.Number) return e;
+  }
+  return kEmployees[0];
+}
+
+double WorkmanRate(const std::string& code, std::string& description) {
+  for (const Workman& w : kWorkman) {
+    if (code == w.Code) {
+      description = w.Description;
+      return w.Rate;
+    }
+  }
+  return 0;
+}
+
+const Vendor& VendorOf(const std::string& code) {
+  for (const Vendor& v : kVendors) {
+    if (code == v.Code) return v;
+  }
+  return kVendors[0];
+}
+
+const Product& ProductOf(const std::string& code) {
+  for (const Product& p : kProducts) {
+    if (code == p.Code) return p;
+  }
+  return kProducts[0];
+}
+
+// The customer block the job-cost screens copy from the customer file.
+Fields JobFields(const std::string& account, const std::string& date) {
+  const Customer& c = CustomerOf(account);
+  return {{"BILL", "Y"},         {"ACCT", c.Account},       {"ENTRYDT", date},
+          {"CUSTNAME", c.Name},  {"ADDRESS", c.Address},    {"CITY", c.City},
+          {"STATE", "IL"},       {"ZIP", c.Zip},            {"PHONE", c.Phone},
+          {"CREF", c.Ref}};
+}
+
+// The vendor block the vendor documents copy from the vendor file.
+Fields VendorFields(const std::string& code) {
+  const Vendor& v = VendorOf(code);
+  std::string zip = v.Zip;
+  zip.erase(5, 1);  // the documents keep the nine digits without the hyphen
+  return {{"VENDOR", v.Code}, {"VNAME", v.Name}, {"VADDR1", v.Address1}, {"VADDR2", v.Address2},
+          {"VCITY", v.City},  {"VSTATE", "IL"},  {"VZIP", zip}};
+}
+
+struct Line {
+  const char* Code;
+  const char* Description;  // nullptr: the product's own
+  double Quantity;
+  double Price;  // 0: the product's sale price
+};
+
+}  // namespace
+
+bool HoldsDataFiles(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* ext : {".DB", ".NOT", ".NDX"}) {
+      const std::string x = ext;
+      if (name.size() > x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0) found = true;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+void WriteDemoCompany(const std::string& lib, int today) {
+  auto day = [today](int daysAgo) { return DaysToDate(today - daysAgo); };
+
+  DemoFile(lib, "COMPINF")
+      .Add({{"NAME", "Hollow Oak Contracting"},
+            {"ADDR1", "418 Mill Road"},
+            {"ADDR2", "PO Box 77"},
+            {"CITY", "Springfield"},
+            {"STATE", "IL"},
+            {"ZIP", "62704-1180"},
+            {"PHONE", "(217) 555-0100"},
+            {"FAX", "(217) 555-0109"},
+            {"TAXID", "37-1234567"},
+            {"TAXRATE", "6.25"},
+            {"CONTACT", "Ruth Calloway"}});
+
+  {
+    DemoFile customers(lib, "WBCUST");
+    for (const Customer& c : kCustomers) {
+      customers.Add({{"KIND", c.Kind},
+                     {"ACCT", c.Account},
+                     {"SINCE", day(400)},
+                     {"NAME", c.Name},
+                     {"ADDRESS", c.Address},
+                     {"CITY", c.City},
+                     {"STATE", "IL"},
+                     {"ZIP", c.Zip},
+                     {"PHONE", c.Phone},
+                     {"CREF", c.Ref},
+                     {"CREDIT", c.Credit}});
+    }
+  }
+  {
+    DemoFile workman(lib, "WORKMAN");
+    for (const Workman& w : kWorkman) {
+      workman.Add({{"ACTIVE", "Y"}, {"CODE", w.Code}, {"DESC", w.Description}, {"RATE", Money(w.Rate)}});
+    }
+  }
+  {
+    DemoFile markups(lib, "MARKUP");
+    for (const Markup& m : kMarkups) markups.Add({{"ACTIVE", "Y"}, {"CODE", m.Code}, {"RATE", Money(m.Rate)}});
+  }
+  {
+    DemoFile employees(lib, "EMPLOYE");
+    for (const Employee& e : kEmployees) {
+      employees.Add({{"PAYTYPE", "H"},
+                     {"EMPNO", e.Number},
+                     {"HIRED", day(900)},
+                     {"NAME", e.Name},
+                     {"ADDRESS", e.Address},
+                     {"CITY", "Springfield"},
+                     {"STATE", "IL"},
+                     {"ZIP", e.Zip},
+                     {"PHONE", e.Phone},
+                     {"SSN", e.Ssn},
+                     {"PAYRATE", Money(e.Rate)},
+                     {"OTRATE", Money(e.Rate * 1.5)},
+                     {"WC", e.Workman},
+                     {"ALLOW", "1"},
+                     {"FILING", "S"},
+                     {"PAYPER", "W"},
+                     {"DEPT", "Field"},
+                     {"TITLE", e.Title}});
+    }
+  }
+  {
+    DemoFile vendors(lib, "VENDOR");
+    for (const Vendor& v : kVendors) {
+      vendors.Add({{"CODE", v.Code},
+                   {"NAME", v.Name},
+                   {"ADDR1", v.Address1},
+                   {"ADDR2", v.Address2},
+                   {"CITY", v.City},
+                   {"STATE", "IL"},
+                   {"ZIP", v.Zip},
+                   {"PHONE", v.Phone},
+                   {"CONTACT", v.Contact},
+                   {"TERMS", v.Terms},
+                   {"V1099", "N"}});
+    }
+  }
+  {
+    DemoFile products(lib, "PRODUCT");
+    for (const Product& p : kProducts) {
+      products.Add({{"CODE", p.Code},
+                    {"DESC", p.Description},
+                    {"UNIT", p.Unit},
+                    {"VENDOR", p.Vendor},
+                    {"CATEGORY", "STOCK"},
+                    {"REORDPT", "10"},
+                    {"REORDQTY", "50"},
+                    {"LASTRCVD", day(25)},
+                    {"TAXABLE", "Y"},
+                    {"LEADDAYS", "5"},
+                    {"LASTSOLD", day(8)},
+                    {"PRICE", Money(p.Price)},
+                    {"COST", Money(p.Cost)},
+                    {"LASTCOST", Money(p.Cost)},
+                    {"AVGCOST", Money(p.Cost)},
+                    {"ONHAND", std::to_string(p.OnHand)}});
+    }
+  }
+  {
+    DemoFile services(lib, "SERVICE");
+    for (const Service& s : kServices) {
+      services.Add({{"CODE", s.Code},
+                    {"TAXABLE", "N"},
+                    {"DESC", s.Description},
+                    {"RATE", s.Rate},
+                    {"UNIT", s.Unit},
+                    {"MU", "STD"}});
+    }
+  }
+
+  // A month of work on three jobs: the Harpers' kitchen, the bakery's
+  // wiring and repairs at the library.
+  struct LaborEntry {
+    int DaysAgo;
+    const char* Job;
+    const char* Phase;
+    const char* Employee;
+    double Hours;
+    bool Invoiced;
+  };
+  const LaborEntry labor[] = {
+      {45, "HARPER", "DEMO", "E100", 8, true},  {45, "HARPER", "DEMO", "E102", 8, true},
+      {44, "HARPER", "FRAME", "E100", 7.5, true}, {43, "HARPER", "FRAME", "E102", 6, true},
+      {38, "BAKERY", "WIRE", "E101", 8, true},  {37, "BAKERY", "WIRE", "E101", 6.5, true},
+      {31, "HARPER", "DRYWL", "E100", 8, false}, {30, "HARPER", "DRYWL", "E102", 8, false},
+      {24, "CITYLIB", "REPR", "E100", 5, true}, {23, "CITYLIB", "REPR", "E101", 3, true},
+      {18, "CITYLIB", "PAINT", "E102", 7, false}, {16, "HARPER", "TRIM", "E100", 6, false},
+  };
+  {
+    DemoFile entries(lib, "LABEXP");
+    for (const LaborEntry& l : labor) {
+      Fields f = JobFields(l.Job, day(l.DaysAgo));
+      const Employee& e = EmployeeOf(l.Employee);
+      std::string wcDescription;
+      const double wcRate = WorkmanRate(e.Workman, wcDescription);
+      const Fields more = {{"PHASE", l.Phase},       {"MU", "STD"},          {"MURATE", "15"},
+                           {"WC", e.Workman},        {"WCDESC", wcDescription}, {"WCRATE", Money(wcRate)},
+                           {"EMPNO", e.Number},      {"EMPNAME", e.Name},    {"PAYRATE", Money(e.Rate)},
+                           {"HOURS", Money(l.Hours)}, {"INVOICED", l.Invoiced ? "Y" : "N"}};
+      f.insert(f.end(), more.begin(), more.end());
+      entries.Add(f);
+    }
+  }
+  struct MaterialEntry {
+    int DaysAgo;
+    const char* Job;
+    const char* Product;
+    double Quantity;
+    bool Invoiced;
+  };
+  const MaterialEntry material[] = {
+      {44, "HARPER", "STUD8", 60, true},  {38, "BAKERY", "WIRE14", 2, true},
+      {37, "BAKERY", "OUTLET", 14, true}, {31, "HARPER", "DRYWL12", 24, false},
+      {24, "CITYLIB", "PAINT", 4, true},  {18, "CITYLIB", "PAINT", 3, false},
+  };
+  {
+    DemoFile entries(lib, "MATEXP");
+    for (const MaterialEntry& m : material) {
+      Fields f = JobFields(m.Job, day(m.DaysAgo));
+      const Product& p = ProductOf(m.Product);
+      const Fields more = {{"MU", "MAT"},           {"MURATE", "20"},
+                           {"MATL", p.Code},        {"MATDESC", p.Description},
+                           {"MATAMT", Money(p.Cost * m.Quantity)}, {"QTY", Money(m.Quantity)},
+                           {"INVOICED", m.Invoiced ? "Y" : "N"}};
+      f.insert(f.end(), more.begin(), more.end());
+      entries.Add(f);
+    }
+  }
+
+  // Invoices of four ages: one still open from two months back, one partly
+  // paid, one paid in full and one sent last week.
+  struct Invoice {
+    const char* Number;
+    int DaysAgo;
+    const char* Account;
+    const char* Terms;
+    bool Paid;
+    std::vector<Line> Lines;
+  };
+  const Invoice invoices[] = {
+      {"1001", 75, "MORALES", "Net 30", false,
+       {{"CARP", "Deck repair, carpentry hours", 12, 65.00}, {"STUD8", nullptr, 20, 0}}},
+      {"1002", 35, "HARPER", "Net 30", false,
+       {{"CARP", "Kitchen demolition and framing", 15.5, 65.00},
+        {"HELP", "Helper hours, demo and framing", 14, 45.00},
+        {"STUD8", nullptr, 60, 0}}},
+      {"1003", 28, "BAKERY", "Net 15", true,
+       {{"ELEC", "Electrical upgrade, labor", 14.5, 85.00}, {"WIRE14", nullptr, 2, 0},
+        {"OUTLET", nullptr, 14, 0}}},
+      {"1004", 8, "CITYLIB", "Net 30", false,
+       {{"CARP", "Shelving and door repairs", 5, 65.00}, {"ELEC", "Lighting repairs", 3, 85.00},
+        {"PAINT", nullptr, 4, 0}}},
+  };
+  std::vector<double> totals;
+  {
+    DemoFile file(lib, "INVOI");
+    for (const Invoice& inv : invoices) {
+      const Customer& c = CustomerOf(inv.Account);
+      std::string zip = c.Zip;
+      zip.erase(5, 1);
+      std::string cityLine = c.City;
+      cityLine.resize(14, ' ');
+      cityLine += "  IL  " + zip;
+      Fields f = {{"INVNO", inv.Number},   {"INVDATE", day(inv.DaysAgo)},
+                  {"ACCT", c.Account},     {"BNAME", c.Name},
+                  {"BADDR", c.Address},    {"BCITY", c.City},
+                  {"BSTATE", "IL"},        {"BZIP", zip},
+                  {"SNAME", c.Name},       {"SADDR", c.Address},
+                  {"SCSZ", cityLine},      {"SHIPBY", "Our truck"},
+                  {"SALESMAN", "Ruth"},    {"DUEDATE", day(inv.DaysAgo - 30)},
+                  {"TERMS", inv.Terms},    {"TAXRATE", "6.25"},
+                  {"PAID", inv.Paid ? "Y" : "N"}};
+      int n = 1;
+      for (const Line& line : inv.Lines) {
+        const std::string k = std::to_string(n++);
+        bool product = false;
+        for (const Product& p : kProducts) product = product || line.Code == std::string(p.Code);
+        const Product& p = ProductOf(line.Code);
+        f.push_back({"CODE" + k, line.Code});
+        f.push_back({"DESC" + k, line.Description != nullptr ? line.Description : p.Description});
+        f.push_back({"QTY" + k, Money(line.Quantity)});
+        f.push_back({"PRICE" + k, Money(product && line.Price == 0 ? p.Price : line.Price)});
+      }
+      file.Add(f);
+      totals.push_back(file.Number("TOTAL"));
+    }
+  }
+
+  // Receipts: the Harpers pay part of their invoice, the bakery all of its.
+  {
+    DemoFile file(lib, "CUSTREC");
+    struct Receipt {
+      const char* Number;
+      int DaysAgo;
+      size_t Invoice;
+      double Amount;
+      const char* Check;
+    };
+    const Receipt receipts[] = {{"00001", 20, 1, 1500.00, "4471"}, {"00002", 12, 2, totals[2], "10988"}};
+    for (const Receipt& r : receipts) {
+      const Invoice& inv = invoices[r.Invoice];
+      const Customer& c = CustomerOf(inv.Account);
+      file.Add({{"REC", r.Number},
+                {"RCPTDT", day(r.DaysAgo)},
+                {"ACCT", c.Account},
+                {"NAME", c.Name},
+                {"ADDRESS", c.Address},
+                {"CITY", c.City},
+                {"STATE", "IL"},
+                {"ZIP", c.Zip},
+                {"AMOUNT", Money(r.Amount)},
+                {"CHECKNO", r.Check},
+                {"METH", "CHECK"},
+                {"INV1", inv.Number},
+                {"IDATE1", day(inv.DaysAgo)},
+                {"ITOT1", Money(totals[r.Invoice])},
+                {"APPL1", Money(r.Amount)}});
+    }
+  }
+
+  // Purchasing: an order received in full, a delivery from the electrical
+  // supplier, and an order still out.
+  auto documentLines = [](const std::vector<Line>& lines, bool withUnit) {
+    Fields f;
+    int n = 1;
+    for (const Line& line : lines) {
+      const std::string k = std::to_string(n++);
+      const Product& p = ProductOf(line.Code);
+      f.push_back({"CODE" + k, p.Code});
+      f.push_back({"DESC" + k, p.Description});
+      f.push_back({"QTY" + k, Money(line.Quantity)});
+      if (withUnit) f.push_back({"U" + k, p.Unit});
+      f.push_back({"PRICE" + k, Money(line.Price != 0 ? line.Price : p.Cost)});
+    }
+    return f;
+  };
+  {
+    DemoFile file(lib, "PURCH");
+    struct Order {
+      const char* Number;
+      int DaysAgo;
+      const char* Vendor;
+      std::vector<Line> Lines;
+    };
+    const Order orders[] = {
+        {"5001", 30, "LUMBER", {{"STUD8", nullptr, 100, 0}, {"DRYWL12", nullptr, 40, 0}}},
+        {"5002", 5, "PAINTCO", {{"PAINT", nullptr, 12, 0}}},
+    };
+    for (const Order& o : orders) {
+      Fields f = VendorFields(o.Vendor);
+      const Fields head = {{"PONO", o.Number},
+                           {"PODATE", day(o.DaysAgo)},
+                           {"SNAME", "Hollow Oak Contracting"},
+                           {"SADDR", "418 Mill Road"},
+                           {"SCITY", "Springfield"},
+                           {"SSTATE", "IL"},
+                           {"SZIP", "62704-1180"},
+                           {"VIA", "Vendor truck"},
+                           {"FOB", "Destination"},
+                           {"TERMS", VendorOf(o.Vendor).Terms},
+                           {"TAXRATE", "0"}};
+      f.insert(f.begin(), head.begin(), head.end());
+      const Fields lines = documentLines(o.Lines, false);
+      f.insert(f.end(), lines.begin(), lines.end());
+      file.Add(f);
+    }
+  }
+  std::vector<double> received;
+  {
+    DemoFile file(lib, "MERCREC");
+    struct Delivery {
+      const char* Number;
+      int DaysAgo;
+      const char* Vendor;
+      const char* Order;
+      const char* TheirInvoice;
+      const char* Freight;
+      std::vector<Line> Lines;
+    };
+    const Delivery deliveries[] = {
+        {"RCV-0001", 25, "LUMBER", "5001", "VL-8812", "45.00",
+         {{"STUD8", nullptr, 100, 0}, {"DRYWL12", nullptr, 40, 0}}},
+        {"RCV-0002", 22, "OHM", "", "OE-2231", "0.00", {{"WIRE14", nullptr, 4, 0}, {"OUTLET", nullptr, 50, 0}}},
+    };
+    for (const Delivery& d : deliveries) {
+      Fields f = VendorFields(d.Vendor);
+      const Fields head = {{"RCVNO", d.Number},      {"RCVDATE", day(d.DaysAgo)},
+                           {"PONO", d.Order},        {"VINVNO", d.TheirInvoice},
+                           {"INVDATE", day(d.DaysAgo)}, {"RCVDBY", "Dana Reyes"},
+                           {"CARRIER", "Vendor truck"}, {"FREIGHT", d.Freight}};
+      f.insert(f.begin(), head.begin(), head.end());
+      const Fields lines = documentLines(d.Lines, true);
+      f.insert(f.end(), lines.begin(), lines.end());
+      file.Add(f);
+      received.push_back(file.Number("TOTAL"));
+    }
+  }
+  {
+    DemoFile file(lib, "VENDPAY");
+    // The lumber bill is paid in full; the electrical supplier is paid half
+    // of its bill so far.
+    Fields f = VendorFields("LUMBER");
+    const Fields lumber = {{"PAY", "00001"},          {"PAYDATE", day(10)},       {"VINVNO", "VL-8812"},
+                           {"CHECKNO", "2051"},       {"INVAMT", Money(received[0])}, {"DISCOUNT", "0.00"},
+                           {"PAIDFOR", "Studs and drywall, order 5001"}, {"EXPACCT", "INV"}};
+    f.insert(f.end(), lumber.begin(), lumber.end());
+    file.Add(f);
+    f = VendorFields("OHM");
+    const double half = std::round(received[1] * 50.0) / 100.0;
+    const Fields ohm = {{"PAY", "00002"},      {"PAYDATE", day(6)},    {"VINVNO", "OE-2231"},
+                        {"CHECKNO", "2058"},   {"INVAMT", Money(half)}, {"DISCOUNT", "0.00"},
+                        {"PAIDFOR", "Wire and outlets, first half"}, {"EXPACCT", "INV"}};
+    f.insert(f.end(), ohm.begin(), ohm.end());
+    file.Add(f);
+  }
+
+  // The next numbers follow the last documents.
+  DemoFile(lib, "INVOINO").Add({{"NUMBER", "1004"}});
+  DemoFile(lib, "PURCHNO").Add({{"NUMBER", "5002"}});
+  DemoFile(lib, "RECEPNO").Add({{"NUM", "00002"}});
+  DemoFile(lib, "VENPANO").Add({{"NUM", "00002"}});
+}
+
+int RunDemoCommand(const std::vector<std::string>& args, const std::string& libraryPath,
+                   std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    err << "usage: warble demo   (in an empty data directory)\n";
+    return 2;
+  }
+  if (LockDataDirectory() == DataLock::Busy) {
+    err << kDataDirectoryBusy << "\n";
+    return 1;
+  }
+  if (HoldsDataFiles()) {
+    err << "warble demo: this directory already holds data files; the demo company is only "
+           "written into an empty data directory, so nothing was changed.\n";
+    return 1;
+  }
+  const ClockReading now = RealClock().Now();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.month, now.day, now.year);
+  try {
+    WriteDemoCompany(libraryPath, DateToDays(date));
+  } catch (const RuntimeError& e) {
+    CloseAllFiles();
+    err << "warble demo: " << e.what() << " (error " << e.Number() << ")\n";
+    return 1;
+  }
+  CloseAllFiles();
+  out << "The demo company Hollow Oak Contracting is ready in this directory: start warble here "
+         "to work with it.\n";
+  return 0;
+}
+
+}  // namespace warble
