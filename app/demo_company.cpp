@@ -119,11 +119,11 @@ struct Customer {
 };
 
 const Customer kCustomers[] = {
-    {"HARPER", "R", "Ellen and Tom Harper", "27 Linden Avenue", "Springfield", "62704-2215",
+    {"HARPER", "R", "The Harper Family", "27 Linden Avenue", "Springfield", "62704-2215",
      "(217) 555-0143", "KITCH", "15000.00"},
-    {"BAKERY", "C", "Corner Street Bakery", "310 Main Street", "Springfield", "62701-1408",
+    {"BAKERY", "C", "Corner Bakery", "310 Main Street", "Springfield", "62701-1408",
      "(217) 555-0178", "ELEC", "10000.00"},
-    {"CITYLIB", "C", "Springfield Branch Library", "900 Capitol Avenue", "Springfield", "62701-1020",
+    {"CITYLIB", "C", "Springfield Library", "900 Capitol Avenue", "Springfield", "62701-1020",
      "(217) 555-0101", "REPAIR", "25000.00"},
     {"MORALES", "R", "Ana Morales", "8 Orchard Court", "Chatham", "62629-1307", "(217) 555-0166",
      "DECK", "5000.00"},
@@ -144,7 +144,7 @@ struct Employee {
 const Employee kEmployees[] = {
     {"E100", "Dana Reyes", "14 Walnut Street", "62702-3301", "(217) 555-0121", "900-12-3401", 28.50,
      "5403", "Lead carpenter"},
-    {"E101", "Sam Okafor", "602 South Grand Avenue", "62703-1190", "(217) 555-0132", "900-12-3402",
+    {"E101", "Sam Okafor", "602 S Grand Ave", "62703-1190", "(217) 555-0132", "900-12-3402",
      34.00, "5190", "Electrician"},
     {"E102", "Lee Park", "77 Bramble Lane", "62704-0842", "(217) 555-0154", "900-12-3403", 19.75,
      "5403", "Carpenter's helper"},
@@ -201,11 +201,11 @@ struct Product {
 };
 
 const Product kProducts[] = {
-    {"STUD8", "2x4 stud, 8 ft, kiln dried", "EA", "LUMBER", 5.25, 3.40, 180},
-    {"DRYWL12", "Drywall sheet 1/2 in, 4x8", "EA", "LUMBER", 16.50, 11.20, 42},
-    {"WIRE14", "Wire 14/2 with ground, 250 ft", "RL", "OHM", 98.00, 71.50, 6},
-    {"OUTLET", "Duplex outlet, 15 A, white", "EA", "OHM", 3.75, 1.60, 85},
-    {"PAINT", "Interior latex paint, gallon", "GL", "PAINTCO", 38.00, 24.00, 14},
+    {"STUD8", "2x4 stud, 8 ft", "EA", "LUMBER", 5.25, 3.40, 180},
+    {"DRYWL12", "Drywall 1/2 in, 4x8", "EA", "LUMBER", 16.50, 11.20, 42},
+    {"WIRE14", "Wire 14/2, 250 ft roll", "RL", "OHM", 98.00, 71.50, 6},
+    {"OUTLET", "Outlet, 15 A, white", "EA", "OHM", 3.75, 1.60, 85},
+    {"PAINT", "Latex paint, gallon", "GL", "PAINTCO", 38.00, 24.00, 14},
 };
 
 struct Service {

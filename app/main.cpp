@@ -1,6 +1,7 @@
 // Entry point of the program `warble`: --help and --version answer on the
-// standard output; otherwise the real terminal is taken over and the program
-// runs until Quit, after which the title line is left on the terminal.
+// standard output, the subcommands `export` and `demo` run without the
+// terminal; otherwise the real terminal is taken over and the program runs
+// until Quit, after which the title line is left on the terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

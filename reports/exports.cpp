@@ -223,11 +223,11 @@ class JournalWriter {
     t.Date = date.empty() ? "1980-01-01" : date;
     t.Kind = kind;
     const std::string tidyCode = Tidy(code, "()", '-');
-    std::string tidyPayee = Tidy(payee, "|;", '/');
+    std::string tidyPayee = Tidy(Tidy(payee, ";", ','), "|", '/');
     if (tidyPayee.empty()) tidyPayee = tidyCode.empty() ? "unnamed" : tidyCode;
     t.Text = t.Date;
     if (!tidyCode.empty()) t.Text += " (" + tidyCode + ")";
-    t.Text += " " + tidyPayee + " | " + Tidy(note, "|;", '/');
+    t.Text += " " + tidyPayee + " | " + Tidy(Tidy(note, ";", ','), "|", '/');
     if (date.empty()) t.Text += "  ; undated:";
     t.Text += "\n";
     transactions_.push_back(std::move(t));

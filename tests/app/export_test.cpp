@@ -1,0 +1,423 @@
+// The exports and the demo company: the demo company goes out through CSV,
+// SQLite and the journal with every record and the figures it was written
+// with; hledger accepts the journal, its books balance and each customer's
+// receivable is what the customer's invoices still owe; a failed export
+// leaves its old target; the demo refuses a directory that holds data.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../console/temp_dir.h"
+#include "app/demo_company.h"
+#include "app/export_command.h"
+#include "app/record_files.h"
+#include "console/dates.h"
+#include "console/os_file.h"
+#include "forms/screen_library.h"
+
+#ifndef WARBLE_LIBRARY_QSL
+#define WARBLE_LIBRARY_QSL "Warb15.QSL"
+#define WARBLE_LIBRARY_QFL "Warb15.QFL"
+#endif
+
+namespace warble {
+namespace {
+
+using testing::TempDir;
+
+std::string ReadPath(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// The output of a shell command and its exit status.
+std::string Shell(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) {
+    status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+// RFC 4180 records of a CSV text.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string cell;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(cell);
+      cell.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(cell);
+      cell.clear();
+      rows.push_back(row);
+      row.clear();
+      ++i;
+    } else {
+      cell += c;
+    }
+  }
+  return rows;
+}
+
+// The record count of a data file of the current directory.
+int32_t Records(const std::string& form) {
+  FieldDefs defs;
+  FormValues values;
+  int16_t error = 0;
+  ReadFormDefs("Warb15.QSL", form, 0, defs, values, error);
+  struct stat st {};
+  if (stat((form + ".DB").c_str(), &st) != 0) return 0;
+  return static_cast<int32_t>(st.st_size / defs[0].RecordLength());
+}
+
+// A data directory with the library pair and the demo company dated from
+// Christmas Eve 2026, and a second directory for the exports.
+class DemoExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
+    data_.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+    WriteDemoCompany("Warb15.QSL", DateToDays("12-24-2026"));
+    CloseAllFiles();
+  }
+  int Export(const std::string& kind, const std::string& target) {
+    return RunExportCommand({kind, target}, "Warb15.QSL", messages_);
+  }
+
+  TempDir data_{true};
+  TempDir out_;
+  std::ostringstream messages_;
+};
+
+TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughCsv) {
+  ASSERT_EQ(Export("csv", out_.Path()), 0) << messages_.str();
+  for (const DataFileSpec& spec : DataFileSpecs()) {
+    const auto rows = ParseCsv(out_.Read(std::string(spec.Form) + ".csv"));
+    ASSERT_FALSE(rows.empty()) << spec.Form;
+    EXPECT_EQ(static_cast<int32_t>(rows.size()) - 1, Records(spec.Form)) << spec.Form;
+    EXPECT_GT(Records(spec.Form), 0) << spec.Form << ": the demo company leaves no file empty";
+    for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size()) << spec.Form;
+  }
+  const auto invoices = ParseCsv(out_.Read("INVOI.csv"));
+  std::map<std::string, size_t> column;
+  for (size_t c = 0; c < invoices[0].size(); ++c) column[invoices[0][c]] = c;
+  // Invoice 1002: 15.5 h x 65.00 + 14 h x 45.00 + 60 x 5.25 = 1952.50, tax 6.25 %.
+  const auto& second = invoices[2];
+  EXPECT_EQ(second[column["INVNO"]], "1002");
+  EXPECT_EQ(second[column["INVDATE"]], "2026-11-19");
+  EXPECT_EQ(second[column["QTY1"]], "15.5");
+  EXPECT_EQ(second[column["SUBTOTAL"]], "1952.50");
+  EXPECT_EQ(second[column["TAX"]], "122.03");
+  EXPECT_EQ(second[column["TOTAL"]], "2074.53");
+  EXPECT_EQ(second[column["DESC3"]], "2x4 stud, 8 ft");  // quoted: it holds commas
+  EXPECT_EQ(second[column["CUSTPO"]], "");
+  EXPECT_EQ(second[column["AMT4"]], "");  // an empty line's amount is empty, not 0
+  const auto customers = ParseCsv(out_.Read("WBCUST.csv"));
+  EXPECT_EQ(customers[1][7], "62704-2215");
+  EXPECT_EQ(customers[1][8], "2175550143");
+}
+
+TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughSqlite) {
+  const std::string file = out_.File("books.sqlite");
+  ASSERT_EQ(Export("sqlite", file), 0) << messages_.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto one = [db](const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string value = "(no row)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(st, 0);
+      value = text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
+    } else {
+      value = std::string("(error) ") + sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return value;
+  };
+  for (const DataFileSpec& spec : DataFileSpecs()) {
+    EXPECT_EQ(one(std::string("SELECT count(*) FROM ") + spec.Form), std::to_string(Records(spec.Form)))
+        << spec.Form;
+  }
+  EXPECT_EQ(one("SELECT typeof(TOTAL) || ' ' || TOTAL FROM INVOI WHERE INVNO = '1002'"), "real 2074.53");
+  EXPECT_EQ(one("SELECT typeof(INVDATE) || ' ' || INVDATE FROM INVOI WHERE record_no = 2"),
+            "text 2026-11-19");
+  EXPECT_EQ(one("SELECT typeof(ONHAND) || ' ' || ONHAND FROM PRODUCT WHERE CODE = 'STUD8'"), "integer 180");
+  EXPECT_EQ(one("SELECT coalesce(AMT4, 'NULL') FROM INVOI WHERE INVNO = '1002'"), "NULL");
+  EXPECT_EQ(one("SELECT NAME FROM WBCUST WHERE ACCT = 'CITYLIB'"), "Springfield Library");
+  // The key is indexed, and the query uses the index.
+  EXPECT_NE(one("EXPLAIN QUERY PLAN SELECT NAME FROM WBCUST WHERE ACCT = 'X'").size(), 0U);
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'WBCUST' "
+                "AND sql LIKE '%\"ACCT\"%'"),
+            "1");
+  sqlite3_close(db);
+}
+
+TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStillOwe) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check;
+  // Every account of the books, and nothing left over.
+  const std::string all = Shell("hledger -f '" + journal + "' balance -O csv --flat", status);
+  ASSERT_EQ(status, 0) << all;
+  EXPECT_NE(all.find("\"total\",\"0\""), std::string::npos) << all;
+
+  // What each customer still owes, from the invoice and receipt records.
+  ASSERT_EQ(Export("sqlite", out_.File("books.sqlite")), 0) << messages_.str();
+  std::map<std::string, std::string> owed;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(out_.File("books.sqlite").c_str(), &db), SQLITE_OK);
+  std::string applied = "SELECT INV1 AS INV, APPL1 AS APPL FROM CUSTREC";
+  for (int j = 2; j <= 8; ++j) {
+    applied += " UNION ALL SELECT INV" + std::to_string(j) + ", APPL" + std::to_string(j) + " FROM CUSTREC";
+  }
+  const std::string sql = "SELECT ACCT, printf('%.2f', sum(TOTAL - coalesce((SELECT sum(APPL) FROM (" +
+                          applied + ") WHERE INV = INVNO), 0))) FROM INVOI GROUP BY ACCT";
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    owed[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+        reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  ASSERT_EQ(owed.size(), 4U);
+  EXPECT_EQ(owed["HARPER"], "574.53");  // partly paid
+  EXPECT_EQ(owed["BAKERY"], "0.00");    // paid
+  for (const auto& [account, amount] : owed) {
+    const std::string balance =
+        Shell("hledger -f '" + journal + "' balance -E -N -O csv --flat '^assets:receivable:" + account + "$'", status);
+    const std::string shown = amount == "0.00" ? "0" : "$" + amount;
+    EXPECT_NE(balance.find("\"" + shown + "\""), std::string::npos) << account << "\n" << balance;
+  }
+}
+
+TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  const std::string text = out_.Read("books.journal");
+  for (const char* line : {
+           "2026-11-19 (1002) The Harper Family | invoice\n",
+           "2026-12-04 (00001) The Harper Family | receipt, check 4471\n",
+           "2026-11-29 (RCV-0001) Valley Lumber and Millwork | inventory received, their invoice VL-8812, "
+           "order 5001\n",
+           "2026-12-14 (00001) Valley Lumber and Millwork | payment, their invoice VL-8812, check 2051\n",
+           "2026-12-19 (5002) Prairie Paint Company | purchase order\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  int status = 0;
+  const std::string payable =
+      Shell("hledger -f '" + journal + "' balance -N -O csv --flat liabilities:payable", status);
+  // The lumber bill is paid; half of the electrical supplier's 366.00 is not.
+  EXPECT_NE(payable.find("\"liabilities:payable:OHM\",\"$-183.00\""), std::string::npos) << payable;
+  EXPECT_EQ(payable.find("LUMBER\",\"$"), std::string::npos) << payable;
+}
+
+TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
+  TempDir data(true);
+  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
+  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  for (const DataFileSpec& spec : DataFileSpecs()) {
+    FieldDefs defs;
+    FormValues values;
+    int16_t error = 0;
+    ReadFormDefs("Warb15.QSL", spec.Form, 0, defs, values, error);
+    ASSERT_EQ(error, 0) << spec.Form;
+    const ExportLayout layout = LayoutOfForm(spec.Form, defs, spec.KeyField);
+    const ExportRow row = DecodeRecord(layout, defs, EmptyRecord(defs));
+    ASSERT_EQ(row.size(), layout.Columns.size());
+    for (size_t c = 0; c < row.size(); ++c) {
+      EXPECT_TRUE(row[c].Empty && row[c].Text.empty()) << spec.Form << " " << layout.Columns[c].Name << " "
+                                                       << row[c].Text;
+    }
+  }
+}
+
+TEST(ExportSources, ATornLastRecordIsLeftOutAndLargeFilesReportProgress) {
+  TempDir data(true);
+  TempDir out;
+  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
+  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  // 10 001 markup records of 14 bytes and 5 bytes of a torn one.
+  std::string record = std::string("Y") + "M1   ";
+  const std::string rate = {0, 0, 0, 0, 0, 0, 0x2E, 0x40};  // 15.0
+  record += rate;
+  std::string bytes;
+  for (int i = 0; i < 10001; ++i) bytes += record;
+  bytes += record.substr(0, 5);
+  data.Write("MARKUP.DB", bytes);
+  std::ostringstream messages;
+  ASSERT_EQ(RunExportCommand({"csv", out.Path()}, "Warb15.QSL", messages), 0) << messages.str();
+  const auto rows = ParseCsv(out.Read("MARKUP.csv"));
+  EXPECT_EQ(rows.size(), 10002U);
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"Y", "M1", "15"}));
+  EXPECT_NE(messages.str().find("MARKUP: 10000 of 10001 records\n"), std::string::npos) << messages.str();
+  EXPECT_NE(messages.str().find("MARKUP: 10001 of 10001 records\n"), std::string::npos) << messages.str();
+  // Small files say nothing, and nothing was written into the data directory.
+  EXPECT_EQ(messages.str().find("WBCUST"), std::string::npos);
+  EXPECT_EQ(data.Read("WBCUST.DB"), "");
+  EXPECT_EQ(data.Read("MARKUP.DB"), bytes);
+}
+
+TEST(ExportFiles, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+  TempDir out;
+  const std::string target = out.Write("books.journal", "old books\n");
+  OsLimitWrites(3);
+  EXPECT_THROW(WriteFileAtomically(target, "new books, longer than three bytes\n"), ExportError);
+  OsClearFaults();
+  EXPECT_EQ(out.Read("books.journal"), "old books\n");
+  struct stat st {};
+  EXPECT_NE(stat((target + ".tmp-" + std::to_string(getpid())).c_str(), &st), 0);
+  WriteFileAtomically(target, "new books\n");
+  EXPECT_EQ(out.Read("books.journal"), "new books\n");
+}
+
+TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
+  TempDir data(true);
+  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
+  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  const std::string file = data.Write("plain-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, 2, "usage: warble export"},
+      {{"xml", "out"}, 2, "usage: warble export"},
+      {{"csv"}, 2, "usage: warble export"},
+      {{"csv", file}, 1, "is not a folder"},
+      {{"csv", "/nonexistent-dir/sub"}, 1, "cannot create the folder /nonexistent-dir/sub"},
+      {{"sqlite", "/nonexistent-dir/books.sqlite"}, 1, "cannot write /nonexistent-dir/books.sqlite"},
+      {{"journal", "/nonexistent-dir/books.journal"}, 1, "cannot write /nonexistent-dir/books.journal"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream messages;
+    EXPECT_EQ(RunExportCommand(c.args, "Warb15.QSL", messages), c.status) << messages.str();
+    EXPECT_NE(messages.str().find(c.says), std::string::npos) << messages.str();
+  }
+}
+
+// A source of text rows under the given column names (numbers in columns
+// marked with a leading '#').
+ExportSource Source(const std::string& name, const std::vector<std::string>& columns,
+                    const std::vector<std::vector<std::string>>& rows) {
+  ExportSource source;
+  source.Layout.Name = name;
+  for (const std::string& c : columns) {
+    const bool number = c[0] == '#';
+    source.Layout.Columns.push_back({number ? c.substr(1) : c, number ? ColumnKind::Real : ColumnKind::Text, 0});
+  }
+  std::vector<ExportRow> held;
+  for (const auto& r : rows) {
+    ExportRow row;
+    for (const std::string& text : r) {
+      ExportCell cell;
+      cell.Empty = text.empty();
+      cell.Text = text;
+      cell.Number = text.empty() ? 0 : std::strtod(text.c_str(), nullptr);
+      row.push_back(cell);
+    }
+    held.push_back(row);
+  }
+  source.RecordCount = static_cast<int32_t>(held.size());
+  source.Scan = [held](const std::function<void(int32_t, const ExportRow&)>& visit) {
+    for (size_t i = 0; i < held.size(); ++i) visit(static_cast<int32_t>(i + 1), held[i]);
+  };
+  return source;
+}
+
+TEST(ExportJournal, UnappliedMoneyAndAwkwardNamesKeepTheBooksBalancedAndReadable) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source("WBCUST", {"ACCT", "NAME"}, {{"A:1", "Jones; Sons  |  Co"}, {"B", "Baker"}}),
+      Source("INVOI", {"INVNO", "INVDATE", "ACCT", "BNAME", "#TAX", "#TOTAL"},
+             {{"10", "2026-01-05", "A:1", "", "6.00", "106.00"},
+              {"11", "", "B", "Baker", "0.00", "50.00"}}),
+      // 150 received from A:1: 100 on its invoice, 20 on Baker's, 30 not applied.
+      Source("CUSTREC", {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1", "INV2", "#APPL2"},
+             {{"R1", "2026-01-20", "A:1", "", "150.00", "10", "100.00", "11", "20.00"}}),
+  };
+  const std::string journal = out.File("books.journal");
+  ExportJournal(sources, journal);
+  const std::string text = out.Read("books.journal");
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check << text;
+  const std::string balance = Shell("hledger -f '" + journal + "' balance -E -O csv --flat", status);
+  EXPECT_NE(balance.find("\"assets:receivable:A-1\",\"$6.00\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"assets:receivable:B\",\"$30.00\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"liabilities:customer credit:A-1\",\"$-30.00\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"total\",\"0\""), std::string::npos) << balance;
+  // The payee keeps its words but no comment or note separator; the
+  // undated invoice is dated at the start of the program's calendar.
+  EXPECT_NE(text.find("2026-01-05 (10) Jones, Sons / Co | invoice\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("1980-01-01 (11) Baker | invoice  ; undated:\n"), std::string::npos) << text;
+}
+
+TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
+  EXPECT_EQ(CsvLine({"plain", "", "a,b", "say \"hi\"", "two\nlines", "cr\r"}),
+            "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\r\n");
+}
+
+TEST(DemoCommand, RefusesADirectoryThatHoldsDataFilesAndChangesNothing) {
+  TempDir data(true);
+  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
+  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  for (const char* name : {"wbcust.db", "Notes.not", "OLD.NDX"}) {
+    data.Write(name, "kept");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunDemoCommand({}, "Warb15.QSL", out, err), 1) << name;
+    EXPECT_NE(err.str().find("already holds data files"), std::string::npos) << err.str();
+    EXPECT_EQ(data.Read(name), "kept");
+    EXPECT_EQ(data.Read("COMPINF.DB"), "") << name;
+    unlink(data.File(name).c_str());
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunDemoCommand({}, "Warb15.QSL", out, err), 0) << err.str();
+  EXPECT_NE(data.Read("COMPINF.DB").find("Hollow Oak Contracting"), std::string::npos);
+  UnlockDataDirectory();
+}
+
+}  // namespace
+}  // namespace warble
