@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/record_files.h"
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
 #include "forms/calc.h"
 #include "forms/field_format.h"
+#include "data/file_layouts.h"
+#include "data/record_files.h"
 #include "forms/screen_library.h"
 
 namespace warble {
@@ -26,15 +27,15 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // master or the invoices, its index.
 class DemoFile {
  public:
-  DemoFile(const std::string& libraryPath, const std::string& form) : form_(form) {
+  DemoFile(const std::string& libraryPath, const std::string& form)
+      : form_(form), file_(LoadFileLayout(libraryPath, form)) {
     int16_t error = 0;
     ReadFormDefs(libraryPath, form, 0, defs_, values_, error);
-    if (error != 0 || defs_.empty()) {
+    if (error != 0 || defs_.empty() || file_.RecordLength <= 0) {
       throw RuntimeError(kErrFileNotFound, "the screen library has no form " + form);
     }
     OpenFormFiles(form, values_, defs_);
-    spec_ = FindIndexSpec(form);
-    if (spec_ != nullptr) index_ = OpenIndexFile(spec_->File, spec_->EntryLength);
+    if (!file_.IndexFile.empty()) index_ = OpenIndexFile(file_.IndexFile, file_.EntryLength());
   }
   ~DemoFile() {
     CloseRecordFile(index_);
@@ -66,37 +67,19 @@ class DemoFile {
     }
     int32_t recNo = 0;
     WriteRecord(recNo, values_, defs_);
-    if (spec_ != nullptr) {
-      const std::string key = spec_->KeyWidth == 18 ? InvoiceIndexKey(Text("INVNO"), Text("ACCT"))
-                                                     : Text(FieldName(spec_->KeyField));
-      WriteIndexEntry(index_, recNo, recNo, key);
-    }
+    if (index_ != 0) WriteIndexEntry(index_, recNo, recNo, IndexKeyOf(file_, values_[0][0]));
   }
 
   // The value the last record holds in a numeric field.
-  double Number(const std::string& name) {
-    const int i = FindField(name, defs_);
-    int16_t error = 0;
-    double value = 0;
-    UnpackFields(i, i, values_, defs_);
-    ParseNumber(values_[static_cast<size_t>(i)][0], error, value);
-    return value;
+  double Number(const std::string& name) const {
+    return FieldNumber(values_[0][0], file_.Field(name)).value_or(0);
   }
 
  private:
-  std::string FieldName(int field) const {
-    return Text8String(defs_[static_cast<size_t>(field)].FieldName);
-  }
-  // The stored text of a field of the last record.
-  std::string Text(const std::string& name) const {
-    const FieldDef& def = defs_[static_cast<size_t>(FindField(name, defs_))];
-    return values_[0][0].substr(static_cast<size_t>(def.Start) - 1, static_cast<size_t>(def.StoreLen));
-  }
-
   std::string form_;
+  FileLayout file_;
   FieldDefs defs_;
   FormValues values_;
-  const IndexSpec* spec_ = nullptr;
   int index_ = 0;
 };
 

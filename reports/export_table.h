@@ -5,14 +5,15 @@
 // field 12345-6789 (the other masked fields their digits), texts are
 // trimmed and converted from code page 437 to UTF-8, and an empty field
 // (a number's or date's null value, a blank text) is an empty cell.
-// Relies on the form model and the date and text primitives of console/.
+// Relies on the table of files (data/file_layouts.h), which reads the
+// fields' bytes, and the date and text primitives of console/.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "forms/field_model.h"
+#include "data/file_layouts.h"
 
 namespace warble {
 
@@ -40,14 +41,14 @@ struct ExportCell {
 
 using ExportRow = std::vector<ExportCell>;
 
-// The columns of the form at element 0 of defs; keyField is the field
-// number of its key (0 for none). A name that repeats gets "_2", "_3".
-ExportLayout LayoutOfForm(std::string_view formName, const FieldDefs& defs, int keyField);
+// The columns of a file's form, its key column the table's key field.
+// A name that repeats gets "_2", "_3".
+ExportLayout LayoutOfFile(const FileLayout& file);
 
 // One record decoded by layout. memo is the text of the form's first memo
 // field (from the notes file). A record shorter than the form's gives empty
 // cells for the fields it does not hold.
-ExportRow DecodeRecord(const ExportLayout& layout, const FieldDefs& defs, std::string_view record,
+ExportRow DecodeRecord(const ExportLayout& layout, const FileLayout& file, std::string_view record,
                        std::string_view memo = {});
 
 // The column of layout named name (trimmed, upper case), or -1.

@@ -5,7 +5,8 @@
 // target so that a failure leaves the old target as it was: files are
 // written under a temporary name and renamed into place. A failure throws
 // ExportError with a message for the operator.
-// Relies on export_table.h, console/os_file.h and libsqlite3.
+// Relies on export_table.h, the record files, console/os_file.h and
+// libsqlite3.
 //
 // The journal (hledger's format, amounts in dollars and cents):
 //   invoice           assets:receivable:ACCT against income:sales and
@@ -53,6 +54,13 @@ struct ExportSource {
   // Visits every whole record's row in record order (record numbers from 1).
   std::function<void(const std::function<void(int32_t recNo, const ExportRow& row)>&)> Scan;
 };
+
+// A source for every file of the table of files (data/file_layouts.h), its
+// layout read from the screen library (the .QSL path or base name). A form
+// the library lacks is an ExportError. A data file that does not exist is
+// exported as empty and is not created; nothing is written in the data
+// directory, and no lock is taken.
+std::vector<ExportSource> LoadExportSources(const std::string& library);
 
 // Writes FOLDER/NAME.csv for every source (the folder is created when
 // missing). progress (may be null) gets a line per 10 000 records of a file

@@ -19,9 +19,11 @@
 #include "../console/temp_dir.h"
 #include "app/demo_company.h"
 #include "app/export_command.h"
-#include "app/record_files.h"
 #include "console/dates.h"
 #include "console/os_file.h"
+#include "data/file_layouts.h"
+#include "data/record_files.h"
+#include "reports/exports.h"
 #include "forms/screen_library.h"
 
 #ifndef WARBLE_LIBRARY_QSL
@@ -96,14 +98,11 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
 }
 
 // The record count of a data file of the current directory.
-int32_t Records(const std::string& form) {
-  FieldDefs defs;
-  FormValues values;
-  int16_t error = 0;
-  ReadFormDefs("Warb15.QSL", form, 0, defs, values, error);
+int32_t Records(std::string_view form) {
+  const FileLayout file = LoadFileLayout("Warb15.QSL", form);
   struct stat st {};
-  if (stat((form + ".DB").c_str(), &st) != 0) return 0;
-  return static_cast<int32_t>(st.st_size / defs[0].RecordLength());
+  if (stat(file.DataFile.c_str(), &st) != 0) return 0;
+  return static_cast<int32_t>(st.st_size / file.RecordLength);
 }
 
 // A data directory with the library pair and the demo company dated from
@@ -127,7 +126,7 @@ class DemoExportTest : public ::testing::Test {
 
 TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughCsv) {
   ASSERT_EQ(Export("csv", out_.Path()), 0) << messages_.str();
-  for (const DataFileSpec& spec : DataFileSpecs()) {
+  for (const FileEntry& spec : FileEntries()) {
     const auto rows = ParseCsv(out_.Read(std::string(spec.Form) + ".csv"));
     ASSERT_FALSE(rows.empty()) << spec.Form;
     EXPECT_EQ(static_cast<int32_t>(rows.size()) - 1, Records(spec.Form)) << spec.Form;
@@ -170,8 +169,8 @@ TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughSqlite) {
     sqlite3_finalize(st);
     return value;
   };
-  for (const DataFileSpec& spec : DataFileSpecs()) {
-    EXPECT_EQ(one(std::string("SELECT count(*) FROM ") + spec.Form), std::to_string(Records(spec.Form)))
+  for (const FileEntry& spec : FileEntries()) {
+    EXPECT_EQ(one("SELECT count(*) FROM " + std::string(spec.Form)), std::to_string(Records(spec.Form)))
         << spec.Form;
   }
   EXPECT_EQ(one("SELECT typeof(TOTAL) || ' ' || TOTAL FROM INVOI WHERE INVNO = '1002'"), "real 2074.53");
@@ -255,14 +254,11 @@ TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
   TempDir data(true);
   data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
   data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
-  for (const DataFileSpec& spec : DataFileSpecs()) {
-    FieldDefs defs;
-    FormValues values;
-    int16_t error = 0;
-    ReadFormDefs("Warb15.QSL", spec.Form, 0, defs, values, error);
-    ASSERT_EQ(error, 0) << spec.Form;
-    const ExportLayout layout = LayoutOfForm(spec.Form, defs, spec.KeyField);
-    const ExportRow row = DecodeRecord(layout, defs, EmptyRecord(defs));
+  for (const FileEntry& spec : FileEntries()) {
+    const FileLayout file = LoadFileLayout("Warb15.QSL", spec.Form);
+    ASSERT_GT(file.RecordLength, 0) << spec.Form;
+    const ExportLayout layout = LayoutOfFile(file);
+    const ExportRow row = DecodeRecord(layout, file, EmptyRecord(file.Defs));
     ASSERT_EQ(row.size(), layout.Columns.size());
     for (size_t c = 0; c < row.size(); ++c) {
       EXPECT_TRUE(row[c].Empty && row[c].Text.empty()) << spec.Form << " " << layout.Columns[c].Name << " "
