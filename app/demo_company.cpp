@@ -11,10 +11,10 @@
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
-#include "forms/calc.h"
-#include "forms/field_format.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "forms/calc.h"
+#include "forms/field_format.h"
 #include "forms/screen_library.h"
 
 namespace warble {
@@ -54,14 +54,18 @@ class DemoFile {
     UnpackFields(1, 0, values_, defs_);
     for (const auto& [name, text] : fields) {
       const int i = FindField(name, defs_);
-      if (i == 0) throw RuntimeError(kErrFileNotFound, "the form " + form_ + " has no field " + name);
+      if (i == 0)
+        throw RuntimeError(kErrFileNotFound, "the form " + form_ + " has no field " + name);
       std::string screen = text;
       screen.resize(static_cast<size_t>(std::max(0, defs_[static_cast<size_t>(i)].Width())), ' ');
       values_[static_cast<size_t>(i)][0] = screen;
       int16_t error = 0;
       PackField(i, values_, defs_, error);
       if (error != kPackStored) {
-        throw RuntimeError(kErrFileNotFound, "the form " + form_ + " refuses " + text + " in " + name);
+        std::string why = "the form " + form_;
+        why += " refuses " + text;
+        why += " in " + name;
+        throw RuntimeError(kErrFileNotFound, why);
       }
       RecalcDependents(EditState{}, i, defs_, values_);
     }
@@ -127,8 +131,8 @@ struct Employee {
 const Employee kEmployees[] = {
     {"E100", "Dana Reyes", "14 Walnut Street", "62702-3301", "(217) 555-0121", "900-12-3401", 28.50,
      "5403", "Lead carpenter"},
-    {"E101", "Sam Okafor", "602 S Grand Ave", "62703-1190", "(217) 555-0132", "900-12-3402",
-     34.00, "5190", "Electrician"},
+    {"E101", "Sam Okafor", "602 S Grand Ave", "62703-1190", "(217) 555-0132", "900-12-3402", 34.00,
+     "5190", "Electrician"},
     {"E102", "Lee Park", "77 Bramble Lane", "62704-0842", "(217) 555-0154", "900-12-3403", 19.75,
      "5403", "Carpenter's helper"},
 };
@@ -245,10 +249,9 @@ const Product& ProductOf(const std::string& code) {
 // The customer block the job-cost screens copy from the customer file.
 Fields JobFields(const std::string& account, const std::string& date) {
   const Customer& c = CustomerOf(account);
-  return {{"BILL", "Y"},         {"ACCT", c.Account},       {"ENTRYDT", date},
-          {"CUSTNAME", c.Name},  {"ADDRESS", c.Address},    {"CITY", c.City},
-          {"STATE", "IL"},       {"ZIP", c.Zip},            {"PHONE", c.Phone},
-          {"CREF", c.Ref}};
+  return {{"BILL", "Y"},          {"ACCT", c.Account}, {"ENTRYDT", date}, {"CUSTNAME", c.Name},
+          {"ADDRESS", c.Address}, {"CITY", c.City},    {"STATE", "IL"},   {"ZIP", c.Zip},
+          {"PHONE", c.Phone},     {"CREF", c.Ref}};
 }
 
 // The vendor block the vendor documents copy from the vendor file.
@@ -278,7 +281,8 @@ bool HoldsDataFiles(const std::string& dir) {
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* ext : {".DB", ".NOT", ".NDX"}) {
       const std::string x = ext;
-      if (name.size() > x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0) found = true;
+      if (name.size() > x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0)
+        found = true;
     }
   }
   closedir(d);
@@ -320,12 +324,14 @@ void WriteDemoCompany(const std::string& lib, int today) {
   {
     DemoFile workman(lib, "WORKMAN");
     for (const Workman& w : kWorkman) {
-      workman.Add({{"ACTIVE", "Y"}, {"CODE", w.Code}, {"DESC", w.Description}, {"RATE", Money(w.Rate)}});
+      workman.Add(
+          {{"ACTIVE", "Y"}, {"CODE", w.Code}, {"DESC", w.Description}, {"RATE", Money(w.Rate)}});
     }
   }
   {
     DemoFile markups(lib, "MARKUP");
-    for (const Markup& m : kMarkups) markups.Add({{"ACTIVE", "Y"}, {"CODE", m.Code}, {"RATE", Money(m.Rate)}});
+    for (const Markup& m : kMarkups)
+      markups.Add({{"ACTIVE", "Y"}, {"CODE", m.Code}, {"RATE", Money(m.Rate)}});
   }
   {
     DemoFile employees(lib, "EMPLOYE");
@@ -410,11 +416,11 @@ void WriteDemoCompany(const std::string& lib, int today) {
     bool Invoiced;
   };
   const LaborEntry labor[] = {
-      {45, "HARPER", "DEMO", "E100", 8, true},  {45, "HARPER", "DEMO", "E102", 8, true},
+      {45, "HARPER", "DEMO", "E100", 8, true},    {45, "HARPER", "DEMO", "E102", 8, true},
       {44, "HARPER", "FRAME", "E100", 7.5, true}, {43, "HARPER", "FRAME", "E102", 6, true},
-      {38, "BAKERY", "WIRE", "E101", 8, true},  {37, "BAKERY", "WIRE", "E101", 6.5, true},
-      {31, "HARPER", "DRYWL", "E100", 8, false}, {30, "HARPER", "DRYWL", "E102", 8, false},
-      {24, "CITYLIB", "REPR", "E100", 5, true}, {23, "CITYLIB", "REPR", "E101", 3, true},
+      {38, "BAKERY", "WIRE", "E101", 8, true},    {37, "BAKERY", "WIRE", "E101", 6.5, true},
+      {31, "HARPER", "DRYWL", "E100", 8, false},  {30, "HARPER", "DRYWL", "E102", 8, false},
+      {24, "CITYLIB", "REPR", "E100", 5, true},   {23, "CITYLIB", "REPR", "E101", 3, true},
       {18, "CITYLIB", "PAINT", "E102", 7, false}, {16, "HARPER", "TRIM", "E100", 6, false},
   };
   {
@@ -424,10 +430,17 @@ void WriteDemoCompany(const std::string& lib, int today) {
       const Employee& e = EmployeeOf(l.Employee);
       std::string wcDescription;
       const double wcRate = WorkmanRate(e.Workman, wcDescription);
-      const Fields more = {{"PHASE", l.Phase},       {"MU", "STD"},          {"MURATE", "15"},
-                           {"WC", e.Workman},        {"WCDESC", wcDescription}, {"WCRATE", Money(wcRate)},
-                           {"EMPNO", e.Number},      {"EMPNAME", e.Name},    {"PAYRATE", Money(e.Rate)},
-                           {"HOURS", Money(l.Hours)}, {"INVOICED", l.Invoiced ? "Y" : "N"}};
+      const Fields more = {{"PHASE", l.Phase},
+                           {"MU", "STD"},
+                           {"MURATE", "15"},
+                           {"WC", e.Workman},
+                           {"WCDESC", wcDescription},
+                           {"WCRATE", Money(wcRate)},
+                           {"EMPNO", e.Number},
+                           {"EMPNAME", e.Name},
+                           {"PAYRATE", Money(e.Rate)},
+                           {"HOURS", Money(l.Hours)},
+                           {"INVOICED", l.Invoiced ? "Y" : "N"}};
       f.insert(f.end(), more.begin(), more.end());
       entries.Add(f);
     }
@@ -449,9 +462,12 @@ void WriteDemoCompany(const std::string& lib, int today) {
     for (const MaterialEntry& m : material) {
       Fields f = JobFields(m.Job, day(m.DaysAgo));
       const Product& p = ProductOf(m.Product);
-      const Fields more = {{"MU", "MAT"},           {"MURATE", "20"},
-                           {"MATL", p.Code},        {"MATDESC", p.Description},
-                           {"MATAMT", Money(p.Cost * m.Quantity)}, {"QTY", Money(m.Quantity)},
+      const Fields more = {{"MU", "MAT"},
+                           {"MURATE", "20"},
+                           {"MATL", p.Code},
+                           {"MATDESC", p.Description},
+                           {"MATAMT", Money(p.Cost * m.Quantity)},
+                           {"QTY", Money(m.Quantity)},
                            {"INVOICED", m.Invoiced ? "Y" : "N"}};
       f.insert(f.end(), more.begin(), more.end());
       entries.Add(f);
@@ -469,17 +485,35 @@ void WriteDemoCompany(const std::string& lib, int today) {
     std::vector<Line> Lines;
   };
   const Invoice invoices[] = {
-      {"1001", 75, "MORALES", "Net 30", false,
+      {"1001",
+       75,
+       "MORALES",
+       "Net 30",
+       false,
        {{"CARP", "Deck repair, carpentry hours", 12, 65.00}, {"STUD8", nullptr, 20, 0}}},
-      {"1002", 35, "HARPER", "Net 30", false,
+      {"1002",
+       35,
+       "HARPER",
+       "Net 30",
+       false,
        {{"CARP", "Kitchen demolition and framing", 15.5, 65.00},
         {"HELP", "Helper hours, demo and framing", 14, 45.00},
         {"STUD8", nullptr, 60, 0}}},
-      {"1003", 28, "BAKERY", "Net 15", true,
-       {{"ELEC", "Electrical upgrade, labor", 14.5, 85.00}, {"WIRE14", nullptr, 2, 0},
+      {"1003",
+       28,
+       "BAKERY",
+       "Net 15",
+       true,
+       {{"ELEC", "Electrical upgrade, labor", 14.5, 85.00},
+        {"WIRE14", nullptr, 2, 0},
         {"OUTLET", nullptr, 14, 0}}},
-      {"1004", 8, "CITYLIB", "Net 30", false,
-       {{"CARP", "Shelving and door repairs", 5, 65.00}, {"ELEC", "Lighting repairs", 3, 85.00},
+      {"1004",
+       8,
+       "CITYLIB",
+       "Net 30",
+       false,
+       {{"CARP", "Shelving and door repairs", 5, 65.00},
+        {"ELEC", "Lighting repairs", 3, 85.00},
         {"PAINT", nullptr, 4, 0}}},
   };
   std::vector<double> totals;
@@ -492,14 +526,22 @@ void WriteDemoCompany(const std::string& lib, int today) {
       std::string cityLine = c.City;
       cityLine.resize(14, ' ');
       cityLine += "  IL  " + zip;
-      Fields f = {{"INVNO", inv.Number},   {"INVDATE", day(inv.DaysAgo)},
-                  {"ACCT", c.Account},     {"BNAME", c.Name},
-                  {"BADDR", c.Address},    {"BCITY", c.City},
-                  {"BSTATE", "IL"},        {"BZIP", zip},
-                  {"SNAME", c.Name},       {"SADDR", c.Address},
-                  {"SCSZ", cityLine},      {"SHIPBY", "Our truck"},
-                  {"SALESMAN", "Ruth"},    {"DUEDATE", day(inv.DaysAgo - 30)},
-                  {"TERMS", inv.Terms},    {"TAXRATE", "6.25"},
+      Fields f = {{"INVNO", inv.Number},
+                  {"INVDATE", day(inv.DaysAgo)},
+                  {"ACCT", c.Account},
+                  {"BNAME", c.Name},
+                  {"BADDR", c.Address},
+                  {"BCITY", c.City},
+                  {"BSTATE", "IL"},
+                  {"BZIP", zip},
+                  {"SNAME", c.Name},
+                  {"SADDR", c.Address},
+                  {"SCSZ", cityLine},
+                  {"SHIPBY", "Our truck"},
+                  {"SALESMAN", "Ruth"},
+                  {"DUEDATE", day(inv.DaysAgo - 30)},
+                  {"TERMS", inv.Terms},
+                  {"TAXRATE", "6.25"},
                   {"PAID", inv.Paid ? "Y" : "N"}};
       int n = 1;
       for (const Line& line : inv.Lines) {
@@ -527,7 +569,8 @@ void WriteDemoCompany(const std::string& lib, int today) {
       double Amount;
       const char* Check;
     };
-    const Receipt receipts[] = {{"00001", 20, 1, 1500.00, "4471"}, {"00002", 12, 2, totals[2], "10988"}};
+    const Receipt receipts[] = {{"00001", 20, 1, 1500.00, "4471"},
+                                {"00002", 12, 2, totals[2], "10988"}};
     for (const Receipt& r : receipts) {
       const Invoice& inv = invoices[r.Invoice];
       const Customer& c = CustomerOf(inv.Account);
@@ -609,14 +652,25 @@ void WriteDemoCompany(const std::string& lib, int today) {
       std::vector<Line> Lines;
     };
     const Delivery deliveries[] = {
-        {"RCV-0001", 25, "LUMBER", "5001", "VL-8812", "45.00",
+        {"RCV-0001",
+         25,
+         "LUMBER",
+         "5001",
+         "VL-8812",
+         "45.00",
          {{"STUD8", nullptr, 100, 0}, {"DRYWL12", nullptr, 40, 0}}},
-        {"RCV-0002", 22, "OHM", "", "OE-2231", "0.00", {{"WIRE14", nullptr, 4, 0}, {"OUTLET", nullptr, 50, 0}}},
+        {"RCV-0002",
+         22,
+         "OHM",
+         "",
+         "OE-2231",
+         "0.00",
+         {{"WIRE14", nullptr, 4, 0}, {"OUTLET", nullptr, 50, 0}}},
     };
     for (const Delivery& d : deliveries) {
       Fields f = VendorFields(d.Vendor);
-      const Fields head = {{"RCVNO", d.Number},      {"RCVDATE", day(d.DaysAgo)},
-                           {"PONO", d.Order},        {"VINVNO", d.TheirInvoice},
+      const Fields head = {{"RCVNO", d.Number},         {"RCVDATE", day(d.DaysAgo)},
+                           {"PONO", d.Order},           {"VINVNO", d.TheirInvoice},
                            {"INVDATE", day(d.DaysAgo)}, {"RCVDBY", "Dana Reyes"},
                            {"CARRIER", "Vendor truck"}, {"FREIGHT", d.Freight}};
       f.insert(f.begin(), head.begin(), head.end());
@@ -631,16 +685,26 @@ void WriteDemoCompany(const std::string& lib, int today) {
     // The lumber bill is paid in full; the electrical supplier is paid half
     // of its bill so far.
     Fields f = VendorFields("LUMBER");
-    const Fields lumber = {{"PAY", "00001"},          {"PAYDATE", day(10)},       {"VINVNO", "VL-8812"},
-                           {"CHECKNO", "2051"},       {"INVAMT", Money(received[0])}, {"DISCOUNT", "0.00"},
-                           {"PAIDFOR", "Studs and drywall, order 5001"}, {"EXPACCT", "INV"}};
+    const Fields lumber = {{"PAY", "00001"},
+                           {"PAYDATE", day(10)},
+                           {"VINVNO", "VL-8812"},
+                           {"CHECKNO", "2051"},
+                           {"INVAMT", Money(received[0])},
+                           {"DISCOUNT", "0.00"},
+                           {"PAIDFOR", "Studs and drywall, order 5001"},
+                           {"EXPACCT", "INV"}};
     f.insert(f.end(), lumber.begin(), lumber.end());
     file.Add(f);
     f = VendorFields("OHM");
     const double half = std::round(received[1] * 50.0) / 100.0;
-    const Fields ohm = {{"PAY", "00002"},      {"PAYDATE", day(6)},    {"VINVNO", "OE-2231"},
-                        {"CHECKNO", "2058"},   {"INVAMT", Money(half)}, {"DISCOUNT", "0.00"},
-                        {"PAIDFOR", "Wire and outlets, first half"}, {"EXPACCT", "INV"}};
+    const Fields ohm = {{"PAY", "00002"},
+                        {"PAYDATE", day(6)},
+                        {"VINVNO", "OE-2231"},
+                        {"CHECKNO", "2058"},
+                        {"INVAMT", Money(half)},
+                        {"DISCOUNT", "0.00"},
+                        {"PAIDFOR", "Wire and outlets, first half"},
+                        {"EXPACCT", "INV"}};
     f.insert(f.end(), ohm.begin(), ohm.end());
     file.Add(f);
   }

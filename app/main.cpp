@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, std::cerr);
   }
   if (args.size() >= 2 && args[1] == "demo") {
-    return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, std::cout, std::cerr);
+    return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, std::cout,
+                                  std::cerr);
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.

@@ -113,10 +113,12 @@ ExportLayout LayoutOfFile(const FileLayout& file) {
     const int t = EffectiveType(def);
     if (def.FieldType == kHeaderType || t == kButtonField || def.StoreLen <= 0) continue;
     ExportColumn column;
-    column.Name = std::string(TrimBoth(std::string_view(def.FieldName.data(), def.FieldName.size())));
+    column.Name =
+        std::string(TrimBoth(std::string_view(def.FieldName.data(), def.FieldName.size())));
     if (column.Name.empty()) column.Name = "FIELD" + std::to_string(i);
     const std::string base = column.Name;
-    for (int n = 2; FindColumn(layout, column.Name) >= 0; ++n) column.Name = base + "_" + std::to_string(n);
+    for (int n = 2; FindColumn(layout, column.Name) >= 0; ++n)
+      column.Name = base + "_" + std::to_string(n);
     column.Kind = KindOfType(t);
     column.Field = i;
     if (i == file.KeyField) layout.KeyColumn = static_cast<int>(layout.Columns.size());

@@ -77,12 +77,13 @@ void Exec(sqlite3* db, const std::string& sql, const std::string& file) {
   }
 }
 
-void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources, const std::string& file,
-                       std::ostream* progress) {
+void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
+                       const std::string& file, std::ostream* progress) {
   Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", file);
   for (const ExportSource& source : sources) {
     const ExportLayout& layout = source.Layout;
-    std::string create = "CREATE TABLE " + QuotedName(layout.Name) + " (record_no INTEGER PRIMARY KEY";
+    std::string create =
+        "CREATE TABLE " + QuotedName(layout.Name) + " (record_no INTEGER PRIMARY KEY";
     std::string insert = "INSERT INTO " + QuotedName(layout.Name) + " VALUES (?";
     for (const ExportColumn& column : layout.Columns) {
       create += ", " + QuotedName(column.Name) + " " + SqlType(column.Kind);
@@ -92,8 +93,8 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources, co
     if (layout.KeyColumn >= 0) {
       const std::string& key = layout.Columns[static_cast<size_t>(layout.KeyColumn)].Name;
       Exec(db,
-           "CREATE INDEX " + QuotedName(layout.Name + "_" + key) + " ON " + QuotedName(layout.Name) +
-               " (" + QuotedName(key) + ")",
+           "CREATE INDEX " + QuotedName(layout.Name + "_" + key) + " ON " +
+               QuotedName(layout.Name) + " (" + QuotedName(key) + ")",
            file);
     }
     sqlite3_stmt* raw = nullptr;
@@ -159,7 +160,9 @@ struct HeldTable {
     const int c = FindColumn(*Layout, name);
     return c >= 0 && static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : empty;
   }
-  const std::string& Text(const ExportRow& row, std::string_view name) const { return Cell(row, name).Text; }
+  const std::string& Text(const ExportRow& row, std::string_view name) const {
+    return Cell(row, name).Text;
+  }
   // An amount in cents (0 when empty).
   int64_t Cents(const ExportRow& row, std::string_view name) const {
     const ExportCell& cell = Cell(row, name);
@@ -244,7 +247,9 @@ class JournalWriter {
     transactions_.back().Text += line + "\n";
   }
   // Adds a comment line to the transaction begun last.
-  void Comment(std::string_view text) { transactions_.back().Text += "    ; " + std::string(text) + "\n"; }
+  void Comment(std::string_view text) {
+    transactions_.back().Text += "    ; " + std::string(text) + "\n";
+  }
 
   std::string Text(const std::string& company) {
     std::stable_sort(transactions_.begin(), transactions_.end(),
@@ -299,7 +304,8 @@ std::vector<ExportSource> LoadExportSources(const std::string& library) {
           const std::string_view position = FieldBytes(record, memoField);
           if (notesNo != 0 && position.size() == 4) {
             uint32_t p = 0;
-            for (int k = 3; k >= 0; --k) p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
+            for (int k = 3; k >= 0; --k)
+              p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
             text = ReadNote(notesNo, static_cast<int32_t>(p));
           }
           visit(recNo, DecodeRecord(layout, *file, record, text));
@@ -385,8 +391,8 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
   unlink(temporary.c_str());
   try {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                       nullptr);
+    const int opened = sqlite3_open_v2(temporary.c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     if (opened != SQLITE_OK) {
       throw ExportError("cannot write " + file + ": " +
@@ -461,7 +467,8 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
                   nameOf(customerName, account, receipts.Text(row, "NAME")), note);
     journal.Post("assets:bank", amount);
     int64_t applied = 0;
-    for (int j = 1; receipts.Layout != nullptr && FindColumn(*receipts.Layout, "INV" + std::to_string(j)) >= 0;
+    for (int j = 1;
+         receipts.Layout != nullptr && FindColumn(*receipts.Layout, "INV" + std::to_string(j)) >= 0;
          ++j) {
       const std::string& invoice = receipts.Text(row, "INV" + std::to_string(j));
       const int64_t paid = receipts.Cents(row, "APPL" + std::to_string(j));
@@ -472,7 +479,8 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
                    "invoice:" + Tidy(invoice, ",;", '-'));
       applied += paid;
     }
-    if (amount != applied) journal.Post("liabilities:customer credit:" + AccountPart(account), -(amount - applied));
+    if (amount != applied)
+      journal.Post("liabilities:customer credit:" + AccountPart(account), -(amount - applied));
   }
 
   for (const ExportRow& row : payments.Rows) {
@@ -480,7 +488,8 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
     const int64_t paid = payments.Cents(row, "PAID");
     const int64_t discount = payments.Cents(row, "DISCOUNT");
     std::string note = "payment";
-    if (!payments.Text(row, "VINVNO").empty()) note += ", their invoice " + payments.Text(row, "VINVNO");
+    if (!payments.Text(row, "VINVNO").empty())
+      note += ", their invoice " + payments.Text(row, "VINVNO");
     if (!payments.Text(row, "CHECKNO").empty()) note += ", check " + payments.Text(row, "CHECKNO");
     journal.Begin(payments.Text(row, "PAYDATE"), kPaymentKind, payments.Text(row, "PAY"),
                   nameOf(vendorName, vendor, payments.Text(row, "VNAME")), note);
@@ -494,7 +503,8 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
     const int64_t total = received.Cents(row, "TOTAL");
     const int64_t freight = received.Cents(row, "FREIGHT");
     std::string note = "inventory received";
-    if (!received.Text(row, "VINVNO").empty()) note += ", their invoice " + received.Text(row, "VINVNO");
+    if (!received.Text(row, "VINVNO").empty())
+      note += ", their invoice " + received.Text(row, "VINVNO");
     if (!received.Text(row, "PONO").empty()) note += ", order " + received.Text(row, "PONO");
     journal.Begin(received.Text(row, "RCVDATE"), kReceivedKind, received.Text(row, "RCVNO"),
                   nameOf(vendorName, vendor, received.Text(row, "VNAME")), note);
@@ -511,8 +521,9 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
                     "; nothing is owed until the goods are received");
   }
 
-  const std::string companyName =
-      company.Rows.empty() ? std::string() : Tidy(company.Text(company.Rows.front(), "NAME"), "", ' ');
+  const std::string companyName = company.Rows.empty()
+                                      ? std::string()
+                                      : Tidy(company.Text(company.Rows.front(), "NAME"), "", ' ');
   return journal.Text(companyName);
 }
 

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,8 +23,8 @@
 #include "console/os_file.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
-#include "reports/exports.h"
 #include "forms/screen_library.h"
+#include "reports/exports.h"
 
 #ifndef WARBLE_LIBRARY_QSL
 #define WARBLE_LIBRARY_QSL "Warb15.QSL"
@@ -160,7 +160,8 @@ TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughSqlite) {
   auto one = [db](const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     std::string value = "(no row)";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* text = sqlite3_column_text(st, 0);
       value = text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
     } else {
@@ -170,13 +171,16 @@ TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughSqlite) {
     return value;
   };
   for (const FileEntry& spec : FileEntries()) {
-    EXPECT_EQ(one("SELECT count(*) FROM " + std::string(spec.Form)), std::to_string(Records(spec.Form)))
+    EXPECT_EQ(one("SELECT count(*) FROM " + std::string(spec.Form)),
+              std::to_string(Records(spec.Form)))
         << spec.Form;
   }
-  EXPECT_EQ(one("SELECT typeof(TOTAL) || ' ' || TOTAL FROM INVOI WHERE INVNO = '1002'"), "real 2074.53");
+  EXPECT_EQ(one("SELECT typeof(TOTAL) || ' ' || TOTAL FROM INVOI WHERE INVNO = '1002'"),
+            "real 2074.53");
   EXPECT_EQ(one("SELECT typeof(INVDATE) || ' ' || INVDATE FROM INVOI WHERE record_no = 2"),
             "text 2026-11-19");
-  EXPECT_EQ(one("SELECT typeof(ONHAND) || ' ' || ONHAND FROM PRODUCT WHERE CODE = 'STUD8'"), "integer 180");
+  EXPECT_EQ(one("SELECT typeof(ONHAND) || ' ' || ONHAND FROM PRODUCT WHERE CODE = 'STUD8'"),
+            "integer 180");
   EXPECT_EQ(one("SELECT coalesce(AMT4, 'NULL') FROM INVOI WHERE INVNO = '1002'"), "NULL");
   EXPECT_EQ(one("SELECT NAME FROM WBCUST WHERE ACCT = 'CITYLIB'"), "Springfield Library");
   // The key is indexed, and the query uses the index.
@@ -205,10 +209,12 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
   ASSERT_EQ(sqlite3_open(out_.File("books.sqlite").c_str(), &db), SQLITE_OK);
   std::string applied = "SELECT INV1 AS INV, APPL1 AS APPL FROM CUSTREC";
   for (int j = 2; j <= 8; ++j) {
-    applied += " UNION ALL SELECT INV" + std::to_string(j) + ", APPL" + std::to_string(j) + " FROM CUSTREC";
+    applied += " UNION ALL SELECT INV" + std::to_string(j) + ", APPL" + std::to_string(j) +
+               " FROM CUSTREC";
   }
-  const std::string sql = "SELECT ACCT, printf('%.2f', sum(TOTAL - coalesce((SELECT sum(APPL) FROM (" +
-                          applied + ") WHERE INV = INVNO), 0))) FROM INVOI GROUP BY ACCT";
+  const std::string sql =
+      "SELECT ACCT, printf('%.2f', sum(TOTAL - coalesce((SELECT sum(APPL) FROM (" + applied +
+      ") WHERE INV = INVNO), 0))) FROM INVOI GROUP BY ACCT";
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -222,7 +228,9 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
   EXPECT_EQ(owed["BAKERY"], "0.00");    // paid
   for (const auto& [account, amount] : owed) {
     const std::string balance =
-        Shell("hledger -f '" + journal + "' balance -E -N -O csv --flat '^assets:receivable:" + account + "$'", status);
+        Shell("hledger -f '" + journal +
+                  "' balance -E -N -O csv --flat '^assets:receivable:" + account + "$'",
+              status);
     const std::string shown = amount == "0.00" ? "0" : "$" + amount;
     EXPECT_NE(balance.find("\"" + shown + "\""), std::string::npos) << account << "\n" << balance;
   }
@@ -235,9 +243,11 @@ TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
   for (const char* line : {
            "2026-11-19 (1002) The Harper Family | invoice\n",
            "2026-12-04 (00001) The Harper Family | receipt, check 4471\n",
-           "2026-11-29 (RCV-0001) Valley Lumber and Millwork | inventory received, their invoice VL-8812, "
+           "2026-11-29 (RCV-0001) Valley Lumber and Millwork | inventory received, their invoice "
+           "VL-8812, "
            "order 5001\n",
-           "2026-12-14 (00001) Valley Lumber and Millwork | payment, their invoice VL-8812, check 2051\n",
+           "2026-12-14 (00001) Valley Lumber and Millwork | payment, their invoice VL-8812, check "
+           "2051\n",
            "2026-12-19 (5002) Prairie Paint Company | purchase order\n",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -261,8 +271,8 @@ TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
     const ExportRow row = DecodeRecord(layout, file, EmptyRecord(file.Defs));
     ASSERT_EQ(row.size(), layout.Columns.size());
     for (size_t c = 0; c < row.size(); ++c) {
-      EXPECT_TRUE(row[c].Empty && row[c].Text.empty()) << spec.Form << " " << layout.Columns[c].Name << " "
-                                                       << row[c].Text;
+      EXPECT_TRUE(row[c].Empty && row[c].Text.empty())
+          << spec.Form << " " << layout.Columns[c].Name << " " << row[c].Text;
     }
   }
 }
@@ -285,8 +295,10 @@ TEST(ExportSources, ATornLastRecordIsLeftOutAndLargeFilesReportProgress) {
   const auto rows = ParseCsv(out.Read("MARKUP.csv"));
   EXPECT_EQ(rows.size(), 10002U);
   EXPECT_EQ(rows.back(), (std::vector<std::string>{"Y", "M1", "15"}));
-  EXPECT_NE(messages.str().find("MARKUP: 10000 of 10001 records\n"), std::string::npos) << messages.str();
-  EXPECT_NE(messages.str().find("MARKUP: 10001 of 10001 records\n"), std::string::npos) << messages.str();
+  EXPECT_NE(messages.str().find("MARKUP: 10000 of 10001 records\n"), std::string::npos)
+      << messages.str();
+  EXPECT_NE(messages.str().find("MARKUP: 10001 of 10001 records\n"), std::string::npos)
+      << messages.str();
   // Small files say nothing, and nothing was written into the data directory.
   EXPECT_EQ(messages.str().find("WBCUST"), std::string::npos);
   EXPECT_EQ(data.Read("WBCUST.DB"), "");
@@ -322,8 +334,12 @@ TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
       {{"csv"}, 2, "usage: warble export"},
       {{"csv", file}, 1, "is not a folder"},
       {{"csv", "/nonexistent-dir/sub"}, 1, "cannot create the folder /nonexistent-dir/sub"},
-      {{"sqlite", "/nonexistent-dir/books.sqlite"}, 1, "cannot write /nonexistent-dir/books.sqlite"},
-      {{"journal", "/nonexistent-dir/books.journal"}, 1, "cannot write /nonexistent-dir/books.journal"},
+      {{"sqlite", "/nonexistent-dir/books.sqlite"},
+       1,
+       "cannot write /nonexistent-dir/books.sqlite"},
+      {{"journal", "/nonexistent-dir/books.journal"},
+       1,
+       "cannot write /nonexistent-dir/books.journal"},
   };
   for (const Case& c : cases) {
     std::ostringstream messages;
@@ -340,7 +356,8 @@ ExportSource Source(const std::string& name, const std::vector<std::string>& col
   source.Layout.Name = name;
   for (const std::string& c : columns) {
     const bool number = c[0] == '#';
-    source.Layout.Columns.push_back({number ? c.substr(1) : c, number ? ColumnKind::Real : ColumnKind::Text, 0});
+    source.Layout.Columns.push_back(
+        {number ? c.substr(1) : c, number ? ColumnKind::Real : ColumnKind::Text, 0});
   }
   std::vector<ExportRow> held;
   for (const auto& r : rows) {
@@ -369,7 +386,8 @@ TEST(ExportJournal, UnappliedMoneyAndAwkwardNamesKeepTheBooksBalancedAndReadable
              {{"10", "2026-01-05", "A:1", "", "6.00", "106.00"},
               {"11", "", "B", "Baker", "0.00", "50.00"}}),
       // 150 received from A:1: 100 on its invoice, 20 on Baker's, 30 not applied.
-      Source("CUSTREC", {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1", "INV2", "#APPL2"},
+      Source("CUSTREC",
+             {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1", "INV2", "#APPL2"},
              {{"R1", "2026-01-20", "A:1", "", "150.00", "10", "100.00", "11", "20.00"}}),
   };
   const std::string journal = out.File("books.journal");
@@ -378,10 +396,12 @@ TEST(ExportJournal, UnappliedMoneyAndAwkwardNamesKeepTheBooksBalancedAndReadable
   int status = 0;
   const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
   EXPECT_EQ(status, 0) << check << text;
-  const std::string balance = Shell("hledger -f '" + journal + "' balance -E -O csv --flat", status);
+  const std::string balance =
+      Shell("hledger -f '" + journal + "' balance -E -O csv --flat", status);
   EXPECT_NE(balance.find("\"assets:receivable:A-1\",\"$6.00\""), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"assets:receivable:B\",\"$30.00\""), std::string::npos) << balance;
-  EXPECT_NE(balance.find("\"liabilities:customer credit:A-1\",\"$-30.00\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"liabilities:customer credit:A-1\",\"$-30.00\""), std::string::npos)
+      << balance;
   EXPECT_NE(balance.find("\"total\",\"0\""), std::string::npos) << balance;
   // The payee keeps its words but no comment or note separator; the
   // undated invoice is dated at the start of the program's calendar.
