@@ -11,6 +11,7 @@
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
+#include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/calc.h"
@@ -481,7 +482,6 @@ void WriteDemoCompany(const std::string& lib, int today) {
     int DaysAgo;
     const char* Account;
     const char* Terms;
-    bool Paid;
     std::vector<Line> Lines;
   };
   const Invoice invoices[] = {
@@ -489,13 +489,11 @@ void WriteDemoCompany(const std::string& lib, int today) {
        75,
        "MORALES",
        "Net 30",
-       false,
        {{"CARP", "Deck repair, carpentry hours", 12, 65.00}, {"STUD8", nullptr, 20, 0}}},
       {"1002",
        35,
        "HARPER",
        "Net 30",
-       false,
        {{"CARP", "Kitchen demolition and framing", 15.5, 65.00},
         {"HELP", "Helper hours, demo and framing", 14, 45.00},
         {"STUD8", nullptr, 60, 0}}},
@@ -503,7 +501,6 @@ void WriteDemoCompany(const std::string& lib, int today) {
        28,
        "BAKERY",
        "Net 15",
-       true,
        {{"ELEC", "Electrical upgrade, labor", 14.5, 85.00},
         {"WIRE14", nullptr, 2, 0},
         {"OUTLET", nullptr, 14, 0}}},
@@ -511,7 +508,6 @@ void WriteDemoCompany(const std::string& lib, int today) {
        8,
        "CITYLIB",
        "Net 30",
-       false,
        {{"CARP", "Shelving and door repairs", 5, 65.00},
         {"ELEC", "Lighting repairs", 3, 85.00},
         {"PAINT", nullptr, 4, 0}}},
@@ -526,23 +522,14 @@ void WriteDemoCompany(const std::string& lib, int today) {
       std::string cityLine = c.City;
       cityLine.resize(14, ' ');
       cityLine += "  IL  " + zip;
-      Fields f = {{"INVNO", inv.Number},
-                  {"INVDATE", day(inv.DaysAgo)},
-                  {"ACCT", c.Account},
-                  {"BNAME", c.Name},
-                  {"BADDR", c.Address},
-                  {"BCITY", c.City},
-                  {"BSTATE", "IL"},
-                  {"BZIP", zip},
-                  {"SNAME", c.Name},
-                  {"SADDR", c.Address},
-                  {"SCSZ", cityLine},
-                  {"SHIPBY", "Our truck"},
-                  {"SALESMAN", "Ruth"},
-                  {"DUEDATE", day(inv.DaysAgo - 30)},
-                  {"TERMS", inv.Terms},
-                  {"TAXRATE", "6.25"},
-                  {"PAID", inv.Paid ? "Y" : "N"}};
+      Fields f = {{"INVNO", inv.Number}, {"INVDATE", day(inv.DaysAgo)},
+                  {"ACCT", c.Account},   {"BNAME", c.Name},
+                  {"BADDR", c.Address},  {"BCITY", c.City},
+                  {"BSTATE", "IL"},      {"BZIP", zip},
+                  {"SNAME", c.Name},     {"SADDR", c.Address},
+                  {"SCSZ", cityLine},    {"SHIPBY", "Our truck"},
+                  {"SALESMAN", "Ruth"},  {"DUEDATE", day(inv.DaysAgo - 30)},
+                  {"TERMS", inv.Terms},  {"TAXRATE", "6.25"}};
       int n = 1;
       for (const Line& line : inv.Lines) {
         const std::string k = std::to_string(n++);
@@ -708,6 +695,9 @@ void WriteDemoCompany(const std::string& lib, int today) {
     f.insert(f.end(), ohm.begin(), ohm.end());
     file.Add(f);
   }
+
+  // The invoices' Paid flags follow what the receipts paid on them.
+  KeepPaidFlags(LoadReceivableLayouts(lib));
 
   // The next numbers follow the last documents.
   DemoFile(lib, "INVOINO").Add({{"NUMBER", "1004"}});

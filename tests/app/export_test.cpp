@@ -21,6 +21,7 @@
 #include "app/export_command.h"
 #include "console/dates.h"
 #include "console/os_file.h"
+#include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/screen_library.h"
@@ -147,6 +148,10 @@ TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughCsv) {
   EXPECT_EQ(second[column["DESC3"]], "2x4 stud, 8 ft");  // quoted: it holds commas
   EXPECT_EQ(second[column["CUSTPO"]], "");
   EXPECT_EQ(second[column["AMT4"]], "");  // an empty line's amount is empty, not 0
+  // The partly paid invoice is open, the bakery's is paid.
+  EXPECT_EQ(second[column["PAID"]], "N");
+  EXPECT_EQ(invoices[3][column["INVNO"]], "1003");
+  EXPECT_EQ(invoices[3][column["PAID"]], "Y");
   const auto customers = ParseCsv(out_.Read("WBCUST.csv"));
   EXPECT_EQ(customers[1][7], "62704-2215");
   EXPECT_EQ(customers[1][8], "2175550143");
@@ -202,27 +207,16 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
   ASSERT_EQ(status, 0) << all;
   EXPECT_NE(all.find("\"total\",\"0\""), std::string::npos) << all;
 
-  // What each customer still owes, from the invoice and receipt records.
-  ASSERT_EQ(Export("sqlite", out_.File("books.sqlite")), 0) << messages_.str();
+  // What each customer still owes, as the statement and the receipt screen
+  // work it out.
+  const std::vector<InvoiceBalance> balances =
+      ReadInvoiceBalances(LoadReceivableLayouts("Warb15.QSL"));
   std::map<std::string, std::string> owed;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(out_.File("books.sqlite").c_str(), &db), SQLITE_OK);
-  std::string applied = "SELECT INV1 AS INV, APPL1 AS APPL FROM CUSTREC";
-  for (int j = 2; j <= 8; ++j) {
-    applied += " UNION ALL SELECT INV" + std::to_string(j) + ", APPL" + std::to_string(j) +
-               " FROM CUSTREC";
+  for (const InvoiceBalance& b : balances) {
+    char due[32];
+    std::snprintf(due, sizeof due, "%.2f", BalanceDue(balances, b.Account));
+    owed[b.Account] = due;
   }
-  const std::string sql =
-      "SELECT ACCT, printf('%.2f', sum(TOTAL - coalesce((SELECT sum(APPL) FROM (" + applied +
-      ") WHERE INV = INVNO), 0))) FROM INVOI GROUP BY ACCT";
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    owed[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-        reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
   ASSERT_EQ(owed.size(), 4U);
   EXPECT_EQ(owed["HARPER"], "574.53");  // partly paid
   EXPECT_EQ(owed["BAKERY"], "0.00");    // paid
