@@ -57,9 +57,11 @@ struct MemoSession {
     ResetMemoEditor();
     SetTerminal(nullptr);
   }
-  // One editor call handling `k` (the frame goes out at the call's key poll).
+  // One editor call handling `k` (the frame goes out at the call's key poll,
+  // which finds nothing more and sleeps 1 ms instead of to the next second).
   void Press(const std::string& k) {
     key = k;
+    WakeBy(ActiveClock().Now().ms_since_midnight + 1);
     QEDITS(lines, key, action, win);
   }
 };
