@@ -581,18 +581,24 @@ void WriteDemoCompany(const std::string& lib, int today) {
 
   // Purchasing: an order received in full, a delivery from the electrical
   // supplier, and an order still out.
-  auto documentLines = [](const std::vector<Line>& lines, bool withUnit) {
+  // An order prices its lines at cost; goods received carry the sale price
+  // on their lines, as the receiving screen fills them in, and their value
+  // at cost in GOODSCST.
+  auto documentLines = [](const std::vector<Line>& lines, bool received) {
     Fields f;
     int n = 1;
+    double atCost = 0;
     for (const Line& line : lines) {
       const std::string k = std::to_string(n++);
       const Product& p = ProductOf(line.Code);
       f.push_back({"CODE" + k, p.Code});
       f.push_back({"DESC" + k, p.Description});
       f.push_back({"QTY" + k, Money(line.Quantity)});
-      if (withUnit) f.push_back({"U" + k, p.Unit});
-      f.push_back({"PRICE" + k, Money(line.Price != 0 ? line.Price : p.Cost)});
+      if (received) f.push_back({"U" + k, p.Unit});
+      f.push_back({"PRICE" + k, Money(received ? p.Price : p.Cost)});
+      atCost += line.Quantity * p.Cost;
     }
+    if (received) f.push_back({"GOODSCST", Money(atCost)});
     return f;
   };
   {
@@ -664,7 +670,8 @@ void WriteDemoCompany(const std::string& lib, int today) {
       const Fields lines = documentLines(d.Lines, true);
       f.insert(f.end(), lines.begin(), lines.end());
       file.Add(f);
-      received.push_back(file.Number("TOTAL"));
+      // What the vendor bills: the goods at cost and the freight.
+      received.push_back(file.Number("GOODSCST") + file.Number("FREIGHT"));
     }
   }
   {

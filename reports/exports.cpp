@@ -508,9 +508,13 @@ std::string JournalText(const std::vector<ExportSource>& sources) {
     if (!received.Text(row, "PONO").empty()) note += ", order " + received.Text(row, "PONO");
     journal.Begin(received.Text(row, "RCVDATE"), kReceivedKind, received.Text(row, "RCVNO"),
                   nameOf(vendorName, vendor, received.Text(row, "VNAME")), note);
-    journal.Post("assets:inventory", total - freight);
+    // Stock is carried at cost: the goods at cost when the document holds
+    // them, else its lines' own amounts (the total less freight).
+    const bool atCost = !received.Cell(row, "GOODSCST").Empty;
+    const int64_t goods = atCost ? received.Cents(row, "GOODSCST") : total - freight;
+    journal.Post("assets:inventory", goods);
     if (freight != 0) journal.Post("expenses:freight", freight);
-    journal.Post("liabilities:payable:" + AccountPart(vendor), -total);
+    journal.Post("liabilities:payable:" + AccountPart(vendor), -(goods + freight));
   }
 
   for (const ExportRow& row : orders.Rows) {

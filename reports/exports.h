@@ -18,8 +18,9 @@
 //                     customer is exactly what the customer's invoices still owe
 //   vendor payment    liabilities:payable:VENDOR against assets:bank, and a
 //                     discount taken to income:purchase discounts
-//   inventory received  assets:inventory and expenses:freight against
-//                     liabilities:payable:VENDOR
+//   inventory received  assets:inventory (the goods at cost, GOODSCST; the
+//                     line amounts where a document has none) and
+//                     expenses:freight against liabilities:payable:VENDOR
 //   purchase order    a transaction without postings: an order owes nothing
 //                     until the goods arrive, so it is on record but moves no
 //                     balance (its total is in the comment)

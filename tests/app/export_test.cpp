@@ -372,13 +372,16 @@ ExportSource Source(const std::string& name, const std::vector<std::string>& col
   return source;
 }
 
-TEST(ExportJournal, UnappliedMoneyAndAwkwardNamesKeepTheBooksBalancedAndReadable) {
+TEST(ExportJournal, UnappliedMoneyStockAtCostAndAwkwardNamesKeepTheBooksBalancedAndReadable) {
   TempDir out;
   const std::vector<ExportSource> sources = {
       Source("WBCUST", {"ACCT", "NAME"}, {{"A:1", "Jones; Sons  |  Co"}, {"B", "Baker"}}),
       Source("INVOI", {"INVNO", "INVDATE", "ACCT", "BNAME", "#TAX", "#TOTAL"},
              {{"10", "2026-01-05", "A:1", "", "6.00", "106.00"},
               {"11", "", "B", "Baker", "0.00", "50.00"}}),
+      // Goods priced at 500.00 on their lines that cost 320.00, and 10.00 of freight.
+      Source("MERCREC", {"RCVNO", "RCVDATE", "VENDOR", "VNAME", "#FREIGHT", "#TOTAL", "#GOODSCST"},
+             {{"G1", "2026-01-02", "V", "Vendor", "10.00", "510.00", "320.00"}}),
       // 150 received from A:1: 100 on its invoice, 20 on Baker's, 30 not applied.
       Source("CUSTREC",
              {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1", "INV2", "#APPL2"},
@@ -396,6 +399,8 @@ TEST(ExportJournal, UnappliedMoneyAndAwkwardNamesKeepTheBooksBalancedAndReadable
   EXPECT_NE(balance.find("\"assets:receivable:B\",\"$30.00\""), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"liabilities:customer credit:A-1\",\"$-30.00\""), std::string::npos)
       << balance;
+  EXPECT_NE(balance.find("\"assets:inventory\",\"$320.00\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"liabilities:payable:V\",\"$-330.00\""), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"total\",\"0\""), std::string::npos) << balance;
   // The payee keeps its words but no comment or note separator; the
   // undated invoice is dated at the start of the program's calendar.
