@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "../console/temp_dir.h"
+#include "tests/console/temp_dir.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "pdf_reader.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/temp_dir.h"
+#include "tests/console/temp_dir.h"
 #include "console/error.h"
 #include "console/headless_terminal.h"
 #include "console/os_file.h"

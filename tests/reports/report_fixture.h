@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "../console/temp_dir.h"
+#include "tests/console/temp_dir.h"
 #include "console/headless_terminal.h"
 #include "console/os_file.h"
 #include "console/printer.h"
