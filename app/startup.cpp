@@ -72,7 +72,13 @@ std::string UsageText() {
          "Environment:\n"
          "  WARBLE_PRINTER  unset: print jobs are appended to LPT1.PRN in the data\n"
          "                  directory; a path: appended to that file or device;\n"
-         "                  |command: each job is piped to the command\n"
+         "                  |command: each job is piped to the command;\n"
+         "                  pdf:FOLDER: each job becomes a PDF in FOLDER\n"
+         "  WARBLE_DOCUMENTS\n"
+         "                  the folder F9 writes invoice, purchase order and\n"
+         "                  statement PDFs into (default documents/ in the data\n"
+         "                  directory)\n"
+         "  WARBLE_PAPER    a4 for A4 pages in the PDFs (default US Letter)\n"
          "  WARBLE_BACKUP   the folder Backup writes dated copies into and Restore\n"
          "                  reads them from (default ~/warble-backup)\n";
 }

@@ -43,9 +43,10 @@ TEST(CommandLine, HelpAndVersionOnly) {
 
 TEST(CommandLine, UsageTextNamesWhatTheOperatorNeeds) {
   const std::string usage = UsageText();
-  for (const char* part : {"Warble Ledger", "/B", "NO_COLOR", "WARBLE_PRINTER", "WARBLE_BACKUP",
-                           "data directory", "current directory", "Warb15.QSL", "export csv FOLDER",
-                           "export sqlite FILE", "export journal FILE", "warble demo"}) {
+  for (const char* part :
+       {"Warble Ledger", "/B", "NO_COLOR", "WARBLE_PRINTER", "pdf:FOLDER", "WARBLE_DOCUMENTS",
+        "WARBLE_PAPER", "WARBLE_BACKUP", "data directory", "current directory", "Warb15.QSL",
+        "export csv FOLDER", "export sqlite FILE", "export journal FILE", "warble demo"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(VersionText().rfind("warble ", 0), 0U);
