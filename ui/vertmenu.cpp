@@ -114,7 +114,7 @@ void MoveHighlight(ListState& s, int choice, int width, const DisplayConfig& con
 
 // Opens the list: geometry, saved screen, frame, texts, scroll bar.
 void Open(ListState& s, std::vector<std::string>& items, int& choice, int width, int max_row,
-          const DisplayConfig& config) {
+          const DisplayConfig& config, std::string_view caption) {
   const int rows = ScreenRows();
   MouseWindow(1, 1, rows, 80);
   s.row_height = 8;
@@ -160,6 +160,9 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
   MouseHide();
   const std::string rule(static_cast<size_t>(width + 2), '\xcd');
   PrintClipped("\xc9" + rule + "\xbb", s.r0, s.left, config.BoxColour);
+  if (!caption.empty())
+    PrintClipped(" " + std::string(caption.substr(0, static_cast<size_t>(width))) + " ", s.r0,
+                 s.left + 2, config.BoxColour);
   for (int r = s.first_row; r <= s.last_row; ++r) {
     PrintClipped("\xba ", r, s.left, config.BoxColour);
     PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2,
@@ -406,7 +409,8 @@ bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width,
 }  // namespace
 
 void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
-              std::string& KeyText, int& Action, const DisplayConfig& config) {
+              std::string& KeyText, int& Action, const DisplayConfig& config,
+              std::string_view Caption) {
   ListState& s = State();
   Width = std::clamp(Width, 1, 74);
   if (Action == 4) Action = 1;
@@ -415,7 +419,7 @@ void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRo
     return;
   }
   if (Action == 0 || Action == 1 || !s.open) {
-    Open(s, Items, Choice, Width, MaxRow, config);
+    Open(s, Items, Choice, Width, MaxRow, config, Caption);
   } else if (Action == 2) {
     RedrawWindow(s, Items, Choice, Width);
     MoveHighlight(s, Choice, Width, config);

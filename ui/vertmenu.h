@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/display_config.h"
@@ -21,8 +22,10 @@ namespace warble {
 // element; Width the width of the text area; MaxRow the last row the bottom
 // border may use (0: the screen's last row but one). Returns Action 4 on
 // Enter or Esc (KeyText "\r" or "\x1b"), else 3; Action 0 runs to the end and
-// closes, Action 5 closes.
+// closes, Action 5 closes. Caption, when given, is shown in the top border
+// from the opening on (cut to the border).
 void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
-              std::string& KeyText, int& Action, const DisplayConfig& config);
+              std::string& KeyText, int& Action, const DisplayConfig& config,
+              std::string_view Caption = {});
 
 }  // namespace warble

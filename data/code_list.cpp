@@ -1,0 +1,113 @@
+// Code lists: a keyed file's codes and names, sorted by code.
+#include "data/code_list.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "console/text.h"
+#include "data/record_files.h"
+#include "forms/field_format.h"
+
+namespace warble {
+
+namespace {
+
+// The block the scan reads at once.
+constexpr size_t kScanBlock = size_t{1} << 20;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string UpperCopy(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = Upper(c);
+  return u;
+}
+
+int CompareCodes(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Upper(a[i]));
+    const auto y = static_cast<unsigned char>(Upper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+}
+
+bool Blank(std::string_view s) {
+  return s.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+}
+
+// What the list shows beside a code: the name field, or for a file without
+// one the field after the key.
+RecordField ShownField(const FileLayout& layout) {
+  if (layout.NameField != 0) return layout.Name();
+  return layout.FieldNo(layout.KeyField + 1);
+}
+
+std::string ShownText(std::string_view record, const RecordField& field, const FileLayout& layout) {
+  if (!field) return {};
+  if (const auto number = FieldNumber(record, field)) {
+    const FieldDef& def = layout.Defs[static_cast<size_t>(field.Number)];
+    std::string text(static_cast<size_t>(std::max(1, def.Width())), ' ');
+    FormatNumberField(*number, def, text);
+    return std::string(TrimBoth(text));
+  }
+  if (field.Type == kIntegerField || field.Type == kLongField || field.Type == kSingleField ||
+      field.Type == kDoubleField || field.Type == kCurrencyField)
+    return {};  // an empty number
+  return std::string(TrimBoth(FieldBytes(record, field)));
+}
+
+}  // namespace
+
+bool CodeBefore(std::string_view code, std::string_view other) {
+  return CompareCodes(code, other) < 0;
+}
+
+std::vector<CodeListEntry> ReadCodeList(const FileLayout& layout, int dataFileNo) {
+  std::vector<CodeListEntry> list;
+  const RecordField key = layout.Key();
+  if (!key || layout.RecordLength <= 0) return list;
+  const RecordField shown = ShownField(layout);
+  const auto length = static_cast<size_t>(layout.RecordLength);
+  list.reserve(static_cast<size_t>(std::max(0, RecordFileCount(dataFileNo))));
+  ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
+    for (size_t at = 0; at + length <= records.size(); at += length) {
+      const std::string_view record = records.substr(at, length);
+      const std::string_view code = TrimRight(FieldBytes(record, key));
+      if (Blank(code)) continue;
+      list.push_back(CodeListEntry{first + static_cast<int32_t>(at / length), std::string(code),
+                                   ShownText(record, shown, layout)});
+    }
+    return true;
+  });
+  // Sorted through upper-case copies made once, not once per comparison.
+  std::vector<std::string> keys;
+  keys.reserve(list.size());
+  for (const CodeListEntry& e : list) keys.push_back(UpperCopy(e.Code));
+  std::vector<size_t> order(list.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (int c = keys[a].compare(keys[b]); c != 0) return c < 0;
+    if (int c = list[a].Code.compare(list[b].Code); c != 0) return c < 0;
+    return list[a].RecNo < list[b].RecNo;
+  });
+  std::vector<CodeListEntry> sorted;
+  sorted.reserve(list.size());
+  for (size_t i : order) sorted.push_back(std::move(list[i]));
+  return sorted;
+}
+
+int CodeListPosition(const std::vector<CodeListEntry>& list, std::string_view code) {
+  if (list.empty()) return -1;
+  code = TrimRight(code);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].Code == code) return static_cast<int>(i);
+  const auto it = std::lower_bound(
+      list.begin(), list.end(), code,
+      [](const CodeListEntry& e, std::string_view c) { return CompareCodes(e.Code, c) < 0; });
+  return it == list.end() ? static_cast<int>(list.size()) - 1 : static_cast<int>(it - list.begin());
+}
+
+}  // namespace warble

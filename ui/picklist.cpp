@@ -1,0 +1,101 @@
+// The code pick list: placement, narrowing by the letters typed.
+#include "ui/picklist.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "ui/vertmenu.h"
+
+namespace warble {
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kMaxWidth = 74;  // the widest text area the pick list takes
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool StartsWith(const std::string& line, const std::string& prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Upper(line[i]) != Upper(prefix[i])) return false;
+  return true;
+}
+
+// A key that narrows the list: a printable character but the blank.
+bool NarrowingKey(int key) { return (key >= 33 && key <= 126) || key == kBackspace; }
+
+}  // namespace
+
+int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int fieldCol,
+                 const DisplayConfig& config) {
+  const int count = static_cast<int>(lines.size()) - 1;
+  if (count < 1) return 0;
+  size_t longest = 1;
+  for (size_t i = 1; i < lines.size(); ++i) longest = std::max(longest, lines[i].size());
+  const int width = static_cast<int>(std::min<size_t>(longest, kMaxWidth));
+  // The box is width + 4 columns and its shadow two more; it opens under
+  // the field when the whole list fits there, else as high as it needs.
+  const int col = std::clamp(fieldCol, 1, 80 - width - 5);
+  const int lastBorder = ScreenRows() - 1;
+  int top = fieldRow + 1;
+  if (top + count + 1 > lastBorder) top = std::max(1, lastBorder - count - 1);
+
+  std::vector<std::string> narrowed;  // the lines shown while letters narrow
+  std::vector<int> narrowedFrom;      // the number in lines of each
+  std::string typed;
+  bool narrowing = false;
+  int shown = std::clamp(choice, 1, count);
+  int action = 1;
+  std::string key;
+  while (true) {
+    const int next = KeyPeek();
+    if (NarrowingKey(next)) {
+      InKey();
+      std::string wanted = typed;
+      if (next == kBackspace) {
+        if (wanted.empty()) continue;
+        wanted.pop_back();
+      } else {
+        wanted += static_cast<char>(next);
+      }
+      std::vector<std::string> keep(1);
+      std::vector<int> from(1, 0);
+      if (!wanted.empty()) {
+        for (int i = 1; i <= count; ++i) {
+          if (StartsWith(lines[static_cast<size_t>(i)], wanted)) {
+            keep.push_back(lines[static_cast<size_t>(i)]);
+            from.push_back(i);
+          }
+        }
+        if (keep.size() == 1) {
+          Beep();  // no code begins so; the list stays as it was
+          continue;
+        }
+      }
+      typed = wanted;
+      narrowing = !typed.empty();
+      narrowed = std::move(keep);
+      narrowedFrom = std::move(from);
+      shown = 1;
+      if (action != 1) {
+        int close = 5;
+        VertMenu(lines, shown, width, 0, key, close, config);
+      }
+      action = 1;
+      continue;
+    }
+    const bool opening = action == 1;
+    if (opening) LocateCursor(top, col);
+    std::vector<std::string>& items = narrowing ? narrowed : lines;
+    VertMenu(items, shown, width, 0, key, action, config, typed);
+    if (action == 4) {
+      int close = 5;
+      VertMenu(items, shown, width, 0, key, close, config);
+      if (key != "\r") return 0;
+      return narrowing ? narrowedFrom[static_cast<size_t>(shown)] : shown;
+    }
+  }
+}
+
+}  // namespace warble

@@ -1,0 +1,24 @@
+// A list of codes to pick from: the pick list (ui/vertmenu.h) sized and
+// placed to fit the screen under a field, whose lines each begin with a
+// code. Letters and digits typed narrow the list to the lines that begin
+// with them (case ignored), shown in the box's top border; Backspace takes
+// the last one back. Arrows, pages, the mouse and the scroll bar are the
+// pick list's own. Runs until Enter or Esc and restores the screen it
+// covered. Relies on the pick list and the console's keyboard and sound.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/display_config.h"
+
+namespace warble {
+
+// Shows lines[1..] (element 0 is not shown; the list is the caller's, moved
+// in) under the field at (fieldRow, fieldCol), the line `choice` highlighted.
+// Returns the number of the line chosen with Enter (or a double click), 0
+// for Esc. A list without lines returns 0 at once.
+int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int fieldCol,
+                 const DisplayConfig& config);
+
+}  // namespace warble
