@@ -9,6 +9,7 @@
 #include "app/company_screen.h"
 #include "app/dispatch.h"
 #include "app/job_billing.h"
+#include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "console/text.h"
@@ -114,6 +115,9 @@ void InvoiceScreen() {
       ProductLookup(products, left, left + 1, left + 3);
     }
   };
+  FieldLists lists = {{3, {&customers}}};
+  for (int j = 0; j < 8; ++j) lists[InvoiceLineField(j)] = {&products};
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunDocumentScreen(screen);
 }
 
@@ -124,6 +128,7 @@ void PurchaseOrderScreen() {
   PrepareNewDocument(numbers);
 
   const MasterFile vendors = OpenMasterFile("VENDOR");
+  const MasterFile products = OpenProductFile();
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
@@ -139,6 +144,15 @@ void PurchaseOrderScreen() {
   screen.FieldLeft = [&vendors](int left) {
     if (left == 4) VendorLookup(vendors, 4, 5);
   };
+  // The order's item lines take product codes; a code picked goes in as
+  // typed (the lines are the operator's to describe and price).
+  FieldLists lists = {{4, {&vendors}}};
+  for (int n = 1;; ++n) {
+    const int f = FindField("CODE" + std::to_string(n), App().Defs);
+    if (f < 1) break;
+    lists[f] = {&products};
+  }
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunDocumentScreen(screen);
 }
 

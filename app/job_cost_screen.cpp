@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
+#include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "data/record_files.h"
@@ -180,6 +181,12 @@ void JobCostScreen(const std::string& form) {
   }
   std::erase_if(kept, [](int f) { return f >= static_cast<int>(App().Values.size()); });
   screen.Keys[kKeyF8] = [kept] { SaveAndStartNext(kept, 17); };
+  FieldLists lists = {{2, {&files.Customers}}, {12, {&files.Markups}}};
+  if (labor) {
+    lists[14] = {&files.Workmans};
+    lists[17] = {&files.Employees};
+  }
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
 }
 

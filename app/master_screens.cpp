@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
+#include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "console/text.h"
 #include "data/key_index.h"
@@ -102,6 +103,13 @@ void MasterScreen(const MasterEntry& entry) {
   screen.FieldLeft = [&entry, &layout](int left) {
     if (left == layout.KeyField) CheckDuplicateKey(entry, layout);
   };
+  MasterFile own;
+  own.Data = App().Defs[0].DataFileNo;
+  own.Index = g_index;
+  own.KeyWidth = layout.KeyWidth;
+  own.Layout = layout;
+  const FieldLists lists = {{layout.KeyField, {&own, true}}};
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
   // LeaveScreen has closed every file, the index with them.
   g_index = 0;

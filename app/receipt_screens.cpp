@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/dispatch.h"
+#include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "console/dates.h"
@@ -259,6 +260,8 @@ void ReceiptScreen() {
   // A receipt read back is shown against the books as they stand now: what
   // the other receipts have paid since, and the balances left.
   screen.Retrieved = [&layouts] { InvoiceList(layouts); };
+  const FieldLists lists = {{3, {&customers}}};
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunDocumentScreen(screen);
 }
 
@@ -276,6 +279,8 @@ void VendorPaymentScreen() {
   screen.FieldLeft = [&vendors](int left) {
     if (left == 3) VendorLookup(vendors, 3, 4);
   };
+  const FieldLists lists = {{3, {&vendors}}};
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunDocumentScreen(screen);
 }
 
@@ -302,6 +307,9 @@ void InventoryScreen() {
       if (left == k || left == k + 2 || left == k + 4) GoodsAtCost(products);
     }
   };
+  FieldLists lists = {{3, {&vendors}}};
+  for (int j = 0; j < 7; ++j) lists[InventoryLineField(j)] = {&products};
+  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
 }
 

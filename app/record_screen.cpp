@@ -46,6 +46,16 @@ constexpr int16_t kSaveQuestionDiscard = 2;
 // Printer faults the calculator's tape reports: device fault, out of paper.
 bool IsTapeFault(int number) { return number == 25 || number == 27; }
 
+// Reads record recNo into the form and shows it as the record being edited.
+void ShowStoredRecord(int32_t recNo) {
+  AppState& app = App();
+  app.Action = kEditPrepare;
+  app.RecNo = recNo;
+  ReadRecord(app.RecNo, app.Values, app.Defs);
+  UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
+  app.Edit.Changed = 0;
+}
+
 }  // namespace
 
 void SetScreenSave(SaveRoutine save) { g_save = std::move(save); }
@@ -137,10 +147,12 @@ void Retrieve() {
     // second entry of its key) on file.
     return;
   }
-  app.RecNo = wanted;
-  ReadRecord(app.RecNo, app.Values, app.Defs);
-  UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
-  app.Edit.Changed = 0;
+  ShowStoredRecord(wanted);
+}
+
+void RetrieveRecord(int32_t recNo) {
+  if (!AskSave()) return;
+  ShowStoredRecord(recNo);
 }
 
 void LookupAlert() {
@@ -208,6 +220,9 @@ void RunRecordScreen(const RecordScreen& screen) {
   while (true) {
     EditOnce();
     const int key = app.Edit.KeyCode;
+    if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
+        screen.List(app.Edit.LeftFieldNo))
+      continue;
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
     if (!CheckFieldLeft(screen.FieldLeft) || !ScreenActsOn(screen, key)) continue;

@@ -23,6 +23,7 @@ inline constexpr int kKeyF2 = -60;
 inline constexpr int kKeyF3 = -61;
 inline constexpr int kKeyF4 = -62;
 inline constexpr int kKeyF5 = -63;
+inline constexpr int kKeyF6 = -64;
 inline constexpr int kKeyF7 = -65;
 inline constexpr int kKeyF8 = -66;
 inline constexpr int kKeyF9 = -67;
@@ -65,6 +66,10 @@ bool SaveNew();
 // number) reads nothing and keeps RecNo, so the form is saved where it
 // would have been. A negative number reaches ReadRecord, which raises 63.
 void Retrieve();
+// Shows stored record recNo in the form (a record the operator picked from a
+// list): AskSave first, then the record read and its fields shown, Action 1.
+// Nothing when the operator goes back to the entry at the question.
+void RetrieveRecord(int32_t recNo);
 // The number a "RETRIEVE" answer names: its numeric value rounded to a
 // 32-bit integer (clamped to that range), 0 for an empty or non-numeric text.
 int32_t RecordNumberOf(std::string_view answer);
@@ -104,6 +109,9 @@ struct RecordScreen {
   // the key (see CheckFieldLeft). A check that refuses the value says so
   // with RefuseFieldValue.
   std::function<void(int left)> FieldLeft;
+  // F6 left field `field`: shows the field's pick list and acts on it;
+  // false when the field has none (F6 is then as any other key).
+  std::function<bool(int field)> List;
 };
 
 // The record-screen loop: calls the editor until Esc, answering the keys

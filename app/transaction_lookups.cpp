@@ -480,6 +480,9 @@ void RunDocumentScreen(const DocumentScreen& screen) {
   while (true) {
     EditOnce();
     const int key = app.Edit.KeyCode;
+    if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
+        screen.List(app.Edit.LeftFieldNo))
+      continue;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) ||
                       (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;

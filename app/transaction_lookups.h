@@ -163,6 +163,7 @@ struct DocumentScreen {
   std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's
   std::function<void(int left)> FieldLeft;
   std::function<void()> Retrieved;  // after F4 when a stored document is shown
+  std::function<bool(int field)> List;  // F6, as RecordScreen's
 };
 
 // The plain save of a numbered screen: writes the record (and whatever

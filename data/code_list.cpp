@@ -51,7 +51,7 @@ std::string ShownText(std::string_view record, const RecordField& field, const F
     const FieldDef& def = layout.Defs[static_cast<size_t>(field.Number)];
     std::string text(static_cast<size_t>(std::max(1, def.Width())), ' ');
     FormatNumberField(*number, def, text);
-    return std::string(TrimBoth(text));
+    return std::string(TrimRight(text));  // right-aligned, as its field shows it
   }
   if (field.Type == kIntegerField || field.Type == kLongField || field.Type == kSingleField ||
       field.Type == kDoubleField || field.Type == kCurrencyField)

@@ -20,7 +20,8 @@ namespace warble {
 struct CodeListEntry {
   int32_t RecNo = 0;
   std::string Code;  // the key field's text without trailing blanks
-  std::string Name;  // what the list shows beside it, without blanks around it
+  std::string Name;  // what the list shows beside it: a text without blanks
+                     // around it, a number laid out in its field's width
 };
 
 // Every record of the open data file dataFileNo with a key that is not all

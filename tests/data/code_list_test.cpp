@@ -96,7 +96,7 @@ TEST_F(CodeListTest, AFileWithoutANameShowsTheFieldAfterTheKey) {
   EXPECT_EQ(list[0].Code, "NONE");
   EXPECT_EQ(list[0].Name, "");
   EXPECT_EQ(list[1].Code, "STD");
-  EXPECT_EQ(list[1].Name, "15.00");
+  EXPECT_EQ(list[1].Name, "   15.00");  // right-aligned in the field's 8
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// F6 pick lists on the code fields of the record screens.
+#include "app/pick_lists.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/record_screen.h"
+#include "forms/form_editor.h"
+#include "ui/picklist.h"
+
+namespace warble {
+
+namespace {
+
+// Runs the field's check as the editor's leaving it would have.
+bool CheckField(int field, const std::function<void(int)>& fieldLeft) {
+  App().Edit.LeftFieldNo = static_cast<int16_t>(field);
+  return CheckFieldLeft(fieldLeft);
+}
+
+}  // namespace
+
+std::vector<std::string> CodeListLines(const MasterFile& master,
+                                       std::vector<CodeListEntry>& list) {
+  list = ReadCodeList(master.Layout, master.Data);
+  size_t codeWidth = master.Layout.Key().Size;
+  for (const CodeListEntry& e : list) codeWidth = std::max(codeWidth, e.Code.size());
+  std::vector<std::string> lines;
+  lines.reserve(list.size() + 1);
+  lines.emplace_back();
+  for (const CodeListEntry& e : list) {
+    std::string line = e.Code;
+    line.resize(codeWidth + 2, ' ');
+    line += e.Name;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>& fieldLeft) {
+  const auto it = lists.find(field);
+  if (it == lists.end() || it->second.Master == nullptr) return false;
+  AppState& app = App();
+  const FieldList& fl = it->second;
+  // The master's own key is checked as it was left, before anything is
+  // shown in its place.
+  if (fl.Retrieves && !CheckField(field, fieldLeft)) return true;
+  const int16_t edited = app.Edit.Edited;
+  std::vector<CodeListEntry> list;
+  std::vector<std::string> lines = CodeListLines(*fl.Master, list);
+  int chosen = 0;
+  if (list.empty()) {
+    ShowMessageForm("NORECS");
+  } else {
+    const std::string& text = app.Values[static_cast<size_t>(field)][0];
+    const FieldDef& def = app.Defs[static_cast<size_t>(field)];
+    chosen = PickFromList(std::move(lines), CodeListPosition(list, text) + 1, def.Row,
+                          def.LeftCol, app.Config);
+  }
+  app.Action = kEditPrepare;
+  app.Edit.FieldNo = static_cast<int16_t>(field);
+  if (fl.Retrieves) {
+    if (chosen >= 1) RetrieveRecord(list[static_cast<size_t>(chosen - 1)].RecNo);
+    return true;
+  }
+  if (chosen < 1) {
+    // Nothing chosen: what was typed is checked as the key left it.
+    app.Edit.Edited = edited;
+    CheckField(field, fieldLeft);
+    return true;
+  }
+  PutFieldText(field, list[static_cast<size_t>(chosen - 1)].Code);
+  StoreFields(field, field);
+  ShowFieldRange(field, field);
+  app.Edit.Edited = -1;
+  app.Edit.Changed = -1;
+  // Typed and left with Enter: the lookup runs and the editor goes on to
+  // the next field, unless the lookup sends it elsewhere.
+  app.Edit.FieldNo = static_cast<int16_t>(field + 1);
+  CheckField(field, fieldLeft);
+  return true;
+}
+
+}  // namespace warble

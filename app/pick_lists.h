@@ -1,0 +1,39 @@
+// F6 on a code field: the pick list of the master file the field looks its
+// code up in, one line per record (the code, then the name or description),
+// sorted by code, the field's code pre-selected when it is on file. Enter
+// puts the code chosen into the field and runs the field's lookup as if the
+// code had been typed and the field left; on a master screen's key field it
+// shows the chosen record instead, as F4 with its record number would. A
+// master without records says so ("NORECS"). Relies on the code lists of the
+// data layer (data/code_list.h), the pick list (ui/picklist.h), the master
+// files and field filling (app/transaction_lookups.h) and the record-screen
+// conventions.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "app/transaction_lookups.h"
+#include "data/code_list.h"
+
+namespace warble {
+
+// What F6 lists on one field.
+struct FieldList {
+  const MasterFile* Master = nullptr;
+  bool Retrieves = false;  // the screen's own key: Enter shows the record chosen
+};
+// Field number -> its list.
+using FieldLists = std::map<int, FieldList>;
+
+// F6 left field `field` (the editor has packed it): when the field has a
+// list, shows it and acts on the choice, running the field's check
+// (fieldLeft) exactly once, and returns true; false when it has none.
+bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>& fieldLeft);
+
+// The code list's lines for master: the code padded to the key's width,
+// two blanks, the name; element 0 empty. list receives the entries.
+std::vector<std::string> CodeListLines(const MasterFile& master,
+                                       std::vector<CodeListEntry>& list);
+
+}  // namespace warble
