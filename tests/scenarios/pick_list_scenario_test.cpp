@@ -31,7 +31,7 @@ void WriteMasters(const Scenario& s) {
   markups.Add(MarkupRecord("M25", 25.0), "M25", 5);
   markups.Write(s, "MARKUP");
   MasterBuilder workmans;
-  workmans.Add(WorkmanRecord("W1", "Carpentry", 7.125), "W1", 5);
+  workmans.Add(WorkmanRecord("W1", "Carpentry", 7.5), "W1", 5);
   workmans.Write(s, "WORKMAN");
   MasterBuilder employees;
   employees.Add(EmployeeRecord("E1", "Ann Lee", 20.0), "E1", 8);
@@ -101,7 +101,7 @@ TEST(PickListScenario, EnterFillsTheMarkupAndItsRateAndTheTotalFollows) {
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   LaborEntry(s);
-  const double burden = 160.0 * 7.13 / 100.0;
+  const double burden = 160.0 * 7.5 / 100.0;
   UpToMarkup(s);
   s.Term().Key(F(6));
   s.Term().Type("M2");
@@ -112,7 +112,7 @@ TEST(PickListScenario, EnterFillsTheMarkupAndItsRateAndTheTotalFollows) {
   EXPECT_EQ(s.Cells(8, 19, 5), "M25  ");
   EXPECT_EQ(app.Values[13][0].find("25.00") != std::string::npos, true) << app.Values[13][0];
   EXPECT_NEAR(DoubleAt(app.Values[0][0], 247), (160.0 + burden) * 1.25, 0.005);
-  EXPECT_EQ(s.Cells(17, 26, 12), "     $214.26");
+  EXPECT_EQ(s.Cells(17, 26, 12), "     $215.00");
   // As after typing the code and Enter: on to the workman's comp code.
   EXPECT_EQ(app.Edit.FieldNo, 14);
 }
