@@ -13,6 +13,10 @@
 #include "console/error.h"
 #include "console/numbers.h"
 #include "console/sound.h"
+#include "console/screen.h"
+#include "console/text.h"
+#include "console/video.h"
+#include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
@@ -40,11 +44,49 @@ bool ScreenActsOn(const RecordScreen& screen, int key) {
   }
 }
 
+// Where a data screen says which record it holds: row 24 from column 3,
+// the bottom border of every data form, as wide as the longest text.
+constexpr int kPlaceRow = 24;
+constexpr int kPlaceLeft = 3;
+constexpr size_t kPlaceWidth = 34;
+
+// The character and attribute of a cell of the screen.
+char CellCharAt(int row, int col) {
+  return static_cast<char>(CurrentScreen().At(row, col).ch);
+}
+int CellAttrAt(int row, int col) { return CurrentScreen().At(row, col).attr; }
+
 // The button of "SAVENOW" that throws the changes away.
 constexpr int16_t kSaveQuestionDiscard = 2;
 
 // Printer faults the calculator's tape reports: device fault, out of paper.
 bool IsTapeFault(int number) { return number == 25 || number == 27; }
+
+// Whether text is a number as a record number is typed: a sign, digits,
+// and a decimal part (rounded), and nothing else.
+bool IsNumberText(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+// The running form's file as the table of files lays it out.
+FileLayout RunningLayout() {
+  const AppState& app = App();
+  const FileEntry* entry = FindFileEntry(app.FormName);
+  return entry != nullptr ? MakeFileLayout(*entry, app.Defs) : FileLayout{};
+}
 
 // Reads record recNo into the form and shows it as the record being edited.
 void ShowStoredRecord(int32_t recNo) {
@@ -135,7 +177,14 @@ void Retrieve() {
   }
   int32_t wanted = 0;
   while (true) {
-    wanted = RecordNumberOf(InputForm(app.LibraryName, "RETRIEVE"));
+    const std::string answer = InputForm(app.LibraryName, "RETRIEVE");
+    // A code on file names its record; any other answer is a number.
+    wanted = RecordWithCode(answer);
+    if (wanted == 0) {
+      const std::string_view typed = TrimBoth(answer);
+      const bool code = !typed.empty() && !IsNumberText(typed);
+      wanted = code ? app.RecCount + 1 : RecordNumberOf(answer);
+    }
     if (wanted <= app.RecCount) break;
     PickForm(app.LibraryName, "NOREC");
   }
@@ -148,6 +197,49 @@ void Retrieve() {
     return;
   }
   ShowStoredRecord(wanted);
+}
+
+int32_t RecordWithCode(std::string_view answer) {
+  const std::string_view code = TrimBoth(answer);
+  if (code.empty()) return 0;
+  const AppState& app = App();
+  const FileLayout layout = RunningLayout();
+  const RecordField key = layout.Key();
+  if (!key || app.Defs.empty()) return 0;
+  if (!layout.IndexFile.empty()) {
+    // The key index the screen mended when it opened, kept by every save.
+    const int index = OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
+    const int32_t found = FindKey(index, static_cast<int>(key.Size), code, KeyTrim::Both);
+    CloseRecordFile(index);
+    return found != kKeyNotFound && found <= app.RecCount ? found : 0;
+  }
+  int32_t found = 0;
+  ScanRecords(app.Defs[0].DataFileNo, 1, [&](int32_t recNo, std::string_view record) {
+    if (recNo > app.RecCount) return false;
+    if (TrimBoth(FieldBytes(record, key)) != code) return true;
+    found = recNo;
+    return false;
+  });
+  return found;
+}
+
+void ShowRecordPlace(bool force) {
+  static int32_t shownNo = -1;
+  static int32_t shownCount = -1;
+  const AppState& app = App();
+  if (!force && app.RecNo == shownNo && app.RecCount == shownCount) return;
+  // The place is the left of the bottom border of the data screens.
+  if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
+      CellCharAt(kPlaceRow, kPlaceLeft - 1) != '\xcd')
+    return;
+  shownNo = app.RecNo;
+  shownCount = app.RecCount;
+  const bool stored = app.RecNo >= 1 && app.RecNo <= app.RecCount;
+  std::string text = stored ? " Record " + std::to_string(app.RecNo) + " of " +
+                                  std::to_string(app.RecCount) + " "
+                            : std::string(" New record ");
+  text.resize(kPlaceWidth, '\xcd');
+  PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
 
 void RetrieveRecord(int32_t recNo) {
@@ -218,7 +310,13 @@ void RunRecordScreen(const RecordScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
   while (true) {
+    // Said before the call, so the frame the editor waits in says it; and
+    // again after a call that prepared the form, which closes any pop-up
+    // by putting back what lay under it.
+    const bool prepares = app.Action < kEditResume;
+    if (screen.RetrieveKey) ShowRecordPlace(prepares);
     EditOnce();
+    if (screen.RetrieveKey && prepares) ShowRecordPlace(true);
     const int key = app.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
         screen.List(app.Edit.LeftFieldNo))

@@ -61,7 +61,8 @@ bool AskSave();
 // an untouched new form.
 bool SaveNew();
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
-// record number until it is not above RecCount ("NOREC" each time it is),
+// code (RecordWithCode) or a record number until it names a record on file
+// ("NOREC" each time a number is above RecCount or a code is not on file),
 // reads that record into the form, Action = 1. An answer of 0 (Esc, or no
 // number) reads nothing and keeps RecNo, so the form is saved where it
 // would have been. A negative number reaches ReadRecord, which raises 63.
@@ -70,6 +71,15 @@ void Retrieve();
 // list): AskSave first, then the record read and its fields shown, Action 1.
 // Nothing when the operator goes back to the entry at the question.
 void RetrieveRecord(int32_t recNo);
+// The record of the running screen whose code is answer (blanks around it
+// aside): its key field's (a master's key, an invoice's or another
+// document's number), found in the key index where the file keeps one; 0
+// when none is on file or the form has no code.
+int32_t RecordWithCode(std::string_view answer);
+// Says on the bottom border of the data screen which record the form holds
+// ("Record 12 of 340", or "New record"), when that changed since it was last
+// said or force. A form without its bottom border there is left alone.
+void ShowRecordPlace(bool force);
 // The number a "RETRIEVE" answer names: its numeric value rounded to a
 // 32-bit integer (clamped to that range), 0 for an empty or non-numeric text.
 int32_t RecordNumberOf(std::string_view answer);

@@ -478,7 +478,10 @@ void RunDocumentScreen(const DocumentScreen& screen) {
   AppState& app = App();
   SetScreenSave(screen.Save);
   while (true) {
+    const bool prepares = app.Action < kEditResume;
+    ShowRecordPlace(prepares);  // before and after, as RunRecordScreen does
     EditOnce();
+    if (prepares) ShowRecordPlace(true);
     const int key = app.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
         screen.List(app.Edit.LeftFieldNo))
