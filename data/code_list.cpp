@@ -2,7 +2,7 @@
 #include "data/code_list.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 
 #include "console/text.h"
 #include "data/record_files.h"
@@ -16,12 +16,6 @@ namespace {
 constexpr size_t kScanBlock = size_t{1} << 20;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-std::string UpperCopy(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = Upper(c);
-  return u;
-}
 
 int CompareCodes(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -82,20 +76,34 @@ std::vector<CodeListEntry> ReadCodeList(const FileLayout& layout, int dataFileNo
     }
     return true;
   });
-  // Sorted through upper-case copies made once, not once per comparison.
-  std::vector<std::string> keys;
-  keys.reserve(list.size());
-  for (const CodeListEntry& e : list) keys.push_back(UpperCopy(e.Code));
-  std::vector<size_t> order(list.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (int c = keys[a].compare(keys[b]); c != 0) return c < 0;
-    if (int c = list[a].Code.compare(list[b].Code); c != 0) return c < 0;
-    return list[a].RecNo < list[b].RecNo;
+  // Sorted on the first eight bytes of each code in upper case, packed into
+  // one number, so most comparisons are one integer compare; codes alike in
+  // those bytes are compared in full.
+  struct SortKey {
+    uint64_t Prefix;
+    size_t Index;
+  };
+  std::vector<SortKey> order;
+  order.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    uint64_t prefix = 0;
+    const std::string& code = list[i].Code;
+    for (size_t k = 0; k < 8; ++k) {
+      const auto c = k < code.size() ? static_cast<unsigned char>(Upper(code[k])) : 0U;
+      prefix = (prefix << 8) | c;
+    }
+    order.push_back({prefix, i});
+  }
+  std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    const CodeListEntry& x = list[a.Index];
+    const CodeListEntry& y = list[b.Index];
+    if (int c = CompareCodes(x.Code, y.Code); c != 0) return c < 0;
+    return x.RecNo < y.RecNo;
   });
   std::vector<CodeListEntry> sorted;
   sorted.reserve(list.size());
-  for (size_t i : order) sorted.push_back(std::move(list[i]));
+  for (const SortKey& k : order) sorted.push_back(std::move(list[k.Index]));
   return sorted;
 }
 
