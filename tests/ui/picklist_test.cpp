@@ -94,5 +94,19 @@ TEST_F(PickListTest, ALongListFitsTheScreenAndScrolls) {
   EXPECT_EQ(Run(lines, 50, 20, 78), 100);
 }
 
+TEST_F(PickListTest, TheScrollBarTakesTheMouse) {
+  Fill(' ', 7);
+  std::vector<std::string> lines(1);
+  for (int i = 1; i <= 30; ++i) lines.push_back("C" + std::to_string(1000 + i));
+  // 30 lines under a field on row 3: the box is moved up to row 1 and
+  // shows 22 of them, the scroll bar in column 10 + 5 + 3.
+  Term().Click(20, 18);  // the track under the thumb: a page down
+  Term().Pause(20);      // no double click
+  Term().Click(23, 12);  // the window's last line
+  Term().Pause(2);
+  Term().Click(23, 12);
+  EXPECT_EQ(Run(lines, 1, 3, 10), 30);
+}
+
 }  // namespace
 }  // namespace warble
