@@ -139,7 +139,7 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
     } catch (const std::bad_alloc&) {
       // Out of memory is a run-time error like any other: reported, restarted.
       try {
-        ErrorTrap(RuntimeError(7, "out of memory"));
+        ErrorTrap(RuntimeError(kErrOutOfMemory, "out of memory"));
       } catch (const RuntimeError&) {
       }
     }

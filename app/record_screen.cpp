@@ -59,9 +59,6 @@ int CellAttrAt(int row, int col) { return CurrentScreen().At(row, col).attr; }
 // The button of "SAVENOW" that throws the changes away.
 constexpr int16_t kSaveQuestionDiscard = 2;
 
-// Printer faults the calculator's tape reports: device fault, out of paper.
-bool IsTapeFault(int number) { return number == 25 || number == 27; }
-
 // Whether text is a number as a record number is typed: a sign, digits,
 // and a decimal part (rounded), and nothing else.
 bool IsNumberText(std::string_view text) {
@@ -272,7 +269,7 @@ void CalculatorKey() {
     Calculator(2, 58, 15, 4);
   } catch (const RuntimeError& error) {
     NumLockOff();
-    if (!IsTapeFault(error.Number())) throw;
+    if (!IsPrinterFault(error.Number())) throw;
     // A printer that fails under the tape costs the tape, not the entry: the
     // fault is logged and shown as the trap would, and the screen goes on.
     AppendErrorLog(error.Number());

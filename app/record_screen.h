@@ -16,19 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace warble {
+#include "console/key_codes.h"
 
-// Key numbers the record screens answer.
-inline constexpr int kKeyF2 = -60;
-inline constexpr int kKeyF3 = -61;
-inline constexpr int kKeyF4 = -62;
-inline constexpr int kKeyF5 = -63;
-inline constexpr int kKeyF6 = -64;
-inline constexpr int kKeyF7 = -65;
-inline constexpr int kKeyF8 = -66;
-inline constexpr int kKeyF9 = -67;
-inline constexpr int kKeyF10 = -68;
-inline constexpr int kKeyEsc = 27;
+namespace warble {
 
 // The save the running screen makes (F3, and a "yes" to "SAVENOW"): the
 // plain SaveNew, or a screen's own variant that also writes an index entry.

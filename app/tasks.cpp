@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/record_screen.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "data/record_files.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
@@ -100,9 +101,9 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
   int action = kEditPrepare;
   do {
     EditForm(values, defs, state, App().Config, action);
-  } while (state.KeyCode != 13 && state.KeyCode != 27);
+  } while (state.KeyCode != kKeyEnter && state.KeyCode != kKeyEsc);
   RestoreWholeScreen(saved);
-  return state.KeyCode == 13 ? values[1][0] : std::string();
+  return state.KeyCode == kKeyEnter ? values[1][0] : std::string();
 }
 
 void RunTask(const std::string& FormName, const TaskRoutine& routine) {

@@ -34,9 +34,6 @@ bool g_leaving = false;
 // The record number the last SaveDocument wrote.
 int32_t g_lastSaved = 0;
 
-// Printer faults: device fault, out of paper.
-bool IsPrinterFault(int number) { return number == 25 || number == 27; }
-
 // Whether field is a field of the running form's arrays.
 bool HasField(int field) {
   const AppState& app = App();

@@ -1,13 +1,33 @@
-// The one failure the layers above report: a run-time error carrying the
-// system's error number (53 file not found, 62 read past end, 63 bad record
-// number, 75 access denied, 25 device fault, 27 out of paper, 61 disk full, ...).
-// Only the error trap of the main loop catches it; nothing else swallows it.
+// The one failure the layers above report: a run-time error carrying one of
+// the system's error numbers below. Only the error trap of the main loop
+// catches it; nothing else swallows it.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 namespace warble {
+
+// The system's error numbers, the one list every layer raises and tests.
+// The error trap shows the message form ECnn of each (EC25, EC53, ...).
+inline constexpr int kErrOverflow = 6;           // a number too large for its type
+inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrDeviceFault = 25;       // a printer write failed
+inline constexpr int kErrOutOfPaper = 27;        // a printer file's disk is full
+inline constexpr int kErrBadFileNumber = 52;
+inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrBadRecordLength = 59;   // a form whose header gives no record length
+inline constexpr int kErrDiskFull = 61;
+inline constexpr int kErrReadPastEnd = 62;
+inline constexpr int kErrBadRecordNumber = 63;
+inline constexpr int kErrTooManyFiles = 67;
+inline constexpr int kErrAccessDenied = 75;
+
+// Whether an error is the printer's (a device fault or out of paper): the
+// faults a print job or the calculator's tape reports and the task survives.
+constexpr bool IsPrinterFault(int number) {
+  return number == kErrDeviceFault || number == kErrOutOfPaper;
+}
 
 class RuntimeError : public std::runtime_error {
  public:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/error.h"
 #include "console/files.h"
 
 namespace warble {
@@ -248,21 +249,21 @@ int OsUnlink(const char* path) { return ::unlink(path); }
 
 int TrapErrorOfErrno(int errnoValue) {
   switch (errnoValue) {
-    case ENOENT: return 53;
+    case ENOENT: return kErrFileNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 75;
+    case EISDIR: return kErrAccessDenied;
     case EMFILE:
-    case ENFILE: return 67;
+    case ENFILE: return kErrTooManyFiles;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return 61;
+      return kErrDiskFull;
     case EIO:
     case ENXIO:
-    case ENODEV: return 25;
+    case ENODEV: return kErrDeviceFault;
     default: return FileErrorOfErrno(errnoValue);
   }
 }

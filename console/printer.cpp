@@ -24,9 +24,6 @@ extern char** environ;
 namespace warble {
 namespace {
 
-constexpr int kDeviceFault = 25;
-constexpr int kOutOfPaper = 27;
-
 enum class SinkKind { File, Command, Pdf };
 
 struct Sink {
@@ -128,8 +125,8 @@ int CloseJob(bool kill) {
   g_job.errFd = -1;
   const int number =
       (savedErrno == ENOSPC || savedErrno == EDQUOT) && g_job.kind != SinkKind::Command
-          ? kOutOfPaper
-          : kDeviceFault;
+          ? kErrOutOfPaper
+          : kErrDeviceFault;
   if (message.empty()) message = std::strerror(savedErrno);
   throw RuntimeError(number, "printer " + what + ": " + message);
 }
@@ -213,7 +210,7 @@ std::string PdfJobPath(const std::string& folder) {
 // Starts a pdf: job in folder through the installed document job.
 void StartPdfJob(const std::string& folder) {
   if (!g_pdfPrinter) {
-    throw RuntimeError(kDeviceFault, "printer pdf:" + folder + ": this program cannot write PDF");
+    throw RuntimeError(kErrDeviceFault, "printer pdf:" + folder + ": this program cannot write PDF");
   }
   if (OsMakeDirectories(folder) != 0) FailJob(errno, NameOf(SinkKind::Pdf, folder));
   g_job.doc = g_pdfPrinter(PdfJobPath(folder));
@@ -308,7 +305,7 @@ void PrinterEndJob() {
   g_job.errFd = -1;
   if (status != 0) {
     if (message.empty()) message = "exit status " + std::to_string(status);
-    throw RuntimeError(kDeviceFault, "printer " + name + ": " + message);
+    throw RuntimeError(kErrDeviceFault, "printer " + name + ": " + message);
   }
 }
 

@@ -24,8 +24,6 @@ namespace {
 constexpr size_t kMaxOpenFiles = 64;
 // Bytes a scan reads per system call (rounded to whole records).
 constexpr size_t kScanBlock = size_t{64} * 1024;
-// "Bad record length": a form whose header gives no record length.
-constexpr int kErrBadRecordLength = 59;
 
 struct OpenFile {
   int fd = -1;

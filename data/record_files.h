@@ -45,19 +45,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/error.h"
 #include "forms/field_model.h"
 
 namespace warble {
-
-// Error numbers the record files raise (TrapErrorOfErrno of console/os_file.h for the rest).
-inline constexpr int kErrFileNotFound = 53;
-inline constexpr int kErrReadPastEnd = 62;
-inline constexpr int kErrBadRecordNumber = 63;
-inline constexpr int kErrTooManyFiles = 67;
-inline constexpr int kErrAccessDenied = 75;
-inline constexpr int kErrDeviceFault = 25;
-inline constexpr int kErrDiskFull = 61;
-inline constexpr int kErrBadFileNumber = 52;
 
 // How FindKey compares keys: Right removes trailing blanks from both keys
 // (case and leading blanks count); Both removes leading and trailing blanks

@@ -22,7 +22,6 @@
 namespace warble {
 namespace {
 
-constexpr int kOverflow = 6;  // the system's overflow error
 
 // Recomputations one change may cause at most. A form without cycles stays
 // far below it; a damaged form whose formulas feed each other in a ring with
@@ -238,18 +237,18 @@ struct Recalc {
       case kDateField:
       case kDayFirstDateField: {
         const double f = std::floor(value);
-        if (f < -32768 || f > 32767) throw RuntimeError(kOverflow);
+        if (f < -32768 || f > 32767) throw RuntimeError(kErrOverflow);
         le::Put16(bytes, static_cast<uint16_t>(static_cast<int16_t>(f)));
         break;
       }
       case kLongField: {
         const double n = std::nearbyint(value);  // halves go to the even neighbour
-        if (n < -2147483648.0 || n > 2147483647.0) throw RuntimeError(kOverflow);
+        if (n < -2147483648.0 || n > 2147483647.0) throw RuntimeError(kErrOverflow);
         le::Put32(bytes, static_cast<uint32_t>(static_cast<int32_t>(n)));
         break;
       }
       case kSingleField:
-        if (std::fabs(value) > FLT_MAX) throw RuntimeError(kOverflow);
+        if (std::fabs(value) > FLT_MAX) throw RuntimeError(kErrOverflow);
         le::Put32(bytes, std::bit_cast<uint32_t>(static_cast<float>(value)));
         break;
       default: le::PutDouble(bytes, value); break;

@@ -32,7 +32,6 @@ constexpr int kMaxDepth = 200;
 // The constant pi/2 as a single-precision value, as the inverse functions use it.
 constexpr double kHalfPi = 1.5707963705062866;
 
-constexpr int kOverflow = 6;  // the system's overflow error
 
 struct Constant {
   std::string name;
@@ -72,7 +71,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Throws the overflow error for a result too large for a double.
 double Checked(double v) {
   if (std::isnan(v)) throw EvalFailure{};
-  if (std::isinf(v)) throw RuntimeError(kOverflow);
+  if (std::isinf(v)) throw RuntimeError(kErrOverflow);
   return v;
 }
 
@@ -80,7 +79,7 @@ double Checked(double v) {
 int32_t ToLong(double x) {
   double r = std::nearbyint(x);
   if (!(r >= static_cast<double>(INT32_MIN) && r <= static_cast<double>(INT32_MAX))) {
-    throw RuntimeError(kOverflow);
+    throw RuntimeError(kErrOverflow);
   }
   return static_cast<int32_t>(r);
 }
@@ -256,7 +255,7 @@ double Compute(char op, double l, double r) {
       if (b == 0) throw EvalFailure{};
       int64_t q = a / b;  // in 64 bits, so -2147483648 \ -1 cannot trap
       if (op == 'M') return static_cast<double>(a % b);
-      if (q > INT32_MAX) throw RuntimeError(kOverflow);
+      if (q > INT32_MAX) throw RuntimeError(kErrOverflow);
       return static_cast<double>(q);
     }
     case '+': return Checked(l + r);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/keys.h"
 #include "console/text.h"
 #include "console/video.h"
@@ -24,26 +25,6 @@
 
 namespace warble {
 namespace {
-
-// Key numbers the editor acts on.
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kShiftTab = -15;
-constexpr int kF1 = -59;
-constexpr int kHome = -71;
-constexpr int kUp = -72;
-constexpr int kPgUp = -73;
-constexpr int kLeft = -75;
-constexpr int kRight = -77;
-constexpr int kEnd = -79;
-constexpr int kDown = -80;
-constexpr int kPgDn = -81;
-constexpr int kIns = -82;
-constexpr int kDel = -83;
-constexpr int kCtrlEnd = -117;
-constexpr int kCtrlHome = -119;
 
 constexpr char kNoHelp[] = "No help for this field.";
 
@@ -665,7 +646,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
   const int len = FieldLength(values, defs, f);
   const bool editsText = e.inputClass != 5 && e.inputClass != 7;
   switch (key) {
-    case kBackspace:
+    case kKeyBackspace:
       if (editsText) {
         st.CursorPos = static_cast<int16_t>(st.CursorPos - 1);
         if (st.CursorPos >= 1 && st.CursorPos <= len) {
@@ -680,36 +661,36 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
         }
       }
       break;
-    case kLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
-    case kRight:
+    case kKeyLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
+    case kKeyRight:
       if (e.inputClass == 7)
         MoveTo(st, f + 1);
       else
         st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
       break;
-    case kHome: st.CursorPos = 1; break;
-    case kEnd: {
+    case kKeyHome: st.CursorPos = 1; break;
+    case kKeyEnd: {
       if (e.inputClass == 7) break;
       const int after = static_cast<int>(TrimRight(text).size()) + 1;
       st.CursorPos = static_cast<int16_t>(std::min(after, len));
       break;
     }
-    case kIns:
+    case kKeyIns:
       st.InsertMode = st.InsertMode != 0 ? 0 : -1;
       SetCursorForMode(st.InsertMode);
       break;
-    case kDel:
+    case kKeyDel:
       if (editsText) DeleteAt(values, defs, st);
       break;
-    case kUp:
+    case kKeyUp:
       MoveUp(st, defs);
       e.leaveRequest = true;
       break;
-    case kDown:
+    case kKeyDown:
       MoveDown(st, defs);
       e.leaveRequest = true;
       break;
-    case kEnter:
+    case kKeyEnter:
       if (e.inputClass == 5) {
         OpenPickList(f, values, defs, st, lists);
         st.KeyCode = 0;
@@ -717,13 +698,13 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
         MoveTo(st, f + 1);
       }
       break;
-    case kTab: MoveTo(st, f + 1); break;
-    case kShiftTab: MoveTo(st, f - 1); break;
-    case kCtrlHome: MoveTo(st, st.FirstIndex + 1); break;
-    case kCtrlEnd: MoveTo(st, e.lastField); break;
-    case kPgUp: MoveTo(st, st.FirstIndex); break;
-    case kPgDn: MoveTo(st, e.lastField + 1); break;
-    case kF1:
+    case kKeyTab: MoveTo(st, f + 1); break;
+    case kKeyShiftTab: MoveTo(st, f - 1); break;
+    case kKeyCtrlHome: MoveTo(st, st.FirstIndex + 1); break;
+    case kKeyCtrlEnd: MoveTo(st, e.lastField); break;
+    case kKeyPgUp: MoveTo(st, st.FirstIndex); break;
+    case kKeyPgDn: MoveTo(st, e.lastField + 1); break;
+    case kKeyF1:
       if (!e.helpOpen && !HelpBoxOpen()) {
         const std::string& help = values[static_cast<size_t>(f)][1];
         ShowHelpBox(help.empty() ? std::string(kNoHelp) : help);
@@ -885,10 +866,10 @@ void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
     st.ClickCol = static_cast<int16_t>(x / 8 + 1);
   }
   st.KeyCode = static_cast<int16_t>(KeyNumber(key));
-  if (st.KeyCode == kPgDn) {
+  if (st.KeyCode == kKeyPgDn) {
     const int h = NextFormHeader(e, defs);
     if (h > 0) ToNextForm(h, values, defs, st, action);
-  } else if (st.KeyCode == kPgUp) {
+  } else if (st.KeyCode == kKeyPgUp) {
     const int h = PreviousFormHeader(st.FirstIndex, defs);
     if (h >= 0) ToPreviousForm(h, values, defs, st, action);
   }
@@ -1009,7 +990,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     e.memoKey = KeyNumber(e.memoKeyText);
     QEDITS(e.memoLines, e.memoKeyText, e.memoAction, e.memoWin);
     e.memoOpen = true;
-    if (e.memoKey != kF1 && e.memoWin.KeyNotHandled != 0) e.leaveRequest = true;
+    if (e.memoKey != kKeyF1 && e.memoWin.KeyNotHandled != 0) e.leaveRequest = true;
     key = e.memoKeyText;
     st.ClickCount = e.memoWin.PressCount;
     st.ClickRow = e.memoWin.MouseRow;
@@ -1078,25 +1059,25 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode &&
       (e.helpOpen || HelpBoxOpen())) {
     CloseHelp();
-    if (st.KeyCode == kEsc || st.KeyCode == kEnter) {
+    if (st.KeyCode == kKeyEsc || st.KeyCode == kKeyEnter) {
       st.KeyCode = 0;
       return;
     }
   }
   const FieldDef& cur = Defs[static_cast<size_t>(st.FieldNo)];
-  if (st.KeyCode == kEnter && cur.FieldType == kButtonField) {
+  if (st.KeyCode == kKeyEnter && cur.FieldType == kButtonField) {
     st.KeyCode = cur.Extra;
     if (!pressed) PressButton(cur);
   }
 
   // Step 5: pick list.
-  if (st.ListOpen != 0 && (st.KeyCode == kEnter || st.KeyCode == kEsc)) {
+  if (st.ListOpen != 0 && (st.KeyCode == kKeyEnter || st.KeyCode == kKeyEsc)) {
     std::string closeKey;
     int closeAction = kMenuClose;
     VertMenu(e.choices, e.choice, e.choiceWidth, 0, closeKey, closeAction, Config);
     st.ListOpen = 0;
     e.menuAction = 0;
-    if (st.KeyCode == kEnter) {
+    if (st.KeyCode == kKeyEnter) {
       std::string& text = Values[static_cast<size_t>(f)][0];
       if (e.choice >= 1 && e.choice < static_cast<int>(e.choices.size()))
         text = e.choices[static_cast<size_t>(e.choice)];
@@ -1119,14 +1100,14 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
     // so Down leaves from the last line of the text rather than of the array.
     const int lastLine =
         std::max<int>(1, LastNonEmptyLine(e.memoLines, static_cast<int>(e.memoLines.size())));
-    if (k == kTab || k == kShiftTab || k == kCtrlEnd || k == kCtrlHome ||
-        (k == kDown && e.memoWin.CursorLine >= lastLine) ||
-        (k == kUp && e.memoWin.CursorLine <= 1)) {
+    if (k == kKeyTab || k == kKeyShiftTab || k == kKeyCtrlEnd || k == kKeyCtrlHome ||
+        (k == kKeyDown && e.memoWin.CursorLine >= lastLine) ||
+        (k == kKeyUp && e.memoWin.CursorLine <= 1)) {
       e.memoMode = false;
       e.memoKeyText.clear();
       e.leaveRequest = true;
     } else {
-      if (k == kF1 && !HelpBoxOpen() && !Values[static_cast<size_t>(f)][1].empty()) {
+      if (k == kKeyF1 && !HelpBoxOpen() && !Values[static_cast<size_t>(f)][1].empty()) {
         ShowHelpBox(Values[static_cast<size_t>(f)][1]);
         e.helpOpen = true;
       }

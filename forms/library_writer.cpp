@@ -245,10 +245,10 @@ void WriteScreenLibrary(const std::string& qslPath, const std::vector<LibraryFor
   for (const auto& [path, bytes] :
        {std::pair{dir + base, &qsl}, std::pair{dir + FormFileName(base), &qfl}}) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw RuntimeError(75, "cannot write " + path);
+    if (!f) throw RuntimeError(kErrAccessDenied, "cannot write " + path);
     bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
     ok = (std::fclose(f) == 0) && ok;
-    if (!ok) throw RuntimeError(61, "cannot write " + path);
+    if (!ok) throw RuntimeError(kErrDiskFull, "cannot write " + path);
   }
 }
 

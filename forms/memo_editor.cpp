@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/key_codes.h"
 #include "console/text.h"
 #include "console/video.h"
 
@@ -21,12 +22,6 @@ namespace {
 constexpr int kMaxLine = 256;    // typing stops at this many characters in a line
 constexpr int kMaxColumn = 255;  // the highest column the cursor keys reach
 constexpr std::string_view kDelimiters(" ^*()[]-=+,.<>/\\", 16);
-
-// Scan codes of the editing keys.
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-constexpr int kCtrlLeft = 115, kCtrlRight = 116, kHome = 71, kEnd = 79;
-constexpr int kCtrlHome = 119, kCtrlEnd = 117, kPgUp = 73, kPgDn = 81;
-constexpr int kCtrlPgUp = 132, kCtrlPgDn = 118, kIns = 82, kDel = 83, kShiftTab = 15;
 
 // What the editor keeps between calls.
 struct EditorState {
@@ -627,14 +622,14 @@ void BackTabKey(Ed& e) {
 // Handles one extended key (scan code).
 void ExtendedKey(Ed& e, int scan, const std::string& key) {
   switch (scan) {
-    case kUp: {
+    case kScanUp: {
       const int n = Steps(key);
       e.line = MaxInt(1, e.line - n);
       if (e.line < e.firstLine) ScrollToLine(e, e.line);
       break;
     }
-    case kDown: MoveDown(e, Steps(key)); break;
-    case kLeft:
+    case kScanDown: MoveDown(e, Steps(key)); break;
+    case kScanLeft:
       if (e.col > 1) {
         e.col = MaxInt(1, e.col - Steps(key));
         if (e.col < e.firstCol) ScrollToCol(e, e.col);
@@ -645,7 +640,7 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
         e.full = true;
       }
       break;
-    case kRight:
+    case kScanRight:
       if (e.col >= kMaxLine) break;
       e.col = MinInt(e.col + Steps(key), kMaxColumn);
       if (e.wrap != 0 && e.col > e.wrap) {
@@ -657,21 +652,21 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
         ScrollToCol(e, e.col - e.width + 1);
       }
       break;
-    case kCtrlLeft: WordLeft(e); break;
-    case kCtrlRight: WordRight(e); break;
-    case kHome: {
+    case kScanCtrlLeft: WordLeft(e); break;
+    case kScanCtrlRight: WordRight(e); break;
+    case kScanHome: {
       const int home = LeadingBlankCount(e.L(e.line)) + 1;
       e.col = MinInt(e.col == home ? 1 : home, kMaxLine);
       break;
     }
-    case kEnd: {
+    case kScanEnd: {
       const std::string& s = e.L(e.line);
       e.col = MinInt(static_cast<int>(s.size()) + 1 + Spacing(s), kMaxLine);
       break;
     }
-    case kCtrlHome: e.line = e.firstLine; break;
-    case kCtrlEnd: e.line = MinInt(e.firstLine + e.height - 1, e.cap); break;
-    case kPgUp:
+    case kScanCtrlHome: e.line = e.firstLine; break;
+    case kScanCtrlEnd: e.line = MinInt(e.firstLine + e.height - 1, e.cap); break;
+    case kScanPgUp:
       if (e.firstLine > 1) {
         const int d = MinInt(e.height, e.firstLine - 1);
         e.firstLine -= d;
@@ -679,7 +674,7 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
         e.full = true;
       }
       break;
-    case kPgDn:
+    case kScanPgDn:
       if (e.firstLine + 2 * e.height > e.cap) {
         const int row = e.line - e.firstLine;
         e.firstLine = MaxInt(1, e.cap - e.height + 1);
@@ -690,14 +685,14 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
       }
       e.full = true;
       break;
-    case kCtrlPgUp:
+    case kScanCtrlPgUp:
       e.line = 1;
       e.col = 1;
       e.firstLine = 1;
       e.firstCol = 1;
       e.full = true;
       break;
-    case kCtrlPgDn:
+    case kScanCtrlPgDn:
       if (e.firstLine <= e.cap - e.height && e.inUse >= 1) {
         e.line = e.inUse;
         e.col = MinInt(static_cast<int>(e.L(e.line).size()) + 1, kMaxLine);
@@ -714,12 +709,12 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
         }
       }
       break;
-    case kIns:
+    case kScanIns:
       g.insert = !g.insert;
       SetModeShape();
       break;
-    case kDel: DeleteKey(e); break;
-    case kShiftTab: BackTabKey(e); break;
+    case kScanDel: DeleteKey(e); break;
+    case kScanShiftTab: BackTabKey(e); break;
     default: e.notHandled = true; break;
   }
 }
@@ -739,10 +734,10 @@ void HandleKey(Ed& e, const std::string& key) {
     return;
   }
   switch (c) {
-    case 8: BackspaceKey(e); break;
-    case 13: EnterKey(e); break;
-    case 9: TabKey(e); break;
-    case 27:
+    case kKeyBackspace: BackspaceKey(e); break;
+    case kKeyEnter: EnterKey(e); break;
+    case kKeyTab: TabKey(e); break;
+    case kKeyEsc:
       if (e.standalone) {
         e.quit = true;
       } else {

@@ -39,7 +39,7 @@ Function Resolve(const char* name) {
   void* const libraries = Libraries();
   void* const address = libraries != nullptr ? dlsym(libraries, name) : nullptr;
   if (address == nullptr) {
-    throw RuntimeError(53, std::string("the PDF libraries (") + kPangoCairo + ") lack " + name);
+    throw RuntimeError(kErrFileNotFound, std::string("the PDF libraries (") + kPangoCairo + ") lack " + name);
   }
   return reinterpret_cast<Function>(address);
 }

@@ -134,7 +134,7 @@ class Pages {
 
 // The printer's numbers for a file that could not be written.
 [[noreturn]] void PrinterFault(const RuntimeError& e) {
-  throw RuntimeError(e.Number() == 61 ? 27 : 25, e.what());
+  throw RuntimeError(e.Number() == kErrDiskFull ? kErrOutOfPaper : kErrDeviceFault, e.what());
 }
 
 }  // namespace

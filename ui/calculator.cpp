@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/numbers.h"
 #include "console/print_format.h"
 #include "console/printer.h"
@@ -293,22 +294,22 @@ void EntryLine(int Attribute, int& KeyCode, std::string& Entry, int Row, int Col
       }
     } else if (k.size() == 2 && k[0] == '\0') {
       switch (static_cast<unsigned char>(k[1])) {
-        case 83: {  // Delete
+        case kScanDel: {
           std::string rest = col < last ? read(col + 1, last - col) : std::string();
           PrintClipped(rest + " ", Row, col, Attribute);
           break;
         }
-        case 75: --col; break;
-        case 77: ++col; break;
-        case 71: col = Column; break;
-        case 79: {
+        case kScanLeft: --col; break;
+        case kScanRight: ++col; break;
+        case kScanHome: col = Column; break;
+        case kScanEnd: {
           std::string t = read(Column, kFieldWidth);
           size_t end = t.find_last_not_of(' ');
           col = end == std::string::npos ? Column
                                          : std::min(Column + static_cast<int>(end) + 1, last);
           break;
         }
-        case 82:
+        case kScanIns:
           insert = !insert;
           if (insert) {
             SetCursorShape(0, 7);

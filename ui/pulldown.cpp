@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/video.h"
 #include "ui/clipped_print.h"
 
@@ -335,7 +336,7 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
     const int scan = static_cast<unsigned char>(key[1]);
     const bool items = s.any_active && s.widest > 0;
     switch (scan) {
-      case 72:  // Up
+      case kScanUp:
         if (items) {
           int c = choice;
           for (int k = 0; k < s.count; ++k) {
@@ -345,7 +346,7 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
           choice = c;
         }
         break;
-      case 80:  // Down
+      case kScanDown:
         if (items) {
           int c = choice;
           for (int k = 0; k < s.count; ++k) {
@@ -355,15 +356,15 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
           choice = c;
         }
         break;
-      case 71:  // Home
+      case kScanHome:
         if (items) choice = FirstActive(t, f, menu, s.count);
         break;
-      case 79:  // End
+      case kScanEnd:
         if (items) choice = LastActive(t, f, menu, s.count);
         break;
-      case 75:  // Left
-      case 77:  // Right
-        menu = scan == 75 ? (menu <= 0 ? LastMenu(t) : menu - 1)
+      case kScanLeft:
+      case kScanRight:
+        menu = scan == kScanLeft ? (menu <= 0 ? LastMenu(t) : menu - 1)
                           : (menu >= LastMenu(t) ? 0 : menu + 1);
         choice = 0;
         s.last_choice = 0;

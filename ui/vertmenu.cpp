@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/video.h"
 #include "ui/clipped_print.h"
 
@@ -368,33 +369,33 @@ bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width,
   } else if (key.size() == 2 && key[0] == '\0') {
     const int row_offset = s.highlight_row - s.first_row;
     switch (static_cast<unsigned char>(key[1])) {
-      case 72:
+      case kScanUp:
         choice = Step(s, items, choice, -1);
         RedrawWindow(s, items, choice, width);
         break;
-      case 80:
+      case kScanDown:
         choice = Step(s, items, choice, +1);
         RedrawWindow(s, items, choice, width);
         break;
-      case 73:
+      case kScanPgUp:
         if (s.top > 0) {
           s.top = std::max(s.top - s.visible, 0);
           choice = std::clamp(s.top + row_offset + 1, 1, s.count);
           RedrawWindow(s, items, choice, width);
         }
         break;
-      case 81:
+      case kScanPgDn:
         s.top =
             s.top + 2 * s.visible < s.count ? s.top + s.visible : std::max(s.count - s.visible, 0);
         choice = std::clamp(s.top + row_offset + 1, 1, s.count);
         RedrawWindow(s, items, choice, width);
         break;
-      case 71:
+      case kScanHome:
         choice = 1;
         s.top = 0;
         RedrawWindow(s, items, choice, width);
         break;
-      case 79:
+      case kScanEnd:
         choice = s.count;
         s.top = std::max(s.count - s.visible, 0);
         RedrawWindow(s, items, choice, width);
