@@ -14,7 +14,7 @@
 #include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/field_format.h"
 #include "forms/screen_library.h"
 

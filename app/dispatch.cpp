@@ -51,7 +51,7 @@ DispatchEntry BuiltIn(int menu, int item) {
       break;
     case 4:
       e.Kind = ItemKind::kRoutine;
-      e.Routine = [] { ShellToDos(); };
+      e.Routine = [] { RunShell(); };
       break;
     case 5:
       e.Kind = ItemKind::kQuit;

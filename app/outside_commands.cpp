@@ -45,7 +45,7 @@ int BackupDataFiles() { return RunOutsideCommand("BUA"); }
 
 int RestoreDataFiles() { return RunOutsideCommand("REA"); }
 
-int ShellToDos() {
+int RunShell() {
   const SavedRect saved = SaveWholeScreen();
   const int row = CursorRow();
   const int col = CursorCol();

@@ -24,7 +24,7 @@ int RestoreDataFiles();
 
 // Saves the screen, clears it, shows the notice at row 25, column 1 with
 // attribute 2, starts the command interpreter until EXIT, restores the screen.
-int ShellToDos();
+int RunShell();
 
 // Whether the shell item also writes the notice on the terminal's own screen
 // once the terminal is given back to the shell (the real program: a terminal

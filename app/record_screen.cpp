@@ -20,7 +20,7 @@
 #include "data/record_files.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
-#include "ui/calculator.h"
+#include "ui/popup_calculator.h"
 
 namespace warble {
 

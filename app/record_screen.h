@@ -7,7 +7,7 @@
 // state and record state in App(). Relies on the task frame and PickForm /
 // InputForm (app/tasks.h), the record files (data/record_files.h), the error
 // log (app/error_trap.h), the form editor, packing and display, the
-// calculator (ui/calculator.h) and the console's sound and Num Lock.
+// calculator (ui/popup_calculator.h) and the console's sound and Num Lock.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,7 @@
 #include "console/text.h"
 #include "data/key_index.h"
 #include "forms/byte_order.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
 #include "forms/form_editor.h"

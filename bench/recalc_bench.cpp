@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/evaluator.h"
 #include "forms/field_format.h"
 #include "tests/forms/value_form.h"

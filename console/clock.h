@@ -1,5 +1,6 @@
-// The clock the console times everything by: the PC's tick counter (18.2 ticks
-// a second since midnight), seconds since midnight, and today's date. A real
+// The clock the console times everything by: a tick counter (18.2 ticks a
+// second since midnight, the unit the program's effects and waits are given
+// in), seconds since midnight, and today's date. A real
 // clock reads the system's local time and sleeps for real; the virtual clock of
 // the tests moves only when the program waits or the test moves it, so display
 // effects and waits take no real time and a test can start just before

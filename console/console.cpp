@@ -20,7 +20,7 @@ struct TypedKey {
   bool alt = false;
 };
 
-// What a PC mouse driver keeps between calls, in driver units.
+// What the mouse keeps between calls, in driver units (8 per cell).
 struct MouseDriver {
   bool present = false;
   int hides = 1;  // the pointer is shown when this is 0
@@ -64,7 +64,7 @@ RealClock& SystemClock() {
   return clock;
 }
 
-// The BIOS keeps at most 15 keys in its type-ahead.
+// The type-ahead holds at most 15 keys; keys stuffed beyond that are dropped.
 constexpr size_t kStuffLimit = 15;
 // While a mouse button is held or an Alt key has just been read, a key read
 // waits this long at most: the callers time those states by the tick (the

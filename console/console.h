@@ -1,7 +1,7 @@
 // The console facade every layer above calls: the one current Screen, the
 // active Terminal and Clock (set by the program or a test), the cursor, key
-// reading with the program's own type-ahead, the mouse as the PC's driver
-// presented it, the tick clock and delays, the bell, and suspending the
+// reading with the program's own type-ahead, the mouse in driver units (8 per
+// cell), the tick clock and delays, the bell, and suspending the
 // terminal around outside commands. Relies on console/screen.h,
 // console/terminal.h and console/clock.h.
 //

@@ -464,7 +464,7 @@ void CursesTerminal::Impl::StartColours() {
     cap_setb = Cap("setb");
     if (cap_setf == nullptr || cap_setb == nullptr) return;
   }
-  // With 16 colours the PC's bright foregrounds are colours of their own;
+  // With 16 colours the bright foregrounds 8-15 are colours of their own;
   // with 8 they are the dark colour in bold.
   colours = tigetnum(const_cast<char*>("colors")) >= 16 ? 16 : 8;
 }
@@ -611,8 +611,8 @@ CursesTerminal::Impl::Pen CursesTerminal::Impl::PenOf(const Cell& cell, std::str
       p.bold = (fg & 8) != 0;
     }
   } else {
-    // Monochrome, as the PC's monochrome adapter drew attributes: a light
-    // background is reverse video, intensity is bold, foreground 1 on black
+    // Monochrome: an attribute becomes what a one-colour screen can show: a
+    // light background is reverse video, intensity is bold, foreground 1 on black
     // is underlined, and black on black shows nothing.
     p.rev = bg != 0 && (fg & 7) == 0;
     p.bold = (fg & 8) != 0;

@@ -1,8 +1,8 @@
 // Conversion between date texts and the day numbers stored in data records.
 // A day number is a 16-bit signed count: 1 is 1 January 1980, 0 is
 // 31 December 1979, -29219 is 1 January 1900 and 31368 (17 November 2065) is
-// the last. Every year divisible by 4 is a leap year here, 1900 included, so
-// the numbers agree with the files the program has always written.
+// the last. Every year divisible by 4 is a leap year here, 1900 included:
+// the day numbers in the data files are counted that way.
 // Relies on nothing but the standard library.
 //
 // Month-first text is read as MM DD YY or MM DD YYYY, two digits each (four

@@ -16,8 +16,8 @@ bool MonochromeRequested() { return g_monochrome; }
 void SetMonochromeRequested(bool mono) { g_monochrome = mono; }
 
 void SetMonochromeFromCommandLine(int argc, const char* const* argv, const char* no_color) {
-  // The PC hands the program its command tail upper-cased and in one piece,
-  // so "/b" counts, and so does "/B" glued to another word.
+  // The switches are looked for in the whole command line, upper-cased and
+  // joined into one text, so "/b" counts, and so does "/B" glued to another word.
   std::string tail;
   for (int i = 1; i < argc && argv != nullptr; ++i) {
     if (argv[i] == nullptr) continue;

@@ -27,7 +27,7 @@ bool MonochromeRequested();
 void SetMonochromeRequested(bool mono);
 
 // Sets the monochrome flag from the command line and the environment: true when
-// "/B" (either case, as the PC's upper-cased command tail) appears anywhere in
+// "/B" (either case, alone or glued to another word) appears anywhere in
 // the arguments after the program name, or when `no_color` is non-null and
 // non-empty (pass getenv("NO_COLOR")).
 void SetMonochromeFromCommandLine(int argc, const char* const* argv, const char* no_color);

@@ -19,7 +19,7 @@ namespace warble {
 namespace {
 
 constexpr int kFirstHandle = 5;    // 0-4 are the standard devices
-constexpr int kHandleCount = 255;  // a 16-bit handle space is plenty; DOS had 20
+constexpr int kHandleCount = 255;  // far more than a task ever holds open
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kImageHeader = 7;
 constexpr std::size_t kMaxImage = 65535;

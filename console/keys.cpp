@@ -7,8 +7,8 @@ namespace warble {
 
 namespace {
 
-// Scan codes of one named key: plain (Shift gives the same on the PC), with
-// Ctrl, with Alt.
+// Scan codes of one named key: plain, with Shift (the same as plain for the
+// cursor keys), with Ctrl, with Alt.
 struct ScanRow {
   TermKey key;
   int plain, shift, ctrl, alt;
@@ -68,7 +68,7 @@ int AltScan(char32_t c) {
 std::string CharKey(char32_t c) {
   if (c == 127 || c == 8) return "\b";
   if (c == 10 || c == 13) return "\r";
-  if (c == 0) return ScanKey(3);  // Ctrl-@ is the PC's Ctrl-2
+  if (c == 0) return ScanKey(3);  // Ctrl-@ is the key string of Ctrl-2
   if (c < 0x80) return std::string(1, static_cast<char>(c));
   const int cp = UnicodeToCp437(c);
   if (cp <= 0) return "";
@@ -414,7 +414,7 @@ void KeyDecoder::FinishSs3(char final, std::vector<InputEvent>& out) {
 }
 
 void KeyDecoder::Mouse(int b, int col, int row, bool release, std::vector<InputEvent>& out) {
-  if (b & (64 | 128)) return;  // wheel and extra buttons: nothing on the PC mouse
+  if (b & (64 | 128)) return;  // wheel and extra buttons: the program has no use for them
   static constexpr int kDriverButton[3] = {0, 2, 1};  // left, middle, right
   const int base = b & 3;
   InputEvent ev;

@@ -1,7 +1,7 @@
 // Terminal input to PC keys: turns what a terminal sends (characters, key
 // codes the terminal library already recognised, raw escape sequences it did
 // not, SGR and X10 mouse reports) into the PC key strings the program reads
-// (one character, or character 0 followed by the BIOS scan code) and into mouse
+// (one character, or character 0 followed by a scan code) and into mouse
 // events at a cell. Pure and curses-free, so it can be tested and fuzzed on
 // plain data; the curses backend maps its own key codes onto `TermKey` first.
 #pragma once

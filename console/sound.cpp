@@ -61,7 +61,7 @@ Note MakeNote(int n, int length, double dots, const MusicState& st) {
   return note;
 }
 
-// A length value as the PC kept it: its low byte; 0 means "not given".
+// A length value: a byte, the low byte of the number given; 0 means "not given".
 int LengthOf(long v) { return v < 0 ? 0 : static_cast<int>(v & 0xFF); }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

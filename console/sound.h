@@ -36,7 +36,7 @@ struct MusicState {
 
 // Parses `music` into notes, updating `state`. Never fails: characters that do
 // not belong to the language and values out of range are ignored; a length
-// keeps only its low byte (6403 is 3), as the PC stored it.
+// is a byte, so only the low byte of the number given counts (6403 is 3).
 std::vector<Note> ParseMusic(std::string_view music, MusicState& state);
 
 // Sounds `music` with the settings of `state`: `beep` once per sounded note;

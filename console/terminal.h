@@ -13,7 +13,7 @@ namespace warble {
 
 struct Screen;
 
-// One input event, already decoded into the PC's terms.
+// One input event, already decoded into a key string or a mouse event.
 struct InputEvent {
   enum class Kind { Key, Mouse, Resize };
   Kind kind = Kind::Key;

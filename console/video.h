@@ -15,8 +15,8 @@
 // next row and stops at the end of the last row.
 //
 // Rectangle buffer: one uint16_t per cell, row after row with no gap, the
-// character in the low byte and the attribute in the high byte (the PC's
-// two bytes per cell, character first, as a little-endian word). A whole
+// character in the low byte and the attribute in the high byte (two bytes
+// per cell, character first, as a little-endian word). A whole
 // 25 x 80 screen is 2000 cells.
 #pragma once
 

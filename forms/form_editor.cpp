@@ -16,7 +16,7 @@
 #include "console/keys.h"
 #include "console/text.h"
 #include "console/video.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/field_format.h"
 #include "forms/form_display.h"
 #include "forms/memo_editor.h"

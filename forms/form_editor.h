@@ -7,7 +7,7 @@
 // depend on a changed one and shows help on F1. Chains of forms are walked with
 // PgUp/PgDn and by moving past a form's first or last field.
 // Relies on the form model (forms/field_model.h), packing (forms/field_format.h),
-// form display (forms/form_display.h), calculated fields (forms/calc.h), the memo
+// form display (forms/form_display.h), calculated fields (forms/calculated_fields.h), the memo
 // editor (forms/memo_editor.h), the pick list (ui/vertmenu.h) and the console's
 // screen, keyboard, mouse and sound primitives.
 #pragma once

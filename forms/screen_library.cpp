@@ -9,7 +9,7 @@
 #include "console/files.h"
 #include "console/video.h"
 #include "forms/byte_order.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/form_display.h"
 #include "forms/library_writer.h"
 
@@ -107,8 +107,8 @@ struct SectionReader {
   }
 };
 
-// Switches the text screen to 80 columns by rows, which clears it, as a mode
-// set of the video BIOS does.
+// Switches the text screen to 80 columns by rows: the screen is blank
+// afterwards and the cursor at the top left.
 void SwitchTextRows(int rows) {
   Screen& screen = CurrentScreen();
   screen.rows = rows;

@@ -5,7 +5,7 @@
 // (LoadForm). A second path keeps the whole screen library in memory.
 // Relies on the file primitives of console/files.h, the console's screen and
 // mouse primitives, form display (forms/form_display.h) and ConvertFormula
-// (forms/calc.h). forms/library_writer.h writes both formats.
+// (forms/calculated_fields.h). forms/library_writer.h writes both formats.
 //
 // A malformed or truncated file never makes the loader read outside what it
 // holds: it is reported through the error results below.

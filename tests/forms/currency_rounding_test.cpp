@@ -11,7 +11,7 @@
 #include <string>
 
 #include "forms/byte_order.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/field_format.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"

@@ -4,7 +4,7 @@
 
 #include "console/files.h"
 #include "forms/byte_order.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "library_fixture.h"
 
 namespace warble {

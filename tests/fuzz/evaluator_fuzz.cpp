@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/error.h"
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 #include "forms/evaluator.h"
 #include "forms/field_format.h"
 #include "forms/field_model.h"

@@ -1,5 +1,5 @@
 // The pop-up calculator: window, tape, arithmetic, printed tape, entry field.
-#include "ui/calculator.h"
+#include "ui/popup_calculator.h"
 
 #include <algorithm>
 #include <cmath>

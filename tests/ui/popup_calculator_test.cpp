@@ -1,5 +1,5 @@
 // The pop-up calculator: tape display, arithmetic, prompt, printed tape.
-#include "ui/calculator.h"
+#include "ui/popup_calculator.h"
 
 #include <gtest/gtest.h>
 

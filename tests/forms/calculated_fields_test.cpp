@@ -1,7 +1,7 @@
 // Calculated fields: converting names to reference slots, and recomputing
 // the dependants of a changed field (numbers, texts, ranges, truncation,
 // chains of dependants, forms in a chain, and formulas that feed each other).
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 
 #include <gtest/gtest.h>
 

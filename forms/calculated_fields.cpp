@@ -3,7 +3,7 @@
 // blanks up to 23 characters), so recalculating only has to overwrite each
 // slot with the current value of its field and hand the text to the
 // evaluator (numeric fields) or join the texts (text fields).
-#include "forms/calc.h"
+#include "forms/calculated_fields.h"
 
 #include <bit>
 #include <cfloat>
