@@ -29,6 +29,7 @@ using Pty = bench::CountingPty;
 // A memo field of 8 rows x 60 columns on a painted form, open on `value`.
 struct MemoSession {
   Pty pty;
+  MemoEditor editor;
   std::vector<std::string> lines;
   EditWindow win;
   std::string key;
@@ -38,7 +39,6 @@ struct MemoSession {
     SetTerminal(pty.terminal.get());
     SetClock(nullptr);
     ResetConsole();
-    ResetMemoEditor();
     ClearRect(1, 1, 25, 80, 0x1F);
     ClearRect(5, 10, 12, 69, 0x70);
     lines.assign(static_cast<size_t>(capacity), "");
@@ -49,12 +49,11 @@ struct MemoSession {
     win.TextAttr = 0x70;
     win.InsertMode = -1;
     LocateCursor(5, 10);
-    QEDITS(lines, key, action, win);
+    editor.QEDITS(lines, key, action, win);
     Press("");
     pty.Drain();
   }
   ~MemoSession() {
-    ResetMemoEditor();
     SetTerminal(nullptr);
   }
   // One editor call handling `k` (the frame goes out at the call's key poll,
@@ -62,7 +61,7 @@ struct MemoSession {
   void Press(const std::string& k) {
     key = k;
     WakeBy(ActiveClock().Now().ms_since_midnight + 1);
-    QEDITS(lines, key, action, win);
+    editor.QEDITS(lines, key, action, win);
   }
 };
 

@@ -222,7 +222,8 @@ void ShowMemo(const FieldDef& def, const std::string& text) {
   int action = kMemoOpen;
   MouseHide();
   LocateCursor(def.Row, def.LeftCol);
-  QEDITS(lines, key, action, win);
+  MemoEditor editor;  // shown once, never edited: nothing kept after the call
+  editor.QEDITS(lines, key, action, win);
   HideCursor();  // the editor shows its cursor; this display is read-only
   MouseShow();
 }

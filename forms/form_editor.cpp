@@ -71,6 +71,7 @@ struct Editor {
   int memoField = 0;      // the field the memo editor is open on (0 none)
   bool memoOpen = false;  // the memo editor has saved the screen: close it on leaving
   std::vector<std::string> memoLines;
+  MemoEditor memo;
   EditWindow memoWin;
   int memoAction = 0;
   std::string memoKeyText;  // the key the memo editor polled, handled next call
@@ -323,7 +324,7 @@ void CloseMemo(FormValues& values, const FieldDefs& defs) {
   if (e.memoOpen) {
     int action = kMemoClose;
     std::string key;
-    QEDITS(e.memoLines, key, action, e.memoWin);
+    e.memo.QEDITS(e.memoLines, key, action, e.memoWin);
     e.memoOpen = false;
   }
   if (e.memoField >= 1 && e.memoField < static_cast<int>(std::min(values.size(), defs.size()))) {
@@ -880,7 +881,6 @@ void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
 void ResetFormEditor() {
   AllSlots() = Slots{};
   AllSlots().current = &AllSlots().slots[0].editor;
-  ResetMemoEditor();
 }
 
 void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
@@ -988,7 +988,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   } else if (e.memoMode) {
     if (e.memoAction == kMemoOpen) LocateCursor(def.Row, def.LeftCol);
     e.memoKey = KeyNumber(e.memoKeyText);
-    QEDITS(e.memoLines, e.memoKeyText, e.memoAction, e.memoWin);
+    e.memo.QEDITS(e.memoLines, e.memoKeyText, e.memoAction, e.memoWin);
     e.memoOpen = true;
     if (e.memoKey != kKeyF1 && e.memoWin.KeyNotHandled != 0) e.leaveRequest = true;
     key = e.memoKeyText;

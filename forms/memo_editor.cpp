@@ -17,14 +17,9 @@
 #include "console/video.h"
 
 namespace warble {
-namespace {
 
-constexpr int kMaxLine = 256;    // typing stops at this many characters in a line
-constexpr int kMaxColumn = 255;  // the highest column the cursor keys reach
-constexpr std::string_view kDelimiters(" ^*()[]-=+,.<>/\\", 16);
-
-// What the editor keeps between calls.
-struct EditorState {
+// What one editor keeps between calls.
+struct MemoEditorState {
   bool insert = true;
   int threshold = 32;  // characters below it are control keys; 0 for one key after Ctrl-P
   int normalStart = 11, normalEnd = 12, insertStart = 6, insertEnd = 12;
@@ -35,11 +30,17 @@ struct EditorState {
   int lastWrap = 0;  // the margin in force at the last reflow
 };
 
-EditorState g;
+namespace {
+
+constexpr int kMaxLine = 256;    // typing stops at this many characters in a line
+constexpr int kMaxColumn = 255;  // the highest column the cursor keys reach
+constexpr std::string_view kDelimiters(" ^*()[]-=+,.<>/\\", 16);
+
 
 // The record as ints for the length of one call.
 struct Ed {
   std::vector<std::string>& lines;
+  MemoEditorState& g;
   int cap = 0;
   int height = 1, width = 1, wrap = 0, tab = 1, attr = 7, left = 1, top = 1;
   int firstCol = 1, col = 1, firstLine = 1, line = 1;
@@ -87,8 +88,8 @@ std::string NoLeading(const std::string& s) {
 
 // Reads the record into the call's working copy, clamped so that no value can
 // point outside the screen or the line array.
-Ed Load(std::vector<std::string>& lines, const EditWindow& w) {
-  Ed e{lines};
+Ed Load(MemoEditorState& g, std::vector<std::string>& lines, const EditWindow& w) {
+  Ed e{lines, g};
   e.cap = static_cast<int>(lines.size());
   const int rows = ScreenRows();
   e.top = ClampInt(w.TopRow, 1, rows);
@@ -132,7 +133,7 @@ void Store(const Ed& e, EditWindow& w) {
   if (e.changed) w.Changed = -1;
   w.LinesInUse = static_cast<int16_t>(e.inUse);
   w.Status = static_cast<int16_t>(e.status);
-  w.InsertMode = static_cast<int16_t>(g.insert ? -1 : 1);
+  w.InsertMode = static_cast<int16_t>(e.g.insert ? -1 : 1);
 }
 
 // --- Drawing ---------------------------------------------------------------------
@@ -181,7 +182,7 @@ void FullRedraw(Ed& e) {
 }
 
 // Gives the cursor the shape of the current mode.
-void SetModeShape() {
+void SetModeShape(const MemoEditorState& g) {
   if (g.insert) {
     SetCursorShape(g.insertStart, g.insertEnd);
   } else {
@@ -204,7 +205,7 @@ bool InsertLine(Ed& e, int k, std::string text) {
   e.lines.back() = std::move(text);
   std::rotate(e.lines.begin() + (k - 1), e.lines.end() - 1, e.lines.end());
   e.inUse = MinInt(e.cap, MaxInt(e.inUse + 1, hasText ? k : 0));
-  if (g.markedLine >= k) ++g.markedLine;
+  if (e.g.markedLine >= k) ++e.g.markedLine;
   e.full = true;
   return true;
 }
@@ -215,10 +216,10 @@ void DeleteLine(Ed& e, int k) {
   std::rotate(e.lines.begin() + (k - 1), e.lines.begin() + k, e.lines.end());
   e.lines.back().clear();
   if (k <= e.inUse) --e.inUse;
-  if (g.markedLine == k) {
-    g.markedLine = 0;
-  } else if (g.markedLine > k) {
-    --g.markedLine;
+  if (e.g.markedLine == k) {
+    e.g.markedLine = 0;
+  } else if (e.g.markedLine > k) {
+    --e.g.markedLine;
   }
   e.full = true;
 }
@@ -325,11 +326,11 @@ int PullUpPhase(Ed& e, int start) {
     std::string moving, rest;
     bool moves = false;
     if (k == start) {
-      if (e.wrap > g.lastWrap) {
+      if (e.wrap > e.g.lastWrap) {
         // The margin was widened: judge the single word under the old margin,
         // then move what the new one allows.
         std::string oldMoving, oldRest;
-        if (MovingPart(next, len, sp, g.lastWrap, oldMoving, oldRest) &&
+        if (MovingPart(next, len, sp, e.g.lastWrap, oldMoving, oldRest) &&
             oldMoving.find(' ') != std::string::npos)
           break;
         moves = MovingPart(next, len, sp, e.wrap, moving, rest);
@@ -376,11 +377,11 @@ void Reflow(Ed& e, bool fromCursor) {
         k = PullUpPhase(e, k) + 1;
       }
     }
-    g.lastWrap = e.wrap;
+    e.g.lastWrap = e.wrap;
   }
   e.line = MinInt(e.line, e.firstLine + e.height - 1);
   e.col = MinInt(e.col, e.firstCol + e.width - 1);
-  SetModeShape();
+  SetModeShape(e.g);
   e.full = true;
 }
 
@@ -477,12 +478,12 @@ void TypeChar(Ed& e, char c) {
   std::string& s = e.L(e.line);
   const int len = static_cast<int>(s.size());
   if (len >= kMaxLine || e.col >= kMaxLine) return;
-  if (g.insert && e.wrap != 0 && e.line == e.cap && len >= e.wrap) return;
+  if (e.g.insert && e.wrap != 0 && e.line == e.cap && len >= e.wrap) return;
   const int startLine = e.line;
   const int col = e.col;
   if (len < col) s.resize(static_cast<size_t>(col), ' ');
   e.inUse = MaxInt(e.inUse, e.line);
-  if (g.insert && col <= len) {
+  if (e.g.insert && col <= len) {
     s.insert(static_cast<size_t>(col - 1), 1, c);
     DrawCols(e, e.line, col, e.firstCol + e.width - 1);
     SplitPhase(e, e.line);
@@ -494,8 +495,8 @@ void TypeChar(Ed& e, char c) {
   // The cursor advances past the character, on whichever line it now stands.
   ++e.col;
   e.changed = true;
-  g.markedLine = startLine;
-  g.threshold = 32;
+  e.g.markedLine = startLine;
+  e.g.threshold = 32;
 }
 
 // Del: the character under the cursor, or the joint with the next line.
@@ -525,7 +526,7 @@ void BackspaceKey(Ed& e) {
     const int len = static_cast<int>(s.size());
     const int col = e.col - 1;
     bool touched = false;
-    if (g.insert) {
+    if (e.g.insert) {
       if (col <= len) {
         s.erase(static_cast<size_t>(col - 1), 1);
         touched = true;
@@ -542,7 +543,7 @@ void BackspaceKey(Ed& e) {
     if (touched) {
       DrawCols(e, e.line, col, e.firstCol + e.width - 1);
       e.changed = true;
-      if (g.insert) PullUpPhase(e, e.line);
+      if (e.g.insert) PullUpPhase(e, e.line);
     }
     return;
   }
@@ -565,7 +566,7 @@ void EnterKey(Ed& e) {
   if (e.line >= e.cap) return;
   const std::string& s = e.L(e.line);
   const int indent = LeadingBlankCount(s) + 1;
-  if (!g.insert || e.inUse >= e.cap) {
+  if (!e.g.insert || e.inUse >= e.cap) {
     const bool empty = s.empty();
     MoveDown(e, 1);
     if (!empty) e.col = indent;
@@ -597,11 +598,11 @@ void TabKey(Ed& e) {
   // The cursor goes to the stop first, so that a split carries it with the tail.
   e.col = stop;
   if (e.col > e.firstCol + e.width - 1) ScrollToCol(e, e.firstCol + e.tab);
-  if (g.insert && col <= static_cast<int>(s.size())) {
+  if (e.g.insert && col <= static_cast<int>(s.size())) {
     s.insert(static_cast<size_t>(col - 1), static_cast<size_t>(stop - col), ' ');
     DrawCols(e, e.line, col, e.firstCol + e.width - 1);
     e.changed = true;
-    g.markedLine = e.line;
+    e.g.markedLine = e.line;
     SplitPhase(e, e.line);
   }
 }
@@ -610,7 +611,7 @@ void TabKey(Ed& e) {
 void BackTabKey(Ed& e) {
   const int stop = e.col <= 1 ? 1 : ((e.col - 2) / e.tab) * e.tab + 1;
   std::string& s = e.L(e.line);
-  if (g.insert && stop < e.col && static_cast<int>(s.size()) >= e.col - 1) {
+  if (e.g.insert && stop < e.col && static_cast<int>(s.size()) >= e.col - 1) {
     s.erase(static_cast<size_t>(stop - 1), static_cast<size_t>(e.col - stop));
     DrawCols(e, e.line, stop, e.firstCol + e.width - 1);
     e.changed = true;
@@ -710,8 +711,8 @@ void ExtendedKey(Ed& e, int scan, const std::string& key) {
       }
       break;
     case kScanIns:
-      g.insert = !g.insert;
-      SetModeShape();
+      e.g.insert = !e.g.insert;
+      SetModeShape(e.g);
       break;
     case kScanDel: DeleteKey(e); break;
     case kScanShiftTab: BackTabKey(e); break;
@@ -729,7 +730,7 @@ void HandleKey(Ed& e, const std::string& key) {
     return;
   }
   const int c = static_cast<unsigned char>(key[0]);
-  if (c >= g.threshold) {
+  if (c >= e.g.threshold) {
     TypeChar(e, key[0]);
     return;
   }
@@ -763,7 +764,7 @@ void HandleKey(Ed& e, const std::string& key) {
       }
       break;
     case 16:  // Ctrl-P
-      g.threshold = 0;
+      e.g.threshold = 0;
       break;
     default: e.notHandled = true; break;
   }
@@ -793,16 +794,16 @@ void AfterKey(Ed& e) {
     e.col = ClampInt(e.mcol - e.left + e.firstCol, 1, kMaxLine);
     e.press = 0;
   }
-  if (g.markedLine != 0 && g.markedLine != e.line && g.markedLine <= e.cap) {
-    std::string& s = e.L(g.markedLine);
+  if (e.g.markedLine != 0 && e.g.markedLine != e.line && e.g.markedLine <= e.cap) {
+    std::string& s = e.L(e.g.markedLine);
     const size_t before = s.size();
     s = Trimmed(s);
-    if (s.size() != before) DrawRow(e, g.markedLine);
-    g.markedLine = 0;
+    if (s.size() != before) DrawRow(e, e.g.markedLine);
+    e.g.markedLine = 0;
   }
   if (e.full) FullRedraw(e);
   LocateCursor(e.top + e.line - e.firstLine, e.left + e.col - e.firstCol);
-  SetModeShape();
+  SetModeShape(e.g);
   ShowCursor();
 }
 
@@ -815,14 +816,14 @@ void Poll(Ed& e, std::string& key) {
   if (count == 0) MouseState(x, y, buttons);
   e.press = count;
   if (count != 0 || (buttons & 1) != 0) {
-    e.mrow = y / g.rowHeight + 1;
+    e.mrow = y / e.g.rowHeight + 1;
     e.mcol = x / 8 + 1;
   }
 }
 
 // Open: cursor shapes, mouse row height, window placed at the cursor, screen
 // saved (the positions are raised to 1 as the record is loaded).
-void Open(EditWindow& w) {
+void Open(MemoEditorState& g, EditWindow& w) {
   g.insert = w.InsertMode <= 0;
   g.threshold = 32;
   g.markedLine = 0;
@@ -832,7 +833,7 @@ void Open(EditWindow& w) {
   g.normalEnd = shortCell ? 7 : 12;
   g.insertStart = shortCell ? 3 : 6;
   g.insertEnd = shortCell ? 7 : 12;
-  SetModeShape();
+  SetModeShape(g);
   ShowCursor();
   g.rowHeight = (ScreenRows() == 50 && DosVersion() > 999) ? 7 : 8;
   w.TopRow = static_cast<int16_t>(CursorRow());
@@ -842,7 +843,7 @@ void Open(EditWindow& w) {
 }
 
 // Close: the saved screen back, the normal cursor.
-void Close() {
+void Close(MemoEditorState& g) {
   if (g.haveSaved) {
     RestoreRect(g.saved.top, g.saved.left, g.saved.bottom, g.saved.right, g.saved);
     g.saved = SavedRect{};
@@ -855,25 +856,32 @@ void Close() {
 
 }  // namespace
 
-void QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action, EditWindow& Win) {
+MemoEditor::MemoEditor() : state_(std::make_unique<MemoEditorState>()) {}
+MemoEditor::~MemoEditor() = default;
+MemoEditor::MemoEditor(MemoEditor&&) noexcept = default;
+MemoEditor& MemoEditor::operator=(MemoEditor&&) noexcept = default;
+
+void MemoEditor::QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action,
+                        EditWindow& Win) {
+  MemoEditorState& g = *state_;
   // An array without lines could hold no text at all; give it the one line.
   if (Lines.empty()) Lines.emplace_back();
   const bool opening = Action == kMemoOpen || Action == kMemoStandalone;
   if (opening) {
-    Open(Win);
+    Open(g, Win);
   } else {
     // The record carries the mode out after every call; taking it back from
     // the record keeps this memo's mode even when another memo was opened
     // meanwhile (a form shows its memo fields through an open of their own).
     g.insert = Win.InsertMode <= 0;
   }
-  Ed e = Load(Lines, Win);
+  Ed e = Load(g, Lines, Win);
   if (opening) g.lastWrap = e.wrap;
   e.status = kMemoStatusNormal;
   e.notHandled = false;
   switch (Action) {
     case kMemoClose:
-      Close();
+      Close(g);
       Action = kMemoOpen;
       Store(e, Win);
       return;
@@ -890,7 +898,7 @@ void QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action, Edit
         if (e.quit) break;
         AfterKey(e);
       }
-      Close();
+      Close(g);
       Store(e, Win);
       return;
     }
@@ -923,7 +931,5 @@ std::string MemoJoin(const std::vector<std::string>& Lines) {
   }
   return out;
 }
-
-void ResetMemoEditor() { g = EditorState{}; }
 
 }  // namespace warble

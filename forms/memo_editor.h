@@ -46,12 +46,14 @@
 // failed allocation there is not a nearly-full string heap the operator could
 // make room in.
 //
-// One memo is edited at a time: the screen save buffer, the mode and the
-// margin of the last reflow are kept inside the editor between calls.
+// A MemoEditor object keeps, between the calls on one memo, the screen save
+// buffer, the mode and the margin of the last reflow; its owner (the form
+// editor, a task) keeps it as long as the memo is open.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,15 +100,25 @@ struct EditWindow {
   int16_t Status = 0;         // 0 normal, 2 text full
 };
 
-// One call of the text editor: see the protocol above.
-void QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action, EditWindow& Win);
+struct MemoEditorState;
+
+// The text editor of one memo at a time, with what it keeps between calls.
+class MemoEditor {
+ public:
+  MemoEditor();
+  ~MemoEditor();
+  MemoEditor(MemoEditor&&) noexcept;
+  MemoEditor& operator=(MemoEditor&&) noexcept;
+
+  // One call of the text editor: see the protocol above.
+  void QEDITS(std::vector<std::string>& Lines, std::string& Key, int& Action, EditWindow& Win);
+
+ private:
+  std::unique_ptr<MemoEditorState> state_;
+};
 
 // Lines 1 .. last non-empty line, each followed by the paragraph mark: the
 // stored value of a memo field.
 std::string MemoJoin(const std::vector<std::string>& Lines);
-
-// Forgets the editor's state between calls (save buffer, mode, literal key):
-// for a new run of the program in the same process (tests, restart).
-void ResetMemoEditor();
 
 }  // namespace warble

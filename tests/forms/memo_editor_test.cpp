@@ -63,13 +63,11 @@ struct FrameConsole {
 class MemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMemoEditor();
     ScriptInput();
     con_.terminal.Pause(kIdleTicks);
     int present = 0;
     MouseInit(present);
   }
-  void TearDown() override { ResetMemoEditor(); }
   // Input a test needs before the idle pause (presses, standalone keys).
   virtual void ScriptInput() {}
 
@@ -89,7 +87,7 @@ class MemoTest : public ::testing::Test {
     LocateCursor(row, col);
     action_ = kMemoOpen;
     key_.clear();
-    QEDITS(lines_, key_, action_, win_);
+    editor_.QEDITS(lines_, key_, action_, win_);
     EXPECT_EQ(action_, kMemoKey);
     EXPECT_TRUE(WindowIsFullRedraw()) << "after the open";
   }
@@ -98,7 +96,7 @@ class MemoTest : public ::testing::Test {
   void Press(const std::string& key) {
     key_ = key;
     action_ = kMemoKey;
-    QEDITS(lines_, key_, action_, win_);
+    editor_.QEDITS(lines_, key_, action_, win_);
     EXPECT_EQ(action_, kMemoKey);
     EXPECT_TRUE(WindowIsFullRedraw()) << "after key " << KeyNumber(key);
   }
@@ -145,6 +143,7 @@ class MemoTest : public ::testing::Test {
   }
 
   FrameConsole con_;
+  MemoEditor editor_;
   std::vector<std::string> lines_;
   EditWindow win_;
   std::string key_;
@@ -234,7 +233,7 @@ TEST_F(MemoTest, JoinedLinesReopenAsTheSameLines) {
             "by Friday\x14\x14"
             "    Thanks.\x14");
   action_ = kMemoClose;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   Open(stored, 10, 6, 21, 20);
   EXPECT_EQ(First(5), before);
 }
@@ -245,7 +244,7 @@ TEST_F(MemoTest, CloseRestoresTheScreenUnderTheWindow) {
   Open("Some memo text\x14", 4, 3, 21, 20);
   EXPECT_NE(CurrentScreen().cells, before.cells);
   action_ = kMemoClose;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(action_, kMemoOpen);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
 }
@@ -270,7 +269,7 @@ TEST_F(MemoTest, AnEmptyLineArrayGetsItsOneLine) {
   win_.TextAttr = kAttr;
   LocateCursor(5, 10);
   action_ = kMemoOpen;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   ASSERT_EQ(lines_.size(), 1u);
   TypeText("fits");
   Press(kEnter);  // no line to go to
@@ -292,7 +291,7 @@ TEST_F(MemoTest, EndGoesWhereTheNextWordWouldBeTyped) {
     Press(kEnd);
     EXPECT_EQ(win_.CursorCol, c.column);
     action_ = kMemoClose;
-    QEDITS(lines_, key_, action_, win_);
+    editor_.QEDITS(lines_, key_, action_, win_);
   }
 }
 
@@ -402,18 +401,18 @@ TEST_F(MemoTest, ReflowAfterTheCallerWidensOrChangesTheText) {
   Open("Call Bob\x14tomorrow evening at\x14", 6, 4, 31, 20);
   ASSERT_EQ(First(2), (Lines{"Call Bob tomorrow", "evening at"}));  // one word pulled up
   action_ = kMemoReflow;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow", "evening at"}));  // the same margin: no more
   win_.WrapWidth = 30;
   action_ = kMemoReflow;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(action_, kMemoKey);
   EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow evening at", ""}));
   EXPECT_TRUE(WindowIsFullRedraw());
   // The caller changes the text and reflows from the cursor line.
   lines_[0] += " the yard behind the shop";
   action_ = kMemoReflowFrom;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(First(2), (Lines{"Call Bob tomorrow evening at", "the yard behind the shop"}));
   EXPECT_EQ(win_.LinesInUse, 2);
   EXPECT_EQ(win_.Changed, 0);
@@ -590,7 +589,7 @@ TEST_F(MemoTest, AnotherMemoOpenedMeanwhileLeavesThisOnesModeAlone) {
   std::string k;
   int a = kMemoOpen;
   LocateCursor(15, 10);
-  QEDITS(other, k, a, otherWin);
+  editor_.QEDITS(other, k, a, otherWin);
   win_ = edited;
   lines_ = editedLines;
   Press("X");
@@ -771,7 +770,7 @@ TEST_F(MemoMouseOutsideTest, PressOutsideTheWindowIsLeftForTheCaller) {
   EXPECT_EQ(win_.MouseRow, 12);
   EXPECT_EQ(win_.MouseCol, 40);
   action_ = kMemoReflowFrom;  // a call that does not poll again
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(win_.PressCount, 1);
   EXPECT_EQ(win_.CursorLine, 1);
   EXPECT_EQ(win_.CursorCol, 1);
@@ -798,7 +797,7 @@ TEST_F(MemoStandaloneTest, RunsUntilEscAndRestoresTheScreen) {
   win_.TextAttr = kAttr;
   LocateCursor(3, 3);
   action_ = kMemoStandalone;
-  QEDITS(lines_, key_, action_, win_);
+  editor_.QEDITS(lines_, key_, action_, win_);
   EXPECT_EQ(action_, kMemoStandalone);
   EXPECT_EQ(lines_[0], std::string("ab\x1b"
                                    "c"));
