@@ -36,7 +36,6 @@ constexpr int kMaxLine = 256;    // typing stops at this many characters in a li
 constexpr int kMaxColumn = 255;  // the highest column the cursor keys reach
 constexpr std::string_view kDelimiters(" ^*()[]-=+,.<>/\\", 16);
 
-
 // The record as ints for the length of one call.
 struct Ed {
   std::vector<std::string>& lines;
