@@ -11,6 +11,7 @@
 
 #include "app/dispatch.h"
 #include "app/task_registry.h"
+#include "console/cp437.h"
 #include "console/keys.h"
 
 #ifndef WARBLE_BUILD_DIR
@@ -39,6 +40,17 @@ std::string CellText(const Screen& screen, int row, int col, int len) {
   for (int c = col; c < col + len; ++c) {
     if (!screen.Contains(row, c)) break;
     out.push_back(static_cast<char>(screen.At(row, c).ch));
+  }
+  return out;
+}
+
+std::string ScreenText(const Screen& screen) {
+  std::string out;
+  for (int r = 1; r <= screen.rows; ++r) {
+    std::string row = CellText(screen, r, 1, screen.cols);
+    row.erase(row.find_last_not_of(' ') + 1);
+    out += Cp437ToUtf8(row);
+    out += '\n';
   }
   return out;
 }

@@ -28,6 +28,11 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // The code page 437 bytes of len cells of a screen row from col on.
 std::string CellText(const Screen& screen, int row, int col, int len);
 
+// The whole screen as text: one line per row, each cell's character as its
+// UTF-8 glyph, the blanks at a row's end left off. What the golden screen
+// files hold, so a change to what the operator sees reads as a text diff.
+std::string ScreenText(const Screen& screen);
+
 // The key strings of the keys scenarios use most.
 std::string Up();
 std::string Down();
