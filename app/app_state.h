@@ -13,6 +13,7 @@
 #include "app/menu_table.h"
 #include "console/display_config.h"
 #include "forms/field_model.h"
+#include "forms/form_editor.h"
 #include "ui/pulldown.h"
 
 namespace warble {
@@ -44,6 +45,7 @@ struct AppState {
   FormValues Values;
   FieldDefs Defs;
   EditState Edit;
+  FormEditor Form;  // the editor of the running form and Edit
   std::string FormName;
   // The record state of the running form (data/record_files.h): the record
   // number the form shows or will be saved under, and the records on file.

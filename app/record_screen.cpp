@@ -285,7 +285,7 @@ void EditOnce() {
   AppState& app = App();
   const int16_t changed = app.Edit.Changed;
   const bool prepares = app.Action < kEditResume;
-  EditForm(app.Values, app.Defs, app.Edit, app.Config, app.Action);
+  app.Form.EditForm(app.Values, app.Defs, app.Edit, app.Config, app.Action);
   // Preparing the form forgets Changed; a repaint after a message form or
   // the calculator must not lose the question on leaving.
   if (prepares && changed != 0) app.Edit.Changed = changed;

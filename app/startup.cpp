@@ -146,7 +146,7 @@ void RestartPoint() {
   // nothing the task had open (a message box, the editor's pick list or memo)
   // is carried into the new run.
   if (MessageBoxShown()) MessageBox("", 1, app.Config);
-  ResetFormEditor();
+  app.Form = FormEditor{};
   ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
   DrawLibraryScreen("BANNERAP");
   DrawLibraryScreen("COPYRIGH");

@@ -69,11 +69,12 @@ int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
     RestoreWholeScreen(saved);
     return 0;
   }
+  FormEditor editor;
   EditState state;
   state.FieldNo = 1;
   int action = kEditPrepare;
   while (true) {
-    EditForm(values, defs, state, App().Config, action);
+    editor.EditForm(values, defs, state, App().Config, action);
     int code = state.KeyCode;
     if (code == 0) continue;
     if (code >= 'a' && code <= 'z') code -= 32;
@@ -96,11 +97,12 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
     RestoreWholeScreen(saved);
     return {};
   }
+  FormEditor editor;
   EditState state;
   state.FieldNo = 1;
   int action = kEditPrepare;
   do {
-    EditForm(values, defs, state, App().Config, action);
+    editor.EditForm(values, defs, state, App().Config, action);
   } while (state.KeyCode != kKeyEnter && state.KeyCode != kKeyEsc);
   RestoreWholeScreen(saved);
   return state.KeyCode == kKeyEnter ? values[1][0] : std::string();

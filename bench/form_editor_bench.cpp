@@ -72,6 +72,7 @@ struct BenchForm {
 struct Session {
   CountingPty pty;
   BenchForm form;
+  FormEditor editor;
   EditState st;
   DisplayConfig config;
   int action = 1;
@@ -79,7 +80,6 @@ struct Session {
     SetTerminal(pty.terminal.get());
     SetClock(nullptr);
     ResetConsole();
-    ResetFormEditor();
     FillDisplayConfig(config, 7, false);
     form = BenchForm();
     st.FieldNo = 1;
@@ -87,14 +87,11 @@ struct Session {
     Call();
     pty.Drain();
   }
-  ~Session() {
-    ResetFormEditor();
-    SetTerminal(nullptr);
-  }
+  ~Session() { SetTerminal(nullptr); }
   // One editor call; one that finds no key sleeps 1 ms at most.
   void Call() {
     WakeSoon();
-    EditForm(form.values, form.defs, st, config, action);
+    editor.EditForm(form.values, form.defs, st, config, action);
   }
 };
 

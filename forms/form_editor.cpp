@@ -7,7 +7,6 @@
 #include "forms/form_editor.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -36,8 +35,7 @@ constexpr int kMaxMemoText = 32767;
 // application edits one form at a time, but it asks its questions (the
 // message and input forms) with a form editor loop of their own in the
 // middle of a task, and then goes on with the task's form without preparing
-// it again; so the state is kept per EditState record, for the few records
-// in use at once.
+// it again; so each form's owner keeps this state in its own FormEditor.
 struct Editor {
   bool heightKnown = false;
   int cursorHeight = 7;
@@ -81,46 +79,6 @@ struct Editor {
   // preparation of the next form.
   bool chainMove = false;
 };
-
-// Editor state for each EditState record in use, the least recently used
-// given up first when a further one comes.
-struct Slot {
-  const EditState* owner = nullptr;
-  unsigned long lastUse = 0;
-  Editor editor;
-};
-constexpr size_t kSlots = 4;
-
-struct Slots {
-  std::array<Slot, kSlots> slots;
-  unsigned long clock = 0;
-  Editor* current = &slots[0].editor;
-};
-
-Slots& AllSlots() {
-  static Slots s;
-  return s;
-}
-
-// Makes the state of owner's form the current one.
-void SelectState(const EditState* owner) {
-  Slots& all = AllSlots();
-  Slot* pick = nullptr;
-  for (Slot& slot : all.slots)
-    if (slot.owner == owner) pick = &slot;
-  if (pick == nullptr) {
-    pick = &all.slots[0];
-    for (Slot& slot : all.slots)
-      if (slot.lastUse < pick->lastUse) pick = &slot;
-    pick->owner = owner;
-    pick->editor = Editor{};
-  }
-  pick->lastUse = ++all.clock;
-  all.current = &pick->editor;
-}
-
-// The state of the form being edited in this call.
-Editor& Ed() { return *AllSlots().current; }
 
 // Highest index usable in both arrays.
 int Usable(const FormValues& values, const FieldDefs& defs) {
@@ -182,8 +140,8 @@ int NextLiteral(const Editor& e, int pos, int len) {
 }
 
 // The cursor's shape for insert (half height) or overtype (two scan lines).
-void SetCursorForMode(int insertMode) {
-  const int h = Ed().cursorHeight;
+void SetCursorForMode(Editor& e, int insertMode) {
+  const int h = e.cursorHeight;
   if (insertMode != 0)
     SetCursorShape(h / 2, h);
   else
@@ -226,8 +184,7 @@ void PutLiterals(int type, std::string& text) {
 // Sets the editor up for a form: measures the rows, tidies every field's
 // screen text, packs those that do not show what the record holds, and
 // shows the form's fields.
-void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
+void Prepare(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
   int mode = 0, page = 0, pageSize = 0, rows = 25, cols = 80;
   GetVideoState(mode, page, pageSize, rows, cols);
   MouseWindow(1, 1, rows, 80);
@@ -260,8 +217,7 @@ void Prepare(FormValues& values, FieldDefs& defs, EditState& st) {
 }
 
 // Sets up the editing of the field just entered.
-void SetUpField(FormValues& values, const FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
+void SetUpField(Editor& e, FormValues& values, const FieldDefs& defs, EditState& st) {
   const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
   std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
   if (def.FieldType != kMemoField && def.FieldType != kButtonField) FitToWidth(text, def);
@@ -284,8 +240,8 @@ void SetUpField(FormValues& values, const FieldDefs& defs, EditState& st) {
 
 // Prepares the text field editor for memo field f: its window is the
 // field's box, its text the field's value in line 1.
-void OpenMemo(int f, const FormValues& values, const FieldDefs& defs, const EditState& st) {
-  Editor& e = Ed();
+void OpenMemo(Editor& e, int f, const FormValues& values, const FieldDefs& defs,
+              const EditState& st) {
   const FieldDef& def = defs[static_cast<size_t>(f)];
   EditWindow w;
   w.Height = static_cast<int16_t>(std::max(1, def.Extra - def.Row + 1));
@@ -319,8 +275,7 @@ void OpenMemo(int f, const FormValues& values, const FieldDefs& defs, const Edit
 }
 
 // Closes the text field editor and shows the memo field as the form shows it.
-void CloseMemo(FormValues& values, const FieldDefs& defs) {
-  Editor& e = Ed();
+void CloseMemo(Editor& e, FormValues& values, const FieldDefs& defs) {
   if (e.memoOpen) {
     int action = kMemoClose;
     std::string key;
@@ -373,8 +328,8 @@ int PreviousFormHeader(int firstIndex, const FieldDefs& defs) {
 }
 
 // Goes to the next form of the chain. The next call prepares it.
-void ToNextForm(int h, FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
-  Editor& e = Ed();
+void ToNextForm(Editor& e, int h, FormValues& values, const FieldDefs& defs, EditState& st,
+                int& action) {
   st.FirstIndex = static_cast<int16_t>(h);
   e.lastField = LastOfForm(h, values, defs);
   st.FieldNo = static_cast<int16_t>(PassForwards(h + 1, e.lastField, defs));
@@ -383,8 +338,8 @@ void ToNextForm(int h, FormValues& values, const FieldDefs& defs, EditState& st,
 }
 
 // Goes to the last editable field of the previous form of the chain.
-void ToPreviousForm(int h, FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
-  Editor& e = Ed();
+void ToPreviousForm(Editor& e, int h, FormValues& values, const FieldDefs& defs, EditState& st,
+                    int& action) {
   const int from = st.FirstIndex - 1;
   st.FirstIndex = static_cast<int16_t>(h);
   e.lastField = LastOfForm(h, values, defs);
@@ -396,12 +351,12 @@ void ToPreviousForm(int h, FormValues& values, const FieldDefs& defs, EditState&
 
 // Keeps FieldNo inside the form; true when the call ends because the editor
 // moved to another form of the chain.
-bool FormBoundaries(FormValues& values, const FieldDefs& defs, EditState& st, int& action) {
-  Editor& e = Ed();
+bool FormBoundaries(Editor& e, FormValues& values, const FieldDefs& defs, EditState& st,
+                    int& action) {
   if (st.FieldNo > e.lastField) {
     const int h = NextFormHeader(e, defs);
     if (h > 0) {
-      ToNextForm(h, values, defs, st, action);
+      ToNextForm(e, h, values, defs, st, action);
       return true;
     }
     st.FieldNo = static_cast<int16_t>(PassBackwards(e.lastField, st.FirstIndex, defs));
@@ -409,7 +364,7 @@ bool FormBoundaries(FormValues& values, const FieldDefs& defs, EditState& st, in
   } else if (st.FieldNo <= st.FirstIndex) {
     const int h = PreviousFormHeader(st.FirstIndex, defs);
     if (h >= 0) {
-      ToPreviousForm(h, values, defs, st, action);
+      ToPreviousForm(e, h, values, defs, st, action);
       return true;
     }
     st.FieldNo = static_cast<int16_t>(PassForwards(st.FirstIndex + 1, e.lastField, defs));
@@ -418,8 +373,7 @@ bool FormBoundaries(FormValues& values, const FieldDefs& defs, EditState& st, in
 }
 
 // Closes the open pick list and forgets its entries.
-void ClosePickList(EditState& st, const DisplayConfig& config) {
-  Editor& e = Ed();
+void ClosePickList(Editor& e, EditState& st, const DisplayConfig& config) {
   if (st.ListOpen != 0 || e.menuAction != 0) {
     std::string key;
     int action = kMenuClose;
@@ -432,9 +386,8 @@ void ClosePickList(EditState& st, const DisplayConfig& config) {
 
 // Opens the pick list of choice field f, or moves on when it has none.
 // Returns whether a list opened.
-bool OpenPickList(int f, const FormValues& values, const FieldDefs& defs, EditState& st,
+bool OpenPickList(Editor& e, int f, const FormValues& values, const FieldDefs& defs, EditState& st,
                   const ChoiceLists& lists) {
-  Editor& e = Ed();
   const int k = FindChoiceList(lists, f);
   if (k < 0) {
     st.FieldNo = static_cast<int16_t>(f + 1);
@@ -488,8 +441,7 @@ void PushBack(const std::string& key) {
 // Up and Down: the field on the nearest row above or below that holds a
 // field the cursor may go to, the one under the cursor's column or the
 // nearest to the left of it.
-int RowTarget(const EditState& st, const FieldDefs& defs, int dir, int x) {
-  const Editor& e = Ed();
+int RowTarget(Editor& e, const EditState& st, const FieldDefs& defs, int dir, int x) {
   const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
   int bestRow = dir > 0 ? 0x7FFF : -0x7FFF;
   bool found = false;
@@ -514,25 +466,24 @@ int RowTarget(const EditState& st, const FieldDefs& defs, int dir, int x) {
 }
 
 // Down: to the row below, or to the last field, or past it from there.
-void MoveDown(EditState& st, const FieldDefs& defs) {
-  const Editor& e = Ed();
+void MoveDown(Editor& e, EditState& st, const FieldDefs& defs) {
   if (st.FieldNo >= e.lastField) {
     st.FieldNo = static_cast<int16_t>(e.lastField + 1);
     return;
   }
   const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
-  const int target = RowTarget(st, defs, +1, cur.LeftCol + st.CursorPos - 1);
+  const int target = RowTarget(e, st, defs, +1, cur.LeftCol + st.CursorPos - 1);
   st.FieldNo = static_cast<int16_t>(target != 0 ? target : e.lastField);
 }
 
 // Up: to the row above, or to the first field, or before it from there.
-void MoveUp(EditState& st, const FieldDefs& defs) {
+void MoveUp(Editor& e, EditState& st, const FieldDefs& defs) {
   if (st.FieldNo <= st.FirstIndex + 1) {
     st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
     return;
   }
   const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
-  const int target = RowTarget(st, defs, -1, cur.LeftCol + st.CursorPos - 1);
+  const int target = RowTarget(e, st, defs, -1, cur.LeftCol + st.CursorPos - 1);
   st.FieldNo = static_cast<int16_t>(target != 0 ? target : st.FirstIndex + 1);
 }
 
@@ -567,8 +518,7 @@ bool AcceptChar(const Editor& e, const std::string& text, int cursorPos, char& c
 
 // Typing: places an accepted character and redraws the field. Returns false
 // for a character the field does not take, which changes nothing.
-bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
+bool TypeChar(Editor& e, char c, FormValues& values, FieldDefs& defs, EditState& st) {
   const FieldDef& def = defs[static_cast<size_t>(st.FieldNo)];
   std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
   char ch = c;
@@ -609,8 +559,7 @@ bool TypeChar(char c, FormValues& values, FieldDefs& defs, EditState& st) {
 }
 
 // Del at the cursor: the stretch up to the next literal moves one left.
-void DeleteAt(FormValues& values, const FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
+void DeleteAt(Editor& e, FormValues& values, const FieldDefs& defs, EditState& st) {
   std::string& text = values[static_cast<size_t>(st.FieldNo)][0];
   const int len = static_cast<int>(text.size());
   if (st.CursorPos < 1 || st.CursorPos > len || MaskLiteral(e, st.CursorPos)) return;
@@ -632,15 +581,14 @@ int FieldLength(const FormValues& values, const FieldDefs& defs, int f) {
 // A key that moves to field n leaves the current field even when n is the
 // field itself (Ctrl-Home on the first field): every move key checks and
 // packs what was typed before the application sees the key.
-void MoveTo(EditState& st, int n) {
+void MoveTo(Editor& e, EditState& st, int n) {
   st.FieldNo = static_cast<int16_t>(n);
-  Ed().leaveRequest = true;
+  e.leaveRequest = true;
 }
 
 // Step 6: the key table. Returns false when the call must end at once.
-bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
+bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditState& st,
                const ChoiceLists& lists) {
-  Editor& e = Ed();
   const int f = st.FieldNo;
   const FieldDef& def = defs[static_cast<size_t>(f)];
   std::string& text = values[static_cast<size_t>(f)][0];
@@ -653,7 +601,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
         if (st.CursorPos >= 1 && st.CursorPos <= len) {
           if (!MaskLiteral(e, st.CursorPos)) {
             if (st.InsertMode != 0)
-              DeleteAt(values, defs, st);
+              DeleteAt(e, values, defs, st);
             else
               text[static_cast<size_t>(st.CursorPos - 1)] = ' ';
           }
@@ -665,7 +613,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
     case kKeyLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
     case kKeyRight:
       if (e.inputClass == 7)
-        MoveTo(st, f + 1);
+        MoveTo(e, st, f + 1);
       else
         st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
       break;
@@ -678,33 +626,33 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
     }
     case kKeyIns:
       st.InsertMode = st.InsertMode != 0 ? 0 : -1;
-      SetCursorForMode(st.InsertMode);
+      SetCursorForMode(e, st.InsertMode);
       break;
     case kKeyDel:
-      if (editsText) DeleteAt(values, defs, st);
+      if (editsText) DeleteAt(e, values, defs, st);
       break;
     case kKeyUp:
-      MoveUp(st, defs);
+      MoveUp(e, st, defs);
       e.leaveRequest = true;
       break;
     case kKeyDown:
-      MoveDown(st, defs);
+      MoveDown(e, st, defs);
       e.leaveRequest = true;
       break;
     case kKeyEnter:
       if (e.inputClass == 5) {
-        OpenPickList(f, values, defs, st, lists);
+        OpenPickList(e, f, values, defs, st, lists);
         st.KeyCode = 0;
       } else {
-        MoveTo(st, f + 1);
+        MoveTo(e, st, f + 1);
       }
       break;
-    case kKeyTab: MoveTo(st, f + 1); break;
-    case kKeyShiftTab: MoveTo(st, f - 1); break;
-    case kKeyCtrlHome: MoveTo(st, st.FirstIndex + 1); break;
-    case kKeyCtrlEnd: MoveTo(st, e.lastField); break;
-    case kKeyPgUp: MoveTo(st, st.FirstIndex); break;
-    case kKeyPgDn: MoveTo(st, e.lastField + 1); break;
+    case kKeyTab: MoveTo(e, st, f + 1); break;
+    case kKeyShiftTab: MoveTo(e, st, f - 1); break;
+    case kKeyCtrlHome: MoveTo(e, st, st.FirstIndex + 1); break;
+    case kKeyCtrlEnd: MoveTo(e, st, e.lastField); break;
+    case kKeyPgUp: MoveTo(e, st, st.FirstIndex); break;
+    case kKeyPgDn: MoveTo(e, st, e.lastField + 1); break;
     case kKeyF1:
       if (!e.helpOpen && !HelpBoxOpen()) {
         const std::string& help = values[static_cast<size_t>(f)][1];
@@ -716,11 +664,11 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
       if (key >= 32 && key <= 254) {
         const char c = static_cast<char>(key);
         if (e.inputClass == 5) {
-          if (OpenPickList(f, values, defs, st, lists)) {
+          if (OpenPickList(e, f, values, defs, st, lists)) {
             PushBack(std::string(1, c));
             return false;
           }
-        } else if (!TypeChar(c, values, defs, st)) {
+        } else if (!TypeChar(e, c, values, defs, st)) {
           // Refused: the call ends with nothing changed, the replace flag
           // included, so the next digit still replaces the whole number.
           // A button takes no characters and says nothing; any other field
@@ -738,8 +686,7 @@ bool HandleKey(int key, FormValues& values, FieldDefs& defs, EditState& st,
 
 // Step 7: keeps the cursor off mask literals and moves to the next or
 // previous field when it runs off the text.
-void CheckCursor(const FormValues& values, const FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
+void CheckCursor(Editor& e, const FormValues& values, const FieldDefs& defs, EditState& st) {
   if (st.CursorPos != e.lastCursor && st.FieldNo == st.PrevFieldNo) {
     const int step = st.CursorPos > e.lastCursor ? 1 : -1;
     const int len = FieldLength(values, defs, st.FieldNo);
@@ -766,8 +713,7 @@ void CheckCursor(const FormValues& values, const FieldDefs& defs, EditState& st)
 }
 
 // Closes the message box of help or of a refused value.
-void CloseHelp() {
-  Editor& e = Ed();
+void CloseHelp(Editor& e) {
   if (e.helpOpen || HelpBoxOpen()) ShowHelpBox("");
   e.helpOpen = false;
 }
@@ -778,10 +724,9 @@ void CloseHelp() {
 // the application acts on has already closed it, so one still open belongs to
 // a task that was cut short, and the whole screen it saved would cover the
 // form now being laid out.
-void ClosePopups(EditState& st, const DisplayConfig& config) {
-  Editor& e = Ed();
-  CloseHelp();
-  ClosePickList(st, config);
+void ClosePopups(Editor& e, EditState& st, const DisplayConfig& config) {
+  CloseHelp(e);
+  ClosePickList(e, st, config);
   e.memoOpen = false;
   e.memoMode = false;
   e.memoField = 0;
@@ -807,9 +752,8 @@ void CenturyOfTypedYear(std::string& text) {
 
 // Step 8: leaves field PrevFieldNo. Returns false when its value was refused
 // and the editor went back to it (the call ends).
-bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
-  Editor& e = Ed();
-  CloseHelp();
+bool LeaveField(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
+  CloseHelp(e);
   const int f = st.PrevFieldNo;
   if (f < 1 || f > Usable(values, defs)) return true;
   const FieldDef& def = defs[static_cast<size_t>(f)];
@@ -820,8 +764,8 @@ bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
     // The memo editor read a key ahead that it will not handle now: it goes
     // back to the keyboard for whatever comes next.
     if (!e.memoKeyText.empty()) PushBack(e.memoKeyText);
-    CloseMemo(values, defs);
-    SetCursorForMode(st.InsertMode);
+    CloseMemo(e, values, defs);
+    SetCursorForMode(e, st.InsertMode);
   }
   if (st.Edited == 0) return true;
   st.Changed = -1;
@@ -856,8 +800,7 @@ bool LeaveField(FormValues& values, FieldDefs& defs, EditState& st) {
 // A form without a field to stop on: the keys are still read and reported,
 // so that the application can leave the screen, and PgUp/PgDn still walk a
 // chain.
-void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
-  Editor& e = Ed();
+void IdleCall(Editor& e, FormValues& values, FieldDefs& defs, EditState& st, int& action) {
   std::string key = InKey();
   int status = 0, count = 0, x = 0, y = 0;
   MousePresses(1, status, count, x, y);
@@ -869,42 +812,45 @@ void IdleCall(FormValues& values, FieldDefs& defs, EditState& st, int& action) {
   st.KeyCode = static_cast<int16_t>(KeyNumber(key));
   if (st.KeyCode == kKeyPgDn) {
     const int h = NextFormHeader(e, defs);
-    if (h > 0) ToNextForm(h, values, defs, st, action);
+    if (h > 0) ToNextForm(e, h, values, defs, st, action);
   } else if (st.KeyCode == kKeyPgUp) {
     const int h = PreviousFormHeader(st.FirstIndex, defs);
-    if (h >= 0) ToPreviousForm(h, values, defs, st, action);
+    if (h >= 0) ToPreviousForm(e, h, values, defs, st, action);
   }
 }
 
 }  // namespace
 
-void ResetFormEditor() {
-  AllSlots() = Slots{};
-  AllSlots().current = &AllSlots().slots[0].editor;
-}
+struct FormEditorState {
+  Editor editor;
+};
 
-void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
-              int& Action) {
+FormEditor::FormEditor() : state_(std::make_unique<FormEditorState>()) {}
+FormEditor::~FormEditor() = default;
+FormEditor::FormEditor(FormEditor&&) noexcept = default;
+FormEditor& FormEditor::operator=(FormEditor&&) noexcept = default;
+
+void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
+                          const DisplayConfig& Config, int& Action) {
   EditForm(Values, Defs, State, Config, Action, AppChoiceLists());
 }
 
-void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
-              int& Action, const ChoiceLists& Lists) {
-  SelectState(&State);
-  Editor& e = Ed();
+void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
+                          const DisplayConfig& Config, int& Action, const ChoiceLists& Lists) {
+  Editor& e = state_->editor;
   EditState& st = State;
   if (!e.heightKnown) {
     e.cursorHeight = PeekByte(0, 0x463) == 0xB4 ? 12 : 7;
     e.heightKnown = true;
   }
   if (Action < kEditResume) {
-    ClosePopups(st, Config);
-    Prepare(Values, Defs, st);
+    ClosePopups(e, st, Config);
+    Prepare(e, Values, Defs, st);
   }
   if (Action < kEditContinue) {
     st.PrevFieldNo = 0;
     Action = kEditContinue;
-    SetCursorForMode(st.InsertMode);
+    SetCursorForMode(e, st.InsertMode);
   }
   st.KeyCode = 0;
   st.ClickCount = 0;
@@ -916,7 +862,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   if (usable < 1 || !FormHasEditable(st.FirstIndex, e.lastField, Defs)) {
     if (st.FieldNo <= st.FirstIndex || st.FieldNo > e.lastField)
       st.FieldNo = static_cast<int16_t>(std::min(st.FirstIndex + 1, std::max(usable, 0)));
-    IdleCall(Values, Defs, st, Action);
+    IdleCall(e, Values, Defs, st, Action);
     return;
   }
 
@@ -930,7 +876,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
       if (st.FieldNo > e.lastField) {
         const int h = NextFormHeader(e, Defs);
         if (h > 0) {
-          ToNextForm(h, Values, Defs, st, Action);
+          ToNextForm(e, h, Values, Defs, st, Action);
           e.leaveRequest = false;
           return;
         }
@@ -939,7 +885,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
       } else if (st.FieldNo <= st.FirstIndex) {
         const int h = PreviousFormHeader(st.FirstIndex, Defs);
         if (h >= 0) {
-          ToPreviousForm(h, Values, Defs, st, Action);
+          ToPreviousForm(e, h, Values, Defs, st, Action);
           e.leaveRequest = false;
           return;
         }
@@ -950,8 +896,8 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
       st.FieldNo = static_cast<int16_t>(st.FieldNo + dir);
       passed = true;
     }
-    ClosePickList(st, Config);
-    CloseHelp();
+    ClosePickList(e, st, Config);
+    CloseHelp(e);
     if (e.memoField != 0) {
       // Moved away by the application while the memo was open: keep what
       // the operator typed.
@@ -959,13 +905,13 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
         Values[static_cast<size_t>(e.memoField)][0] = MemoJoin(e.memoLines);
         st.Changed = -1;
       }
-      CloseMemo(Values, Defs);
+      CloseMemo(e, Values, Defs);
     }
     st.PrevFieldNo = static_cast<int16_t>(start);
     st.Edited = 0;
-    SetUpField(Values, Defs, st);
+    SetUpField(e, Values, Defs, st);
     if (Defs[static_cast<size_t>(st.FieldNo)].FieldType == kMemoField)
-      OpenMemo(st.FieldNo, Values, Defs, st);
+      OpenMemo(e, st.FieldNo, Values, Defs, st);
     e.leaveRequest = false;
     if (passed && start >= st.FirstIndex + 1 && start <= e.lastField) {
       // The protected field the move started on counts as left in this
@@ -1058,7 +1004,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   // any other key goes on to do its work.
   if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode &&
       (e.helpOpen || HelpBoxOpen())) {
-    CloseHelp();
+    CloseHelp(e);
     if (st.KeyCode == kKeyEsc || st.KeyCode == kKeyEnter) {
       st.KeyCode = 0;
       return;
@@ -1088,13 +1034,13 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
       st.KeyCode = 0;
     }
     e.choices.clear();
-    SetCursorForMode(st.InsertMode);
+    SetCursorForMode(e, st.InsertMode);
   }
 
   // Step 5: memo mode. The memo editor handles a key one call after it was
   // polled, so the key reported is the one it handled in this call.
   if (e.memoMode && st.ListOpen == 0) {
-    if (st.KeyCode != 0) CloseHelp();
+    if (st.KeyCode != 0) CloseHelp(e);
     const int k = st.KeyCode;
     // The line array has room for a memo of any length the notes file takes,
     // so Down leaves from the last line of the text rather than of the array.
@@ -1120,17 +1066,17 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   // chosen where the editor goes; a button's key is only reported then, so
   // that it never edits the text of the field it came from.
   if (st.KeyCode != 0 && st.ListOpen == 0 && !e.memoMode && !movedByClick) {
-    if (!HandleKey(st.KeyCode, Values, Defs, st, Lists)) return;
+    if (!HandleKey(e, st.KeyCode, Values, Defs, st, Lists)) return;
     e.replace = false;
   }
 
   // Step 7: the cursor within the field.
-  CheckCursor(Values, Defs, st);
+  CheckCursor(e, Values, Defs, st);
 
   // Step 8: leaving a field. Every way out comes here, so this is the one
   // place that reports the field left.
   if (st.FieldNo != st.PrevFieldNo || e.leaveRequest) {
-    if (!LeaveField(Values, Defs, st)) return;
+    if (!LeaveField(e, Values, Defs, st)) return;
     if (st.PrevFieldNo >= 1) {
       st.LeftFieldNo = st.PrevFieldNo;
       e.enterAfresh = true;
@@ -1138,7 +1084,7 @@ void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const Displ
   }
 
   // Step 9: form boundaries.
-  FormBoundaries(Values, Defs, st, Action);
+  FormBoundaries(e, Values, Defs, st, Action);
 }
 
 }  // namespace warble

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/display_config.h"
@@ -25,25 +26,37 @@ inline constexpr int kEditPrepare = 1;   // 0 or 1: prepare and paint the form's
 inline constexpr int kEditResume = 2;    // enter the current field afresh, set the cursor
 inline constexpr int kEditContinue = 3;  // 3 or more: go on
 
-// One call of the form editor on the form whose header is State.FirstIndex.
-// Action in: 0/1 prepare, 2 resume, 3 and above continue; out: 3, or 1 after a
-// move to another form of a chain (the next call prepares it). After the call,
-// State.KeyCode holds the key handled (0 none; a button's Extra for a button),
-// and when a field was left, State.FieldNo names the next field while
-// State.PrevFieldNo names the field left and State.Edited tells whether it
-// was changed. Choice fields use the pick lists of AppChoiceLists().
-void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
-              int& Action);
+struct FormEditorState;
 
-// The same, with the pick lists passed explicitly (tests, other tables).
-void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
-              int& Action, const ChoiceLists& Lists);
-
-// Forgets the editor's state between calls (open pick list, memo, message box)
-// for every form: for a new run of the program in the same process (tests, the
-// restart after the error trap). The state is kept per EditState record, so a
-// question asked with an editor loop of its own in the middle of a task leaves
+// The form editor of one form (or chain of forms) and its EditState record:
+// what it keeps between calls (the open pick list, memo, help, the field's
+// text when it was entered). Its owner keeps it as long as the form is edited;
+// a question asked with an editor of its own in the middle of a task leaves
 // the task's form as it was.
-void ResetFormEditor();
+class FormEditor {
+ public:
+  FormEditor();
+  ~FormEditor();
+  FormEditor(FormEditor&&) noexcept;
+  FormEditor& operator=(FormEditor&&) noexcept;
+
+  // One call of the form editor on the form whose header is State.FirstIndex.
+  // Action in: 0/1 prepare, 2 resume, 3 and above continue; out: 3, or 1 after
+  // a move to another form of a chain (the next call prepares it). After the
+  // call, State.KeyCode holds the key handled (0 none; a button's Extra for a
+  // button), and when a field was left, State.FieldNo names the next field
+  // while State.PrevFieldNo names the field left and State.Edited tells
+  // whether it was changed. Choice fields use the pick lists of
+  // AppChoiceLists().
+  void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
+                int& Action);
+
+  // The same, with the pick lists passed explicitly (tests, other tables).
+  void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
+                int& Action, const ChoiceLists& Lists);
+
+ private:
+  std::unique_ptr<FormEditorState> state_;
+};
 
 }  // namespace warble

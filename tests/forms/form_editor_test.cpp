@@ -60,7 +60,6 @@ class FormEditorTest : public ::testing::Test {
     SetTerminal(&term);
     SetClock(&clock);
     ResetConsole();
-    ResetFormEditor();
     FillDisplayConfig(config, 7, false);
     int present = 0;
     MouseInit(present);
@@ -69,7 +68,6 @@ class FormEditorTest : public ::testing::Test {
   }
   void TearDown() override {
     ShowHelpBox("");
-    ResetFormEditor();
     ResetConsole();
     SetTerminal(nullptr);
     SetClock(nullptr);
@@ -93,7 +91,7 @@ class FormEditorTest : public ::testing::Test {
   }
 
   // One call of the editor.
-  void Call() { EditForm(values, defs, st, config, action, lists); }
+  void Call() { editor.EditForm(values, defs, st, config, action, lists); }
 
   // One key, handled by one call.
   void Press(const std::string& key) {
@@ -137,6 +135,7 @@ class FormEditorTest : public ::testing::Test {
   DisplayConfig config;
   FormValues values;
   FieldDefs defs;
+  FormEditor editor;
   EditState st;
   int action = 1;
   ChoiceLists lists{{""}};
@@ -1168,7 +1167,7 @@ TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
   std::mt19937 rng(20261222);
   int reported = 0;
   for (int form = 0; form < 12; ++form) {
-    ResetFormEditor();
+    editor = FormEditor{};
     ShowHelpBox("");
     defs.assign(1, FieldDef{});
     values.assign(1, {});
@@ -1263,7 +1262,7 @@ class ShippedFormEditorTest : public FormEditorTest {
   void LoadShipped(const std::string& name) {
     std::string lib = "Warb15.QSL";
     LoadForm(lib, name, values, defs);
-    ResetFormEditor();
+    editor = FormEditor{};
     st = EditState{};
     st.FieldNo = 1;
     action = 1;
@@ -1417,14 +1416,15 @@ TEST_F(FormEditorTest, AQuestionAskedInTheMiddleLeavesTheTasksFieldAsItWas) {
   FormValues askValues;
   FieldDefs askDefs;
   LoadForm(lib, "ASK", askValues, askDefs);
+  FormEditor askEditor;
   EditState ask;
   ask.FieldNo = 1;
   int askAction = 1;
-  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  askEditor.EditForm(askValues, askDefs, ask, config, askAction, lists);
   term.Key("7");
-  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  askEditor.EditForm(askValues, askDefs, ask, config, askAction, lists);
   term.Key("\r");
-  EditForm(askValues, askDefs, ask, config, askAction, lists);
+  askEditor.EditForm(askValues, askDefs, ask, config, askAction, lists);
   EXPECT_EQ(ask.KeyCode, 13);
   EXPECT_EQ(static_cast<int16_t>(le::U16(askValues[0][0], 0)), 7);
 

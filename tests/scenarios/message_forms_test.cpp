@@ -24,7 +24,6 @@ class MessageFormsTest : public ::testing::Test {
   void SetUp() override {
     if (!dir_.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
     ResetAppState();
-    ResetFormEditor();
     PrintAt("the screen under the form", 12, 20, 0x1E);
     before_ = CurrentScreen().cells;
   }

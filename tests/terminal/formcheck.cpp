@@ -96,12 +96,13 @@ int Run() {
   FieldDefs defs;
   std::string lib = "CHECK.QSL";
   LoadForm(lib, "CHECK", values, defs);
+  FormEditor editor;
   EditState st;
   st.FieldNo = 1;
   int action = 1;
   int calls = 0;
   for (;;) {
-    EditForm(values, defs, st, config, action);
+    editor.EditForm(values, defs, st, config, action);
     ++calls;
     if (st.KeyCode != 0 || st.FieldNo != st.PrevFieldNo || st.ClickCount != 0) {
       PrintAt(
