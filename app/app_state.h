@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/menu_table.h"
@@ -53,6 +54,20 @@ struct AppState {
   int32_t RecCount = 0;
   // The data file a listing report reads.
   std::string ReportName;
+
+  // The running record screen: the save that F3 and the leave question run,
+  // a field check's refusal, the record place last drawn, the key index of a
+  // master screen and whether a numbered screen is being left.
+  struct RecordScreenState {
+    std::function<bool()> PendingSave;
+    bool Refused = false;  // set by RefuseFieldValue while a field's check runs
+    int32_t ShownNo = -1;
+    int32_t ShownCount = -1;
+    int Index = 0;
+    int32_t IndexCount = 0;
+    bool Leaving = false;
+  };
+  RecordScreenState Screen;
 
   // Set by the Quit item; the main loop ends after the poll that chose it.
   bool QuitRequested = false;

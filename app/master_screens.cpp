@@ -16,10 +16,6 @@ namespace warble {
 
 namespace {
 
-// The running screen's index and its entry count.
-int g_index = 0;
-int32_t g_indexCount = 0;
-
 // The key field's text, cut to the key width as an index entry keeps it.
 std::string KeyText(const FileLayout& layout) {
   const AppState& app = App();
@@ -47,19 +43,20 @@ const MasterEntry* FindMasterEntry(std::string_view form) {
   return nullptr;
 }
 
-int MasterIndexFile() { return g_index; }
+int MasterIndexFile() { return App().Screen.Index; }
 
-int32_t MasterIndexCount() { return g_indexCount; }
+int32_t MasterIndexCount() { return App().Screen.IndexCount; }
 
 void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout) {
   AppState& app = App();
   if (app.Edit.Edited == 0) return;
-  g_indexCount = IndexEntryCount(g_index);
+  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
   const std::string key = KeyText(layout);
   // A retrieved record keeps its own entry; finding its own key there is
   // not finding it on file twice.
   const int32_t own = app.RecNo >= 1 && app.RecNo <= app.RecCount ? app.RecNo : 0;
-  for (const int32_t found : FindAllKeys(g_index, layout.KeyWidth, key, KeyTrim::Right)) {
+  for (const int32_t found :
+       FindAllKeys(App().Screen.Index, layout.KeyWidth, key, KeyTrim::Right)) {
     if (found == own) continue;
     LookupMessage(std::string(entry.DuplicateForm));
     app.Values[static_cast<size_t>(layout.KeyField)][0].clear();
@@ -81,9 +78,9 @@ bool SaveWithIndex(const FileLayout& layout) {
     return false;
   }
   if (NothingToSave()) return false;
-  SaveKeyedRecord(app.RecNo, app.Values, app.Defs, layout, g_index);
+  SaveKeyedRecord(app.RecNo, app.Values, app.Defs, layout, App().Screen.Index);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  g_indexCount = IndexEntryCount(g_index);
+  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;
@@ -95,8 +92,8 @@ void MasterScreen(const MasterEntry& entry) {
   // definitions RunTask has just loaded.
   const FileEntry* file = FindFileEntry(entry.Form);
   const FileLayout layout = file != nullptr ? MakeFileLayout(*file, App().Defs) : FileLayout{};
-  g_index = OpenKeyIndex(layout, App().Defs[0].DataFileNo);
-  g_indexCount = IndexEntryCount(g_index);
+  App().Screen.Index = OpenKeyIndex(layout, App().Defs[0].DataFileNo);
+  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
   screen.Save = [&layout] { return SaveWithIndex(layout); };
@@ -105,15 +102,15 @@ void MasterScreen(const MasterEntry& entry) {
   };
   MasterFile own;
   own.Data = App().Defs[0].DataFileNo;
-  own.Index = g_index;
+  own.Index = App().Screen.Index;
   own.KeyWidth = layout.KeyWidth;
   own.Layout = layout;
   const FieldLists lists = {{layout.KeyField, {&own, true}}};
   screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
   // LeaveScreen has closed every file, the index with them.
-  g_index = 0;
-  g_indexCount = 0;
+  App().Screen.Index = 0;
+  App().Screen.IndexCount = 0;
 }
 
 void RegisterMasterScreens() {

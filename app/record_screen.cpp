@@ -12,8 +12,8 @@
 #include "console/console.h"
 #include "console/error.h"
 #include "console/numbers.h"
-#include "console/sound.h"
 #include "console/screen.h"
+#include "console/sound.h"
 #include "console/text.h"
 #include "console/video.h"
 #include "data/file_layouts.h"
@@ -25,11 +25,6 @@
 namespace warble {
 
 namespace {
-
-SaveRoutine g_save;
-
-// Set by RefuseFieldValue while CheckFieldLeft runs a field's check.
-bool g_refused = false;
 
 // Whether `screen` acts on key (Esc always leaves).
 bool ScreenActsOn(const RecordScreen& screen, int key) {
@@ -51,9 +46,7 @@ constexpr int kPlaceLeft = 3;
 constexpr size_t kPlaceWidth = 34;
 
 // The character and attribute of a cell of the screen.
-char CellCharAt(int row, int col) {
-  return static_cast<char>(CurrentScreen().At(row, col).ch);
-}
+char CellCharAt(int row, int col) { return static_cast<char>(CurrentScreen().At(row, col).ch); }
 int CellAttrAt(int row, int col) { return CurrentScreen().At(row, col).attr; }
 
 // The button of "SAVENOW" that throws the changes away.
@@ -97,12 +90,12 @@ void ShowStoredRecord(int32_t recNo) {
 
 }  // namespace
 
-void SetScreenSave(SaveRoutine save) { g_save = std::move(save); }
+void SetScreenSave(SaveRoutine save) { App().Screen.PendingSave = std::move(save); }
 
 bool SaveScreenRecord() {
-  if (g_save) {
+  if (App().Screen.PendingSave) {
     // Copied first: the save may install another screen's save on its way.
-    const SaveRoutine save = g_save;
+    const SaveRoutine save = App().Screen.PendingSave;
     return save();
   }
   return SaveNew();
@@ -221,20 +214,19 @@ int32_t RecordWithCode(std::string_view answer) {
 }
 
 void ShowRecordPlace(bool force) {
-  static int32_t shownNo = -1;
-  static int32_t shownCount = -1;
   const AppState& app = App();
-  if (!force && app.RecNo == shownNo && app.RecCount == shownCount) return;
+  if (!force && app.RecNo == App().Screen.ShownNo && app.RecCount == App().Screen.ShownCount)
+    return;
   // The place is the left of the bottom border of the data screens.
   if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
       CellCharAt(kPlaceRow, kPlaceLeft - 1) != '\xcd')
     return;
-  shownNo = app.RecNo;
-  shownCount = app.RecCount;
+  App().Screen.ShownNo = app.RecNo;
+  App().Screen.ShownCount = app.RecCount;
   const bool stored = app.RecNo >= 1 && app.RecNo <= app.RecCount;
-  std::string text = stored ? " Record " + std::to_string(app.RecNo) + " of " +
-                                  std::to_string(app.RecCount) + " "
-                            : std::string(" New record ");
+  std::string text =
+      stored ? " Record " + std::to_string(app.RecNo) + " of " + std::to_string(app.RecCount) + " "
+             : std::string(" New record ");
   text.resize(kPlaceWidth, '\xcd');
   PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
@@ -291,15 +283,15 @@ void EditOnce() {
   if (prepares && changed != 0) app.Edit.Changed = changed;
 }
 
-void RefuseFieldValue() { g_refused = true; }
+void RefuseFieldValue() { App().Screen.Refused = true; }
 
 bool CheckFieldLeft(const std::function<void(int left)>& fieldLeft) {
   const int left = App().Edit.LeftFieldNo;
   if (left < 1 || !fieldLeft) return true;
-  g_refused = false;
+  App().Screen.Refused = false;
   fieldLeft(left);
-  const bool refused = g_refused;
-  g_refused = false;
+  const bool refused = App().Screen.Refused;
+  App().Screen.Refused = false;
   return !refused;
 }
 

@@ -12,12 +12,12 @@
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/next_numbers.h"
-#include "data/stock.h"
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "console/text.h"
 #include "data/key_index.h"
+#include "data/stock.h"
 #include "forms/byte_order.h"
 #include "forms/calculated_fields.h"
 #include "forms/field_format.h"
@@ -27,9 +27,6 @@
 namespace warble {
 
 namespace {
-
-// Set while a numbered screen is being left.
-bool g_leaving = false;
 
 // The record number the last SaveDocument wrote.
 int32_t g_lastSaved = 0;
@@ -61,8 +58,8 @@ void ShowSavedDocument(const FormValues& saved) {
 // error it raises) must not leave the flag set for the next screen.
 bool AskLeaving() {
   struct LeavingFlag {
-    LeavingFlag() { g_leaving = true; }
-    ~LeavingFlag() { g_leaving = false; }
+    LeavingFlag() { App().Screen.Leaving = true; }
+    ~LeavingFlag() { App().Screen.Leaving = false; }
     LeavingFlag(const LeavingFlag&) = delete;
     LeavingFlag& operator=(const LeavingFlag&) = delete;
   } leaving;
@@ -336,11 +333,11 @@ bool SaveDocument(NumberReservation& reservation, const std::function<void()>& e
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;
-  if (!g_leaving) PrepareNewDocument(reservation);
+  if (!App().Screen.Leaving) PrepareNewDocument(reservation);
   return true;
 }
 
-bool LeavingDocumentScreen() { return g_leaving; }
+bool LeavingDocumentScreen() { return App().Screen.Leaving; }
 
 void PrintDocument(const std::function<void(const FormValues&)>& print) {
   AppState& app = App();
