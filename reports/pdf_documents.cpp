@@ -60,11 +60,15 @@ struct Page {
 std::string Trimmed(std::string_view s) { return std::string(TrimBoth(s)); }
 
 // Field n's screen text, trimmed; empty when the form lacks the field or the
-// field holds no more than its empty template.
+// field holds no more than the empty template of a masked field (a blank
+// ZIP+4 would otherwise print as a lone hyphen).
 std::string F(const FormValues& values, int n) {
   if (n < 0 || static_cast<size_t>(n) >= values.size()) return {};
   const std::string_view text = values[static_cast<size_t>(n)][0];
-  if (text == ScreenTemplate(kDateField) || text == ScreenTemplate(kDayFirstDateField)) return {};
+  for (const int16_t masked : {kDateField, kDayFirstDateField, kPhoneField, kSocialSecurityField,
+                               kZipField}) {
+    if (text == ScreenTemplate(masked)) return {};
+  }
   return std::string(TrimBoth(text));
 }
 
@@ -293,7 +297,9 @@ void Draw(const std::string& path, Paper paper, const Page& page, const Letterhe
 }  // namespace
 
 std::string ZipText(std::string_view zip) {
-  const std::string_view z = TrimBoth(zip);
+  std::string_view z = TrimBoth(zip);
+  // Five digits typed into a ZIP+4 field leave its hyphen standing.
+  if (!z.empty() && z.back() == '-') z = TrimBoth(z.substr(0, z.size() - 1));
   const bool digits = std::all_of(z.begin(), z.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (digits && z.size() == 9) return std::string(z.substr(0, 5)) + "-" + std::string(z.substr(5));
   return std::string(z);

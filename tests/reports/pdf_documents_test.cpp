@@ -250,6 +250,25 @@ TEST(ZipTextTest, NineDigitsTakeTheHyphen) {
   EXPECT_EQ(ZipText("12345    "), "12345");
   EXPECT_EQ(ZipText("12345-6789"), "12345-6789");
   EXPECT_EQ(ZipText("         "), "");
+  EXPECT_EQ(ZipText("12345-    "), "12345");
+  EXPECT_EQ(ZipText("     -    "), "");
+}
+
+// The blocks the operator left empty print nothing, not their masks' hyphens.
+TEST_F(PdfDocumentTest, EmptyMaskedFieldsPrintNothing) {
+  FormValues v(58);
+  v[1][0] = Pad("1", 10);
+  v[3][0] = "12-19-2026";
+  v[5][0] = Pad("Lumber Yard Inc", 33);
+  v[8][0] = Pad("Portland", 14);
+  v[9][0] = "OR";
+  v[10][0] = "97201    ";
+  v[15][0] = "     -    ";
+  v[20][0] = "STUD8   ";
+  const std::string path = dir_.File("PO-1.pdf");
+  WritePurchaseOrderPdf(path, Paper::Letter, v, Company());
+  EXPECT_NE(PdfText(path).find("Portland, OR 97201"), std::string::npos);
+  EXPECT_EQ(testing::PdfWordRight(path, "-"), -1) << PdfText(path);
 }
 
 }  // namespace
