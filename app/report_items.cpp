@@ -6,6 +6,7 @@
 #include "app/record_screen.h"
 #include "app/statement_pdf.h"
 #include "app/tasks.h"
+#include "app/transaction_lookups.h"
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/text.h"
@@ -33,6 +34,22 @@ std::string FieldText(int n) {
   return std::string(TrimBoth(text));
 }
 
+// An account typed on the statement form must be a customer on file: a
+// mistyped one would print a statement saying that nothing is owed.
+bool StatementAccountOnFile() {
+  const std::string account = FieldText(1);
+  if (account.empty()) return true;
+  const MasterFile customers = OpenMasterFile("WBCUST");
+  std::string record;
+  const Lookup found = FindMaster(customers, account, KeyTrim::Right, record);
+  CloseRecordFile(customers.Index);
+  CloseRecordFile(customers.Data);
+  if (found == Lookup::Found) return true;
+  LookupMessage("NOCUST");
+  ReturnToField(1);
+  return false;
+}
+
 }  // namespace
 
 void RunListingItem(const std::string& reportName,
@@ -46,7 +63,8 @@ void RunListingItem(const std::string& reportName,
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const ReportAction& print, const ReportAction& pdf) {
+                    const ReportAction& print, const ReportAction& pdf,
+                    const ReportCheck& check) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");
@@ -63,6 +81,8 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
   app.Action = kEditPrepare;
   while (true) {
     EditOnce();
+    const bool act = app.Edit.KeyCode == kKeyF10 || (app.Edit.KeyCode == kKeyF9 && pdf);
+    if (act && check && !check()) continue;
     if (app.Edit.KeyCode == kKeyF10) {
       SetReportScreenLibrary(app.ScreenLibraryName);
       print(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
@@ -95,7 +115,8 @@ void RegisterReportItems() {
         },
         [](const std::string&, const std::string& account, const std::string&, const std::string&) {
           WriteStatementPdfs(account, DateToDays(CurrentDateText()));
-        });
+        },
+        StatementAccountOnFile);
   });
 }
 

@@ -15,7 +15,7 @@
 
 namespace warble {
 
-// Puts the seven report items on the Reports menu (menu 5, items 1-7).
+// Puts the report items on the Reports menu (menu 5, items 1-8).
 void RegisterReportItems();
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
@@ -28,11 +28,18 @@ void RunListingItem(const std::string& reportName,
 using ReportAction = std::function<void(const std::string&, const std::string&,
                                         const std::string&, const std::string&)>;
 
+// Whether the parameter form's fields may be printed now; a check that says
+// no has told the operator why and sent the editor back to the field.
+using ReportCheck = std::function<bool()>;
+
 // An expense item: as a listing item, then the parameter form formName until
 // Esc; F10 prints once with the trimmed fields 1-3 (job, from date, to date)
 // and closes the form; F9, when the item has pdf, writes PDFs with the same
-// fields and closes the form. Every file is closed at the end.
+// fields and closes the form. When the item has a check, F10 and F9 act only
+// once it passes, and the form stays open otherwise. Every file is closed at
+// the end.
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const ReportAction& print, const ReportAction& pdf = {});
+                    const ReportAction& print, const ReportAction& pdf = {},
+                    const ReportCheck& check = {});
 
 }  // namespace warble

@@ -109,5 +109,27 @@ TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
       << printed;
 }
 
+// A mistyped account is not printed as a statement that owes nothing: the
+// form says no such customer is on file and waits for the account again.
+TEST_F(StatementScenario, AnAccountNotOnFileIsRefusedAndTheFormStays) {
+  ASSERT_TRUE(s_.HasLibrary());
+  Statement("C1OO");
+  s_.Term().Key("\r");
+  s_.Term().Type("C100");
+  s_.Term().Key(F(10));
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.find("C1OO"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("  Account C100         Harbor Lofts\r\n"), std::string::npos) << printed;
+}
+
+TEST_F(StatementScenario, AnAccountNotOnFileShowsTheMessage) {
+  ASSERT_TRUE(s_.HasLibrary());
+  Statement("C1OO");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(Printed(), "");
+  EXPECT_EQ(s_.Cells(11, 16, 39), "There is no customer with that account.");
+}
+
 }  // namespace
 }  // namespace warble::scenario
