@@ -130,7 +130,7 @@ void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
   }
   // The new entry holds nothing typed yet: leaving it at once asks nothing.
   app.Edit.Changed = 0;
-  app.Edit.FieldNo = static_cast<int16_t>(nextField);
+  app.Edit.FieldNo = nextField;
   app.Action = kEditPrepare;
 }
 

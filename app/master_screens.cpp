@@ -61,7 +61,7 @@ void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout) {
     LookupMessage(std::string(entry.DuplicateForm));
     app.Values[static_cast<size_t>(layout.KeyField)][0].clear();
     app.Action = 1;
-    app.Edit.FieldNo = static_cast<int16_t>(layout.KeyField);
+    app.Edit.FieldNo = layout.KeyField;
     RefuseFieldValue();
   }
 }
@@ -74,7 +74,7 @@ bool SaveWithIndex(const FileLayout& layout) {
   const std::string key = KeyText(layout);
   if (key.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) {
     ShowMessageForm("NEEDCODE");
-    app.Edit.FieldNo = static_cast<int16_t>(layout.KeyField);
+    app.Edit.FieldNo = layout.KeyField;
     return false;
   }
   if (NothingToSave()) return false;

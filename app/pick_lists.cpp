@@ -14,7 +14,7 @@ namespace {
 
 // Runs the field's check as the editor's leaving it would have.
 bool CheckField(int field, const std::function<void(int)>& fieldLeft) {
-  App().Edit.LeftFieldNo = static_cast<int16_t>(field);
+  App().Edit.LeftFieldNo = field;
   return CheckFieldLeft(fieldLeft);
 }
 
@@ -58,7 +58,7 @@ bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>&
                           def.LeftCol, app.Config);
   }
   app.Action = kEditPrepare;
-  app.Edit.FieldNo = static_cast<int16_t>(field);
+  app.Edit.FieldNo = field;
   if (fl.Retrieves) {
     if (chosen >= 1) RetrieveRecord(list[static_cast<size_t>(chosen - 1)].RecNo);
     return true;
@@ -76,7 +76,7 @@ bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>&
   app.Edit.Changed = -1;
   // Typed and left with Enter: the lookup runs and the editor goes on to
   // the next field, unless the lookup sends it elsewhere.
-  app.Edit.FieldNo = static_cast<int16_t>(field + 1);
+  app.Edit.FieldNo = field + 1;
   CheckField(field, fieldLeft);
   return true;
 }

@@ -138,7 +138,7 @@ void ReturnToField(int field) {
   AppState& app = App();
   if (HasField(field)) app.Values[static_cast<size_t>(field)][0].clear();
   app.Action = kEditPrepare;
-  app.Edit.FieldNo = static_cast<int16_t>(field);
+  app.Edit.FieldNo = field;
   RefuseFieldValue();
 }
 
@@ -257,7 +257,7 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
     if (!found) {
       if (LookupMessage("NOPRODIN") == 1) {
         // Accepted as typed: the operator goes on to describe it.
-        app.Edit.FieldNo = static_cast<int16_t>(k + 1);
+        app.Edit.FieldNo = k + 1;
         app.Action = kEditPrepare;
       } else {
         ReturnToField(k);

@@ -93,10 +93,13 @@ bool NumLockState();
 
 // --- Mouse ----------------------------------------------------------------------
 //
-// Positions are in the driver's units: 8 per column and 8 per row, so cell
-// (row, col) is x = (col - 1) x 8, y = (row - 1) x 8. Buttons are bits: 1 left,
+// Positions are in the driver's units: kMouseCellUnits (8) per column and per
+// row on every screen size, so cell (row, col) is x = (col - 1) x 8,
+// y = (row - 1) x 8. Buttons are bits: 1 left,
 // 2 right, 4 middle. Without a mouse (MouseInit found none) every operation does
 // nothing and every result is 0.
+
+inline constexpr int kMouseCellUnits = 8;
 
 // Resets the mouse: present = -1 when the terminal reports mouse events, else 0.
 // The pointer starts hidden (one hide), at (0, 0), counts cleared, no window.

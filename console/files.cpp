@@ -311,11 +311,6 @@ void LoadImageFile(std::string_view name, std::vector<std::uint8_t>& buffer) {
   if (OsClose(fd) != 0 && g_fileError == 0) Fail();
 }
 
-int DosVersion() {
-  g_fileError = 0;
-  return 622;
-}
-
 void FileCloseAll() {
   for (int h = kFirstHandle; h < kHandleCount; ++h) {
     if (g_fds[static_cast<std::size_t>(h)] >= 0) {

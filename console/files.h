@@ -88,10 +88,6 @@ void FileSeek(int handle, std::int32_t position);
 //   7       <= 65535    the image, returned as it stands
 void LoadImageFile(std::string_view name, std::vector<std::uint8_t>& buffer);
 
-// The operating system version as major x 100 + minor, always below 1000
-// here (so callers keep the 8-unit mouse row); clears the file error code.
-int DosVersion();
-
 // Closes every handle FileOpen gave out (used by the error trap).
 void FileCloseAll();
 

@@ -166,14 +166,9 @@ int DetectAdapter() {
 
 void ResetAdapterDetection() { g_adapter = 0; }
 
-void GetVideoState(int& mode, int& page, int& page_size, int& rows, int& cols) {
-  const Screen& s = CurrentScreen();
-  mode = DetectAdapter() == 1 ? 7 : 3;
-  page = 0;
-  page_size = (s.rows * s.cols * 2 + 4095) / 4096 * 4096;
-  rows = s.rows;
-  cols = s.cols;
-}
+bool MonochromeAdapter() { return DetectAdapter() == 1; }
+
+int CursorCellBottom() { return MonochromeAdapter() ? 12 : 7; }
 
 int PackAttr(int foreground, int background) {
   return (foreground & 15) + ((foreground & 16) ? 128 : 0) + (background & 7) * 16;
@@ -184,19 +179,6 @@ void UnpackAttr(int attribute, int& foreground, int& background) {
   background = (attribute & 112) / 16;
 }
 
-int PeekByte(int segment, int offset) {
-  const long address = static_cast<long>(segment & 0xFFFF) * 16 + (offset & 0xFFFF);
-  const Screen& s = CurrentScreen();
-  const bool mono = DetectAdapter() == 1;
-  switch (address) {
-    case 0x449: return mono ? 7 : 3;         // video mode
-    case 0x44A: return s.cols & 0xFF;        // columns
-    case 0x463: return mono ? 0xB4 : 0xD4;   // display controller port, low byte
-    case 0x464: return 0x03;                 // and high byte
-    case 0x484: return (s.rows - 1) & 0xFF;  // rows less one
-    default: return 0;
-  }
-}
 
 // --- Text output ------------------------------------------------------------------
 

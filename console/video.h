@@ -51,18 +51,15 @@ struct SavedRect {
 int DetectAdapter();
 // Forgets the detected adapter, so the next call asks the terminal again.
 void ResetAdapterDetection();
-// Video mode (3 colour text, 7 monochrome text), active page (0), page size in
-// bytes (4096 for 80 x 25), rows and columns of the screen.
-void GetVideoState(int& mode, int& page, int& page_size, int& rows, int& cols);
+// Whether the display is monochrome: the terminal shows no colours.
+bool MonochromeAdapter();
+// The bottom line of a character cell, which cursor shapes are measured
+// against: 12 on a monochrome display, 7 in colour.
+int CursorCellBottom();
 // Attribute from foreground (0-15, +16 for blink) and background (0-7).
 int PackAttr(int foreground, int background);
 // Foreground (0-15, +16 when blinking) and background (0-7) of an attribute.
 void UnpackAttr(int attribute, int& foreground, int& background);
-// The byte the PC's BIOS data area holds at segment:offset, for the few the
-// program reads (0:1123 is 180 on a monochrome display, else 212; 0:1124 is 3;
-// 0:1097 the video mode; 0:1098 the columns; 0:1156 the rows less one); every
-// other address reads 0.
-int PeekByte(int segment, int offset);
 
 // --- Text output --------------------------------------------------------------
 

@@ -116,24 +116,24 @@ using FormValues = std::vector<std::array<std::string, 3>>;
 // twelve of the form engine, and LeftFieldNo, the one report the application
 // needs to check a field whatever key left it.
 struct EditState {
-  int16_t FirstIndex = 0;
-  int16_t FieldNo = 0;
-  int16_t PrevFieldNo = 0;
-  int16_t Edited = 0;
-  int16_t KeyCode = 0;
-  int16_t CursorPos = 0;
-  int16_t InsertMode = 0;
-  int16_t ClickCount = 0;
-  int16_t ClickRow = 0;
-  int16_t ClickCol = 0;
-  int16_t ListOpen = 0;
-  int16_t Changed = 0;
+  int FirstIndex = 0;
+  int FieldNo = 0;
+  int PrevFieldNo = 0;
+  int Edited = 0;
+  int KeyCode = 0;
+  int CursorPos = 0;
+  int InsertMode = 0;
+  int ClickCount = 0;
+  int ClickRow = 0;
+  int ClickCol = 0;
+  int ListOpen = 0;
+  int Changed = 0;
   // The field the last call left, checked and packed when it was edited (0:
   // the call left no field). Set by every way out of a field alike (a move,
   // a key the editor does not use, a click), also when the editor ends up on
   // the same field again (Shift-Tab on the first field, PgDn on the last),
   // so the application runs its lookups for exactly the calls that left one.
-  int16_t LeftFieldNo = 0;
+  int LeftFieldNo = 0;
 };
 
 // Pick lists: lists[k] is column k; lists[k][0] the field numbers using the

@@ -312,7 +312,7 @@ std::vector<std::string> SplitHelpText(const std::string& text, int maxLines) {
   return lines;
 }
 
-bool MonochromeDisplay() { return MonochromeRequested() || PeekByte(0, 1123) == 180; }
+bool MonochromeDisplay() { return MonochromeRequested() || MonochromeAdapter(); }
 
 bool HelpBoxOpen() { return OpenBox().open; }
 

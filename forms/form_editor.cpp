@@ -40,7 +40,6 @@ struct Editor {
   bool heightKnown = false;
   int cursorHeight = 7;
   int lastField = 0;
-  int mouseRowHeight = 8;
   std::string oldValue;  // the current field's screen text when it was entered
   std::string mask;
   int effType = 0;
@@ -185,15 +184,11 @@ void PutLiterals(int type, std::string& text) {
 // screen text, packs those that do not show what the record holds, and
 // shows the form's fields.
 void Prepare(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
-  int mode = 0, page = 0, pageSize = 0, rows = 25, cols = 80;
-  GetVideoState(mode, page, pageSize, rows, cols);
-  MouseWindow(1, 1, rows, 80);
-  // The console reports the pointer in 8 units per row on every screen size.
-  e.mouseRowHeight = 8;
+  MouseWindow(1, 1, ScreenRows(), 80);
   if (!e.chainMove) st.Changed = 0;
   e.chainMove = false;
   st.PrevFieldNo = 0;
-  if (st.FieldNo <= st.FirstIndex) st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1);
+  if (st.FieldNo <= st.FirstIndex) st.FieldNo = st.FirstIndex + 1;
   if (values.empty() || defs.empty()) return;
   std::string& record = values[0][0];
   if (record.empty())
@@ -330,9 +325,9 @@ int PreviousFormHeader(int firstIndex, const FieldDefs& defs) {
 // Goes to the next form of the chain. The next call prepares it.
 void ToNextForm(Editor& e, int h, FormValues& values, const FieldDefs& defs, EditState& st,
                 int& action) {
-  st.FirstIndex = static_cast<int16_t>(h);
+  st.FirstIndex = h;
   e.lastField = LastOfForm(h, values, defs);
-  st.FieldNo = static_cast<int16_t>(PassForwards(h + 1, e.lastField, defs));
+  st.FieldNo = PassForwards(h + 1, e.lastField, defs);
   e.chainMove = true;
   action = kEditPrepare;
 }
@@ -341,10 +336,10 @@ void ToNextForm(Editor& e, int h, FormValues& values, const FieldDefs& defs, Edi
 void ToPreviousForm(Editor& e, int h, FormValues& values, const FieldDefs& defs, EditState& st,
                     int& action) {
   const int from = st.FirstIndex - 1;
-  st.FirstIndex = static_cast<int16_t>(h);
+  st.FirstIndex = h;
   e.lastField = LastOfForm(h, values, defs);
   const int target = std::min(from, e.lastField);
-  st.FieldNo = static_cast<int16_t>(std::max(PassBackwards(target, h, defs), h + 1));
+  st.FieldNo = std::max(PassBackwards(target, h, defs), h + 1);
   e.chainMove = true;
   action = kEditPrepare;
 }
@@ -359,7 +354,7 @@ bool FormBoundaries(Editor& e, FormValues& values, const FieldDefs& defs, EditSt
       ToNextForm(e, h, values, defs, st, action);
       return true;
     }
-    st.FieldNo = static_cast<int16_t>(PassBackwards(e.lastField, st.FirstIndex, defs));
+    st.FieldNo = PassBackwards(e.lastField, st.FirstIndex, defs);
     st.PrevFieldNo = 0;
   } else if (st.FieldNo <= st.FirstIndex) {
     const int h = PreviousFormHeader(st.FirstIndex, defs);
@@ -367,7 +362,7 @@ bool FormBoundaries(Editor& e, FormValues& values, const FieldDefs& defs, EditSt
       ToPreviousForm(e, h, values, defs, st, action);
       return true;
     }
-    st.FieldNo = static_cast<int16_t>(PassForwards(st.FirstIndex + 1, e.lastField, defs));
+    st.FieldNo = PassForwards(st.FirstIndex + 1, e.lastField, defs);
   }
   return false;
 }
@@ -390,7 +385,7 @@ bool OpenPickList(Editor& e, int f, const FormValues& values, const FieldDefs& d
                   const ChoiceLists& lists) {
   const int k = FindChoiceList(lists, f);
   if (k < 0) {
-    st.FieldNo = static_cast<int16_t>(f + 1);
+    st.FieldNo = f + 1;
     return false;
   }
   const std::vector<std::string>& column = lists[static_cast<size_t>(k)];
@@ -399,7 +394,7 @@ bool OpenPickList(Editor& e, int f, const FormValues& values, const FieldDefs& d
   const int count = static_cast<int>(e.choices.size()) - 1;
   if (count < 1) {
     e.choices.clear();
-    st.FieldNo = static_cast<int16_t>(f + 1);
+    st.FieldNo = f + 1;
     return false;
   }
   const FieldDef& def = defs[static_cast<size_t>(f)];
@@ -468,23 +463,23 @@ int RowTarget(Editor& e, const EditState& st, const FieldDefs& defs, int dir, in
 // Down: to the row below, or to the last field, or past it from there.
 void MoveDown(Editor& e, EditState& st, const FieldDefs& defs) {
   if (st.FieldNo >= e.lastField) {
-    st.FieldNo = static_cast<int16_t>(e.lastField + 1);
+    st.FieldNo = e.lastField + 1;
     return;
   }
   const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
   const int target = RowTarget(e, st, defs, +1, cur.LeftCol + st.CursorPos - 1);
-  st.FieldNo = static_cast<int16_t>(target != 0 ? target : e.lastField);
+  st.FieldNo = target != 0 ? target : e.lastField;
 }
 
 // Up: to the row above, or to the first field, or before it from there.
 void MoveUp(Editor& e, EditState& st, const FieldDefs& defs) {
   if (st.FieldNo <= st.FirstIndex + 1) {
-    st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
+    st.FieldNo = st.FieldNo - 1;
     return;
   }
   const FieldDef& cur = defs[static_cast<size_t>(st.FieldNo)];
   const int target = RowTarget(e, st, defs, -1, cur.LeftCol + st.CursorPos - 1);
-  st.FieldNo = static_cast<int16_t>(target != 0 ? target : st.FirstIndex + 1);
+  st.FieldNo = target != 0 ? target : st.FirstIndex + 1;
 }
 
 // c upper-cased when it is a letter a..z.
@@ -548,7 +543,7 @@ bool TypeChar(Editor& e, char c, FormValues& values, FieldDefs& defs, EditState&
     // letter or space changes the answer again.
     return true;
   }
-  st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+  st.CursorPos = st.CursorPos + 1;
   // Invariant: typing never leaves a field. The character that fills the
   // last place leaves the cursor just past it, where a further character is
   // refused; the operator moves on with a key of their own, so a long name
@@ -582,7 +577,7 @@ int FieldLength(const FormValues& values, const FieldDefs& defs, int f) {
 // field itself (Ctrl-Home on the first field): every move key checks and
 // packs what was typed before the application sees the key.
 void MoveTo(Editor& e, EditState& st, int n) {
-  st.FieldNo = static_cast<int16_t>(n);
+  st.FieldNo = n;
   e.leaveRequest = true;
 }
 
@@ -597,7 +592,7 @@ bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditStat
   switch (key) {
     case kKeyBackspace:
       if (editsText) {
-        st.CursorPos = static_cast<int16_t>(st.CursorPos - 1);
+        st.CursorPos = st.CursorPos - 1;
         if (st.CursorPos >= 1 && st.CursorPos <= len) {
           if (!MaskLiteral(e, st.CursorPos)) {
             if (st.InsertMode != 0)
@@ -610,18 +605,18 @@ bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditStat
         }
       }
       break;
-    case kKeyLeft: st.CursorPos = static_cast<int16_t>(st.CursorPos - 1); break;
+    case kKeyLeft: st.CursorPos = st.CursorPos - 1; break;
     case kKeyRight:
       if (e.inputClass == 7)
         MoveTo(e, st, f + 1);
       else
-        st.CursorPos = static_cast<int16_t>(st.CursorPos + 1);
+        st.CursorPos = st.CursorPos + 1;
       break;
     case kKeyHome: st.CursorPos = 1; break;
     case kKeyEnd: {
       if (e.inputClass == 7) break;
       const int after = static_cast<int>(TrimRight(text).size()) + 1;
-      st.CursorPos = static_cast<int16_t>(std::min(after, len));
+      st.CursorPos = std::min(after, len);
       break;
     }
     case kKeyIns:
@@ -692,17 +687,17 @@ void CheckCursor(Editor& e, const FormValues& values, const FieldDefs& defs, Edi
     const int len = FieldLength(values, defs, st.FieldNo);
     for (int guard = 0; guard <= len + 2; ++guard) {
       if (st.CursorPos > len) {
-        st.FieldNo = static_cast<int16_t>(st.FieldNo + 1);
+        st.FieldNo = st.FieldNo + 1;
         st.CursorPos = 1;
         break;
       }
       if (st.CursorPos < 1) {
-        st.FieldNo = static_cast<int16_t>(st.FieldNo - 1);
+        st.FieldNo = st.FieldNo - 1;
         st.CursorPos = 1;
         break;
       }
       if (!MaskLiteral(e, st.CursorPos)) break;
-      st.CursorPos = static_cast<int16_t>(st.CursorPos + step);
+      st.CursorPos = st.CursorPos + step;
       // A date's century is already written in: typing passes over it.
       if ((e.effType == kDateField || e.effType == kDayFirstDateField) && st.CursorPos == 7 &&
           step > 0)
@@ -782,8 +777,8 @@ bool LeaveField(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
     ShowHelpBox(PackFieldMessage(error, rejected, def));
     e.helpOpen = true;
     Beep();
-    st.FieldNo = static_cast<int16_t>(f);
-    st.CursorPos = static_cast<int16_t>(StartPos(e.effType));
+    st.FieldNo = f;
+    st.CursorPos = StartPos(e.effType);
     e.lastCursor = st.CursorPos;
     e.replace = true;
     e.leaveRequest = false;
@@ -804,12 +799,12 @@ void IdleCall(Editor& e, FormValues& values, FieldDefs& defs, EditState& st, int
   std::string key = InKey();
   int status = 0, count = 0, x = 0, y = 0;
   MousePresses(1, status, count, x, y);
-  st.ClickCount = static_cast<int16_t>(count);
+  st.ClickCount = count;
   if (count != 0) {
-    st.ClickRow = static_cast<int16_t>(y / e.mouseRowHeight + 1);
-    st.ClickCol = static_cast<int16_t>(x / 8 + 1);
+    st.ClickRow = y / kMouseCellUnits + 1;
+    st.ClickCol = x / kMouseCellUnits + 1;
   }
-  st.KeyCode = static_cast<int16_t>(KeyNumber(key));
+  st.KeyCode = KeyNumber(key);
   if (st.KeyCode == kKeyPgDn) {
     const int h = NextFormHeader(e, defs);
     if (h > 0) ToNextForm(e, h, values, defs, st, action);
@@ -840,7 +835,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   Editor& e = state_->editor;
   EditState& st = State;
   if (!e.heightKnown) {
-    e.cursorHeight = PeekByte(0, 0x463) == 0xB4 ? 12 : 7;
+    e.cursorHeight = CursorCellBottom();
     e.heightKnown = true;
   }
   if (Action < kEditResume) {
@@ -861,7 +856,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   e.lastField = LastOfForm(st.FirstIndex, Values, Defs);
   if (usable < 1 || !FormHasEditable(st.FirstIndex, e.lastField, Defs)) {
     if (st.FieldNo <= st.FirstIndex || st.FieldNo > e.lastField)
-      st.FieldNo = static_cast<int16_t>(std::min(st.FirstIndex + 1, std::max(usable, 0)));
+      st.FieldNo = std::min(st.FirstIndex + 1, std::max(usable, 0));
     IdleCall(e, Values, Defs, st, Action);
     return;
   }
@@ -880,7 +875,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
           e.leaveRequest = false;
           return;
         }
-        st.FieldNo = static_cast<int16_t>(e.lastField);
+        st.FieldNo = e.lastField;
         dir = -1;
       } else if (st.FieldNo <= st.FirstIndex) {
         const int h = PreviousFormHeader(st.FirstIndex, Defs);
@@ -889,11 +884,11 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
           e.leaveRequest = false;
           return;
         }
-        st.FieldNo = static_cast<int16_t>(st.FirstIndex + 1);
+        st.FieldNo = st.FirstIndex + 1;
         dir = 1;
       }
       if (Editable(Defs[static_cast<size_t>(st.FieldNo)])) break;
-      st.FieldNo = static_cast<int16_t>(st.FieldNo + dir);
+      st.FieldNo = st.FieldNo + dir;
       passed = true;
     }
     ClosePickList(e, st, Config);
@@ -907,7 +902,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
       }
       CloseMemo(e, Values, Defs);
     }
-    st.PrevFieldNo = static_cast<int16_t>(start);
+    st.PrevFieldNo = start;
     st.Edited = 0;
     SetUpField(e, Values, Defs, st);
     if (Defs[static_cast<size_t>(st.FieldNo)].FieldType == kMemoField)
@@ -916,7 +911,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
     if (passed && start >= st.FirstIndex + 1 && start <= e.lastField) {
       // The protected field the move started on counts as left in this
       // call; the field reached is entered afresh by the next one.
-      st.LeftFieldNo = static_cast<int16_t>(start);
+      st.LeftFieldNo = start;
       return;
     }
     st.PrevFieldNo = st.FieldNo;
@@ -950,10 +945,10 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
     key = InKey();
     int status = 0, count = 0, x = 0, y = 0;
     MousePresses(1, status, count, x, y);
-    st.ClickCount = static_cast<int16_t>(count);
+    st.ClickCount = count;
     if (count != 0) {
-      st.ClickRow = static_cast<int16_t>(y / e.mouseRowHeight + 1);
-      st.ClickCol = static_cast<int16_t>(x / 8 + 1);
+      st.ClickRow = y / kMouseCellUnits + 1;
+      st.ClickCol = x / kMouseCellUnits + 1;
     }
   }
 
@@ -980,10 +975,10 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
         else if (e.inputClass == 14)
           key = " ";
         else if (e.inputClass != 7)
-          st.CursorPos = static_cast<int16_t>(st.ClickCol - def.LeftCol + 1);
+          st.CursorPos = st.ClickCol - def.LeftCol + 1;
         e.replace = false;
       } else {
-        st.FieldNo = static_cast<int16_t>(hit);
+        st.FieldNo = hit;
         movedByClick = true;
         e.memoMode = false;
       }
@@ -997,7 +992,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   }
 
   // Step 4: key number.
-  st.KeyCode = static_cast<int16_t>(KeyNumber(key));
+  st.KeyCode = KeyNumber(key);
   // The first key after a message box (help, or why a value was refused)
   // opened closes it. Esc or Enter then only answered the box and go no
   // further, so reading the help never also leaves the field or the screen;
@@ -1057,7 +1052,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
         ShowHelpBox(Values[static_cast<size_t>(f)][1]);
         e.helpOpen = true;
       }
-      st.KeyCode = static_cast<int16_t>(e.memoKey);
+      st.KeyCode = e.memoKey;
       e.memoKey = k;
     }
   }

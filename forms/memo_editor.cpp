@@ -18,12 +18,14 @@
 
 namespace warble {
 
+// The cursor's shapes: two lines at the foot of the cell to type over, the
+// lower half of the cell to insert.
+constexpr int kNormalStart = 11, kNormalEnd = 12, kInsertStart = 6, kInsertEnd = 12;
+
 // What one editor keeps between calls.
 struct MemoEditorState {
   bool insert = true;
   int threshold = 32;  // characters below it are control keys; 0 for one key after Ctrl-P
-  int normalStart = 11, normalEnd = 12, insertStart = 6, insertEnd = 12;
-  int rowHeight = 8;
   int markedLine = 0;  // line typed into whose trailing blanks go when the cursor leaves it
   bool haveSaved = false;
   SavedRect saved;
@@ -183,9 +185,9 @@ void FullRedraw(Ed& e) {
 // Gives the cursor the shape of the current mode.
 void SetModeShape(const MemoEditorState& g) {
   if (g.insert) {
-    SetCursorShape(g.insertStart, g.insertEnd);
+    SetCursorShape(kInsertStart, kInsertEnd);
   } else {
-    SetCursorShape(g.normalStart, g.normalEnd);
+    SetCursorShape(kNormalStart, kNormalEnd);
   }
 }
 
@@ -815,26 +817,19 @@ void Poll(Ed& e, std::string& key) {
   if (count == 0) MouseState(x, y, buttons);
   e.press = count;
   if (count != 0 || (buttons & 1) != 0) {
-    e.mrow = y / e.g.rowHeight + 1;
-    e.mcol = x / 8 + 1;
+    e.mrow = y / kMouseCellUnits + 1;
+    e.mcol = x / kMouseCellUnits + 1;
   }
 }
 
-// Open: cursor shapes, mouse row height, window placed at the cursor, screen
+// Open: the cursor in its mode's shape, window placed at the cursor, screen
 // saved (the positions are raised to 1 as the record is loaded).
 void Open(MemoEditorState& g, EditWindow& w) {
   g.insert = w.InsertMode <= 0;
   g.threshold = 32;
   g.markedLine = 0;
-  const int adapter = DetectAdapter();
-  const bool shortCell = adapter == 3 || adapter == 5 || adapter == 10;
-  g.normalStart = shortCell ? 6 : 11;
-  g.normalEnd = shortCell ? 7 : 12;
-  g.insertStart = shortCell ? 3 : 6;
-  g.insertEnd = shortCell ? 7 : 12;
   SetModeShape(g);
   ShowCursor();
-  g.rowHeight = (ScreenRows() == 50 && DosVersion() > 999) ? 7 : 8;
   w.TopRow = static_cast<int16_t>(CursorRow());
   w.LeftCol = static_cast<int16_t>(CursorCol());
   g.saved = SaveRect(1, 1, ScreenRows(), 80);
@@ -848,7 +843,7 @@ void Close(MemoEditorState& g) {
     g.saved = SavedRect{};
     g.haveSaved = false;
   }
-  SetCursorShape(g.normalStart, g.normalEnd);
+  SetCursorShape(kNormalStart, kNormalEnd);
   g.markedLine = 0;
   g.threshold = 32;
 }

@@ -3,8 +3,7 @@
 // to a right margin while the operator types, and is polled one key at a time
 // by the form editor (or runs on its own until Esc). Relies on the console's
 // screen, cursor, keyboard, mouse and tick primitives (console/video.h,
-// console/console.h), DosVersion (console/files.h) and the line-array helpers
-// of console/text.h.
+// console/console.h) and the line-array helpers of console/text.h.
 //
 // Line array: std::vector<std::string>, line k is Lines[k - 1]; its size is the
 // line capacity and is never changed by the editor (an empty array is given

@@ -143,9 +143,7 @@ int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t dis
     return kLibraryMissing;
   const int rows = RowsAvailable(attrWord);
   if (rows < bottom) return kScreenTooShort;
-  int mode = 0, page = 0, pageSize = 0, screenRows = 0, screenCols = 0;
-  GetVideoState(mode, page, pageSize, screenRows, screenCols);
-  if (screenRows < rows || handling == kResetAndShadow || handling == kResetNoShadow) {
+  if (ScreenRows() < rows || handling == kResetAndShadow || handling == kResetNoShadow) {
     MouseHide();
     SwitchTextRows(rows);
     MouseWindow(1, 1, rows, 80);
@@ -153,7 +151,7 @@ int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t dis
   }
   DrawFormImage(block, displayMode, static_cast<int16_t>(attrWord & 0xFF));
   if (handling >= kResetAndShadow) {
-    screenRows = ScreenRows();
+    const int screenRows = ScreenRows();
     if (right < 79) PaintRect(top + 1, right + 1, std::min(bottom + 1, screenRows), right + 2, 8);
     if (screenRows > bottom) PaintRect(bottom + 1, left + 2, bottom + 1, right, 8);
   }

@@ -225,12 +225,5 @@ TEST_F(FilesTest, LoadImageFileSkipsTheHeader) {
   EXPECT_EQ(image.size(), 65535U);
 }
 
-TEST_F(FilesTest, DosVersionIsBelowAThousandAndClearsTheCode) {
-  SetFileError(53);
-  EXPECT_LT(DosVersion(), 1000);
-  EXPECT_GE(DosVersion(), 330);
-  EXPECT_EQ(FileErrorCode(), 0);
-}
-
 }  // namespace
 }  // namespace warble

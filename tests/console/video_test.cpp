@@ -380,26 +380,19 @@ TEST_F(VideoTest, PackAndUnpackAttributes) {
   EXPECT_EQ(bg, 4);
 }
 
-TEST_F(VideoTest, AdapterAndControllerByteFollowTheTerminal) {
+TEST_F(VideoTest, MonochromeAndCursorCellFollowTheTerminal) {
   EXPECT_EQ(DetectAdapter(), 7);
-  EXPECT_EQ(PeekByte(0, 1123), 212);
-  int mode = 0, page = -1, size = 0, rows = 0, cols = 0;
-  GetVideoState(mode, page, size, rows, cols);
-  EXPECT_EQ(mode, 3);
-  EXPECT_EQ(page, 0);
-  EXPECT_EQ(size, 4096);
-  EXPECT_EQ(rows, 25);
-  EXPECT_EQ(cols, 80);
+  EXPECT_FALSE(MonochromeAdapter());
+  EXPECT_EQ(CursorCellBottom(), 7);
+  EXPECT_EQ(ScreenRows(), 25);
   // Detection is remembered until asked afresh.
   console.terminal.SetColour(false);
   EXPECT_EQ(DetectAdapter(), 7);
+  EXPECT_FALSE(MonochromeAdapter());
   ResetAdapterDetection();
   EXPECT_EQ(DetectAdapter(), 1);
-  EXPECT_EQ(PeekByte(0, 1123), 180);
-  EXPECT_EQ(PeekByte(0x40, 0x63), 180);
-  EXPECT_EQ(PeekByte(0, 1000), 0);
-  GetVideoState(mode, page, size, rows, cols);
-  EXPECT_EQ(mode, 7);
+  EXPECT_TRUE(MonochromeAdapter());
+  EXPECT_EQ(CursorCellBottom(), 12);
 }
 
 }  // namespace

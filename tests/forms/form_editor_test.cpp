@@ -523,7 +523,7 @@ TEST_P(WayOutTest, ReportsTheFieldLeftWithItsValuePacked) {
   f.Fields = {Field(kTextField, 3, 5, 9, "ONE"), Field(kPhoneField, 4, 5, 18, "PHONE", 10),
               Field(kTextField, 5, 5, 9, "THREE")};
   Load({f});
-  st.FieldNo = static_cast<int16_t>(c.from);
+  st.FieldNo = c.from;
   Call();
   TypeKeys(c.from == 2 ? "555" : "ab");
   ASSERT_EQ(st.FieldNo, c.from);
@@ -1327,7 +1327,7 @@ TEST_F(ShippedFormEditorTest, DownFromEveryFieldReachesALowerRow) {
         lower = lower || (d.Protected == 0 && d.Row > from.Row);
       }
       if (!lower) continue;
-      st.FieldNo = static_cast<int16_t>(f);
+      st.FieldNo = f;
       Call();
       ASSERT_EQ(st.FieldNo, f);
       Press(kDown);
