@@ -20,13 +20,12 @@ struct FixedItem {
 };
 
 constexpr FixedItem kFixedItems[] = {
-    {1, 1, "COMPINF"}, {2, 1, "PRODUCT"}, {2, 2, "WBCUST"},  {2, 3, "EMPLOYE"},
-    {2, 4, "WORKMAN"}, {2, 5, "MARKUP"},  {2, 6, "VENDOR"},  {2, 7, "SERVICE"},
-    {3, 1, "MERCREC"}, {3, 2, "LABEXP"},  {3, 3, "MATEXP"},  {3, 4, "CUSTREC"},
-    {3, 5, "VENDPAY"}, {3, 6, "PURCH"},   {3, 7, "INVOI"},   {4, 1, "INVOINO"},
-    {4, 2, "PURCHNO"}, {4, 3, "RECEPNO"}, {4, 4, "VENPANO"}, {5, 1, "WBCUST"},
-    {5, 2, "EMPLOYE"}, {5, 3, "LABEXP"},  {5, 4, "MATEXP"},  {5, 5, "PRODUCT"},
-    {5, 6, "MARKUP"},  {5, 7, "WORKMAN"},
+    {1, 1, "COMPINF"}, {2, 1, "PRODUCT"}, {2, 2, "WBCUST"},  {2, 3, "EMPLOYE"}, {2, 4, "WORKMAN"},
+    {2, 5, "MARKUP"},  {2, 6, "VENDOR"},  {2, 7, "SERVICE"}, {3, 1, "MERCREC"}, {3, 2, "LABEXP"},
+    {3, 3, "MATEXP"},  {3, 4, "CUSTREC"}, {3, 5, "VENDPAY"}, {3, 6, "PURCH"},   {3, 7, "INVOI"},
+    {4, 1, "INVOINO"}, {4, 2, "PURCHNO"}, {4, 3, "RECEPNO"}, {4, 4, "VENPANO"}, {5, 1, "WBCUST"},
+    {5, 2, "EMPLOYE"}, {5, 3, "LABEXP"},  {5, 4, "MATEXP"},  {5, 5, "PRODUCT"}, {5, 6, "MARKUP"},
+    {5, 7, "WORKMAN"},
 };
 
 using Key = std::pair<int, int>;
@@ -53,11 +52,8 @@ DispatchEntry BuiltIn(int menu, int item) {
       e.Kind = ItemKind::kRoutine;
       e.Routine = [] { RunShell(); };
       break;
-    case 5:
-      e.Kind = ItemKind::kQuit;
-      break;
-    default:
-      break;
+    case 5: e.Kind = ItemKind::kQuit; break;
+    default: break;
   }
   return e;
 }
@@ -102,9 +98,7 @@ void ClearDispatchRegistrations() { Registered().clear(); }
 void Dispatch(int MenuNo, int Choice) {
   const DispatchEntry e = LookupDispatch(MenuNo, Choice);
   switch (e.Kind) {
-    case ItemKind::kQuit:
-      App().QuitRequested = true;
-      return;
+    case ItemKind::kQuit: App().QuitRequested = true; return;
     case ItemKind::kDataScreen:
       // RunTask saves and restores the screen itself.
       RunTask(e.FormName, e.Routine);

@@ -15,10 +15,10 @@ namespace warble {
 
 // How an item runs.
 enum class ItemKind {
-  kNothing,    // save and restore the screen only
-  kDataScreen, // RunTask(FormName, routine)
-  kRoutine,    // the routine between a save and a restore of the screen
-  kQuit,       // end the program
+  kNothing,     // save and restore the screen only
+  kDataScreen,  // RunTask(FormName, routine)
+  kRoutine,     // the routine between a save and a restore of the screen
+  kQuit,        // end the program
 };
 
 // One entry of the dispatch table.

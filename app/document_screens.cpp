@@ -102,8 +102,8 @@ void InvoiceScreen() {
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
   screen.Pdf = [&receivables] {
-    SaveDocumentAsPdf("INVOICE", [&receivables](const std::string& path,
-                                                const FormValues& values, int32_t recNo) {
+    SaveDocumentAsPdf("INVOICE", [&receivables](const std::string& path, const FormValues& values,
+                                                int32_t recNo) {
       WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead(),
                       BalanceAfterReceipts(receivables, recNo));
     });

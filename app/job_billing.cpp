@@ -134,11 +134,11 @@ bool BlankOrZero(const std::string& text) {
 // Whether invoice line j (its code field k) is free for a billed line.
 bool LineFree(int k) {
   const AppState& app = App();
-  if (static_cast<size_t>(k + 3) >= app.Values.size()) return false;
+  if (static_cast<size_t>(k) + 3 >= app.Values.size()) return false;
   return TrimBoth(app.Values[static_cast<size_t>(k)][0]).empty() &&
-         TrimBoth(app.Values[static_cast<size_t>(k + 1)][0]).empty() &&
-         BlankOrZero(app.Values[static_cast<size_t>(k + 2)][0]) &&
-         BlankOrZero(app.Values[static_cast<size_t>(k + 3)][0]);
+         TrimBoth(app.Values[static_cast<size_t>(k) + 1][0]).empty() &&
+         BlankOrZero(app.Values[static_cast<size_t>(k) + 2][0]) &&
+         BlankOrZero(app.Values[static_cast<size_t>(k) + 3][0]);
 }
 
 // Puts a group into the line whose code field is k: the quantity as the
@@ -152,7 +152,7 @@ void FillLine(int k, const BillingGroup& g) {
   StoreFields(k, k + 2);
   double shown = 0.0;
   int16_t error = 0;
-  ParseNumber(app.Values[static_cast<size_t>(k + 2)][0], error, shown);
+  ParseNumber(app.Values[static_cast<size_t>(k) + 2][0], error, shown);
   if (error != 0 || shown == 0.0) {
     PutFieldNumber(k + 2, 1.0);
     StoreFields(k + 2, k + 2);
@@ -188,14 +188,14 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 void JobBilling::DropChangedLines() {
   const AppState& app = App();
   std::erase_if(lines_, [&app](const Line& line) {
-    const size_t d = static_cast<size_t>(line.Field + 1);
+    const size_t d = static_cast<size_t>(line.Field) + 1;
     return d >= app.Values.size() || TrimBoth(app.Values[d][0]) != line.Description;
   });
 }
 
 void JobBilling::BillJobCosts() {
   AppState& app = App();
-  if (app.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1) + 4)) return;
+  if (app.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1)) + 4) return;
   const std::string account(TrimRight(std::string_view(app.Values[3][0])));
   if (account.empty()) {
     ShowMessageForm("BILLACCT");
@@ -219,7 +219,7 @@ void JobBilling::BillJobCosts() {
     const int k = InvoiceLineField(j);
     if (!LineFree(k)) continue;
     FillLine(k, groups[next]);
-    lines_.push_back({k, std::string(TrimBoth(app.Values[static_cast<size_t>(k + 1)][0])),
+    lines_.push_back({k, std::string(TrimBoth(app.Values[static_cast<size_t>(k) + 1][0])),
                       groups[next].Entries});
     ++next;
   }

@@ -100,7 +100,8 @@ const std::vector<std::string>& LoadedForms() {
         if (!form.empty() && seen.insert(form).second) list.push_back(form);
       }
     }
-    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE"}) list.emplace_back(form);
+    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE"})
+      list.emplace_back(form);
     return list;
   }();
   return forms;
@@ -108,11 +109,11 @@ const std::vector<std::string>& LoadedForms() {
 
 const std::vector<std::string>& PickForms() {
   static const std::vector<std::string> forms = {
-      "SAVENOW", "PRINTRE", "PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "NOPRODIN", "PRODEXE", "CUSTEXE",
-      "EMPLEXE", "WORKEXE", "MARKEXE", "VENDEXE", "SERVEXE",  "NOCUST",  "NOMARK",
-      "NOWORK",  "NOEMPL",  "NOVEND",  "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
-      "EC07",    "EC11",    "EC14",    "EC25",    "EC62",     "EC75",    "EC99",
-      "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD",
+      "SAVENOW",  "PRINTRE",  "PDFDONE", "PDFFAIL",  "NOREC",   "NORECS",  "NOPRODIN", "PRODEXE",
+      "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE",  "VENDEXE", "SERVEXE", "NOCUST",   "NOMARK",
+      "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",    "EC27",    "EC67",     "EC63",
+      "EC07",     "EC11",     "EC14",    "EC25",     "EC62",    "EC75",    "EC99",     "BILLACCT",
+      "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD",
   };
   return forms;
 }

@@ -20,8 +20,7 @@ bool CheckField(int field, const std::function<void(int)>& fieldLeft) {
 
 }  // namespace
 
-std::vector<std::string> CodeListLines(const MasterFile& master,
-                                       std::vector<CodeListEntry>& list) {
+std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<CodeListEntry>& list) {
   list = ReadCodeList(master.Layout, master.Data);
   size_t codeWidth = master.Layout.Key().Size;
   for (const CodeListEntry& e : list) codeWidth = std::max(codeWidth, e.Code.size());
@@ -54,8 +53,8 @@ bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>&
   } else {
     const std::string& text = app.Values[static_cast<size_t>(field)][0];
     const FieldDef& def = app.Defs[static_cast<size_t>(field)];
-    chosen = PickFromList(std::move(lines), CodeListPosition(list, text) + 1, def.Row,
-                          def.LeftCol, app.Config);
+    chosen = PickFromList(std::move(lines), CodeListPosition(list, text) + 1, def.Row, def.LeftCol,
+                          app.Config);
   }
   app.Action = kEditPrepare;
   app.Edit.FieldNo = field;

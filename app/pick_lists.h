@@ -33,7 +33,6 @@ bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>&
 
 // The code list's lines for master: the code padded to the key's width,
 // two blanks, the name; element 0 empty. list receives the entries.
-std::vector<std::string> CodeListLines(const MasterFile& master,
-                                       std::vector<CodeListEntry>& list);
+std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<CodeListEntry>& list);
 
 }  // namespace warble

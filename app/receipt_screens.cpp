@@ -210,7 +210,7 @@ void GoodsAtCost(const MasterFile& products) {
   int64_t cents = 0;
   for (int j = 0; j < 7; ++j) {
     const int k = InventoryLineField(j);
-    if (static_cast<size_t>(k + 4) >= app.Values.size()) break;
+    if (static_cast<size_t>(k) + 4 >= app.Values.size()) break;
     const std::string c(TrimBoth(std::string_view(app.Values[static_cast<size_t>(k)][0])));
     const auto found = costs.find(c);
     const double each =

@@ -63,8 +63,7 @@ void RunListingItem(const std::string& reportName,
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
-                    const ReportAction& print, const ReportAction& pdf,
-                    const ReportCheck& check) {
+                    const ReportAction& print, const ReportAction& pdf, const ReportCheck& check) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");

@@ -25,8 +25,8 @@ void RunListingItem(const std::string& reportName,
 
 // What a parameter form's key does with the report name and the trimmed
 // fields 1-3.
-using ReportAction = std::function<void(const std::string&, const std::string&,
-                                        const std::string&, const std::string&)>;
+using ReportAction = std::function<void(const std::string&, const std::string&, const std::string&,
+                                        const std::string&)>;
 
 // Whether the parameter form's fields may be printed now; a check that says
 // no has told the operator why and sent the editor back to the field.

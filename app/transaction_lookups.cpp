@@ -282,7 +282,7 @@ std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int
     const int code = firstCode + stride * j;
     if (!HasField(code) || !HasField(code + 2)) continue;
     const FieldDef& c = app.Defs[static_cast<size_t>(code)];
-    const FieldDef& q = app.Defs[static_cast<size_t>(code + 2)];
+    const FieldDef& q = app.Defs[static_cast<size_t>(code) + 2];
     if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
     lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
                      static_cast<size_t>(q.Start - 1)});

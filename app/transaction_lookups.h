@@ -157,12 +157,12 @@ void IssueHeldNumber(NumberReservation& reservation, std::string_view fieldOne);
 // How a numbered screen answers its keys and field changes.
 struct DocumentScreen {
   NumberReservation* Numbers = nullptr;
-  SaveRoutine Save;             // F3 and "SAVENOW"; see SaveDocument
-  std::function<void()> Print;  // F10; empty: nothing
-  std::function<void()> Pdf;    // F9; empty: nothing
+  SaveRoutine Save;                           // F3 and "SAVENOW"; see SaveDocument
+  std::function<void()> Print;                // F10; empty: nothing
+  std::function<void()> Pdf;                  // F9; empty: nothing
   std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's
   std::function<void(int left)> FieldLeft;
-  std::function<void()> Retrieved;  // after F4 when a stored document is shown
+  std::function<void()> Retrieved;      // after F4 when a stored document is shown
   std::function<bool(int field)> List;  // F6, as RecordScreen's
 };
 

@@ -53,9 +53,7 @@ struct MemoSession {
     Press("");
     pty.Drain();
   }
-  ~MemoSession() {
-    SetTerminal(nullptr);
-  }
+  ~MemoSession() { SetTerminal(nullptr); }
   // One editor call handling `k` (the frame goes out at the call's key poll,
   // which finds nothing more and sleeps 1 ms instead of to the next second).
   void Press(const std::string& k) {

@@ -6,7 +6,6 @@
 // menu poll with no key waiting (pull-down poll and clock check, in-process).
 // Each figure is printed with its baseline and the ratio.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -109,7 +108,9 @@ bool WaitFor(const Child& c, const std::string& text) {
   std::string seen;
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
-    struct pollfd p {c.master, POLLIN, 0};
+    struct pollfd p {
+      c.master, POLLIN, 0
+    };
     if (poll(&p, 1, 100) <= 0) continue;
     char buf[4096];
     const ssize_t n = read(c.master, buf, sizeof buf);

@@ -10,13 +10,13 @@ namespace warble {
 
 // The system's error numbers, the one list every layer raises and tests.
 // The error trap shows the message form ECnn of each (EC25, EC53, ...).
-inline constexpr int kErrOverflow = 6;           // a number too large for its type
+inline constexpr int kErrOverflow = 6;  // a number too large for its type
 inline constexpr int kErrOutOfMemory = 7;
-inline constexpr int kErrDeviceFault = 25;       // a printer write failed
-inline constexpr int kErrOutOfPaper = 27;        // a printer file's disk is full
+inline constexpr int kErrDeviceFault = 25;  // a printer write failed
+inline constexpr int kErrOutOfPaper = 27;   // a printer file's disk is full
 inline constexpr int kErrBadFileNumber = 52;
 inline constexpr int kErrFileNotFound = 53;
-inline constexpr int kErrBadRecordLength = 59;   // a form whose header gives no record length
+inline constexpr int kErrBadRecordLength = 59;  // a form whose header gives no record length
 inline constexpr int kErrDiskFull = 61;
 inline constexpr int kErrReadPastEnd = 62;
 inline constexpr int kErrBadRecordNumber = 63;

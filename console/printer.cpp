@@ -210,7 +210,8 @@ std::string PdfJobPath(const std::string& folder) {
 // Starts a pdf: job in folder through the installed document job.
 void StartPdfJob(const std::string& folder) {
   if (!g_pdfPrinter) {
-    throw RuntimeError(kErrDeviceFault, "printer pdf:" + folder + ": this program cannot write PDF");
+    throw RuntimeError(kErrDeviceFault,
+                       "printer pdf:" + folder + ": this program cannot write PDF");
   }
   if (OsMakeDirectories(folder) != 0) FailJob(errno, NameOf(SinkKind::Pdf, folder));
   g_job.doc = g_pdfPrinter(PdfJobPath(folder));

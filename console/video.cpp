@@ -179,7 +179,6 @@ void UnpackAttr(int attribute, int& foreground, int& background) {
   background = (attribute & 112) / 16;
 }
 
-
 // --- Text output ------------------------------------------------------------------
 
 void PrintAt(std::string_view text, int row, int col, int attr) {

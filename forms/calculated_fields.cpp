@@ -22,7 +22,6 @@
 namespace warble {
 namespace {
 
-
 // Recomputations one change may cause at most. A form without cycles stays
 // far below it; a damaged form whose formulas feed each other in a ring with
 // many branches would otherwise keep the editor busy for ever.

@@ -32,7 +32,6 @@ constexpr int kMaxDepth = 200;
 // The constant pi/2 as a single-precision value, as the inverse functions use it.
 constexpr double kHalfPi = 1.5707963705062866;
 
-
 struct Constant {
   std::string name;
   std::string text;

@@ -1,14 +1,13 @@
 // The seven listing reports of the Reports menu: customers, employees, labor
 // expense per job, material expense per job, products, markup rates and
-// workman's compensation rates; and the customer statement with its aging. Each shows the background screens "OPENING"
-// and "GENREP", reads its data file NAME.DB from the first record to the last
-// in stored order (block scans of data/record_files.h), and prints one line
-// per record under a fixed heading, with totals where the report has them.
-// The fields of each record are found by name in the report's form, through
-// the table of files (data/file_layouts.h), loaded from the library the
-// report screens are drawn from. Relies on the printer (console/printer.h),
-// the printer line conventions (console/print_format.h), the date and text
-// primitives and the screen library's ShowFormScreen.
+// workman's compensation rates; and the customer statement with its aging. Each shows the
+// background screens "OPENING" and "GENREP", reads its data file NAME.DB from the first record to
+// the last in stored order (block scans of data/record_files.h), and prints one line per record
+// under a fixed heading, with totals where the report has them. The fields of each record are found
+// by name in the report's form, through the table of files (data/file_layouts.h), loaded from the
+// library the report screens are drawn from. Relies on the printer (console/printer.h), the printer
+// line conventions (console/print_format.h), the date and text primitives and the screen library's
+// ShowFormScreen.
 //
 // Fields printed, by form:
 //   WBCUST   ACCT, NAME, ADDRESS, PHONE

@@ -65,8 +65,8 @@ std::string Trimmed(std::string_view s) { return std::string(TrimBoth(s)); }
 std::string F(const FormValues& values, int n) {
   if (n < 0 || static_cast<size_t>(n) >= values.size()) return {};
   const std::string_view text = values[static_cast<size_t>(n)][0];
-  for (const int16_t masked : {kDateField, kDayFirstDateField, kPhoneField, kSocialSecurityField,
-                               kZipField}) {
+  for (const int16_t masked :
+       {kDateField, kDayFirstDateField, kPhoneField, kSocialSecurityField, kZipField}) {
     if (text == ScreenTemplate(masked)) return {};
   }
   return std::string(TrimBoth(text));

@@ -39,7 +39,8 @@ Function Resolve(const char* name) {
   void* const libraries = Libraries();
   void* const address = libraries != nullptr ? dlsym(libraries, name) : nullptr;
   if (address == nullptr) {
-    throw RuntimeError(kErrFileNotFound, std::string("the PDF libraries (") + kPangoCairo + ") lack " + name);
+    throw RuntimeError(kErrFileNotFound,
+                       std::string("the PDF libraries (") + kPangoCairo + ") lack " + name);
   }
   return reinterpret_cast<Function>(address);
 }
@@ -48,12 +49,15 @@ Function Resolve(const char* name) {
 }  // namespace warble
 
 // Defines function `name` of the given return type and parameters, handing
-// its arguments on to the libraries' function of that name.
+// its arguments on to the libraries' function of that name. params and args
+// are parenthesised lists themselves.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define WARBLE_HAND_ON(result, name, params, args)                     \
   extern "C" result name params {                                      \
     static const auto real = warble::Resolve<result(*) params>(#name); \
     return real args;                                                  \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 WARBLE_HAND_ON(cairo_t*, cairo_create, (cairo_surface_t * target), (target))
 WARBLE_HAND_ON(void, cairo_destroy, (cairo_t * cr), (cr))

@@ -10,14 +10,15 @@ namespace warble::formtool {
 
 const std::vector<std::string>& RequiredFormNames() {
   static const std::vector<std::string> names = {
-      "BANNERAP", "COPYRIGH", "OPENING", "GENREP",  "COMPINF",  "PRODUCT", "WBCUST",  "EMPLOYE",
-      "WORKMAN",  "MARKUP",   "VENDOR",  "SERVICE", "LABEXP",   "MATEXP",  "INVOI",   "PURCH",
-      "CUSTREC",  "VENDPAY",  "MERCREC", "INVOINO", "PURCHNO",  "RECEPNO", "VENPANO", "LABEXPRE",
-      "MATEXPRE", "RETRIEVE", "SAVENOW", "PRINTRE", "NOPRODIN", "PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE",
-      "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE", "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",
-      "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",    "EC07",
-      "EC11",     "EC14",     "EC25",    "EC62",    "EC75",     "EC99",    "BILLACCT", "BILLNONE",
-      "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
+      "BANNERAP", "COPYRIGH", "OPENING",  "GENREP",   "COMPINF",  "PRODUCT",  "WBCUST",
+      "EMPLOYE",  "WORKMAN",  "MARKUP",   "VENDOR",   "SERVICE",  "LABEXP",   "MATEXP",
+      "INVOI",    "PURCH",    "CUSTREC",  "VENDPAY",  "MERCREC",  "INVOINO",  "PURCHNO",
+      "RECEPNO",  "VENPANO",  "LABEXPRE", "MATEXPRE", "RETRIEVE", "SAVENOW",  "PRINTRE",
+      "NOPRODIN", "PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",   "PRODEXE",  "CUSTEXE",
+      "EMPLEXE",  "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE",  "NOCUST",   "NOMARK",
+      "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",     "EC27",     "EC67",
+      "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
+      "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
   };
   return names;
 }
@@ -441,10 +442,12 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   }
   // Questions and messages.
   for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
-  for (const char* m : {"PDFDONE", "PDFFAIL", "NOREC",   "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE", "WORKEXE", "MARKEXE",
-                        "VENDEXE", "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",  "NOEMPL",  "NOVEND",  "NEEDCODE",
-                        "EC53",    "EC27",    "EC67",    "EC63",    "EC07",    "EC11",    "EC14",
-                        "EC25",    "EC62",    "EC75",    "EC99",    "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD"})
+  for (const char* m :
+       {"PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",  "PRODEXE", "CUSTEXE", "EMPLEXE",
+        "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",  "NOMARK",  "NOWORK",
+        "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",    "EC67",    "EC63",
+        "EC07",     "EC11",     "EC14",     "EC25",    "EC62",    "EC75",    "EC99",
+        "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD"})
     c.Message(m);
   return c.problems;
 }

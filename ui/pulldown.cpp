@@ -365,7 +365,7 @@ bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& 
       case kScanLeft:
       case kScanRight:
         menu = scan == kScanLeft ? (menu <= 0 ? LastMenu(t) : menu - 1)
-                          : (menu >= LastMenu(t) ? 0 : menu + 1);
+                                 : (menu >= LastMenu(t) ? 0 : menu + 1);
         choice = 0;
         s.last_choice = 0;
         DrawMenu(s, t, f, menu, choice, false, true, config);

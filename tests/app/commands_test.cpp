@@ -1,14 +1,13 @@
 // The shipped outside commands BUA and REA, run as the program runs them
 // (through sh, in the data directory), on real files.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,8 @@ class CommandsTest : public ::testing::Test {
   // its standard input. With `thenRead`, a second reader on the same input
   // runs after it and prints the line it got as "[next: ...]", which shows
   // how much of the input the command took.
-  Result Run(const std::string& name, const std::string& input = "",
-             const std::string& root = "", bool thenRead = false) {
+  Result Run(const std::string& name, const std::string& input = "", const std::string& root = "",
+             bool thenRead = false) {
     WriteAll(base_ / "input", input);
     std::string run = "sh '" + std::string(WARBLE_BUILD_DIR) + "/" + name + "'";
     if (thenRead) run = "{ " + run + "; s=$?; read -r next; echo \"[next: $next]\"; exit $s; }";
@@ -77,8 +76,12 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, BackupCopiesEveryDataFileByteForByte) {
   const std::pair<const char*, std::string> files[] = {
-      {"WBCUST.DB", std::string("a\0b\xFF", 4)}, {"wbcust.ndx", "idx"}, {"Labexp.Not", "n"},
-      {"COMPINF.DB", "c"}, {"ERCODE.DB", "e"}, {"RECEPNO.DB", std::string("\x01\0", 2)},
+      {"WBCUST.DB", std::string("a\0b\xFF", 4)},
+      {"wbcust.ndx", "idx"},
+      {"Labexp.Not", "n"},
+      {"COMPINF.DB", "c"},
+      {"ERCODE.DB", "e"},
+      {"RECEPNO.DB", std::string("\x01\0", 2)},
   };
   for (const auto& [name, bytes] : files) WriteAll(data_ / name, bytes);
   WriteAll(data_ / "notes.txt", "x");
@@ -185,7 +188,7 @@ TEST_F(CommandsTest, RestoreCancelsOrFailsWithoutTouchingTheData) {
     const char* says;
   };
   const Case cases[] = {
-      {"\n", 0, "Nothing restored"},   {"1\nn\n", 0, "Nothing restored"},
+      {"\n", 0, "Nothing restored"},    {"1\nn\n", 0, "Nothing restored"},
       {"1\n\n", 0, "Nothing restored"}, {"", 0, "Nothing restored"},
       {"2\n", 1, "no backup number 2"}, {"0\n", 1, "no backup number 0"},
       {"x1\n", 1, "not a number"},

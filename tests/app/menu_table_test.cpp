@@ -1,10 +1,11 @@
 // The menu and help tables and the dispatch table of the main menu.
+#include "app/menu_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/dispatch.h"
-#include "app/menu_table.h"
 
 namespace warble {
 namespace {
@@ -33,8 +34,8 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
     size_t width;
     int items;
   };
-  for (const Case& c : {Case{1, 20, 5}, Case{2, 24, 7}, Case{3, 18, 7}, Case{4, 20, 4},
-                        Case{5, 16, 8}}) {
+  for (const Case& c :
+       {Case{1, 20, 5}, Case{2, 24, 7}, Case{3, 18, 7}, Case{4, 20, 4}, Case{5, 16, 8}}) {
     for (int r = 1; r <= 8; ++r) {
       if (r <= c.items) {
         EXPECT_EQ(text[r][c.menu].size(), c.width) << c.menu << "," << r << " " << text[r][c.menu];

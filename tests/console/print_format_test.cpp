@@ -87,7 +87,9 @@ TEST(PrintWriter, ControlBytesInTextPrintAsBlanks) {
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   PrintWriter w;
   w.Text(all);
-  w.Text("\x1b" "E");
+  w.Text(
+      "\x1b"
+      "E");
   w.TextAt(300, "x");
   const std::string out = w.Take();
   std::string expected = std::string(32, ' ');

@@ -68,8 +68,10 @@ TEST_F(CodeListTest, SortedByCodeWithTheNameBesideIt) {
     const char* code;
     const char* name;
   };
-  const Want want[] = {{4, "ADAMS", "Adams upper"}, {6, "ADAMS", "Adams again"},
-                       {3, "adams", "Adams lower"}, {5, "BAKER", "Baker"},
+  const Want want[] = {{4, "ADAMS", "Adams upper"},
+                       {6, "ADAMS", "Adams again"},
+                       {3, "adams", "Adams lower"},
+                       {5, "BAKER", "Baker"},
                        {1, "SMITH", "Smith Roofing"}};
   ASSERT_EQ(list.size(), std::size(want));
   for (size_t i = 0; i < list.size(); ++i) {

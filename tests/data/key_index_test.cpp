@@ -81,7 +81,6 @@ class KeyIndexTest : public ::testing::Test {
   FileLayout layout_;
 };
 
-
 TEST_F(KeyIndexTest, EveryKindOfDamagedIndexIsRewrittenFromTheRecords) {
   std::string random;
   uint32_t seed = 99;

@@ -87,8 +87,11 @@ TEST_F(ListingTest, CustomerLinesAndLongNamePushingTheAddress) {
 
 TEST_F(ListingTest, ControlBytesInStoredTextsPrintAsBlanks) {
   // An Esc, a form feed and a CR stored in a name would drive the printer.
-  WriteFile("WBCUST.DB",
-            {Customer("A\x1b" "1", "Bad\x1b" "E\x0cName\r\x7f", "Addr\x07", "1112223333")});
+  WriteFile("WBCUST.DB", {Customer("A\x1b"
+                                   "1",
+                                   "Bad\x1b"
+                                   "E\x0cName\r\x7f",
+                                   "Addr\x07", "1112223333")});
   PrintCustomerListing("WBCUST");
   EXPECT_EQ(Printed(), CustomerHead() +
                            Expect()

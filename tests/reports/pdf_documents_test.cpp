@@ -11,10 +11,10 @@
 #include <regex>
 #include <string>
 
-#include "tests/console/temp_dir.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "pdf_reader.h"
+#include "tests/console/temp_dir.h"
 
 namespace warble {
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/temp_dir.h"
 #include "console/error.h"
 #include "console/headless_terminal.h"
 #include "console/os_file.h"
 #include "console/printer.h"
 #include "pdf_reader.h"
+#include "tests/console/temp_dir.h"
 
 namespace warble {
 namespace {

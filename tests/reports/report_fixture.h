@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "tests/console/temp_dir.h"
 #include "console/headless_terminal.h"
 #include "console/os_file.h"
 #include "console/printer.h"
 #include "forms/screen_library.h"
 #include "reports/listings.h"
+#include "tests/console/temp_dir.h"
 
 #ifndef WARBLE_LIBRARY_QSL
 #define WARBLE_LIBRARY_QSL "Warb15.QSL"

@@ -23,7 +23,8 @@ const std::pair<const char*, std::string> kFiles[] = {
 };
 
 TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
-  const std::string path = BuildDirectory() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  const std::string path =
+      BuildDirectory() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   ScopedEnv pathEnv("PATH", path.c_str());
   std::string root;
   std::string before;

@@ -5,9 +5,9 @@
 #include "app/app_state.h"
 #include "app/dispatch.h"
 #include "app/error_trap.h"
+#include "console/console.h"
 #include "console/error.h"
 #include "console/files.h"
-#include "console/console.h"
 #include "tests/scenarios/harness.h"
 #include "ui/msgbox.h"
 

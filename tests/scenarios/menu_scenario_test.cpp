@@ -63,8 +63,8 @@ TEST(MenuScenario, BarTitlesStartAtTheirColumns) {
   Scenario s;
   EXPECT_FALSE(s.Run());
   const int starts[] = {2, 5, 23, 34, 48, 62};
-  const char* titles[] = {"\xF0", "File Maintenance", "Edit Menu", "Transactions", "Next Numbers",
-                          "Reports"};
+  const char* titles[] = {"\xF0",         "File Maintenance", "Edit Menu",
+                          "Transactions", "Next Numbers",     "Reports"};
   for (int m = 0; m < 6; ++m) {
     const std::string title = titles[m];
     EXPECT_EQ(s.Cells(1, starts[m], static_cast<int>(title.size())), title) << "menu " << m;
@@ -158,9 +158,9 @@ TEST(MenuScenario, UpAndDownWrap) {
     int choice;
   };
   const Case cases[] = {
-      {{Up()}, 5},                  // from the first item up to the last
-      {{Up(), Down()}, 1},          // from the last down to the first
-      {{End(), Down(), Down()}, 2}, // End, then wrap and one more
+      {{Up()}, 5},                   // from the first item up to the last
+      {{Up(), Down()}, 1},           // from the last down to the first
+      {{End(), Down(), Down()}, 2},  // End, then wrap and one more
       {{Down(), Home()}, 1},
   };
   for (const Case& c : cases) {

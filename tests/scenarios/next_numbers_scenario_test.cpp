@@ -32,10 +32,8 @@ TEST_F(NextNumberFileTest, TheNextNumberIsReadWithoutWritingAndStoredOnlyWhenIss
     std::string next;
   };
   const Case cases[] = {
-      {"INVOINO.DB", 10, "INV-0099  ", "INV-0100  "},
-      {"RECEPNO.DB", 5, "A9Z  ", "B0A  "},
-      {"PURCHNO.DB", 10, "999       ", "000       "},
-      {"VENPANO.DB", 5, "1000 ", "1001 "},
+      {"INVOINO.DB", 10, "INV-0099  ", "INV-0100  "}, {"RECEPNO.DB", 5, "A9Z  ", "B0A  "},
+      {"PURCHNO.DB", 10, "999       ", "000       "}, {"VENPANO.DB", 5, "1000 ", "1001 "},
       {"INVOINO.DB", 10, "2026-zz-9 ", "2027-aa-0 "},
   };
   for (const Case& c : cases) {

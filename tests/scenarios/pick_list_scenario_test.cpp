@@ -18,8 +18,8 @@ constexpr int kInvoices = 7;
 
 void WriteMasters(const Scenario& s) {
   MasterBuilder customers;
-  customers.Add(CustomerRecord({"C200", "Bayside Hall", "3 Shore Road", "Camden", "ME",
-                                "048431111", "2075550111", "JOB-9"}),
+  customers.Add(CustomerRecord({"C200", "Bayside Hall", "3 Shore Road", "Camden", "ME", "048431111",
+                                "2075550111", "JOB-9"}),
                 "C200", 8);
   customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
                                 "123456789", "1234567890", "JOB-7A"}),

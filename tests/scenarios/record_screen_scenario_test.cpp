@@ -80,9 +80,9 @@ TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
     const char* file;  // the screen's data file
   };
   const Screen screens[] = {
-      {1, 1, "COMPINF.DB"}, {3, 1, "MERCREC.DB"}, {3, 2, "LABEXP.DB"}, {3, 3, "MATEXP.DB"},
-      {3, 4, "CUSTREC.DB"}, {3, 5, "VENDPAY.DB"}, {3, 6, "PURCH.DB"},  {3, 7, "INVOI.DB"},
-      {4, 2, "PURCHNO.DB"},
+      {1, 1, "COMPINF.DB"}, {3, 1, "MERCREC.DB"}, {3, 2, "LABEXP.DB"},
+      {3, 3, "MATEXP.DB"},  {3, 4, "CUSTREC.DB"}, {3, 5, "VENDPAY.DB"},
+      {3, 6, "PURCH.DB"},   {3, 7, "INVOI.DB"},   {4, 2, "PURCHNO.DB"},
   };
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.file);

@@ -117,7 +117,7 @@ TEST(RetrieveScenario, InvoiceByItsNumberAndPurchaseOrderByField1) {
   }
   s.WriteDataFile("PURCH.DB", db);
   OpenTransaction(s, kPurchaseOrders);
-  Retrieve(s, "po-8");  // not on file as typed
+  Retrieve(s, "po-8");   // not on file as typed
   s.Term().Key(kEnter);  // answers "NOREC"
   s.Term().Type("PO-8");
   s.Term().Key(kEnter);

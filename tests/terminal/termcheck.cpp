@@ -45,7 +45,8 @@ void DrawStatic() {
   for (int b = 1; b < 32; ++b) glyphs.push_back(static_cast<char>(b));
   glyphs.push_back(static_cast<char>(127));
   PrintAt(glyphs, 4, 16, 0x1F);
-  PrintAt("\xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB \xE0\xE1\xE3\xEC\xF1\xFB", 5, 16, 0x1F);
+  PrintAt("\xDA\xC4\xC2\xBF \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB \xE0\xE1\xE3\xEC\xF1\xFB", 5, 16,
+          0x1F);
   PrintAt("Blink:", 6, 3, 0x1F);
   PrintAt("blinking", 6, 16, 0x9E);
   PrintAt(" Q quits   S runs an outside command   other keys and clicks are shown above ", 25, 1,
@@ -98,8 +99,8 @@ int Run() {
       PrintAt("Back from the outside command", 14, 3, 0x07);
     } else if (!key.empty()) {
       ++keys;
-      const std::string line = "KEY " + std::to_string(keys) + ": " + DescribeKey(key) +
-                               (AltKeyDown() ? " alt" : "");
+      const std::string line =
+          "KEY " + std::to_string(keys) + ": " + DescribeKey(key) + (AltKeyDown() ? " alt" : "");
       PrintAt(Pad(line, 60), 12, 3, 0x0F);
     }
     // Presses since the last look, then releases seen in the buttons held.

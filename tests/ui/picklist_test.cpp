@@ -33,12 +33,14 @@ TEST_F(PickListTest, LettersNarrowToTheCodesThatBeginWithThem) {
   // Down from the first B line is the other B line only when the list was
   // narrowed; unnarrowed it would be CHERRY.
   const Case cases[] = {
-      {"b" "v", 4},        // lower case narrows as upper
-      {"BL", 4},           //
-      {"BX", 2},           // X matches nothing: refused, B stays
-      {"BL\b\bv", 2},      // Backspace twice gives the whole list back
-      {"c", 3},            //
-      {"", 1},             //
+      {"b"
+       "v",
+       4},             // lower case narrows as upper
+      {"BL", 4},       //
+      {"BX", 2},       // X matches nothing: refused, B stays
+      {"BL\b\bv", 2},  // Backspace twice gives the whole list back
+      {"c", 3},        //
+      {"", 1},         //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
