@@ -26,7 +26,9 @@
 #ifdef WARBLE_LEAK_CHECKED
 // fontconfig keeps the font configuration pango loads until the process
 // ends and never frees it; the leak checker of the sanitizer build would
-// report it at every exit of a program that drew a PDF.
+// report it at every exit of a program that drew a PDF. The sanitizer runtime
+// looks this hook up by its reserved name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
