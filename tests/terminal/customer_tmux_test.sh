@@ -11,27 +11,9 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-cust-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-cust-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test cust
 
-# Waits until the program in the pane has ended.
-wait_dead() {
-  tries=0
-  while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  [ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
-}
-
-# Bytes $2 .. $2+$3-1 of file $1 as text.
-bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
-
-run="cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
 menu_bar=" ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 
 # Opens the customer screen from the menu bar as it is after start-up.
@@ -77,10 +59,7 @@ quit_program() {
   wait_dead
 }
 
-t new-session -d -s w -x 80 -y 25 "$run"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_program
 
 wait_for "$menu_bar"
 open_customers
@@ -115,7 +94,7 @@ size=$(wc -c < "$data/WBCUST.DB")
 [ "$(bytes "$data/WBCUST.NDX" 16 8)" = "JONES   " ] || fail "index entry 2"
 
 # The program started again on the same directory shows the changed record.
-t respawn-pane -k -t w "$run"
+t respawn-pane -k -t w "$(program_line)"
 wait_for "$menu_bar"
 open_customers
 retrieve 1 "Jim Smithers"

@@ -15,32 +15,8 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-entry-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-entry-$$"
 . "$(dirname "$0")/tmux_lib.sh"
-
-# Waits until file $1 is $2 bytes long.
-wait_size() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "$1 never reached $2 bytes"
-}
-
-# Bytes $2.. ($3 of them) of file $1 as hexadecimal pairs.
-hex() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-
-# A left click at column $1, row $2: press and release as two reports.
-click() {
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
-}
+begin_tmux_test entry
 
 # One product on file: its code, the rest of its 146 bytes blank.
 cd "$data"
@@ -53,11 +29,7 @@ printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
   C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
 printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
 
-t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_program
 
 wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 t send-keys -t w Right
@@ -83,7 +55,7 @@ t send-keys -t w PageDown
 t send-keys -t w F3
 wait_size PRODUCT.DB 292
 wait_size PRODUCT.NDX 24
-[ "$(dd if=PRODUCT.DB bs=1 skip=146 count=8 2>/dev/null)" = "PIPE2   " ] ||
+[ "$(bytes PRODUCT.DB 146 8)" = "PIPE2   " ] ||
   fail "the saved product's code"
 # Entry 2: record number 2, then "PIPE2" blank-padded to 8.
 [ "$(hex PRODUCT.NDX 12 12)" = "020000005049504532202020" ] || fail "the new index entry"
@@ -137,7 +109,7 @@ wait_size LABEXP.DB 256
 # as a single, 5.0 (00 00 a0 40).
 [ "$(hex LABEXP.DB 9 2)" = "0843" ] || fail "the saved date: $(hex LABEXP.DB 9 2)"
 [ "$(hex LABEXP.DB 227 4)" = "0000a040" ] || fail "the saved hours: $(hex LABEXP.DB 227 4)"
-[ "$(dd if=LABEXP.DB bs=1 skip=1 count=8 2>/dev/null)" = "        " ] ||
+[ "$(bytes LABEXP.DB 1 8)" = "        " ] ||
   fail "an account was saved"
 
 # Esc that closes the help closes only the help.
@@ -166,7 +138,7 @@ sleep 0.2
 wait_for "Save changes?"
 t send-keys -t w -l "y"
 wait_size LABEXP.DB 512
-[ "$(dd if=LABEXP.DB bs=1 skip=257 count=8 2>/dev/null)" = "C100    " ] ||
+[ "$(bytes LABEXP.DB 257 8)" = "C100    " ] ||
   fail "the entry saved from the question"
 wait_gone "Labor Expense Entry"
 echo "ok ($term)"

@@ -10,45 +10,14 @@ set -eu
 prog=$1
 term=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-formcheck-XXXXXX")
-sock="warble-formcheck-$$"
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  t kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-  echo "FAIL ($term): $1" >&2
-  echo "---- pane ----" >&2
-  t list-panes -t w -F "dead #{pane_dead} status #{pane_dead_status}" >&2 || true
-  echo "---- screen ----" >&2
-  t capture-pane -p -t w >&2 || true
-  exit 1
+. "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test formcheck
+fail_details() {
+  echo "---- pane ----"
+  t list-panes -t w -F "dead #{pane_dead} status #{pane_dead_status}" || true
 }
 
-# Polls the screen until it holds the fixed string $1 (about 10 seconds).
-wait_for() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    if t capture-pane -p -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "never saw '$1'"
-}
-
-# A left click at column $1, row $2: press and release as two reports.
-click() {
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
-}
-
-t new-session -d -s w -x 80 -y 25 "cd '$work' && env TERM=$term LANG=C.UTF-8 LC_ALL= '$prog'"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_session "cd '$work' && env TERM=$term LANG=C.UTF-8 LC_ALL= '$prog'"
 wait_for "Form check"
 wait_for "-  -20"
 
@@ -103,12 +72,7 @@ wait_for "SAVED [Ann                 ] 52 12-25-2026"
 
 # Esc ends the program, with success when tmux saw its exit status.
 t send-keys -t w Escape
-tries=0
-while [ "$(t display-message -p -t w '#{pane_dead}')" != 1 ] && [ $tries -lt 400 ]; do
-  sleep 0.025
-  tries=$((tries + 1))
-done
-[ "$(t display-message -p -t w '#{pane_dead}')" = 1 ] || fail "the program did not end"
+wait_dead
 status=$(t display-message -p -t w '#{pane_dead_status}')
 [ -z "$status" ] || [ "$status" = 0 ] || fail "the program ended with status $status"
 exit 0

@@ -11,51 +11,17 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-bill-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-bill-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test bill
 
 fail_details() {
   echo "---- LABEXP.DB invoiced bytes ----"
   [ -f "$data/LABEXP.DB" ] && { bytes "$data/LABEXP.DB" 255 1; bytes "$data/LABEXP.DB" 511 1; echo; }
 }
 
-# Waits until file $1 is $2 bytes long.
-wait_size() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "$1 never reached $2 bytes"
-}
-
-# Waits until byte $2 of file $1 is the character $3.
-wait_byte() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    [ "$(bytes "$1" "$2" 1)" = "$3" ] && return 0
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "byte $2 of $1 never became '$3'"
-}
-
-# Bytes $2.. ($3 of them) of file $1.
-bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
-
-# Key $1 pressed $2 times.
-press() {
-  i=0
-  while [ $i -lt "$2" ]; do
-    t send-keys -t w "$1"
-    i=$((i + 1))
-  done
-}
+# Whether byte $2 of file $1 is the character $3; waits until it is.
+byte_is() { [ "$(bytes "$1" "$2" 1)" = "$3" ]; }
+wait_byte() { poll byte_is "$@" || fail "byte $2 of $1 never became '$3'"; }
 
 # The masters, byte for byte. Doubles little-endian: 10.0 = 40 24 00..,
 # 7.5 = 40 1E 00.., 20.0 = 40 34 00...
@@ -72,11 +38,7 @@ printf '\001\000\000\000%-5s' W1 > WORKMAN.NDX
 printf '\001\000\000\000%-8s' E1 > EMPLOYE.NDX
 printf '%-10s' 1000 > INVOINO.DB
 
-t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_program
 
 wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 press Right 3

@@ -10,33 +10,21 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-pick-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-pick-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test pick
 
 # Thirty customers C001..C030 ("Customer 01".. as their names), 134 bytes
 # each: kind, account, an empty date, name, the rest blank. The program
 # builds their index when the screen opens.
 cd "$data"
-cp "$build/Warb15.QSL" "$build/Warb15.QFL" .
+copy_library
 i=1
 while [ $i -le 30 ]; do
   printf 'R%-8s\001\200%-32s%-91s' "$(printf 'C%03d' $i)" "$(printf 'Customer %02d' $i)" ""
   i=$((i + 1))
 done > WBCUST.DB
 
-click() {
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dM' "$1" "$2")"
-  t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
-}
-
-run="cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
-t new-session -d -s w -x 80 -y 25 "$run"
-t set -g escape-time 0
-t set -g status off
+start_program
 
 wait_for "Edit Menu"
 t send-keys -t w Right

@@ -13,15 +13,18 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-report-XXXXXX")
-data=$work/data
-out=$work/printer.out
-mkdir -p "$data"
-
-sock="warble-report-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test report
+out=$work/printer.out
 fail_details() {
   [ -f "$out" ] && { echo "---- printed ----"; od -c "$out" | head -40; }
+}
+
+# Whether the printer file ends with a job's closing escape, and has grown
+# past $1 bytes when that is given.
+job_ended() {
+  [ -f "$out" ] && [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "1b0d0a" ] &&
+    [ "$(wc -c < "$out")" -gt "${1:--1}" ]
 }
 
 # One customer record of 134 bytes: account at 1-8, name at 11-42, address
@@ -39,11 +42,7 @@ printf '%-9s%-2s%-32s%-32s%-25s%-10s%-24s' " AC100" "" "Smith Hardware" "12 Main
 } > "$data/LABEXP.DB"
 [ "$(wc -c < "$data/LABEXP.DB")" -eq 256 ] || fail "the labor record is not 256 bytes"
 
-t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= WARBLE_PRINTER='$out' HOME='$work' '$prog'"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_program "WARBLE_PRINTER='$out'"
 
 wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 for _ in 1 2 3 4 5; do t send-keys -t w Right; done
@@ -53,13 +52,9 @@ wait_for "Print now?"
 t send-keys -t w -l "y"
 wait_gone "Print now?"
 
-# The job ends with the closing escape: wait until the file is complete.
-tries=0
-while [ $tries -lt 400 ]; do
-  if [ -f "$out" ] && [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "1b0d0a" ]; then break; fi
-  sleep 0.025
-  tries=$((tries + 1))
-done
+# The job ends with the closing escape: wait until the file is complete (the
+# checks after the wait say what is missing if it never is).
+poll job_ended || true
 [ "$(tail -c 6 "$out" | od -An -tx1 | tr -d ' \n')" = "0c0d0a1b0d0a" ] || fail "no form feed and closing escape"
 [ "$(head -c 5 "$out" | od -An -tx1 | tr -d ' \n')" = "1b43400d0a" ] || fail "no page-length sequence first"
 cr=$(printf '\r')
@@ -86,12 +81,7 @@ wait_for "Labor Expense Report"
 t send-keys -t w -l "job1"
 t send-keys -t w F10
 wait_gone "Labor Expense Report"
-tries=0
-while [ $tries -lt 400 ]; do
-  if [ "$(tail -c 3 "$out" | od -An -tx1 | tr -d ' \n')" = "1b0d0a" ] && [ "$(wc -c < "$out")" -gt "$size" ]; then break; fi
-  sleep 0.025
-  tries=$((tries + 1))
-done
+poll job_ended "$size" || true
 tail -c +"$((size + 1))" "$out" > "$work/labor.out"
 grep -aqx "                           L A B O R   E X P E N S E$cr" "$work/labor.out" || fail "no labor title"
 grep -aqx "E100          Ann Lee                       03-01-1993       \$12.50    \$15.00$cr" "$work/labor.out" \

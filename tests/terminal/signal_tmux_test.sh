@@ -10,12 +10,8 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-signal-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-signal-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test signal
 
 # A tmux format of the pane, e.g. pane_value mouse_sgr_flag.
 pane_value() { t display -p -t w "#{$1}"; }
@@ -29,11 +25,8 @@ for signal in TERM INT HUP; do
   # with and stays, so the pane keeps the terminal state the program left.
   # The line modes are noted before and after.
   rm -f "$work/pid" "$work/status"
-  t new-session -d -s w -x 80 -y 25 \
+  start_session \
     "cd '$data' && stty -g > '$work/modes-before' && sh -c 'echo \$\$ > \"$work/pid\"; exec env TERM=$term LANG=C.UTF-8 LC_ALL= HOME=\"$work\" \"$prog\"'; s=\$?; stty -g > '$work/modes-after'; echo \$s > '$work/status'; exec sleep 600"
-  t set -g escape-time 0
-  t set -g status off
-  t set -g remain-on-exit on
   wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
   # A menu open, so the program is in the middle of its work.
   t send-keys -t w Right
@@ -42,12 +35,7 @@ for signal in TERM INT HUP; do
   [ "$(pane_value alternate_on)" = 1 ] || fail "the program did not use the alternate screen"
 
   kill -s "$signal" "$(cat "$work/pid")"
-  tries=0
-  while [ ! -s "$work/status" ] && [ $tries -lt 400 ]; do
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  [ -s "$work/status" ] || fail "SIG$signal did not end the program"
+  poll file_written "$work/status" || fail "SIG$signal did not end the program"
   # A shell reports death by signal n as status 128 + n.
   case "$signal" in
     TERM) expected=143 ;;

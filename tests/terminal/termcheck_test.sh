@@ -13,33 +13,10 @@ term=$2
 colours=$3
 lang=${4:-C.UTF-8}
 
-sock="warble-termcheck-$$"
-t() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1 || true; }
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test termcheck nowork
 
-fail() {
-  echo "FAIL ($term): $1" >&2
-  echo "---- screen ----" >&2
-  t capture-pane -p -t w >&2 || true
-  exit 1
-}
-
-# Polls the screen (plain text, or with colour escapes when $2 is -e) until
-# it holds the fixed string $1; gives up after about 10 seconds.
-wait_for() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    if t capture-pane -p ${2:-} -t w 2>/dev/null | grep -qF -- "$1"; then return 0; fi
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "never saw '$1'"
-}
-
-t new-session -d -s w -x 80 -y 25 "env -u LC_ALL -u LC_CTYPE TERM=$term LANG=$lang $prog"
-t set -g escape-time 0
-t set -g status off
+start_session "env -u LC_ALL -u LC_CTYPE TERM=$term LANG=$lang $prog"
 wait_for "Warble Ledger terminal check"
 
 # Glyphs: the frame, the PC glyphs of the control codes, line drawing.
@@ -156,10 +133,5 @@ key c "99"
 
 # Q quits and leaves the terminal.
 t send-keys -t w Q
-tries=0
-while t has-session -t w 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -lt 400 ] || fail "did not quit"
-  sleep 0.025
-done
+poll pane_dead || fail "did not quit"
 echo "ok ($term): glyphs, colours, $n keys, mouse, resize, outside command"

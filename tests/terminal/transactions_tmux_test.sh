@@ -11,35 +11,8 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-trans-XXXXXX")
-data=$work/data
-mkdir -p "$data"
-
-sock="warble-trans-$$"
 . "$(dirname "$0")/tmux_lib.sh"
-
-# Waits until file $1 is $2 bytes long.
-wait_size() {
-  tries=0
-  while [ $tries -lt 400 ]; do
-    [ -f "$1" ] && [ "$(wc -c < "$1")" -eq "$2" ] && return 0
-    sleep 0.025
-    tries=$((tries + 1))
-  done
-  fail "$1 never reached $2 bytes"
-}
-
-# Bytes $2.. ($3 of them) of file $1.
-bytes() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }
-
-# Key $1 pressed $2 times.
-press() {
-  i=0
-  while [ $i -lt "$2" ]; do
-    t send-keys -t w "$1"
-    i=$((i + 1))
-  done
-}
+begin_tmux_test trans
 
 # The masters, laid out byte for byte. Doubles are little-endian IEEE 754:
 # 10.0 = 40 24 00.., 7.5 = 40 1E 00.., 20.0 = 40 34 00.., 4.5 = 40 12 00..,
@@ -67,11 +40,7 @@ printf '%-10s' 1000 > INVOINO.DB
 [ "$(wc -c < EMPLOYE.DB)" -eq 234 ] || fail "employee record not 234 bytes"
 [ "$(wc -c < PRODUCT.DB)" -eq 292 ] || fail "product records not 146 bytes"
 
-t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= HOME='$work' '$prog'"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_program
 
 wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 press Right 3

@@ -13,13 +13,9 @@ build=$1
 term=$2
 prog=$build/warble
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/warble-tmux-XXXXXX")
-data=$work/data
-backup=$work/backup
-mkdir -p "$data"
-
-sock="warble-app-$$"
 . "$(dirname "$0")/tmux_lib.sh"
+begin_tmux_test app
+backup=$work/backup
 
 # Rows 1-22 of the screen (row 23 holds the running clock). Text only: the
 # redrawn box gives the blanks beside unhighlighted items the frame's
@@ -43,11 +39,7 @@ settle() {
 # The pane outlives the program (its exit status goes to a file), so what the
 # program leaves on the terminal at Quit is what the pane shows: tmux's own
 # line for a dead pane would scroll the top row away.
-t new-session -d -s w -x 80 -y 25 \
-  "cd '$data' && env TERM=$term LANG=C.UTF-8 LC_ALL= SHELL=/bin/sh WARBLE_BACKUP='$backup' HOME='$work' '$prog'; echo \$? > '$work/status'; exec sleep 600"
-t set -g escape-time 0
-t set -g status off
-t set -g remain-on-exit on
+start_session "$(program_line SHELL=/bin/sh "WARBLE_BACKUP='$backup'"); echo \$? > '$work/status'; exec sleep 600"
 
 wait_for " ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 
@@ -163,12 +155,7 @@ done
 t send-keys -t w Q
 t send-keys -t w Enter
 wait_for "Warble Ledger"
-tries=0
-while [ ! -s "$work/status" ] && [ $tries -lt 400 ]; do
-  sleep 0.025
-  tries=$((tries + 1))
-done
-[ -s "$work/status" ] || fail "the program did not end"
+poll file_written "$work/status" || fail "the program did not end"
 [ "$(cat "$work/status")" = 0 ] || fail "the program ended with status $(cat "$work/status")"
 # Only the title line is left, on the top row.
 screen=$(t capture-pane -p -t w)
