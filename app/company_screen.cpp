@@ -2,7 +2,6 @@
 #include "app/company_screen.h"
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
 #include "console/numbers.h"
@@ -107,10 +106,6 @@ void PutCompanyTaxRate() {
   PutFieldNumber(field, *rate);
   StoreFields(field, field);
   ShowFieldRange(field, field);
-}
-
-void RegisterCompanyScreen() {
-  RegisterTask(1, 1, [] { CompanyScreen(); });
 }
 
 }  // namespace warble

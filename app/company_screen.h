@@ -37,7 +37,4 @@ std::optional<double> CompanySalesTaxRate();
 // Changed is left as it was.
 void PutCompanyTaxRate();
 
-// Puts the screen on its item of the File Maintenance menu.
-void RegisterCompanyScreen();
-
 }  // namespace warble

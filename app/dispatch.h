@@ -1,55 +1,47 @@
-// What the main menu's items do: the dispatch table from (menu, item) to the
-// item's form and routine, and Dispatch, which the main loop calls with the
-// chosen item. The shell's own items (Backup, Restore, Shell, Quit) are built
-// in; the data screens and reports register their routines here as they are
-// built (RegisterTask, RegisterMenuRoutine). An item with nothing registered,
-// and every empty row, only saves and restores the screen. Relies on the task
-// frame (app/tasks.h) and the outside commands (app/outside_commands.h).
+// What the main menu's items do: the entry of (menu, item) as it stands for
+// a run, read off the menu's rows (app/menu_items.h) with the replacements
+// the run was given, and Dispatch, which the main loop calls with the chosen
+// item. Every empty row only saves and restores the screen. Relies on the task
+// frame (app/tasks.h).
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "app/menu_items.h"
 #include "app/tasks.h"
 
 namespace warble {
 
-// How an item runs.
-enum class ItemKind {
-  kNothing,     // save and restore the screen only
-  kDataScreen,  // RunTask(FormName, routine)
-  kRoutine,     // the routine between a save and a restore of the screen
-  kQuit,        // end the program
+// A routine that takes an item's place for one run (a test's own routine on
+// a real item); Kind says how it runs. Quit cannot be replaced.
+struct ItemReplacement {
+  int Menu = 0;
+  int Item = 0;
+  ItemKind Kind = ItemKind::kRoutine;
+  TaskRoutine Routine;
 };
+using ItemReplacements = std::vector<ItemReplacement>;
 
-// One entry of the dispatch table.
+// How (menu, item) runs for now.
 struct DispatchEntry {
   ItemKind Kind = ItemKind::kNothing;
   // The item's form ("" for none): the data screen's form, or the report's
-  // data file for the listing items.
+  // data file for the report items.
   std::string FormName;
   TaskRoutine Routine;
 };
 
-// The entry of (menu, item) as it stands now (kNothing outside the table).
-DispatchEntry LookupDispatch(int menu, int item);
+// The entry of (menu, item): its row, unless `replaced` holds a replacement
+// for it (the last one counts); kNothing outside the table.
+DispatchEntry LookupDispatch(int menu, int item, const ItemReplacements& replaced = {});
 
-// The form the fixed table names for (menu, item): the data screen's form, or
-// for the report items the data file the report reads; "" for none.
+// The form the row of (menu, item) names: the data screen's form, or for the
+// report items the data file the report reads; "" for none.
 std::string ItemFormName(int menu, int item);
 
-// Registers the task routine of a data-screen item; Dispatch runs it through
-// RunTask with the item's form. Replaces what was registered before.
-void RegisterTask(int menu, int item, TaskRoutine routine);
-
-// Registers a routine for an item without a form frame (the report items);
-// Dispatch runs it between a save and a restore of the whole screen.
-void RegisterMenuRoutine(int menu, int item, TaskRoutine routine);
-
-// Forgets every registration (tests), leaving the built-in items.
-void ClearDispatchRegistrations();
-
-// Runs the chosen item. Every item but Quit saves the whole screen first and
-// restores it afterwards; Quit sets App().QuitRequested.
-void Dispatch(int MenuNo, int Choice);
+// Runs the chosen item on app. Every item but Quit saves the whole screen
+// first and restores it afterwards; Quit sets app.QuitRequested.
+void Dispatch(AppState& app, int MenuNo, int Choice, const ItemReplacements& replaced = {});
 
 }  // namespace warble

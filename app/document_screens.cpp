@@ -7,7 +7,6 @@
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
-#include "app/dispatch.h"
 #include "app/job_billing.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
@@ -154,11 +153,6 @@ void PurchaseOrderScreen() {
   }
   screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunDocumentScreen(screen);
-}
-
-void RegisterDocumentScreens() {
-  RegisterTask(3, 6, [] { PurchaseOrderScreen(); });
-  RegisterTask(3, 7, [] { InvoiceScreen(); });
 }
 
 }  // namespace warble

@@ -9,7 +9,7 @@
 // a new invoice starts with the company's sales tax rate. Relies on the
 // shared lookups, numbering and printing (app/transaction_lookups.h), the
 // printed and PDF documents (reports/documents.h, reports/pdf_documents.h),
-// the company record, the record files and the dispatch table.
+// the company record and the record files.
 //
 // INVOI.NDX entry n (22 bytes) belongs to invoice record n:
 //   OFFSET  SIZE  DESCRIPTION
@@ -28,8 +28,5 @@ void PurchaseOrderScreen();
 
 // The first field of invoice line j (j = 0..7): the product code.
 constexpr int InvoiceLineField(int j) { return 18 + 5 * j; }
-
-// Puts the two screens on the Transactions menu (items 6 and 7).
-void RegisterDocumentScreens();
 
 }  // namespace warble

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
@@ -188,11 +187,6 @@ void JobCostScreen(const std::string& form) {
   }
   screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
-}
-
-void RegisterJobCostScreens() {
-  RegisterTask(3, 2, [] { JobCostScreen("LABEXP"); });
-  RegisterTask(3, 3, [] { JobCostScreen("MATEXP"); });
 }
 
 }  // namespace warble

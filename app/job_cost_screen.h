@@ -5,7 +5,7 @@
 // name and pay rate into the entry; the form's calculated fields work the
 // cost out from them. Entries are saved with the plain SaveNew. Relies on
 // the shared lookups (app/transaction_lookups.h), the record-screen loop
-// (app/record_screen.h) and the dispatch table.
+// (app/record_screen.h).
 //
 // Master record bytes read here besides the customer's (0-based offsets):
 //   MARKUP.DB  (14)   1 5 code, 6 8 markup rate (double)
@@ -20,8 +20,5 @@ namespace warble {
 // The task routine of "LABEXP" and "MATEXP", run inside RunTask with its
 // form: opens the master files, runs the record screen until Esc.
 void JobCostScreen(const std::string& form);
-
-// Puts the two screens on the Transactions menu (items 2 and 3).
-void RegisterJobCostScreens();
 
 }  // namespace warble

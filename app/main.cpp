@@ -14,7 +14,6 @@
 #include "app/library_check.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
-#include "app/task_registry.h"
 #include "console/curses_terminal.h"
 #include "data/record_files.h"
 
@@ -62,7 +61,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", warble::kDataDirectoryBusy);
     return 1;
   }
-  warble::RegisterStandardTasks();
   int status = 0;
   try {
     warble::CursesTerminal terminal;

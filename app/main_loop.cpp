@@ -88,7 +88,7 @@ void QuitScreen() {
   PresentScreen();
 }
 
-void MainLoop() {
+void MainLoop(const ItemReplacements& replaced) {
   AppState& app = App();
   while (!app.QuitRequested) {
     PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
@@ -103,7 +103,7 @@ void MainLoop() {
     if (app.MenuNo == 0) {
       ShowHelp(app.Choice, 0);
     } else {
-      Dispatch(app.MenuNo, app.Choice);
+      Dispatch(app, app.MenuNo, app.Choice, replaced);
       // The task ran its forms on the same Action variable and may leave it
       // at 1 (a form just shown). Reopening the menu then would save the
       // restored screen, box and all, as the screen under the box, and the
@@ -128,7 +128,7 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   while (true) {
     try {
       RestartPoint();
-      MainLoop();
+      MainLoop(options.replacedItems);
       break;
     } catch (const RuntimeError& error) {
       try {

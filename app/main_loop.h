@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dispatch.h"
 #include "console/clock.h"
 #include "console/terminal.h"
 
@@ -28,6 +29,8 @@ struct RunOptions {
   // Whether the shell item also writes its notice on the terminal's own
   // screen once the terminal has been given back (the real program).
   bool shellNoticeOnTerminal = false;
+  // Routines that take menu items' places for this run (tests).
+  ItemReplacements replacedItems;
 };
 
 // Runs the program on `terminal` until Quit and returns the exit status (0).
@@ -36,8 +39,9 @@ struct RunOptions {
 int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
                const RunOptions& options = {});
 
-// The main loop, from the state the restart point left until Quit.
-void MainLoop();
+// The main loop, from the state the restart point left until Quit; a chosen
+// item runs its own routine unless `replaced` holds one for it.
+void MainLoop(const ItemReplacements& replaced = {});
 
 // Prints the time at row 23, column 69 (attribute 78) when more than a second
 // has passed since the last refresh, or the day has turned; then asks the

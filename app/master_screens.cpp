@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "console/text.h"
@@ -28,10 +27,9 @@ std::string KeyText(const FileLayout& layout) {
 
 const std::vector<MasterEntry>& MasterEntries() {
   static const std::vector<MasterEntry> entries = {
-      {"PRODUCT", "PRODEXE", true, 1}, {"WBCUST", "CUSTEXE", true, 2},
-      {"EMPLOYE", "EMPLEXE", true, 3}, {"WORKMAN", "WORKEXE", false, 4},
-      {"MARKUP", "MARKEXE", true, 5},  {"VENDOR", "VENDEXE", true, 6},
-      {"SERVICE", "SERVEXE", true, 7},
+      {"PRODUCT", "PRODEXE", true},  {"WBCUST", "CUSTEXE", true}, {"EMPLOYE", "EMPLEXE", true},
+      {"WORKMAN", "WORKEXE", false}, {"MARKUP", "MARKEXE", true}, {"VENDOR", "VENDEXE", true},
+      {"SERVICE", "SERVEXE", true},
   };
   return entries;
 }
@@ -111,13 +109,6 @@ void MasterScreen(const MasterEntry& entry) {
   // LeaveScreen has closed every file, the index with them.
   App().Screen.Index = 0;
   App().Screen.IndexCount = 0;
-}
-
-void RegisterMasterScreens() {
-  for (const MasterEntry& entry : MasterEntries()) {
-    const MasterEntry* row = &entry;
-    RegisterTask(2, entry.MenuItem, [row] { MasterScreen(*row); });
-  }
 }
 
 }  // namespace warble

@@ -3,8 +3,7 @@
 // whose key field is checked against the screen's key index when the
 // operator leaves it changed, and whose every save also writes the record's
 // index entry. The index layouts are those of data/record_files.h. Relies on
-// the record-screen conventions (app/record_screen.h), the record files and
-// the dispatch table (app/dispatch.h).
+// the record-screen conventions (app/record_screen.h) and the record files.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +21,6 @@ struct MasterEntry {
   std::string_view Form;           // the form, and the base name of its files
   std::string_view DuplicateForm;  // the message of a key already on file
   bool Calculator;                 // whether F5 opens the calculator
-  int MenuItem;                    // the item of the Edit menu (menu 2)
 };
 
 // The seven master screens in menu order.
@@ -53,8 +51,5 @@ void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout);
 // true. A blank key is refused: "NEEDCODE" is shown and the editor goes
 // back to the key field, nothing written (false).
 bool SaveWithIndex(const FileLayout& layout);
-
-// Puts the seven screens on the Edit menu's items.
-void RegisterMasterScreens();
 
 }  // namespace warble

@@ -1,9 +1,8 @@
-// The contents of the main menu: the titles and items the pull-down menu
-// shows (MenuText, rows 0..9 by menus 0..5, row 0 the titles), the all-zero
-// ItemInactive flags of the same shape, and the one-line help of each item
-// (HelpText, same shape) that F1 shows. The texts are fixed data of the
-// program, byte for byte as the operator sees them. Relies on the MenuTable
-// types of ui/pulldown.h.
+// The tables the pull-down menu and F1 work from: the titles and items the
+// menu shows (MenuText, rows 0..9 by menus 0..5, row 0 the titles), the
+// all-zero ItemInactive flags of the same shape, and the one-line help of
+// each item (HelpText, same shape). All of it is read off the menu's rows
+// (app/menu_items.h). Relies on the MenuTable types of ui/pulldown.h.
 #pragma once
 
 #include <string>
@@ -20,11 +19,8 @@ using HelpTable = std::vector<std::vector<std::string>>;
 inline constexpr int kMenuRows = 10;
 inline constexpr int kMenuCount = 6;
 
-// The title of menu 0: the single character 240.
-inline constexpr char kMenuZeroTitle[] = "\xF0";
-
-// Builds MenuText: menu 0's title, then the fixed table read row by row
-// (rows 0..8, menus 1..5); row 9 and the rows after a menu's last item empty.
+// Builds MenuText: the menu titles in row 0, each item's title at (item,
+// menu); row 9 and the rows after a menu's last item empty.
 MenuTable BuildMenuText();
 
 // Builds ItemInactive: every flag 0 (every item is active).

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "console/text.h"
 #include "data/record_files.h"
@@ -44,10 +43,10 @@ void PutFieldOne(const std::string& text, FormValues& values, FieldDefs& defs) {
 
 const std::vector<NextNumberEntry>& NextNumberEntries() {
   static const std::vector<NextNumberEntry> entries = {
-      {"INVOINO", 1},
-      {"PURCHNO", 2},
-      {"RECEPNO", 3},
-      {"VENPANO", 4},
+      {"INVOINO"},
+      {"PURCHNO"},
+      {"RECEPNO"},
+      {"VENPANO"},
   };
   return entries;
 }
@@ -104,13 +103,6 @@ void NextNumberScreen(const NextNumberEntry&) {
   screen.CalculatorKey = false;
   screen.Save = [] { return SaveNumber(); };
   RunRecordScreen(screen);
-}
-
-void RegisterNextNumberScreens() {
-  for (const NextNumberEntry& entry : NextNumberEntries()) {
-    const NextNumberEntry* row = &entry;
-    RegisterTask(4, entry.MenuItem, [row] { NextNumberScreen(*row); });
-  }
 }
 
 }  // namespace warble

@@ -25,7 +25,6 @@ namespace warble {
 // table of files (data/file_layouts.h).
 struct NextNumberEntry {
   std::string_view Form;  // the Next Numbers screen's form, the file's base name
-  int MenuItem;           // the item of the Next Numbers menu (menu 4)
 };
 
 // The four files in menu order.
@@ -56,8 +55,5 @@ void NextNumberScreen(const NextNumberEntry& entry);
 // F3 of a Next Numbers screen: record 1 written, RecCount at least 1;
 // nothing (false) while the file is empty and the form untouched.
 bool SaveNumber();
-
-// Puts the four screens on the Next Numbers menu's items.
-void RegisterNextNumberScreens();
 
 }  // namespace warble

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/transaction_lookups.h"
@@ -311,12 +310,6 @@ void InventoryScreen() {
   for (int j = 0; j < 7; ++j) lists[InventoryLineField(j)] = {&products};
   screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
   RunRecordScreen(screen);
-}
-
-void RegisterReceiptScreens() {
-  RegisterTask(3, 1, [] { InventoryScreen(); });
-  RegisterTask(3, 4, [] { ReceiptScreen(); });
-  RegisterTask(3, 5, [] { VendorPaymentScreen(); });
 }
 
 }  // namespace warble

@@ -9,8 +9,7 @@
 // block, the inventory screen each line's description and sale price from
 // the product file, and its saves move the stock. Relies on the shared
 // lookups and numbering (app/transaction_lookups.h), the balances and stock
-// of the data layer, the record files, the date primitives and the
-// dispatch table.
+// of the data layer, the record files and the date primitives.
 #pragma once
 
 namespace warble {
@@ -30,8 +29,5 @@ constexpr int ReceiptSlotField(int j) { return 13 + 5 * (j - 1); }
 
 // The product code field of inventory line j (j = 0..6).
 constexpr int InventoryLineField(int j) { return 22 + 6 * j; }
-
-// Puts the three screens on the Transactions menu (items 1, 4 and 5).
-void RegisterReceiptScreens();
 
 }  // namespace warble

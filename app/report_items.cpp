@@ -2,7 +2,6 @@
 #include "app/report_items.h"
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/record_screen.h"
 #include "app/statement_pdf.h"
 #include "app/tasks.h"
@@ -98,25 +97,16 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
   CloseAllFiles();
 }
 
-void RegisterReportItems() {
-  RegisterMenuRoutine(5, 1, [] { RunListingItem("WBCUST", PrintCustomerListing); });
-  RegisterMenuRoutine(5, 2, [] { RunListingItem("EMPLOYE", PrintEmployeeListing); });
-  RegisterMenuRoutine(5, 3, [] { RunExpenseItem("LABEXP", "LABEXPRE", PrintLaborExpense); });
-  RegisterMenuRoutine(5, 4, [] { RunExpenseItem("MATEXP", "MATEXPRE", PrintMaterialExpense); });
-  RegisterMenuRoutine(5, 5, [] { RunListingItem("PRODUCT", PrintProductListing); });
-  RegisterMenuRoutine(5, 6, [] { RunListingItem("MARKUP", PrintMarkupListing); });
-  RegisterMenuRoutine(5, 7, [] { RunListingItem("WORKMAN", PrintWorkmanCompListing); });
-  RegisterMenuRoutine(5, 8, [] {
-    RunExpenseItem(
-        "INVOI", "STATEMRE",
-        [](const std::string&, const std::string& account, const std::string&, const std::string&) {
-          PrintCustomerStatements(account, DateToDays(CurrentDateText()));
-        },
-        [](const std::string&, const std::string& account, const std::string&, const std::string&) {
-          WriteStatementPdfs(account, DateToDays(CurrentDateText()));
-        },
-        StatementAccountOnFile);
-  });
+void RunStatementItem() {
+  RunExpenseItem(
+      "INVOI", "STATEMRE",
+      [](const std::string&, const std::string& account, const std::string&, const std::string&) {
+        PrintCustomerStatements(account, DateToDays(CurrentDateText()));
+      },
+      [](const std::string&, const std::string& account, const std::string&, const std::string&) {
+        WriteStatementPdfs(account, DateToDays(CurrentDateText()));
+      },
+      StatementAccountOnFile);
 }
 
 }  // namespace warble

@@ -15,8 +15,11 @@
 
 namespace warble {
 
-// Puts the report items on the Reports menu (menu 5, items 1-8).
-void RegisterReportItems();
+// The statement item: the statement form "STATEMRE" as an expense item on
+// the invoices, where F10 prints the statements of the account typed (every
+// customer who owes when it is empty) and F9 writes them as PDFs, both as of today;
+// an account that is not on file shows "NOCUST" and keeps the form.
+void RunStatementItem();
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
 // the listing print(ReportName).

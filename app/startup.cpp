@@ -120,9 +120,6 @@ void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
   app.Defs.clear();
   app.Edit = EditState{};
 
-  // The task frame opens each form's data and notes files.
-  SetFormFilesOpener(&OpenTaskFiles);
-
   // RunCommand gives the terminal up and takes it back through the console.
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "app/app_state.h"
 #include "app/record_screen.h"
@@ -15,12 +14,6 @@
 #include "forms/screen_library.h"
 
 namespace warble {
-
-namespace {
-FormFilesOpener g_opener;
-}  // namespace
-
-void SetFormFilesOpener(FormFilesOpener opener) { g_opener = std::move(opener); }
 
 void OpenTaskFiles(const std::string& FormName) {
   AppState& app = App();
@@ -108,14 +101,13 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
   return state.KeyCode == kKeyEnter ? values[1][0] : std::string();
 }
 
-void RunTask(const std::string& FormName, const TaskRoutine& routine) {
-  AppState& app = App();
+void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& routine) {
   const SavedRect saved = SaveWholeScreen();
   try {
     DrawLibraryScreen("OPENING");
     app.FormName = FormName;
     LoadForm(app.LibraryName, FormName, app.Values, app.Defs);
-    if (g_opener) g_opener(FormName);
+    OpenTaskFiles(FormName);
     // Each screen starts on its first field with nothing changed, whatever
     // the screen before it left behind.
     const int16_t insert = app.Edit.InsertMode;
@@ -123,7 +115,7 @@ void RunTask(const std::string& FormName, const TaskRoutine& routine) {
     app.Edit.InsertMode = insert;
     ClearForm();
     app.Action = 1;
-    if (routine) routine();
+    if (routine) routine(app);
   } catch (...) {
     // The error trap redraws everything anyway; giving the screen back first
     // keeps a half-drawn task screen from showing behind the error form.

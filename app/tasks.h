@@ -19,18 +19,12 @@
 
 namespace warble {
 
-// A task routine: the loop of a data screen around the form editor. It
-// returns when the operator leaves the screen, with its files closed.
-using TaskRoutine = std::function<void()>;
+struct AppState;
 
-// Opens the files of the form just loaded and sets the record count and the
-// current record number; installed by the record files (until then nothing
-// is opened here and the routine opens what it needs).
-using FormFilesOpener = std::function<void(const std::string& formName)>;
-
-// Installs the step of the task frame that opens the form's files (an empty
-// function: none).
-void SetFormFilesOpener(FormFilesOpener opener);
+// A task routine: the loop of a data screen around the form editor, or what a
+// menu item without a form frame does, on the run's state. A data screen's
+// routine returns when the operator leaves the screen, with its files closed.
+using TaskRoutine = std::function<void(AppState&)>;
 
 // The task frame's step after LoadForm: OpenFormFiles (data/record_files.h)
 // on App()'s arrays, App().RecCount = the record count, App().RecNo =
@@ -72,10 +66,10 @@ int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
 std::string InputForm(const std::string& LibraryName, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
-// FormName into App().Values / App().Defs, open its files, start the edit
+// FormName into app.Values / app.Defs, open its files (OpenTaskFiles), start the edit
 // state afresh on field 1 (the insert mode kept), ClearForm (a new record,
-// RecNo = RecCount + 1), Action = 1, run the routine, restore the screen. The screen is restored
-// even when the routine raises a run-time error, which then goes on to the error trap.
-void RunTask(const std::string& FormName, const TaskRoutine& routine);
+// RecNo = RecCount + 1), Action = 1, run the routine on app, restore the screen. The screen is
+// restored even when the routine raises a run-time error, which then goes on to the error trap.
+void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& routine);
 
 }  // namespace warble

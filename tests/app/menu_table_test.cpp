@@ -1,11 +1,16 @@
-// The menu and help tables and the dispatch table of the main menu.
+// The menu's rows, the menu and help tables read off them, and the dispatch.
 #include "app/menu_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/app_state.h"
 #include "app/dispatch.h"
+#include "app/master_screens.h"
+#include "app/menu_items.h"
+#include "app/next_numbers.h"
 
 namespace warble {
 namespace {
@@ -82,8 +87,7 @@ TEST(MenuTable, HelpTexts) {
   EXPECT_EQ(HelpFor(help, 1, 6), "");
 }
 
-TEST(DispatchTable, FormsAndBuiltInItems) {
-  ClearDispatchRegistrations();
+TEST(DispatchTable, EachItemsFormAndHowItRuns) {
   struct Case {
     int menu;
     int item;
@@ -91,41 +95,92 @@ TEST(DispatchTable, FormsAndBuiltInItems) {
     const char* form;
   };
   const Case cases[] = {
-      {1, 1, ItemKind::kNothing, "COMPINF"}, {1, 2, ItemKind::kRoutine, ""},
-      {1, 3, ItemKind::kRoutine, ""},        {1, 4, ItemKind::kRoutine, ""},
-      {1, 5, ItemKind::kQuit, ""},           {1, 6, ItemKind::kNothing, ""},
-      {2, 2, ItemKind::kNothing, "WBCUST"},  {2, 7, ItemKind::kNothing, "SERVICE"},
-      {3, 1, ItemKind::kNothing, "MERCREC"}, {3, 7, ItemKind::kNothing, "INVOI"},
-      {4, 4, ItemKind::kNothing, "VENPANO"}, {4, 5, ItemKind::kNothing, ""},
-      {5, 3, ItemKind::kNothing, "LABEXP"},  {5, 7, ItemKind::kNothing, "WORKMAN"},
+      {1, 1, ItemKind::kDataScreen, "COMPINF"},
+      {1, 2, ItemKind::kRoutine, ""},
+      {1, 3, ItemKind::kRoutine, ""},
+      {1, 4, ItemKind::kRoutine, ""},
+      {1, 5, ItemKind::kQuit, ""},
+      {1, 6, ItemKind::kNothing, ""},
+      {2, 2, ItemKind::kDataScreen, "WBCUST"},
+      {2, 7, ItemKind::kDataScreen, "SERVICE"},
+      {3, 1, ItemKind::kDataScreen, "MERCREC"},
+      {3, 2, ItemKind::kDataScreen, "LABEXP"},
+      {3, 7, ItemKind::kDataScreen, "INVOI"},
+      {4, 4, ItemKind::kDataScreen, "VENPANO"},
+      {4, 5, ItemKind::kNothing, ""},
+      {5, 3, ItemKind::kRoutine, "LABEXP"},
+      {5, 7, ItemKind::kRoutine, "WORKMAN"},
+      {5, 8, ItemKind::kRoutine, "INVOI"},
       {0, 0, ItemKind::kNothing, ""},
+      {5, 9, ItemKind::kNothing, ""},
   };
   for (const Case& c : cases) {
     const DispatchEntry e = LookupDispatch(c.menu, c.item);
     EXPECT_EQ(e.Kind, c.kind) << c.menu << "," << c.item;
     EXPECT_EQ(e.FormName, c.form) << c.menu << "," << c.item;
+    EXPECT_EQ(ItemFormName(c.menu, c.item), c.form) << c.menu << "," << c.item;
+    // Every item but Quit has something to run.
+    const bool runs = c.kind == ItemKind::kDataScreen || c.kind == ItemKind::kRoutine;
+    EXPECT_EQ(static_cast<bool>(e.Routine), runs) << c.menu << "," << c.item;
   }
 }
 
-TEST(DispatchTable, RegisteredRoutinesAreFoundAndCleared) {
-  ClearDispatchRegistrations();
+TEST(DispatchTable, RowsFillEachMenuFromItemOneAndNameFormsTheScreensKnow) {
+  int last[kMenuCount] = {};
+  for (const MenuItem& row : MenuItems()) {
+    ASSERT_GE(row.Menu, 1);
+    ASSERT_LT(row.Menu, kMenuCount);
+    // In menu order, no gaps: the drop-down shows rows 1.. and row 9 ends it.
+    EXPECT_EQ(row.Item, last[row.Menu] + 1) << row.Menu << "," << row.Item;
+    ASSERT_LT(row.Item, kMenuRows - 1);
+    last[row.Menu] = row.Item;
+    EXPECT_EQ(row.Routine == nullptr, row.Kind == ItemKind::kQuit) << row.Menu << "," << row.Item;
+    EXPECT_EQ(row.Kind == ItemKind::kDataScreen, !row.Form.empty() && row.Menu < 5)
+        << row.Menu << "," << row.Item;
+  }
+  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{5, 7, 7, 4, 8}));
+  // The master and next-number screens find their own row by the form the
+  // task frame loaded: each such item's form must have one.
+  for (int item = 1; item <= 7; ++item) {
+    EXPECT_NE(FindMasterEntry(ItemFormName(2, item)), nullptr) << item;
+  }
+  for (int item = 1; item <= 4; ++item) {
+    EXPECT_NE(FindNextNumberEntry(ItemFormName(4, item)), nullptr) << item;
+  }
+}
+
+TEST(DispatchTable, ReplacementsTakeAnItemsPlaceExceptQuits) {
   int runs = 0;
-  RegisterTask(2, 5, [&runs] { ++runs; });
-  RegisterMenuRoutine(5, 1, [&runs] { runs += 10; });
-  DispatchEntry task = LookupDispatch(2, 5);
+  const ItemReplacements replaced = {
+      {2, 5, ItemKind::kRoutine, [&runs](AppState&) { ++runs; }},
+      {2, 5, ItemKind::kDataScreen, [&runs](AppState&) { runs += 10; }},
+      {4, 9, ItemKind::kRoutine, [&runs](AppState&) { runs += 100; }},
+      {1, 5, ItemKind::kRoutine, [&runs](AppState&) { runs += 1000; }},
+      {2, 1, ItemKind::kNothing, {}},
+  };
+  AppState app;
+  // The last replacement of an item counts; the item keeps its form.
+  const DispatchEntry task = LookupDispatch(2, 5, replaced);
   EXPECT_EQ(task.Kind, ItemKind::kDataScreen);
   EXPECT_EQ(task.FormName, "MARKUP");
-  DispatchEntry report = LookupDispatch(5, 1);
-  EXPECT_EQ(report.Kind, ItemKind::kRoutine);
-  EXPECT_EQ(report.FormName, "WBCUST");
-  task.Routine();
-  report.Routine();
-  EXPECT_EQ(runs, 11);
-  // The built-in items cannot be replaced by a registration.
-  RegisterMenuRoutine(1, 5, [] {});
-  EXPECT_EQ(LookupDispatch(1, 5).Kind, ItemKind::kQuit);
-  ClearDispatchRegistrations();
-  EXPECT_EQ(LookupDispatch(2, 5).Kind, ItemKind::kNothing);
+  task.Routine(app);
+  EXPECT_EQ(runs, 10);
+  // An empty row can be given a routine.
+  const DispatchEntry empty = LookupDispatch(4, 9, replaced);
+  EXPECT_EQ(empty.Kind, ItemKind::kRoutine);
+  empty.Routine(app);
+  EXPECT_EQ(runs, 110);
+  const DispatchEntry nothing = LookupDispatch(2, 1, replaced);
+  EXPECT_EQ(nothing.Kind, ItemKind::kNothing);
+  EXPECT_FALSE(nothing.Routine);
+  // Quit cannot be replaced, and still ends the program.
+  EXPECT_EQ(LookupDispatch(1, 5, replaced).Kind, ItemKind::kQuit);
+  Dispatch(app, 1, 5, replaced);
+  EXPECT_TRUE(app.QuitRequested);
+  EXPECT_EQ(runs, 110);
+  // Without replacements every item is its own.
+  EXPECT_EQ(LookupDispatch(2, 5).Kind, ItemKind::kDataScreen);
+  EXPECT_EQ(LookupDispatch(2, 1).Kind, ItemKind::kDataScreen);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "console/error.h"
 #include "console/os_file.h"
@@ -47,7 +46,7 @@ int TimesShown(Scenario& s, const std::string& text) {
 // Chooses menu 2, item 3 (its routine raises the error), then answers the
 // error form with Enter; the script ends at the menu.
 void FailAndAnswer(Scenario& s, int number) {
-  RegisterMenuRoutine(2, 3, [number] { throw RuntimeError(number); });
+  s.ReplaceRoutine(2, 3, [number](AppState&) { throw RuntimeError(number); });
   s.Term().RecordFrames(true);
   s.Term().Key(Right());
   s.Term().Key(Right());
@@ -108,7 +107,7 @@ TEST_P(PrinterFaultScenario, ReachesTheTrapWithItsNumber) {
   const std::string sink = c.fullDisk ? s.Dir() + "/LPT1.PRN" : s.Dir() + "/no-such-dir/LPT1.PRN";
   ScopedEnv printer("WARBLE_PRINTER", sink.c_str());
   const bool fullDisk = c.fullDisk;
-  RegisterMenuRoutine(2, 3, [fullDisk] {
+  s.ReplaceRoutine(2, 3, [fullDisk](AppState&) {
     // Only the printer's bytes meet the full disk; the log still has room.
     if (fullDisk) OsLimitWrites(0);
     try {
@@ -169,7 +168,7 @@ TEST(ErrorLogScenarioFaults, DataFileThatCannotBeOpenedReachesTheTrapWith75) {
   Scenario s;
   ASSERT_EQ(mkdir((s.Dir() + "/COMPINF.DB").c_str(), 0755), 0);
   bool routineRan = false;
-  RegisterTask(1, 1, [&] { routineRan = true; });
+  s.ReplaceTask(1, 1, [&](AppState&) { routineRan = true; });
   s.Term().RecordFrames(true);
   s.Term().Key(Right());
   s.Term().Key(kEnter);
@@ -186,7 +185,7 @@ TEST(ErrorLogScenarioFaults, DataFileThatCannotBeOpenedReachesTheTrapWith75) {
 
 TEST(ErrorLogScenarioFaults, OutOfMemoryIsError7) {
   Scenario s;
-  RegisterMenuRoutine(2, 3, [] { throw std::bad_alloc(); });
+  s.ReplaceRoutine(2, 3, [](AppState&) { throw std::bad_alloc(); });
   s.Term().RecordFrames(true);
   s.Term().Key(Right());
   s.Term().Key(Right());

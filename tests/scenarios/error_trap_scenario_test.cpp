@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "console/console.h"
 #include "console/error.h"
@@ -19,7 +18,7 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   s.WriteDataFile("WBCUST.DB", "record");
   int handle = -1;
   int runs = 0;
-  RegisterMenuRoutine(2, 3, [&] {
+  s.ReplaceRoutine(2, 3, [&](AppState&) {
     ++runs;
     FileOpen("WBCUST.DB", handle);
     throw RuntimeError(63);
@@ -50,9 +49,9 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
 
 TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   Scenario s;
-  RegisterMenuRoutine(3, 1, [] {
+  s.ReplaceRoutine(3, 1, [](AppState& app) {
     LocateCursor(14, 1);
-    MessageBox("A box the task had open when it failed", 62, App().Config);
+    MessageBox("A box the task had open when it failed", 62, app.Config);
     throw RuntimeError(53);
   });
   s.Term().Key(Right());

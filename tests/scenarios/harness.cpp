@@ -9,8 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/dispatch.h"
-#include "app/task_registry.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 
@@ -119,8 +117,6 @@ Scenario::Scenario() {
   has_library_ = copied;
   previous_dir_ = fs::current_path().string();
   fs::current_path(dir_);
-  ClearDispatchRegistrations();
-  RegisterStandardTasks();
   options_.clock = &clock_;
 }
 
@@ -128,7 +124,6 @@ Scenario::~Scenario() {
   std::error_code ec;
   fs::current_path(previous_dir_, ec);
   fs::remove_all(dir_, ec);
-  ClearDispatchRegistrations();
 }
 
 bool Scenario::Run(const std::vector<std::string>& args) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -74,9 +75,9 @@ class ScopedEnv {
 class Scenario {
  public:
   // Makes the data directory (with the library pair when the build has one)
-  // and makes it the current directory, and registers the program's built
-  // tasks (RegisterStandardTasks); a test may replace any item's entry
-  // afterwards with RegisterTask or RegisterMenuRoutine.
+  // and makes it the current directory. The run's menu items are the
+  // program's own; a test may replace one with ReplaceTask, ReplaceRoutine or
+  // ReplaceItem before Run.
   Scenario();
   // Goes back to the previous directory and removes the data directory.
   ~Scenario();
@@ -94,6 +95,20 @@ class Scenario {
   bool Run(const std::vector<std::string>& args = {"warble"});
   // The options Run passes (the clock is always the scenario's).
   RunOptions& Options() { return options_; }
+
+  // The item (menu, item) runs `routine` in this scenario's runs instead of
+  // its own: in the task frame with the item's form (ReplaceTask), between a
+  // save and a restore of the screen (ReplaceRoutine), or as `kind` says. A
+  // later replacement of the same item wins; Quit stays Quit.
+  void ReplaceTask(int menu, int item, TaskRoutine routine) {
+    ReplaceItem(menu, item, ItemKind::kDataScreen, std::move(routine));
+  }
+  void ReplaceRoutine(int menu, int item, TaskRoutine routine) {
+    ReplaceItem(menu, item, ItemKind::kRoutine, std::move(routine));
+  }
+  void ReplaceItem(int menu, int item, ItemKind kind, TaskRoutine routine = {}) {
+    options_.replacedItems.push_back({menu, item, kind, std::move(routine)});
+  }
 
   // The screen as the terminal last showed it, and pieces of it.
   const Screen& Shown() const { return terminal_.Shown(); }

@@ -36,8 +36,9 @@ constexpr int kTitleHighlight = 11;  // the bar's background made bright, on bla
 // Records which items Dispatch ran.
 struct Recorder {
   std::vector<std::pair<int, int>> runs;
-  void Register(int menu, int item) {
-    RegisterMenuRoutine(menu, item, [this] { runs.emplace_back(App().MenuNo, App().Choice); });
+  void Register(Scenario& s, int menu, int item) {
+    s.ReplaceRoutine(menu, item,
+                     [this](AppState& app) { runs.emplace_back(app.MenuNo, app.Choice); });
   }
 };
 
@@ -194,7 +195,7 @@ TEST(MenuScenario, LettersFindItemsInTurn) {
 TEST(MenuScenario, AltLetterHighlightsAndReleasingAltChooses) {
   Scenario s;
   Recorder rec;
-  rec.Register(3, 2);
+  rec.Register(s, 3, 2);
   for (int i = 0; i < 3; ++i) s.Term().Key(Right());
   s.Term().Pause(1);
   s.Term().AltKey(ScanKey(38));  // Alt-L: "Labor Expense....."
@@ -207,7 +208,7 @@ TEST(MenuScenario, AltLetterHighlightsAndReleasingAltChooses) {
 TEST(MenuScenario, EnterRunsTheItemAndEscRunsNothing) {
   Scenario s;
   Recorder rec;
-  rec.Register(2, 1);
+  rec.Register(s, 2, 1);
   s.Term().Key(Right());
   s.Term().Key(Right());
   s.Term().Key(kEsc);
@@ -228,7 +229,7 @@ TEST(MenuScenario, ItemWithoutScreenGivesTheMenuBackUnchanged) {
     before = s.Term().Dump();
   }
   Scenario s;
-  ClearDispatchRegistrations();  // "Products" as an item whose screen is not built
+  s.ReplaceItem(2, 1, ItemKind::kNothing);  // "Products" as an item whose screen is not built
   s.Term().Key(Right());
   s.Term().Key(Right());
   s.Term().Key(kEnter);
@@ -239,7 +240,7 @@ TEST(MenuScenario, ItemWithoutScreenGivesTheMenuBackUnchanged) {
 TEST(MenuScenario, MousePressDragAndReleaseChooses) {
   Scenario s;
   Recorder rec;
-  rec.Register(2, 3);
+  rec.Register(s, 2, 3);
   s.Term().MousePress(1, 25);  // on "Edit Menu"
   s.Term().Pause(1);
   s.Term().MouseMove(3, 30);
@@ -256,8 +257,8 @@ TEST(MenuScenario, MouseReleaseOutsideAndRightButtonRunNothing) {
   {
     Scenario s;
     Recorder rec;
-    rec.Register(2, 1);
-    rec.Register(2, 2);
+    rec.Register(s, 2, 1);
+    rec.Register(s, 2, 2);
     s.Term().MousePress(1, 25);
     s.Term().Pause(1);
     s.Term().MouseMove(4, 30);
@@ -272,7 +273,7 @@ TEST(MenuScenario, MouseReleaseOutsideAndRightButtonRunNothing) {
   {
     Scenario s;
     Recorder rec;
-    rec.Register(2, 1);
+    rec.Register(s, 2, 1);
     s.Term().Key(Right());
     s.Term().Key(Right());
     s.Term().MousePress(10, 10, 1);

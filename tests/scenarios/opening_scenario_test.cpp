@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "console/console.h"
 #include "console/video.h"
 #include "forms/screen_library.h"
@@ -55,12 +54,12 @@ TEST(OpeningScenario, DataScreenItemRunsInTheTaskFrame) {
   size_t seenFields = 0;
   int seenAction = 0;
   std::string background;
-  RegisterTask(2, 4, [&] {
-    seenForm = App().FormName;
-    seenFields = App().Defs.size();
-    seenAction = App().Action;
+  s.ReplaceTask(2, 4, [&](AppState& app) {
+    seenForm = app.FormName;
+    seenFields = app.Defs.size();
+    seenAction = app.Action;
     background = CellText(CurrentScreen(), 1, 1, 80);
-    App().Action = 1;  // as a task leaves it after clearing its form
+    app.Action = 1;  // as a task leaves it after clearing its form
   });
   s.Term().Key(Right());
   s.Term().Key(Right());
@@ -84,7 +83,7 @@ TEST(OpeningScenario, MonochromeSwitchReachesTheFormsATaskLoads) {
   {
     Scenario s;
     if (!s.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
-    RegisterTask(2, 4, [&] { seen = CurrentScreen(); });
+    s.ReplaceTask(2, 4, [&](AppState&) { seen = CurrentScreen(); });
     s.Term().Key(Right());
     s.Term().Key(Right());
     s.Term().Type("W");
@@ -138,7 +137,7 @@ TEST(OpeningScenario, MissingOrDamagedLibraryLeavesTheMenuWorking) {
       for (size_t i = 0; i < flippedDefs.size(); i += 5) flippedDefs[i] = static_cast<char>(0xFF);
       s.WriteDataFile("Warb15.QFL", flippedDefs);
     }
-    RegisterTask(2, 1, [] {});
+    s.ReplaceTask(2, 1, [](AppState&) {});
     s.Term().Key(Right());
     s.Term().Key(Right());
     s.Term().Key(kEnter);  // a data screen: OPENING and its form from the library

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "app/record_screen.h"
 #include "data/record_files.h"
@@ -52,8 +51,8 @@ class RecordScreenScenario : public ::testing::Test {
 TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesTheFiles) {
   // A record screen with nothing but the shared keys, on the service form.
   int dataFile = 0;
-  RegisterTask(2, 7, [&] {
-    dataFile = App().Defs[0].DataFileNo;
+  s.ReplaceTask(2, 7, [&](AppState& app) {
+    dataFile = app.Defs[0].DataFileNo;
     RunRecordScreen(RecordScreen{});
   });
   ChooseItem(s, 2, 7);

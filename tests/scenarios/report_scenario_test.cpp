@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "app/report_items.h"
 #include "console/dates.h"
@@ -306,7 +305,7 @@ TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
   ASSERT_TRUE(s_.HasLibrary());
   std::string got;
   int calls = 0;
-  RegisterMenuRoutine(5, 3, [&] {
+  s_.ReplaceRoutine(5, 3, [&](AppState&) {
     RunExpenseItem("LABEXP", "LABEXPRE",
                    [&](const std::string& r, const std::string& job, const std::string& from,
                        const std::string& to) {
