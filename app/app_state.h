@@ -1,10 +1,10 @@
 // The program-wide state of the application shell: the display configuration
 // of the run, the colour flag, the screen library's name, the menu and help
 // tables, the pull-down menu's arguments kept across polls (MenuNo, Choice,
-// KeyText, Action), the clock's last refresh, and the one set of form arrays
-// and edit state the running task works on. One instance for the run, reached
-// through App(); the tasks of the data screens read and change it directly.
-// Relies on DisplayConfig, the menu tables and the form model.
+// KeyText, Action), the clock's last refresh, the one set of form arrays
+// and edit state the running task works on, and the run's open record files. One instance for the
+// run, reached through App(); the tasks of the data screens read and change it directly. Relies on
+// DisplayConfig, the menu tables and the form model.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "app/menu_table.h"
 #include "console/display_config.h"
+#include "data/record_files.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
 #include "ui/pulldown.h"
@@ -54,6 +55,9 @@ struct AppState {
   int32_t RecCount = 0;
   // The data file a listing report reads.
   std::string ReportName;
+  // The record, notes and index files the run has open, by the numbers the
+  // form arrays and screens keep.
+  RecordFiles Files;
 
   // The running record screen: the save that F3 and the leave question run,
   // a field check's refusal, the record place last drawn, the key index of a

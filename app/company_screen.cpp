@@ -27,10 +27,10 @@ CompanyRecord ReadCompanyRecord() {
   int16_t error = 0;
   ReadFormDefs(App().LibraryName, "COMPINF", 0, c.Defs, c.Values, error);
   if (error != 0 || c.Defs.empty() || LastFieldIndex(c.Defs) < 1) return {};
-  const int fileNo = OpenRecordFile("COMPINF.DB", c.Defs[0].RecordLength());
+  const int fileNo = App().Files.OpenRecordFile("COMPINF.DB", c.Defs[0].RecordLength());
   std::string record;
-  const bool found = ReadFileRecord(fileNo, 1, record);
-  CloseRecordFile(fileNo);
+  const bool found = App().Files.ReadFileRecord(fileNo, 1, record);
+  App().Files.CloseRecordFile(fileNo);
   c.Values[0][0] = found ? record : EmptyRecord(c.Defs);
   UnpackFields(1, LastFieldIndex(c.Defs), c.Values, c.Defs);
   return c;
@@ -52,7 +52,7 @@ bool SaveCompany() {
   AppState& app = App();
   app.RecNo = 1;
   if (NothingToSave()) return false;
-  WriteRecord(app.RecNo, app.Values, app.Defs);
+  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   app.Edit.FieldNo = 1;
@@ -62,7 +62,7 @@ bool SaveCompany() {
 void CompanyScreen() {
   AppState& app = App();
   app.RecNo = 1;
-  ReadRecord(app.RecNo, app.Values, app.Defs);
+  ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
   UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
   ShowFields(1, 7, app.Values, app.Defs);
   RecordScreen screen;

@@ -11,6 +11,7 @@
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
+#include "console/files.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
@@ -28,20 +29,21 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // master or the invoices, its index.
 class DemoFile {
  public:
-  DemoFile(const std::string& libraryPath, const std::string& form)
-      : form_(form), file_(LoadFileLayout(libraryPath, form)) {
+  DemoFile(RecordFiles& files, const std::string& libraryPath, const std::string& form)
+      : files_(files), form_(form), file_(LoadFileLayout(libraryPath, form)) {
     int16_t error = 0;
     ReadFormDefs(libraryPath, form, 0, defs_, values_, error);
     if (error != 0 || defs_.empty() || file_.RecordLength <= 0) {
       throw RuntimeError(kErrFileNotFound, "the screen library has no form " + form);
     }
-    OpenFormFiles(form, values_, defs_);
-    if (!file_.IndexFile.empty()) index_ = OpenIndexFile(file_.IndexFile, file_.EntryLength());
+    OpenFormFiles(files_, form, values_, defs_);
+    if (!file_.IndexFile.empty())
+      index_ = files_.OpenIndexFile(file_.IndexFile, file_.EntryLength());
   }
   ~DemoFile() {
-    CloseRecordFile(index_);
-    CloseRecordFile(defs_[0].NotesFileNo());
-    CloseRecordFile(defs_[0].DataFileNo);
+    files_.CloseRecordFile(index_);
+    files_.CloseRecordFile(defs_[0].NotesFileNo());
+    files_.CloseRecordFile(defs_[0].DataFileNo);
   }
   DemoFile(const DemoFile&) = delete;
   DemoFile& operator=(const DemoFile&) = delete;
@@ -71,8 +73,8 @@ class DemoFile {
       RecalcDependents(EditState{}, i, defs_, values_);
     }
     int32_t recNo = 0;
-    WriteRecord(recNo, values_, defs_);
-    if (index_ != 0) WriteIndexEntry(index_, recNo, recNo, IndexKeyOf(file_, values_[0][0]));
+    WriteRecord(files_, recNo, values_, defs_);
+    if (index_ != 0) files_.WriteIndexEntry(index_, recNo, recNo, IndexKeyOf(file_, values_[0][0]));
   }
 
   // The value the last record holds in a numeric field.
@@ -81,6 +83,7 @@ class DemoFile {
   }
 
  private:
+  RecordFiles& files_;
   std::string form_;
   FileLayout file_;
   FieldDefs defs_;
@@ -291,9 +294,10 @@ bool HoldsDataFiles(const std::string& dir) {
 }
 
 void WriteDemoCompany(const std::string& lib, int today) {
+  RecordFiles files;
   auto day = [today](int daysAgo) { return DaysToDate(today - daysAgo); };
 
-  DemoFile(lib, "COMPINF")
+  DemoFile(files, lib, "COMPINF")
       .Add({{"NAME", "Hollow Oak Contracting"},
             {"ADDR1", "418 Mill Road"},
             {"ADDR2", "PO Box 77"},
@@ -307,7 +311,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
             {"CONTACT", "Ruth Calloway"}});
 
   {
-    DemoFile customers(lib, "WBCUST");
+    DemoFile customers(files, lib, "WBCUST");
     for (const Customer& c : kCustomers) {
       customers.Add({{"KIND", c.Kind},
                      {"ACCT", c.Account},
@@ -323,19 +327,19 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
   {
-    DemoFile workman(lib, "WORKMAN");
+    DemoFile workman(files, lib, "WORKMAN");
     for (const Workman& w : kWorkman) {
       workman.Add(
           {{"ACTIVE", "Y"}, {"CODE", w.Code}, {"DESC", w.Description}, {"RATE", Money(w.Rate)}});
     }
   }
   {
-    DemoFile markups(lib, "MARKUP");
+    DemoFile markups(files, lib, "MARKUP");
     for (const Markup& m : kMarkups)
       markups.Add({{"ACTIVE", "Y"}, {"CODE", m.Code}, {"RATE", Money(m.Rate)}});
   }
   {
-    DemoFile employees(lib, "EMPLOYE");
+    DemoFile employees(files, lib, "EMPLOYE");
     for (const Employee& e : kEmployees) {
       employees.Add({{"PAYTYPE", "H"},
                      {"EMPNO", e.Number},
@@ -358,7 +362,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
   {
-    DemoFile vendors(lib, "VENDOR");
+    DemoFile vendors(files, lib, "VENDOR");
     for (const Vendor& v : kVendors) {
       vendors.Add({{"CODE", v.Code},
                    {"NAME", v.Name},
@@ -374,7 +378,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
   {
-    DemoFile products(lib, "PRODUCT");
+    DemoFile products(files, lib, "PRODUCT");
     for (const Product& p : kProducts) {
       products.Add({{"CODE", p.Code},
                     {"DESC", p.Description},
@@ -395,7 +399,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
   {
-    DemoFile services(lib, "SERVICE");
+    DemoFile services(files, lib, "SERVICE");
     for (const Service& s : kServices) {
       services.Add({{"CODE", s.Code},
                     {"TAXABLE", "N"},
@@ -425,7 +429,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
       {18, "CITYLIB", "PAINT", "E102", 7, false}, {16, "HARPER", "TRIM", "E100", 6, false},
   };
   {
-    DemoFile entries(lib, "LABEXP");
+    DemoFile entries(files, lib, "LABEXP");
     for (const LaborEntry& l : labor) {
       Fields f = JobFields(l.Job, day(l.DaysAgo));
       const Employee& e = EmployeeOf(l.Employee);
@@ -459,7 +463,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
       {24, "CITYLIB", "PAINT", 4, true},  {18, "CITYLIB", "PAINT", 3, false},
   };
   {
-    DemoFile entries(lib, "MATEXP");
+    DemoFile entries(files, lib, "MATEXP");
     for (const MaterialEntry& m : material) {
       Fields f = JobFields(m.Job, day(m.DaysAgo));
       const Product& p = ProductOf(m.Product);
@@ -514,7 +518,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
   };
   std::vector<double> totals;
   {
-    DemoFile file(lib, "INVOI");
+    DemoFile file(files, lib, "INVOI");
     for (const Invoice& inv : invoices) {
       const Customer& c = CustomerOf(inv.Account);
       std::string zip = c.Zip;
@@ -548,7 +552,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
 
   // Receipts: the Harpers pay part of their invoice, the bakery all of its.
   {
-    DemoFile file(lib, "CUSTREC");
+    DemoFile file(files, lib, "CUSTREC");
     struct Receipt {
       const char* Number;
       int DaysAgo;
@@ -602,7 +606,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     return f;
   };
   {
-    DemoFile file(lib, "PURCH");
+    DemoFile file(files, lib, "PURCH");
     struct Order {
       const char* Number;
       int DaysAgo;
@@ -634,7 +638,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
   }
   std::vector<double> received;
   {
-    DemoFile file(lib, "MERCREC");
+    DemoFile file(files, lib, "MERCREC");
     struct Delivery {
       const char* Number;
       int DaysAgo;
@@ -675,7 +679,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
   {
-    DemoFile file(lib, "VENDPAY");
+    DemoFile file(files, lib, "VENDPAY");
     // The lumber bill is paid in full; the electrical supplier is paid half
     // of its bill so far.
     Fields f = VendorFields("LUMBER");
@@ -704,13 +708,13 @@ void WriteDemoCompany(const std::string& lib, int today) {
   }
 
   // The invoices' Paid flags follow what the receipts paid on them.
-  KeepPaidFlags(LoadReceivableLayouts(lib));
+  KeepPaidFlags(files, LoadReceivableLayouts(lib));
 
   // The next numbers follow the last documents.
-  DemoFile(lib, "INVOINO").Add({{"NUMBER", "1004"}});
-  DemoFile(lib, "PURCHNO").Add({{"NUMBER", "5002"}});
-  DemoFile(lib, "RECEPNO").Add({{"NUM", "00002"}});
-  DemoFile(lib, "VENPANO").Add({{"NUM", "00002"}});
+  DemoFile(files, lib, "INVOINO").Add({{"NUMBER", "1004"}});
+  DemoFile(files, lib, "PURCHNO").Add({{"NUMBER", "5002"}});
+  DemoFile(files, lib, "RECEPNO").Add({{"NUM", "00002"}});
+  DemoFile(files, lib, "VENPANO").Add({{"NUM", "00002"}});
 }
 
 int RunDemoCommand(const std::vector<std::string>& args, const std::string& libraryPath,
@@ -719,7 +723,8 @@ int RunDemoCommand(const std::vector<std::string>& args, const std::string& libr
     err << "usage: warble demo   (in an empty data directory)\n";
     return 2;
   }
-  if (LockDataDirectory() == DataLock::Busy) {
+  DataDirectoryLock lock;
+  if (lock.Take() == DataLock::Busy) {
     err << kDataDirectoryBusy << "\n";
     return 1;
   }
@@ -734,11 +739,11 @@ int RunDemoCommand(const std::vector<std::string>& args, const std::string& libr
   try {
     WriteDemoCompany(libraryPath, DateToDays(date));
   } catch (const RuntimeError& e) {
-    CloseAllFiles();
+    FileCloseAll();
     err << "warble demo: " << e.what() << " (error " << e.Number() << ")\n";
     return 1;
   }
-  CloseAllFiles();
+  FileCloseAll();
   out << "The demo company Hollow Oak Contracting is ready in this directory: start warble here "
          "to work with it.\n";
   return 0;

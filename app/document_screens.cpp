@@ -50,7 +50,7 @@ void InvoiceCustomer(const MasterFile& customers) {
 // What invoice record recNo still owes after the receipts on file; none
 // when it is not on file.
 std::optional<double> BalanceAfterReceipts(const ReceivableLayouts& receivables, int32_t recNo) {
-  for (const InvoiceBalance& b : ReadInvoiceBalances(receivables)) {
+  for (const InvoiceBalance& b : ReadInvoiceBalances(App().Files, receivables)) {
     if (b.RecNo == recNo) return b.Balance();
   }
   return std::nullopt;
@@ -77,7 +77,7 @@ void InvoiceScreen() {
   const MasterFile customers = OpenMasterFile("WBCUST");
   const MasterFile products = OpenProductFile();
   const FileLayout invoices = MakeFileLayout(*FindFileEntry("INVOI"), app.Defs);
-  const int invoiceIndex = OpenKeyIndex(invoices, app.Defs[0].DataFileNo);
+  const int invoiceIndex = OpenKeyIndex(app.Files, invoices, app.Defs[0].DataFileNo);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
@@ -88,15 +88,16 @@ void InvoiceScreen() {
   screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing, &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
-    return SaveDocument(numbers, [invoiceIndex, &invoices, &app, &products, &sold, &billing,
-                                  &receivables] {
-      WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo, IndexKeyOf(invoices, app.Values[0][0]));
-      ApplyStockChange(products.Data, products.Layout, sold, -1);
-      billing.MarkBilled();
-      // A new total may pay the invoice off or open it again.
-      const std::string number(TrimBoth(std::string_view(app.Values[1][0])));
-      if (!number.empty()) KeepPaidFlags(receivables, {number});
-    });
+    return SaveDocument(numbers,
+                        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
+                          app.Files.WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo,
+                                                    IndexKeyOf(invoices, app.Values[0][0]));
+                          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
+                          billing.MarkBilled();
+                          // A new total may pay the invoice off or open it again.
+                          const std::string number(TrimBoth(std::string_view(app.Values[1][0])));
+                          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number});
+                        });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };

@@ -55,13 +55,13 @@ bool AppendErrorLog(int number) {
   const std::string record = ErrorLogRecord(number, CurrentDateText(), CurrentTimeText());
   int fileNo = 0;
   try {
-    fileNo = OpenRecordFile("ERCODE.DB", kErrorLogRecordLength);
-    WriteFileRecord(fileNo, RecordFileCount(fileNo) + 1, record);
-    CloseRecordFile(fileNo);
+    fileNo = App().Files.OpenRecordFile("ERCODE.DB", kErrorLogRecordLength);
+    App().Files.WriteFileRecord(fileNo, App().Files.RecordFileCount(fileNo) + 1, record);
+    App().Files.CloseRecordFile(fileNo);
     return true;
   } catch (const RuntimeError&) {
     // A full disk or a read-only directory: the error form is still shown.
-    CloseRecordFile(fileNo);
+    App().Files.CloseRecordFile(fileNo);
     return false;
   }
 }
@@ -71,14 +71,14 @@ void ErrorTrap(const RuntimeError& error) {
   const int number = error.Number();
   const std::string form = ErrorFormFor(number);
   PrinterAbortJob();
-  CloseAllFiles();
+  App().Files.CloseAllFiles();
   AppendErrorLog(number);
   try {
     PickForm(App().LibraryName, form);
   } catch (const RuntimeError&) {
     // A library that cannot be read mid-run: the restart still follows.
   }
-  CloseAllFiles();
+  App().Files.CloseAllFiles();
   // The interrupted task's entry is abandoned with its form.
   AppState& app = App();
   app.Edit = EditState{};

@@ -14,8 +14,9 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     return 2;
   }
   int status = 0;
+  RecordFiles files;
   try {
-    const std::vector<ExportSource> sources = LoadExportSources(libraryPath);
+    const std::vector<ExportSource> sources = LoadExportSources(files, libraryPath);
     if (args[0] == "csv") {
       ExportCsv(sources, args[1], &err);
     } else if (args[0] == "sqlite") {
@@ -30,7 +31,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     err << "warble export: " << e.what() << " (error " << e.Number() << ")\n";
     status = 1;
   }
-  CloseAllFiles();
+  files.CloseAllFiles();
   return status;
 }
 

@@ -116,12 +116,12 @@ void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
 // Every record of an entry file, in order.
 std::vector<std::string> ReadEntries(const FileLayout& layout) {
   std::vector<std::string> records;
-  const int fileNo = OpenRecordFile(layout.DataFile, layout.RecordLength);
-  ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
+  const int fileNo = App().Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+  App().Files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
     records.emplace_back(record);
     return true;
   });
-  CloseRecordFile(fileNo);
+  App().Files.CloseRecordFile(fileNo);
   return records;
 }
 
@@ -244,16 +244,17 @@ void JobBilling::MarkBilled() {
       }
     }
     if (recNos.empty()) continue;
-    const int fileNo = OpenRecordFile(layout.DataFile, layout.RecordLength);
+    const int fileNo = App().Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
     std::string record;
     for (const int32_t recNo : recNos) {
-      if (!ReadFileRecord(fileNo, recNo, record) || !invoiced || invoiced.At >= record.size()) {
+      if (!App().Files.ReadFileRecord(fileNo, recNo, record) || !invoiced ||
+          invoiced.At >= record.size()) {
         continue;
       }
       record[invoiced.At] = 'Y';
-      WriteFileRecord(fileNo, recNo, record);
+      App().Files.WriteFileRecord(fileNo, recNo, record);
     }
-    CloseRecordFile(fileNo);
+    App().Files.CloseRecordFile(fileNo);
   }
   lines_.clear();
 }

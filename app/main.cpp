@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.
-  if (warble::LockDataDirectory() == warble::DataLock::Busy) {
+  warble::DataDirectoryLock lock;
+  if (lock.Take() == warble::DataLock::Busy) {
     std::fprintf(stderr, "%s\n", warble::kDataDirectoryBusy);
     return 1;
   }

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/error.h"
+#include "console/files.h"
 #include "console/printer.h"
 #include "console/system.h"
 #include "console/video.h"
@@ -118,9 +119,10 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
                const RunOptions& options) {
   ConsoleInstall install(terminal, options.clock);
   ResetAppState();
-  // A run starts with no data file open, whatever an earlier run in this
-  // process (a scenario cut off inside a task) left behind.
-  CloseAllFiles();
+  // A run starts with no console file handle open, whatever an earlier run
+  // in this process (a scenario cut off inside a task) left behind; its
+  // record files went with the earlier run's state.
+  FileCloseAll();
   SetShellNoticeOnTerminal(options.shellNoticeOnTerminal);
   // A pdf: printer sets its jobs as pages through the PDF rendering.
   SetPdfPrinter(OpenPdfPrintJob);

@@ -48,13 +48,13 @@ int32_t MasterIndexCount() { return App().Screen.IndexCount; }
 void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout) {
   AppState& app = App();
   if (app.Edit.Edited == 0) return;
-  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
+  App().Screen.IndexCount = app.Files.IndexEntryCount(App().Screen.Index);
   const std::string key = KeyText(layout);
   // A retrieved record keeps its own entry; finding its own key there is
   // not finding it on file twice.
   const int32_t own = app.RecNo >= 1 && app.RecNo <= app.RecCount ? app.RecNo : 0;
   for (const int32_t found :
-       FindAllKeys(App().Screen.Index, layout.KeyWidth, key, KeyTrim::Right)) {
+       app.Files.FindAllKeys(App().Screen.Index, layout.KeyWidth, key, KeyTrim::Right)) {
     if (found == own) continue;
     LookupMessage(std::string(entry.DuplicateForm));
     app.Values[static_cast<size_t>(layout.KeyField)][0].clear();
@@ -76,9 +76,9 @@ bool SaveWithIndex(const FileLayout& layout) {
     return false;
   }
   if (NothingToSave()) return false;
-  SaveKeyedRecord(app.RecNo, app.Values, app.Defs, layout, App().Screen.Index);
+  SaveKeyedRecord(app.Files, app.RecNo, app.Values, app.Defs, layout, App().Screen.Index);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
+  App().Screen.IndexCount = app.Files.IndexEntryCount(App().Screen.Index);
   app.Edit.Changed = 0;
   ClearForm();
   app.Edit.FieldNo = 1;
@@ -90,8 +90,8 @@ void MasterScreen(const MasterEntry& entry) {
   // definitions RunTask has just loaded.
   const FileEntry* file = FindFileEntry(entry.Form);
   const FileLayout layout = file != nullptr ? MakeFileLayout(*file, App().Defs) : FileLayout{};
-  App().Screen.Index = OpenKeyIndex(layout, App().Defs[0].DataFileNo);
-  App().Screen.IndexCount = IndexEntryCount(App().Screen.Index);
+  App().Screen.Index = OpenKeyIndex(App().Files, layout, App().Defs[0].DataFileNo);
+  App().Screen.IndexCount = App().Files.IndexEntryCount(App().Screen.Index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
   screen.Save = [&layout] { return SaveWithIndex(layout); };

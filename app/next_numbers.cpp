@@ -66,24 +66,24 @@ std::string FollowingNumber(std::string last, int width) {
 }
 
 std::string NextNumberIn(const std::string& file, int width) {
-  const int fileNo = OpenRecordFile(file, width);
+  const int fileNo = App().Files.OpenRecordFile(file, width);
   std::string record;
-  ReadFileRecord(fileNo, 1, record);
-  CloseRecordFile(fileNo);
+  App().Files.ReadFileRecord(fileNo, 1, record);
+  App().Files.CloseRecordFile(fileNo);
   return FollowingNumber(record, width);
 }
 
 void StoreIssuedNumber(const std::string& file, int width, const std::string& number) {
-  const int fileNo = OpenRecordFile(file, width);
-  WriteFileRecord(fileNo, 1, Fit(number, width));
-  CloseRecordFile(fileNo);
+  const int fileNo = App().Files.OpenRecordFile(file, width);
+  App().Files.WriteFileRecord(fileNo, 1, Fit(number, width));
+  App().Files.CloseRecordFile(fileNo);
 }
 
 bool SaveNumber() {
   AppState& app = App();
   app.RecNo = 1;
   if (NothingToSave()) return false;
-  WriteRecord(app.RecNo, app.Values, app.Defs);
+  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   app.Edit.FieldNo = 1;
@@ -94,7 +94,7 @@ void NextNumberScreen(const NextNumberEntry&) {
   AppState& app = App();
   // Record 1 as the file holds it, as long as the form's record.
   std::string record;
-  ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
+  app.Files.ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
   PutFieldOne(record, app.Values, app.Defs);
   app.RecNo = 1;
   RecordScreen screen;

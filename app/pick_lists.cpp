@@ -21,7 +21,7 @@ bool CheckField(int field, const std::function<void(int)>& fieldLeft) {
 }  // namespace
 
 std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<CodeListEntry>& list) {
-  list = ReadCodeList(master.Layout, master.Data);
+  list = ReadCodeList(App().Files, master.Layout, master.Data);
   size_t codeWidth = master.Layout.Key().Size;
   for (const CodeListEntry& e : list) codeWidth = std::max(codeWidth, e.Code.size());
   std::vector<std::string> lines;

@@ -79,7 +79,7 @@ void InvoiceList(const ReceivableLayouts& layouts) {
   AppState& app = App();
   const std::map<std::string, int64_t> applied = AppliedOnScreen(layouts.Receipts);
   const std::vector<InvoiceBalance> open = OpenInvoicesOf(
-      ReadInvoiceBalances(layouts, ReceiptOnFile()), std::string_view(app.Values[3][0]));
+      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile()), std::string_view(app.Values[3][0]));
   for (int j = 1; j <= kListSlots; ++j) {
     const int f = ReceiptSlotField(j);
     const bool listed = static_cast<size_t>(j) <= open.size();
@@ -111,7 +111,8 @@ void InvoiceList(const ReceivableLayouts& layouts) {
 // no more in all than it received; the message form says which is not so.
 bool ApplicationsFit(const ReceivableLayouts& layouts, int onlySlot = 0) {
   AppState& app = App();
-  const std::vector<InvoiceBalance> before = ReadInvoiceBalances(layouts, ReceiptOnFile());
+  const std::vector<InvoiceBalance> before =
+      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile());
   std::map<std::string, int64_t> balances;
   for (const InvoiceBalance& b : before) {
     if (!b.Number.empty() && balances.count(b.Number) == 0) balances[b.Number] = b.BalanceCents();
@@ -166,7 +167,7 @@ std::set<std::string> InvoicesOfStoredReceipt(const FileLayout& receipts, int32_
   std::set<std::string> numbers;
   if (recNo < 1) return numbers;
   std::string record;
-  ReadFileRecord(App().Defs[0].DataFileNo, recNo, record);
+  App().Files.ReadFileRecord(App().Defs[0].DataFileNo, recNo, record);
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
         TrimBoth(FieldBytes(record, receipts.Field("INV" + std::to_string(j)))));
@@ -197,7 +198,7 @@ void GoodsAtCost(const MasterFile& products) {
   const RecordField cost = products.Layout.Field("COST");
   std::map<std::string, double> costs;
   if (products.Count > 0) {
-    ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
+    app.Files.ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
       if (recNo > products.Count) return false;
       const std::string c(TrimBoth(FieldBytes(record, code)));
       const std::optional<double> each = FieldNumber(record, cost);
@@ -243,7 +244,7 @@ void ReceiptScreen() {
     return SaveDocument(numbers, [&layouts, &touched] {
       // Paid follows the balances: Y for an invoice this receipt paid off,
       // N again for one it no longer does.
-      if (!touched.empty()) KeepPaidFlags(layouts, touched);
+      if (!touched.empty()) KeepPaidFlags(App().Files, layouts, touched);
     });
   };
   screen.FieldLeft = [&customers, &layouts](int left) {
@@ -291,7 +292,7 @@ void InventoryScreen() {
     // Goods received join the stock: by what this save changes.
     const std::map<std::string, int32_t> received = RunningStockChange(InventoryLineField(0), 6, 7);
     if (!SaveNew()) return false;
-    ApplyStockChange(products.Data, products.Layout, received, 1);
+    ApplyStockChange(App().Files, products.Data, products.Layout, received, 1);
     return true;
   };
   screen.FieldLeft = [&vendors, &products](int left) {

@@ -83,7 +83,7 @@ void ShowStoredRecord(int32_t recNo) {
   AppState& app = App();
   app.Action = kEditPrepare;
   app.RecNo = recNo;
-  ReadRecord(app.RecNo, app.Values, app.Defs);
+  ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
   UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
   app.Edit.Changed = 0;
 }
@@ -138,7 +138,7 @@ bool AskSave() {
 bool SaveNew() {
   if (NothingToSave()) return false;
   AppState& app = App();
-  WriteRecord(app.RecNo, app.Values, app.Defs);
+  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
   ClearForm();
@@ -198,13 +198,13 @@ int32_t RecordWithCode(std::string_view answer) {
   if (!key || app.Defs.empty()) return 0;
   if (!layout.IndexFile.empty()) {
     // The key index the screen mended when it opened, kept by every save.
-    const int index = OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
-    const int32_t found = FindKey(index, static_cast<int>(key.Size), code, KeyTrim::Both);
-    CloseRecordFile(index);
+    const int index = App().Files.OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
+    const int32_t found = app.Files.FindKey(index, static_cast<int>(key.Size), code, KeyTrim::Both);
+    App().Files.CloseRecordFile(index);
     return found != kKeyNotFound && found <= app.RecCount ? found : 0;
   }
   int32_t found = 0;
-  ScanRecords(app.Defs[0].DataFileNo, 1, [&](int32_t recNo, std::string_view record) {
+  app.Files.ScanRecords(app.Defs[0].DataFileNo, 1, [&](int32_t recNo, std::string_view record) {
     if (recNo > app.RecCount) return false;
     if (TrimBoth(FieldBytes(record, key)) != code) return true;
     found = recNo;
@@ -339,7 +339,7 @@ void LeaveScreen() {
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
   SetScreenSave(nullptr);
-  CloseAllFiles();
+  app.Files.CloseAllFiles();
 }
 
 }  // namespace warble

@@ -41,8 +41,8 @@ bool StatementAccountOnFile() {
   const MasterFile customers = OpenMasterFile("WBCUST");
   std::string record;
   const Lookup found = FindMaster(customers, account, KeyTrim::Right, record);
-  CloseRecordFile(customers.Index);
-  CloseRecordFile(customers.Data);
+  App().Files.CloseRecordFile(customers.Index);
+  App().Files.CloseRecordFile(customers.Data);
   if (found == Lookup::Found) return true;
   LookupMessage("NOCUST");
   ReturnToField(1);
@@ -52,13 +52,13 @@ bool StatementAccountOnFile() {
 }  // namespace
 
 void RunListingItem(const std::string& reportName,
-                    const std::function<void(const std::string&)>& print) {
+                    const std::function<void(RecordFiles&, const std::string&)>& print) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");
   if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
   SetReportScreenLibrary(app.ScreenLibraryName);
-  print(app.ReportName);
+  print(app.Files, app.ReportName);
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
@@ -83,29 +83,29 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
     if (act && check && !check()) continue;
     if (app.Edit.KeyCode == kKeyF10) {
       SetReportScreenLibrary(app.ScreenLibraryName);
-      print(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      print(app.Files, app.ReportName, FieldText(1), FieldText(2), FieldText(3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyF9 && pdf) {
-      pdf(app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      pdf(app.Files, app.ReportName, FieldText(1), FieldText(2), FieldText(3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyEsc) break;
   }
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
-  CloseAllFiles();
+  app.Files.CloseAllFiles();
 }
 
 void RunStatementItem() {
   RunExpenseItem(
       "INVOI", "STATEMRE",
-      [](const std::string&, const std::string& account, const std::string&, const std::string&) {
-        PrintCustomerStatements(account, DateToDays(CurrentDateText()));
+      [](RecordFiles& files, const std::string&, const std::string& account, const std::string&,
+         const std::string&) {
+        PrintCustomerStatements(files, account, DateToDays(CurrentDateText()));
       },
-      [](const std::string&, const std::string& account, const std::string&, const std::string&) {
-        WriteStatementPdfs(account, DateToDays(CurrentDateText()));
-      },
+      [](RecordFiles&, const std::string&, const std::string& account, const std::string&,
+         const std::string&) { WriteStatementPdfs(account, DateToDays(CurrentDateText())); },
       StatementAccountOnFile);
 }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "data/record_files.h"
+
 namespace warble {
 
 // The statement item: the statement form "STATEMRE" as an expense item on
@@ -22,14 +24,14 @@ namespace warble {
 void RunStatementItem();
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
-// the listing print(ReportName).
+// the listing print(files, ReportName) from the run's record files.
 void RunListingItem(const std::string& reportName,
-                    const std::function<void(const std::string&)>& print);
+                    const std::function<void(RecordFiles&, const std::string&)>& print);
 
-// What a parameter form's key does with the report name and the trimmed
-// fields 1-3.
-using ReportAction = std::function<void(const std::string&, const std::string&, const std::string&,
-                                        const std::string&)>;
+// What a parameter form's key does with the run's record files, the report
+// name and the trimmed fields 1-3.
+using ReportAction = std::function<void(RecordFiles&, const std::string&, const std::string&,
+                                        const std::string&, const std::string&)>;
 
 // Whether the parameter form's fields may be printed now; a check that says
 // no has told the operator why and sent the editor back to the field.

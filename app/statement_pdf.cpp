@@ -61,7 +61,7 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
 void WriteStatementPdfs(const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(App().LibraryName);
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(layouts), TrimBoth(account), today);
+      StatementsOf(ReadInvoiceBalances(App().Files, layouts), TrimBoth(account), today);
   if (statements.empty()) {
     ShowPdfWritten("No customer owes money: no statement was written.", "");
     return;

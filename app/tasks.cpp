@@ -17,8 +17,8 @@ namespace warble {
 
 void OpenTaskFiles(const std::string& FormName) {
   AppState& app = App();
-  OpenFormFiles(FormName, app.Values, app.Defs);
-  app.RecCount = FormRecordCount(app.Defs);
+  OpenFormFiles(app.Files, FormName, app.Values, app.Defs);
+  app.RecCount = FormRecordCount(app.Files, app.Defs);
   app.RecNo = app.RecCount + 1;
 }
 

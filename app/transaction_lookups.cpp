@@ -158,13 +158,13 @@ std::string RecordText(std::string_view record, size_t at, size_t len) {
 MasterFile OpenMasterFile(std::string_view form) {
   MasterFile master;
   master.Layout = LoadFileLayout(App().LibraryName, form);
-  master.Data = OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
+  master.Data = App().Files.OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
   master.KeyWidth = master.Layout.KeyWidth;
   if (!master.Layout.IndexFile.empty()) {
-    master.Index = OpenKeyIndex(master.Layout, master.Data);
-    master.Count = IndexEntryCount(master.Index);
+    master.Index = OpenKeyIndex(App().Files, master.Layout, master.Data);
+    master.Count = App().Files.IndexEntryCount(master.Index);
   } else {
-    master.Count = RecordFileCount(master.Data);
+    master.Count = App().Files.RecordFileCount(master.Data);
   }
   return master;
 }
@@ -180,16 +180,16 @@ double MasterNumber(const MasterFile& master, std::string_view record, std::stri
 
 MasterFile OpenProductFile() {
   MasterFile products = OpenMasterFile("PRODUCT");
-  products.Count = RecordFileCount(products.Data);
+  products.Count = App().Files.RecordFileCount(products.Data);
   return products;
 }
 
 Lookup FindMaster(const MasterFile& master, std::string_view key, KeyTrim trim,
                   std::string& record) {
   if (master.Index == 0 || master.Count <= 0) return Lookup::EmptyIndex;
-  const int32_t recNo = FindKey(master.Index, master.KeyWidth, key, trim);
+  const int32_t recNo = App().Files.FindKey(master.Index, master.KeyWidth, key, trim);
   if (recNo == kKeyNotFound) return Lookup::NotFound;
-  ReadFileRecord(master.Data, recNo, record);
+  App().Files.ReadFileRecord(master.Data, recNo, record);
   return Lookup::Found;
 }
 
@@ -246,7 +246,7 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
   if (products.Count > 0) {
     bool found = false;
     const RecordField code = products.Layout.Key();
-    ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
+    app.Files.ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
       if (recNo > products.Count) return false;
       if (TrimBlanksAndNuls(FieldText(record, code)) != wanted) return true;
       description = std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC")));
@@ -290,7 +290,7 @@ std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int
   std::map<std::string, int32_t> stored;
   if (!RecordIsNew()) {
     std::string record;
-    ReadFileRecord(app.Defs[0].DataFileNo, app.RecNo, record);
+    app.Files.ReadFileRecord(app.Defs[0].DataFileNo, app.RecNo, record);
     stored = StockOfDocument(record, lines);
   }
   return StockDifference(stored, StockOfDocument(DataRecord(), lines));
@@ -326,7 +326,7 @@ bool SaveDocument(NumberReservation& reservation, const std::function<void()>& e
   AppState& app = App();
   const bool isNew = RecordIsNew();
   if (isNew) IssueHeldNumber(reservation, HasField(1) ? app.Values[1][0] : std::string());
-  WriteRecord(app.RecNo, app.Values, app.Defs);
+  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   g_lastSaved = app.RecNo;
   if (extra) extra();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/pick_lists.h"
 #include "console/display_config.h"
 #include "console/headless_terminal.h"
@@ -65,7 +66,7 @@ class CustomerFiles {
     Write("WBCUST.NDX", ndx);
   }
   ~CustomerFiles() {
-    CloseAllFiles();
+    App().Files.CloseAllFiles();
     for (const char* f : {"WBCUST.DB", "WBCUST.NDX", "Warb15.QSL", "Warb15.QFL"}) unlink(f);
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
@@ -119,7 +120,7 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
   FillDisplayConfig(config, 7, false);
   MasterFile master;
   master.Layout = files.layout;
-  master.Data = OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);
+  master.Data = App().Files.OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);
   ReadIndexSeconds();  // into the page cache
   std::vector<double> lists;
   std::vector<double> reads;

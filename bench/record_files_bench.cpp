@@ -43,12 +43,15 @@ class BenchDir {
     if (mkdtemp(path_.data()) == nullptr || chdir(path_.c_str()) != 0) std::abort();
   }
   ~BenchDir() {
-    CloseAllFiles();
+    files.CloseAllFiles();
     for (const char* f : {"BENCH.NDX", "PRODUCT.DB", "PRODUCT.NOT", "PRODUCT.NDX", "BARE.DB",
                           "BARE.NDX", "Warb15.QSL", "Warb15.QFL"})
       unlink(f);
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
+
+  // The benchmark's open record files.
+  RecordFiles files;
 
  private:
   std::string path_;
@@ -61,7 +64,7 @@ std::string KeyOf(int i) {
 }
 
 // Writes an index of kEntries 12-byte entries in one go and opens it.
-int BuildIndex() {
+int BuildIndex(RecordFiles& files) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(kEntries) * 12);
   for (int i = 1; i <= kEntries; ++i) {
@@ -73,7 +76,7 @@ int BuildIndex() {
   FILE* f = std::fopen("BENCH.NDX", "wb");
   if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
-  return OpenIndexFile("BENCH.NDX", 12);
+  return files.OpenIndexFile("BENCH.NDX", 12);
 }
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -120,11 +123,11 @@ void AgainstRead(benchmark::State& state, Scan&& scan) {
 
 void BM_FindKeyLastOf100000(benchmark::State& state) {
   BenchDir dir;
-  const int ndx = BuildIndex();
+  const int ndx = BuildIndex(dir.files);
   const std::string wanted = KeyOf(kEntries);
   const KeyTrim trim = state.range(0) == 0 ? KeyTrim::Right : KeyTrim::Both;
   AgainstRead(state, [&] {
-    const int32_t rec = FindKey(ndx, 8, wanted, trim);
+    const int32_t rec = dir.files.FindKey(ndx, 8, wanted, trim);
     if (rec != kEntries) state.SkipWithError("key not found");
     benchmark::DoNotOptimize(rec);
   });
@@ -138,10 +141,10 @@ BENCHMARK(BM_FindKeyLastOf100000)
 
 void BM_DuplicateScanOf100000(benchmark::State& state) {
   BenchDir dir;
-  const int ndx = BuildIndex();
+  const int ndx = BuildIndex(dir.files);
   const std::string wanted = KeyOf(kEntries / 2);
   AgainstRead(state, [&] {
-    const std::vector<int32_t> equal = FindAllKeys(ndx, 8, wanted, KeyTrim::Right);
+    const std::vector<int32_t> equal = dir.files.FindAllKeys(ndx, 8, wanted, KeyTrim::Right);
     if (equal.size() != 1) state.SkipWithError("duplicate scan went wrong");
     benchmark::DoNotOptimize(equal.data());
   });
@@ -173,8 +176,8 @@ void BM_SaveProductAgainstBareWrites(benchmark::State& state) {
   }
   FieldDefs defs = layout.Defs;
   FormValues values(defs.size());
-  OpenFormFiles("PRODUCT", values, defs);
-  const int ndx = OpenKeyIndex(layout, defs[0].DataFileNo);
+  OpenFormFiles(dir.files, "PRODUCT", values, defs);
+  const int ndx = OpenKeyIndex(dir.files, layout, defs[0].DataFileNo);
   const int bare_db = open("BARE.DB", O_RDWR | O_CREAT | O_TRUNC, 0644);
   const int bare_ndx = open("BARE.NDX", O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (bare_db < 0 || bare_ndx < 0) std::abort();
@@ -189,7 +192,7 @@ void BM_SaveProductAgainstBareWrites(benchmark::State& state) {
     values[0][0] = record;
     int32_t recNo = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    SaveKeyedRecord(recNo, values, defs, layout, ndx);
+    SaveKeyedRecord(dir.files, recNo, values, defs, layout, ndx);
     const auto t1 = std::chrono::steady_clock::now();
     if (recNo != i) state.SkipWithError("the save did not append");
     std::string entry(4, '\0');

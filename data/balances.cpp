@@ -28,9 +28,9 @@ std::string_view TrimmedRight(std::string_view s) {
 }
 
 // Every record of an open file, in order.
-std::vector<std::string> AllRecords(int fileNo) {
+std::vector<std::string> AllRecords(const RecordFiles& files, int fileNo) {
   std::vector<std::string> records;
-  ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
+  files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
     records.emplace_back(record);
     return true;
   });
@@ -39,11 +39,11 @@ std::vector<std::string> AllRecords(int fileNo) {
 
 // The records of a layout's data file in the data directory (none when the
 // form could not be read).
-std::vector<std::string> ReadAll(const FileLayout& layout) {
+std::vector<std::string> ReadAll(RecordFiles& files, const FileLayout& layout) {
   if (layout.RecordLength <= 0) return {};
-  const int fileNo = OpenRecordFile(layout.DataFile, layout.RecordLength);
-  std::vector<std::string> records = AllRecords(fileNo);
-  CloseRecordFile(fileNo);
+  const int fileNo = files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+  std::vector<std::string> records = AllRecords(files, fileNo);
+  files.CloseRecordFile(fileNo);
   return records;
 }
 
@@ -129,18 +129,20 @@ ReceivableLayouts LoadReceivableLayouts(const std::string& library) {
   return {LoadFileLayout(library, "INVOI"), LoadFileLayout(library, "CUSTREC")};
 }
 
-std::vector<InvoiceBalance> ReadInvoiceBalances(const ReceivableLayouts& layouts,
+std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
+                                                const ReceivableLayouts& layouts,
                                                 int32_t skipReceipt) {
   const std::map<std::string, int64_t> applied =
-      AppliedCents(layouts.Receipts, ReadAll(layouts.Receipts), skipReceipt);
-  return InvoiceBalances(layouts.Invoices, ReadAll(layouts.Invoices), applied);
+      AppliedCents(layouts.Receipts, ReadAll(files, layouts.Receipts), skipReceipt);
+  return InvoiceBalances(layouts.Invoices, ReadAll(files, layouts.Invoices), applied);
 }
 
-int KeepPaidFlags(const ReceivableLayouts& layouts, const std::set<std::string>& numbers) {
+int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
+                  const std::set<std::string>& numbers) {
   const RecordField paid = layouts.Invoices.Field("PAID");
   if (!paid || paid.Size != 1 || layouts.Invoices.RecordLength <= 0) return 0;
-  const std::vector<InvoiceBalance> all = ReadInvoiceBalances(layouts);
-  const int fileNo = OpenRecordFile(layouts.Invoices.DataFile, layouts.Invoices.RecordLength);
+  const std::vector<InvoiceBalance> all = ReadInvoiceBalances(files, layouts);
+  const int fileNo = files.OpenRecordFile(layouts.Invoices.DataFile, layouts.Invoices.RecordLength);
   int changed = 0;
   std::string record;
   for (const InvoiceBalance& b : all) {
@@ -148,13 +150,13 @@ int KeepPaidFlags(const ReceivableLayouts& layouts, const std::set<std::string>&
     // An invoice of nothing owes nothing but has not been paid either.
     if (b.TotalCents == 0 && b.PaidCents == 0) continue;
     const char flag = b.BalanceCents() <= 0 ? 'Y' : 'N';
-    ReadFileRecord(fileNo, b.RecNo, record);
+    files.ReadFileRecord(fileNo, b.RecNo, record);
     if (record[paid.At] == flag) continue;
     record[paid.At] = flag;
-    WriteFileRecord(fileNo, b.RecNo, record);
+    files.WriteFileRecord(fileNo, b.RecNo, record);
     ++changed;
   }
-  CloseRecordFile(fileNo);
+  files.CloseRecordFile(fileNo);
   return changed;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/file_layouts.h"
+#include "data/record_files.h"
 
 namespace warble {
 
@@ -75,13 +76,15 @@ ReceivableLayouts LoadReceivableLayouts(const std::string& library);
 
 // INVOI.DB's invoices with what CUSTREC.DB's receipts (all but record
 // skipReceipt) paid on them, read from the data directory.
-std::vector<InvoiceBalance> ReadInvoiceBalances(const ReceivableLayouts& layouts,
+std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
+                                                const ReceivableLayouts& layouts,
                                                 int32_t skipReceipt = 0);
 
 // Sets the PAID field of each invoice whose number is in `numbers` (all
 // invoices when empty) to Y when its balance is 0 or less, N otherwise,
 // rewriting only the invoices whose flag changes. Returns how many changed.
-int KeepPaidFlags(const ReceivableLayouts& layouts, const std::set<std::string>& numbers = {});
+int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
+                  const std::set<std::string>& numbers = {});
 
 // ---- Statements -------------------------------------------------------------
 

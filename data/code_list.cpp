@@ -59,14 +59,15 @@ bool CodeBefore(std::string_view code, std::string_view other) {
   return CompareCodes(code, other) < 0;
 }
 
-std::vector<CodeListEntry> ReadCodeList(const FileLayout& layout, int dataFileNo) {
+std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayout& layout,
+                                        int dataFileNo) {
   std::vector<CodeListEntry> list;
   const RecordField key = layout.Key();
   if (!key || layout.RecordLength <= 0) return list;
   const RecordField shown = ShownField(layout);
   const auto length = static_cast<size_t>(layout.RecordLength);
-  list.reserve(static_cast<size_t>(std::max(0, RecordFileCount(dataFileNo))));
-  ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
+  list.reserve(static_cast<size_t>(std::max(0, files.RecordFileCount(dataFileNo))));
+  files.ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
     for (size_t at = 0; at + length <= records.size(); at += length) {
       const std::string_view record = records.substr(at, length);
       const std::string_view code = TrimRight(FieldBytes(record, key));

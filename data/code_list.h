@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/file_layouts.h"
+#include "data/record_files.h"
 
 namespace warble {
 
@@ -24,10 +25,11 @@ struct CodeListEntry {
                      // around it, a number laid out in its field's width
 };
 
-// Every record of the open data file dataFileNo with a key that is not all
+// Every record of the open data file dataFileNo among files with a key that is not all
 // blanks, sorted by code without regard to case (then by its bytes, then by
 // record number, so a code kept twice lists its first record first).
-std::vector<CodeListEntry> ReadCodeList(const FileLayout& layout, int dataFileNo);
+std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayout& layout,
+                                        int dataFileNo);
 
 // The entry of the list whose code equals code (trailing blanks ignored), or
 // else the first that sorts after it; -1 for an empty list.

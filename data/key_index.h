@@ -19,22 +19,25 @@
 #include <cstdint>
 
 #include "data/file_layouts.h"
+#include "data/record_files.h"
 #include "forms/field_model.h"
 
 namespace warble {
 
-// Opens the layout's key index (created empty when missing) and mends it
-// from the records of the open data file dataFileNo. Returns its file number.
-int OpenKeyIndex(const FileLayout& layout, int dataFileNo);
+// Opens the layout's key index (created empty when missing) among files and
+// mends it from the records of the open data file dataFileNo. Returns its
+// file number.
+int OpenKeyIndex(RecordFiles& files, const FileLayout& layout, int dataFileNo);
 
 // Mends an open index from the records of its data file (see above); returns
 // the number of entries rewritten. The index is flushed once, and only when
 // something had to change.
-int32_t RepairKeyIndex(const FileLayout& layout, int dataFileNo, int indexFileNo);
+int32_t RepairKeyIndex(RecordFiles& files, const FileLayout& layout, int dataFileNo,
+                       int indexFileNo);
 
 // The save of a keyed record: WriteRecord (values(0,0) as record RecNo, or
 // appended), then entry RecNo of the index from the record as written.
-void SaveKeyedRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs, const FileLayout& layout,
-                     int indexFileNo);
+void SaveKeyedRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDefs& defs,
+                     const FileLayout& layout, int indexFileNo);
 
 }  // namespace warble

@@ -1,5 +1,5 @@
-// Record files: data, notes and index files by number, the form-level record
-// read and write, key lookups and the data directory lock.
+// Record files: the open data, notes and index files of a run by number, the
+// form-level record read and write, key lookups and the data directory lock.
 #include "data/record_files.h"
 
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <utility>
 
 #include "console/error.h"
 #include "console/files.h"
@@ -25,28 +25,12 @@ constexpr size_t kMaxOpenFiles = 64;
 // Bytes a scan reads per system call (rounded to whole records).
 constexpr size_t kScanBlock = size_t{64} * 1024;
 
-struct OpenFile {
-  int fd = -1;
-  int unit = 1;  // record or entry length
-  std::string name;
-};
-
-std::map<int, OpenFile> g_files;
-int g_nextNumber = 1;
-int g_lockFd = -1;
+using OpenFile = RecordFiles::OpenFile;
 
 // Throws the run-time error of the errno a failed call left.
 [[noreturn]] void Fail(const std::string& what, const std::string& name) {
   const int e = errno;
   throw RuntimeError(TrapErrorOfErrno(e), what + " " + name + " failed");
-}
-
-OpenFile& FileOf(int fileNo) {
-  auto it = g_files.find(fileNo);
-  if (it == g_files.end()) {
-    throw RuntimeError(kErrBadFileNumber, "file number " + std::to_string(fileNo) + " is not open");
-  }
-  return it->second;
 }
 
 int64_t LengthOf(const OpenFile& f) {
@@ -58,7 +42,7 @@ int64_t LengthOf(const OpenFile& f) {
 // Writes bytes at offset and flushes them. When the write extended the file
 // and failed, the file is cut back to keepLength so no half-written tail is
 // left for a later read to trip over.
-void WriteAt(OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
+void WriteAt(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
              bool extends) {
   if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
     const int e = errno;
@@ -70,7 +54,7 @@ void WriteAt(OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLe
 }
 
 // Reads count bytes at offset into out (fewer at the end of the file).
-void ReadAt(OpenFile& f, std::string& out, size_t count, int64_t offset) {
+void ReadAt(const OpenFile& f, std::string& out, size_t count, int64_t offset) {
   out.resize(count);
   const ssize_t got = OsPReadFull(f.fd, out.data(), count, static_cast<off_t>(offset));
   if (got < 0) Fail("read of", f.name);
@@ -119,14 +103,40 @@ void Put32At(std::string& record, size_t at, int32_t v) {
 
 }  // namespace
 
-namespace {
+RecordFiles::~RecordFiles() { CloseEvery(); }
+
+RecordFiles::RecordFiles(RecordFiles&& other) noexcept
+    : files_(std::exchange(other.files_, {})), nextNumber_(std::exchange(other.nextNumber_, 1)) {}
+
+RecordFiles& RecordFiles::operator=(RecordFiles&& other) noexcept {
+  if (this != &other) {
+    CloseEvery();
+    files_ = std::exchange(other.files_, {});
+    nextNumber_ = std::exchange(other.nextNumber_, 1);
+  }
+  return *this;
+}
+
+void RecordFiles::CloseEvery() {
+  for (auto& [number, f] : files_) (void)OsClose(f.fd);
+  files_.clear();
+}
+
+const OpenFile& RecordFiles::FileOf(int fileNo) const {
+  auto it = files_.find(fileNo);
+  if (it == files_.end()) {
+    throw RuntimeError(kErrBadFileNumber, "file number " + std::to_string(fileNo) + " is not open");
+  }
+  return it->second;
+}
 
 // Opens path with flags (and, when readOnlyFallback, read-only when the
 // file may only be read) into the next free file number.
-int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOnlyFallback) {
+int RecordFiles::OpenNumbered(std::string_view name, int recordLength, int flags,
+                              bool readOnlyFallback) {
   const std::string shown(name);
   if (recordLength <= 0) throw RuntimeError(kErrBadRecordLength, "bad record length for " + shown);
-  if (g_files.size() >= kMaxOpenFiles) {
+  if (files_.size() >= kMaxOpenFiles) {
     throw RuntimeError(kErrTooManyFiles, "too many files open for " + shown);
   }
   const std::string path = ResolveFileName("", name);
@@ -134,50 +144,45 @@ int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOn
   if (fd < 0 && readOnlyFallback && (errno == EACCES || errno == EROFS || errno == EPERM))
     fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("open of", shown);
-  // Numbers are not reused at once, so a stale number held by a screen that
-  // was cut off cannot reach a file opened since.
-  int number = g_nextNumber;
-  while (g_files.count(number) != 0) number = number >= 32767 ? 1 : number + 1;
-  g_nextNumber = number >= 32767 ? 1 : number + 1;
-  g_files[number] = OpenFile{fd, recordLength, path};
+  int number = nextNumber_;
+  while (files_.count(number) != 0) number = number >= 32767 ? 1 : number + 1;
+  nextNumber_ = number >= 32767 ? 1 : number + 1;
+  files_[number] = OpenFile{fd, recordLength, path};
   return number;
 }
 
-}  // namespace
-
-int OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
+int RecordFiles::OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
   return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | (mustExist ? 0 : O_CREAT), false);
 }
 
-int OpenRecordFileToRead(std::string_view name, int recordLength) {
+int RecordFiles::OpenRecordFileToRead(std::string_view name, int recordLength) {
   return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | O_CREAT, true);
 }
 
-void CloseRecordFile(int fileNo) {
-  auto it = g_files.find(fileNo);
-  if (it == g_files.end()) return;
+void RecordFiles::CloseRecordFile(int fileNo) {
+  auto it = files_.find(fileNo);
+  if (it == files_.end()) return;
   (void)OsClose(it->second.fd);
-  g_files.erase(it);
+  files_.erase(it);
 }
 
-void CloseAllFiles() {
-  for (auto& [number, f] : g_files) (void)OsClose(f.fd);
-  g_files.clear();
+void RecordFiles::CloseAllFiles() {
+  CloseEvery();
   FileCloseAll();
 }
 
-bool RecordFileOpen(int fileNo) { return g_files.count(fileNo) != 0; }
+bool RecordFiles::RecordFileOpen(int fileNo) const { return files_.count(fileNo) != 0; }
 
-int64_t RecordFileLength(int fileNo) { return LengthOf(FileOf(fileNo)); }
+int64_t RecordFiles::RecordFileLength(int fileNo) const { return LengthOf(FileOf(fileNo)); }
 
-int32_t RecordFileCount(int fileNo) {
-  OpenFile& f = FileOf(fileNo);
+int32_t RecordFiles::RecordFileCount(int fileNo) const {
+  const OpenFile& f = FileOf(fileNo);
   const int64_t n = LengthOf(f) / f.unit;
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX - 1));
 }
 
-bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record) {
-  OpenFile& f = FileOf(fileNo);
+bool RecordFiles::ReadFileRecord(int fileNo, int32_t recNo, std::string& record) const {
+  const OpenFile& f = FileOf(fileNo);
   if (recNo <= 0) {
     throw RuntimeError(kErrBadRecordNumber, "bad record number " + std::to_string(recNo));
   }
@@ -193,8 +198,8 @@ bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record) {
   return true;
 }
 
-int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
-  OpenFile& f = FileOf(fileNo);
+int32_t RecordFiles::WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
+  const OpenFile& f = FileOf(fileNo);
   const int64_t length = LengthOf(f);
   const int64_t count = length / f.unit;
   const bool append = recNo < 1 || recNo > count;
@@ -205,10 +210,10 @@ int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
   return recNo;
 }
 
-void ScanRecordBlocks(
+void RecordFiles::ScanRecordBlocks(
     int fileNo, int32_t first, size_t blockBytes,
-    const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit) {
-  OpenFile& f = FileOf(fileNo);
+    const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit) const {
+  const OpenFile& f = FileOf(fileNo);
   if (first < 1) first = 1;
   const size_t unit = static_cast<size_t>(f.unit);
   const int64_t count = LengthOf(f) / f.unit;
@@ -224,8 +229,9 @@ void ScanRecordBlocks(
   }
 }
 
-void ScanRecords(int fileNo, int32_t first,
-                 const std::function<bool(int32_t recNo, std::string_view record)>& visit) {
+void RecordFiles::ScanRecords(
+    int fileNo, int32_t first,
+    const std::function<bool(int32_t recNo, std::string_view record)>& visit) const {
   const size_t unit = static_cast<size_t>(FileOf(fileNo).unit);
   ScanRecordBlocks(fileNo, first, kScanBlock, [&](int32_t n, std::string_view records) {
     for (size_t at = 0; at < records.size(); at += unit, ++n) {
@@ -235,8 +241,8 @@ void ScanRecords(int fileNo, int32_t first,
   });
 }
 
-std::string ReadNote(int notesFileNo, int32_t position) {
-  OpenFile& f = FileOf(notesFileNo);
+std::string RecordFiles::ReadNote(int notesFileNo, int32_t position) const {
+  const OpenFile& f = FileOf(notesFileNo);
   if (position <= 0) return {};
   const int64_t length = LengthOf(f);
   const int64_t at = static_cast<int64_t>(position) - 1;
@@ -279,27 +285,28 @@ std::string EmptyRecord(const FieldDefs& defs) {
   return record;
 }
 
-void OpenFormFiles(const std::string& FormName, FormValues& values, FieldDefs& defs) {
+void OpenFormFiles(RecordFiles& files, const std::string& FormName, FormValues& values,
+                   FieldDefs& defs) {
   const int length = RecordLengthOf(defs);
   if (values.empty()) values.resize(1);
-  defs[0].DataFileNo = static_cast<int16_t>(OpenRecordFile(FormName + ".DB", length));
+  defs[0].DataFileNo = static_cast<int16_t>(files.OpenRecordFile(FormName + ".DB", length));
   defs[0].NotesFileNo() = 0;
   if (FirstMemoField(defs) != 0) {
-    defs[0].NotesFileNo() = static_cast<int16_t>(OpenRecordFile(FormName + ".NOT", 1));
+    defs[0].NotesFileNo() = static_cast<int16_t>(files.OpenRecordFile(FormName + ".NOT", 1));
   }
 }
 
-int32_t FormRecordCount(const FieldDefs& defs) {
+int32_t FormRecordCount(const RecordFiles& files, const FieldDefs& defs) {
   if (defs.empty()) throw RuntimeError(kErrBadFileNumber, "no form is loaded");
-  return RecordFileCount(defs[0].DataFileNo);
+  return files.RecordFileCount(defs[0].DataFileNo);
 }
 
-void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs) {
+void ReadRecord(const RecordFiles& files, int32_t RecNo, FormValues& values, FieldDefs& defs) {
   if (defs.empty()) throw RuntimeError(kErrBadFileNumber, "no form is loaded");
   if (values.empty()) values.resize(1);
   const int m = FirstMemoField(defs);
   std::string record;
-  const bool found = ReadFileRecord(defs[0].DataFileNo, RecNo, record);
+  const bool found = files.ReadFileRecord(defs[0].DataFileNo, RecNo, record);
   values[0][0] = found ? record : EmptyRecord(defs);
   if (m == 0 || static_cast<size_t>(m) >= values.size()) return;
   std::string& memo = values[static_cast<size_t>(m)][0];
@@ -307,14 +314,14 @@ void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs) {
   const int at = MemoOffset(defs, m, values[0][0].size());
   if (!found || at < 0) return;
   const int32_t p = le::S32(values[0][0], static_cast<size_t>(at));
-  if (p != 0) memo = ReadNote(defs[0].NotesFileNo(), p);
+  if (p != 0) memo = files.ReadNote(defs[0].NotesFileNo(), p);
 }
 
-void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
+void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDefs& defs) {
   const int length = RecordLengthOf(defs);
   if (values.empty()) values.resize(1);
   const int dataNo = defs[0].DataFileNo;
-  const int32_t n = RecordFileCount(dataNo);
+  const int32_t n = files.RecordFileCount(dataNo);
   const bool exists = RecNo >= 1 && RecNo <= n;
   if (!exists) RecNo = n + 1;
   std::string& record = values[0][0];
@@ -327,7 +334,7 @@ void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
   const int m = FirstMemoField(defs);
   const int at = m == 0 ? -1 : MemoOffset(defs, m, record.size());
   if (at >= 0 && static_cast<size_t>(m) < values.size()) {
-    OpenFile& notes = FileOf(defs[0].NotesFileNo());
+    const OpenFile& notes = files.FileOf(defs[0].NotesFileNo());
     std::string text = values[static_cast<size_t>(m)][0];
     // The length word holds at most 32767; the memo editor never comes near.
     if (text.size() > 32767) text.resize(32767);
@@ -335,7 +342,7 @@ void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
     int32_t p = 0;
     if (!text.empty() && exists) {
       std::string stored;
-      ReadFileRecord(dataNo, RecNo, stored);
+      files.ReadFileRecord(dataNo, RecNo, stored);
       p = le::S32(stored, static_cast<size_t>(at));
       if (p < 0 || p > notesLength) p = 0;  // a position that points nowhere: start afresh
       if (p != 0) {
@@ -372,20 +379,21 @@ void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs) {
     }
     Put32At(record, static_cast<size_t>(at), p);
   }
-  RecNo = WriteFileRecord(dataNo, RecNo, record);
+  RecNo = files.WriteFileRecord(dataNo, RecNo, record);
 }
 
-int OpenIndexFile(std::string_view name, int entryLength, bool mustExist) {
+int RecordFiles::OpenIndexFile(std::string_view name, int entryLength, bool mustExist) {
   if (entryLength <= 4) {
     throw RuntimeError(kErrBadRecordLength, "bad entry length for " + std::string(name));
   }
   return OpenRecordFile(name, entryLength, mustExist);
 }
 
-int32_t IndexEntryCount(int indexFileNo) { return RecordFileCount(indexFileNo); }
+int32_t RecordFiles::IndexEntryCount(int indexFileNo) const { return RecordFileCount(indexFileNo); }
 
-void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key) {
-  OpenFile& f = FileOf(indexFileNo);
+void RecordFiles::WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo,
+                                  std::string_view key) {
+  const OpenFile& f = FileOf(indexFileNo);
   if (entryNo <= 0) {
     throw RuntimeError(kErrBadRecordNumber, "bad entry number " + std::to_string(entryNo));
   }
@@ -397,7 +405,7 @@ void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::strin
   WriteAt(f, bytes, offset, (length / f.unit) * f.unit, offset + f.unit > length);
 }
 
-std::vector<IndexEntry> ReadIndex(int indexFileNo) {
+std::vector<IndexEntry> RecordFiles::ReadIndex(int indexFileNo) const {
   std::vector<IndexEntry> entries;
   ScanRecords(indexFileNo, 1, [&](int32_t n, std::string_view bytes) {
     entries.push_back(IndexEntry{n, le::S32(bytes, 0), std::string(bytes.substr(4))});
@@ -406,8 +414,9 @@ std::vector<IndexEntry> ReadIndex(int indexFileNo) {
   return entries;
 }
 
-void RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries, int32_t count) {
-  OpenFile& f = FileOf(indexFileNo);
+void RecordFiles::RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries,
+                                      int32_t count) {
+  const OpenFile& f = FileOf(indexFileNo);
   const size_t keyBytes = static_cast<size_t>(f.unit - 4);
   std::string bytes;
   for (const IndexEntry& e : entries) {
@@ -505,9 +514,8 @@ class KeyMatcher {
 // stop. An entry whose record number is not its own entry number is damaged
 // (entry n belongs to record n) and is passed over.
 template <typename Visit>
-void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim, int keyOffset,
-                   Visit&& visit) {
-  OpenFile& f = FileOf(indexFileNo);
+void ScanEqualKeys(const OpenFile& f, int keyWidth, std::string_view key, KeyTrim trim,
+                   int keyOffset, Visit&& visit) {
   const size_t unit = static_cast<size_t>(f.unit);
   // A key part past the entry's end is empty (and read from the entry's end).
   const size_t from = std::min(unit, 4 + static_cast<size_t>(std::max(0, keyOffset)));
@@ -544,27 +552,28 @@ void ScanEqualKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim 
 
 }  // namespace
 
-int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim, int keyOffset) {
+int32_t RecordFiles::FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                             int keyOffset) const {
   int32_t found = kKeyNotFound;
-  ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
+  ScanEqualKeys(FileOf(indexFileNo), keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
     found = recNo;
     return false;
   });
   return found;
 }
 
-std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
-                                 int keyOffset) {
+std::vector<int32_t> RecordFiles::FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
+                                              KeyTrim trim, int keyOffset) const {
   std::vector<int32_t> entries;
-  ScanEqualKeys(indexFileNo, keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
+  ScanEqualKeys(FileOf(indexFileNo), keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
     entries.push_back(n);
     return true;
   });
   return entries;
 }
 
-DataLock LockDataDirectory(std::string_view dir) {
-  if (g_lockFd >= 0) return DataLock::Taken;
+DataLock DataDirectoryLock::Take(std::string_view dir) {
+  if (fd_ >= 0) return DataLock::Taken;
   const std::string path = ResolveFileName(dir, "WARBLE.LCK");
   int fd = OsOpen(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   // A directory the operator may only read still deserves the check.
@@ -579,14 +588,14 @@ DataLock LockDataDirectory(std::string_view dir) {
     (void)OsClose(fd);
     return busy ? DataLock::Busy : DataLock::Unavailable;
   }
-  g_lockFd = fd;
+  fd_ = fd;
   return DataLock::Taken;
 }
 
-void UnlockDataDirectory() {
-  if (g_lockFd < 0) return;
-  (void)OsClose(g_lockFd);
-  g_lockFd = -1;
+void DataDirectoryLock::Release() {
+  if (fd_ < 0) return;
+  (void)OsClose(fd_);
+  fd_ = -1;
 }
 
 }  // namespace warble

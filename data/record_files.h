@@ -1,11 +1,12 @@
 // Record files: the fixed-length data files NAME.DB every data screen stores
 // its records in, the notes files NAME.NOT that hold a form's memo texts, and
 // the key indexes NAME.NDX the master screens keep and the lookups search.
-// Also the open-file table behind the file numbers kept in DataFileNo and
-// NotesFileNo of FieldDefs(0), the lookup of keys (FindKey) and the lock that
-// keeps a second program off the data directory. Every read and write is at an
-// exact byte offset through console/os_file.h; every write is flushed to disk
-// before it returns. Failures throw RuntimeError with the system's number.
+// Also RecordFiles, the open files of one run behind the file numbers kept in
+// DataFileNo and NotesFileNo of FieldDefs(0), with the lookup of keys
+// (FindKey); and DataDirectoryLock, the lock that keeps a second program off
+// the data directory. Every read and write is at an exact byte offset through
+// console/os_file.h; every write is flushed to disk before it returns.
+// Failures throw RuntimeError with the system's number.
 // Relies on console/os_file.h, console/files.h (names matched without regard
 // to case), console/text.h and the form model of forms/field_model.h.
 //
@@ -41,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,54 +60,126 @@ enum class KeyTrim { Right, Both };
 // FindKey's result when no entry is equal.
 inline constexpr int32_t kKeyNotFound = 0;
 
+// An index entry as read back.
+struct IndexEntry {
+  int32_t EntryNo = 0;
+  int32_t RecNo = 0;
+  std::string Key;  // all key bytes of the entry
+};
+
 // ---- Files by number ------------------------------------------------------
 
-// Opens (creating it empty unless mustExist) the file name in the data
-// directory, matched without regard to case, for reading and writing in units
-// of recordLength bytes (1 for a byte stream such as a notes file). Returns
-// its file number (1..32767). A missing file with mustExist is 53; a file that
-// cannot be opened its error number; more than 64 open files 67.
-int OpenRecordFile(std::string_view name, int recordLength, bool mustExist = false);
-// As OpenRecordFile (created empty when missing), for a caller that only
-// reads: a file the operator may only read opens read-only.
-int OpenRecordFileToRead(std::string_view name, int recordLength);
-// Closes one file number (0 or a closed number is ignored).
-void CloseRecordFile(int fileNo);
-// Closes every record file and every console file handle (FileCloseAll).
-void CloseAllFiles();
-// Whether fileNo is an open record file.
-bool RecordFileOpen(int fileNo);
-// The file's length in bytes (52 for a file number not open).
-int64_t RecordFileLength(int fileNo);
-// The number of whole records (length / record length, rounded down).
-int32_t RecordFileCount(int fileNo);
+// The record, notes and index files a run has open, by file number, and the
+// number the next file opened gets. The run owns one and hands it to what
+// reads or writes a file; the destructor closes every file still open.
+// Numbers belong to the object that gave them out.
+class RecordFiles {
+ public:
+  RecordFiles() = default;
+  ~RecordFiles();
+  RecordFiles(const RecordFiles&) = delete;
+  RecordFiles& operator=(const RecordFiles&) = delete;
+  // Takes other's files and numbering; other is left with none open.
+  RecordFiles(RecordFiles&& other) noexcept;
+  // Closes this object's files first, then takes other's.
+  RecordFiles& operator=(RecordFiles&& other) noexcept;
 
-// Reads record recNo into record (resized to the record length). recNo of 0
-// or less is 63. Past the last whole record: record becomes recordLength
-// blanks and the result is false; otherwise true.
-bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record);
-// Writes record (cut or blank-padded to the record length) as record recNo
-// when 1 <= recNo <= count, else appends it as record count + 1 (over a torn
-// tail). Flushed to disk. Returns the record number written. A failed append
-// leaves the file no longer than its whole records.
-int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record);
-// Visits records first.. in order, read in large blocks (never one system
-// call per record), until the last whole record or visit returns false.
-void ScanRecords(int fileNo, int32_t first,
-                 const std::function<bool(int32_t recNo, std::string_view record)>& visit);
-// As ScanRecords, a block at a time: visit gets the number of the block's
-// first record and its whole records, about blockBytes at once (at least one
-// record); returns false to stop.
-void ScanRecordBlocks(
-    int fileNo, int32_t first, size_t blockBytes,
-    const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit);
+  // Opens (creating it empty unless mustExist) the file name in the data
+  // directory, matched without regard to case, for reading and writing in
+  // units of recordLength bytes (1 for a byte stream such as a notes file).
+  // Returns its file number (1..32767). A missing file with mustExist is 53;
+  // a file that cannot be opened its error number; more than 64 open files 67.
+  int OpenRecordFile(std::string_view name, int recordLength, bool mustExist = false);
+  // As OpenRecordFile (created empty when missing), for a caller that only
+  // reads: a file the operator may only read opens read-only.
+  int OpenRecordFileToRead(std::string_view name, int recordLength);
+  // Closes one file number (0 or a closed number is ignored).
+  void CloseRecordFile(int fileNo);
+  // Closes every record file and every console file handle (FileCloseAll).
+  void CloseAllFiles();
+  // Whether fileNo is an open record file.
+  bool RecordFileOpen(int fileNo) const;
+  // The file's length in bytes (52 for a file number not open).
+  int64_t RecordFileLength(int fileNo) const;
+  // The number of whole records (length / record length, rounded down).
+  int32_t RecordFileCount(int fileNo) const;
 
-// ---- Notes ----------------------------------------------------------------
+  // Reads record recNo into record (resized to the record length). recNo of
+  // 0 or less is 63. Past the last whole record: record becomes
+  // recordLength blanks and the result is false; otherwise true.
+  bool ReadFileRecord(int fileNo, int32_t recNo, std::string& record) const;
+  // Writes record (cut or blank-padded to the record length) as record recNo
+  // when 1 <= recNo <= count, else appends it as record count + 1 (over a
+  // torn tail). Flushed to disk. Returns the record number written. A failed
+  // append leaves the file no longer than its whole records.
+  int32_t WriteFileRecord(int fileNo, int32_t recNo, std::string_view record);
+  // Visits records first.. in order, read in large blocks (never one system
+  // call per record), until the last whole record or visit returns false.
+  void ScanRecords(int fileNo, int32_t first,
+                   const std::function<bool(int32_t recNo, std::string_view record)>& visit) const;
+  // As ScanRecords, a block at a time: visit gets the number of the block's
+  // first record and its whole records, about blockBytes at once (at least
+  // one record); returns false to stop.
+  void ScanRecordBlocks(
+      int fileNo, int32_t first, size_t blockBytes,
+      const std::function<bool(int32_t firstRecNo, std::string_view records)>& visit) const;
 
-// The note at 1-based byte position P of an open notes file: "" for P of 0
-// or less, a position past the end, or a length word that is negative or runs
-// past the end (what is there is returned, never more than the file holds).
-std::string ReadNote(int notesFileNo, int32_t position);
+  // The note at 1-based byte position P of an open notes file: "" for P of
+  // 0 or less, a position past the end, or a length word that is negative or
+  // runs past the end (what is there is returned, never more than the file
+  // holds).
+  std::string ReadNote(int notesFileNo, int32_t position) const;
+
+  // Opens an index file (same rules as OpenRecordFile, unit entryLength).
+  int OpenIndexFile(std::string_view name, int entryLength, bool mustExist = false);
+  // The number of whole entries.
+  int32_t IndexEntryCount(int indexFileNo) const;
+  // Writes entry entryNo (appending when it is count + 1): recNo and key,
+  // the key blank-padded or cut to the entry's key bytes (entry length - 4).
+  // entryNo of 0 or less is 63. Flushed to disk.
+  void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key);
+  // Every whole entry of an index, read in large blocks.
+  std::vector<IndexEntry> ReadIndex(int indexFileNo) const;
+  // Writes each of entries (at its EntryNo: RecNo and Key, the key
+  // blank-padded or cut to the entry's key bytes), then cuts the index to
+  // count whole entries, and flushes it all once.
+  void RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries, int32_t count);
+  // The record number of the first entry whose key bytes keyOffset ..
+  // keyOffset + keyWidth - 1 equal key under the rule trim; kKeyNotFound
+  // when none (an empty index included). An entry whose record number is not
+  // its own entry number cannot be right (entry n belongs to record n) and
+  // is passed over.
+  int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
+                  int keyOffset = 0) const;
+  // The entry numbers of every equal entry, in file order (the duplicate
+  // check).
+  std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
+                                   KeyTrim trim, int keyOffset = 0) const;
+
+  // One open file: its descriptor, its unit (record or entry length) and
+  // the path it was opened by (for messages).
+  struct OpenFile {
+    int fd = -1;
+    int unit = 1;
+    std::string name;
+  };
+
+ private:
+  // The save of a form record places its note in the open notes file.
+  friend void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDefs& defs);
+
+  int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOnlyFallback);
+  const OpenFile& FileOf(int fileNo) const;
+  void CloseEvery();
+
+  std::map<int, OpenFile> files_;
+  // Numbers are not reused at once, so a stale number held by a screen that
+  // was cut off cannot reach a file opened since.
+  int nextNumber_ = 1;
+};
+
+// The comparison FindKey makes, on two keys.
+bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim);
 
 // ---- Forms ----------------------------------------------------------------
 
@@ -118,53 +192,19 @@ std::string EmptyRecord(const FieldDefs& defs);
 // into DataFileNo of defs[0], and FormName.NOT into NotesFileNo when the form
 // has a memo field. values(0,0) is the record buffer of ReadRecord and
 // WriteRecord.
-void OpenFormFiles(const std::string& FormName, FormValues& values, FieldDefs& defs);
+void OpenFormFiles(RecordFiles& files, const std::string& FormName, FormValues& values,
+                   FieldDefs& defs);
 // The number of records in the form's open data file.
-int32_t FormRecordCount(const FieldDefs& defs);
+int32_t FormRecordCount(const RecordFiles& files, const FieldDefs& defs);
 // Reads record RecNo into values(0,0) and the first memo field's text into
 // its values(m,0). RecNo of 0 or less is 63; past the end gives EmptyRecord
 // and an empty memo. The caller rebuilds the field texts (UnpackFields).
-void ReadRecord(int32_t RecNo, FormValues& values, FieldDefs& defs);
+void ReadRecord(const RecordFiles& files, int32_t RecNo, FormValues& values, FieldDefs& defs);
 // Stores the memo text in the notes file (placement rules in the .cpp) and
 // writes values(0,0) as record RecNo, or appends it when RecNo is not
-// 1..count (RecNo then becomes the new record's number). Notes and record are
-// on disk when it returns.
-void WriteRecord(int32_t& RecNo, FormValues& values, FieldDefs& defs);
-
-// ---- Indexes --------------------------------------------------------------
-
-// Opens an index file (same rules as OpenRecordFile, unit entryLength).
-int OpenIndexFile(std::string_view name, int entryLength, bool mustExist = false);
-// The number of whole entries.
-int32_t IndexEntryCount(int indexFileNo);
-// Writes entry entryNo (appending when it is count + 1): recNo and key, the
-// key blank-padded or cut to the entry's key bytes (entry length - 4).
-// entryNo of 0 or less is 63. Flushed to disk.
-void WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recNo, std::string_view key);
-// An index entry as read back.
-struct IndexEntry {
-  int32_t EntryNo = 0;
-  int32_t RecNo = 0;
-  std::string Key;  // all key bytes of the entry
-};
-// Every whole entry of an index, read in large blocks.
-std::vector<IndexEntry> ReadIndex(int indexFileNo);
-// Writes each of entries (at its EntryNo: RecNo and Key, the key blank-padded
-// or cut to the entry's key bytes), then cuts the index to count whole
-// entries, and flushes it all once.
-void RewriteIndexEntries(int indexFileNo, const std::vector<IndexEntry>& entries, int32_t count);
-// The record number of the first entry whose key bytes keyOffset ..
-// keyOffset + keyWidth - 1 equal key under the rule trim; kKeyNotFound when
-// none (an empty index included). An entry whose record number is not its
-// own entry number cannot be right (entry n belongs to record n) and is
-// passed over.
-int32_t FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
-                int keyOffset = 0);
-// The entry numbers of every equal entry, in file order (the duplicate check).
-std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
-                                 int keyOffset = 0);
-// The comparison FindKey makes, on two keys.
-bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim);
+// 1..count (RecNo then becomes the new record's number). Notes and record are on disk when it
+// returns.
+void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDefs& defs);
 
 // ---- Data directory lock --------------------------------------------------
 
@@ -172,13 +212,27 @@ bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim);
 inline constexpr char kDataDirectoryBusy[] =
     "Another Warble Ledger is already using the data files in this directory.";
 enum class DataLock { Taken, Busy, Unavailable };
-// Takes the exclusive lock on WARBLE.LCK in dir ("" the current directory),
-// held until UnlockDataDirectory or the end of the process. Busy when another
-// program holds it (nothing else is touched); Unavailable when the lock file
-// can be neither created nor opened (a read-only directory): the program runs
-// on unlocked.
-DataLock LockDataDirectory(std::string_view dir = "");
-// Gives the lock up.
-void UnlockDataDirectory();
+
+// The exclusive lock on WARBLE.LCK of a data directory, held by the program
+// that works in it from Take until Release or the object's end.
+class DataDirectoryLock {
+ public:
+  DataDirectoryLock() = default;
+  ~DataDirectoryLock() { Release(); }
+  DataDirectoryLock(const DataDirectoryLock&) = delete;
+  DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+
+  // Takes the lock on WARBLE.LCK in dir ("" the current directory); Taken
+  // again when this object holds it already. Busy when another program
+  // holds it (nothing else is touched); Unavailable when the lock file can
+  // be neither created nor opened (a read-only directory): the program runs
+  // on unlocked.
+  DataLock Take(std::string_view dir = "");
+  // Gives the lock up (nothing when it is not held).
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace warble

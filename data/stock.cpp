@@ -69,7 +69,7 @@ std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32
   return change;
 }
 
-void ApplyStockChange(int productFileNo, const FileLayout& products,
+void ApplyStockChange(RecordFiles& files, int productFileNo, const FileLayout& products,
                       const std::map<std::string, int32_t>& change, int sign) {
   const RecordField code = products.Field("CODE");
   const RecordField onHand = products.Field("ONHAND");
@@ -78,7 +78,7 @@ void ApplyStockChange(int productFileNo, const FileLayout& products,
   if (change.empty() || !code || !onHand || onHand.Size != 4) return;
   std::map<std::string, int32_t> left = change;
   std::vector<std::pair<int32_t, std::string>> rewritten;
-  ScanRecords(productFileNo, 1, [&](int32_t recNo, std::string_view record) {
+  files.ScanRecords(productFileNo, 1, [&](int32_t recNo, std::string_view record) {
     const auto it = left.find(std::string(Trimmed(FieldBytes(record, code))));
     if (it == left.end()) return true;
     std::string product(record);
@@ -103,7 +103,8 @@ void ApplyStockChange(int productFileNo, const FileLayout& products,
     left.erase(it);
     return !left.empty();
   });
-  for (const auto& [recNo, product] : rewritten) WriteFileRecord(productFileNo, recNo, product);
+  for (const auto& [recNo, product] : rewritten)
+    files.WriteFileRecord(productFileNo, recNo, product);
 }
 
 }  // namespace warble

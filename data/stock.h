@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/file_layouts.h"
+#include "data/record_files.h"
 
 namespace warble {
 
@@ -44,7 +45,7 @@ std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32
 // of the open product file, laid out by `products`, whose code matches), and
 // sets its value on hand to the new count times its cost. A code that is no
 // product changes nothing.
-void ApplyStockChange(int productFileNo, const FileLayout& products,
+void ApplyStockChange(RecordFiles& files, int productFileNo, const FileLayout& products,
                       const std::map<std::string, int32_t>& change, int sign);
 
 }  // namespace warble

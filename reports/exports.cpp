@@ -274,7 +274,7 @@ enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind 
 
 }  // namespace
 
-std::vector<ExportSource> LoadExportSources(const std::string& library) {
+std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library) {
   std::vector<ExportSource> sources;
   for (const FileEntry& entry : FileEntries()) {
     auto file = std::make_shared<const FileLayout>(LoadFileLayout(library, entry.Form));
@@ -284,40 +284,40 @@ std::vector<ExportSource> LoadExportSources(const std::string& library) {
     ExportSource source;
     source.Layout = LayoutOfFile(*file);
     if (FileExists(file->DataFile) != 0) {
-      const int fileNo = OpenRecordFileToRead(file->DataFile, file->RecordLength);
-      source.RecordCount = RecordFileCount(fileNo);
-      CloseRecordFile(fileNo);
+      const int fileNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
+      source.RecordCount = files.RecordFileCount(fileNo);
+      files.CloseRecordFile(fileNo);
     }
-    source.Scan = [file, layout = source.Layout](
+    source.Scan = [&files, file, layout = source.Layout](
                       const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
       if (FileExists(file->DataFile) == 0) return;
-      const int dataNo = OpenRecordFileToRead(file->DataFile, file->RecordLength);
+      const int dataNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
       const int memo = FirstMemoField(file->Defs);
       const std::string notes = file->Form + ".NOT";
       int notesNo = 0;
       try {
-        if (memo != 0 && FileExists(notes) != 0) notesNo = OpenRecordFileToRead(notes, 1);
+        if (memo != 0 && FileExists(notes) != 0) notesNo = files.OpenRecordFileToRead(notes, 1);
         const RecordField memoField = file->FieldNo(memo);
-        ScanRecords(dataNo, 1, [&](int32_t recNo, std::string_view record) {
+        files.ScanRecords(dataNo, 1, [&](int32_t recNo, std::string_view record) {
           std::string text;
           const std::string_view position = FieldBytes(record, memoField);
           if (notesNo != 0 && position.size() == 4) {
             uint32_t p = 0;
             for (int k = 3; k >= 0; --k)
               p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
-            text = ReadNote(notesNo, static_cast<int32_t>(p));
+            text = files.ReadNote(notesNo, static_cast<int32_t>(p));
           }
           visit(recNo, DecodeRecord(layout, *file, record, text));
           return true;
         });
       } catch (...) {
-        CloseRecordFile(notesNo);
-        CloseRecordFile(dataNo);
+        files.CloseRecordFile(notesNo);
+        files.CloseRecordFile(dataNo);
         throw;
       }
-      CloseRecordFile(notesNo);
-      CloseRecordFile(dataNo);
+      files.CloseRecordFile(notesNo);
+      files.CloseRecordFile(dataNo);
     };
     sources.push_back(std::move(source));
   }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "data/record_files.h"
 #include "reports/export_table.h"
 
 namespace warble {
@@ -60,8 +61,9 @@ struct ExportSource {
 // layout read from the screen library (the .QSL path or base name). A form
 // the library lacks is an ExportError. A data file that does not exist is
 // exported as empty and is not created; nothing is written in the data
-// directory, and no lock is taken.
-std::vector<ExportSource> LoadExportSources(const std::string& library);
+// directory, and no lock is taken. The sources open their files among files,
+// which must outlive them.
+std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library);
 
 // Writes FOLDER/NAME.csv for every source (the folder is created when
 // missing). progress (may be null) gets a line per 10 000 records of a file

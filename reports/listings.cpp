@@ -34,16 +34,17 @@ class ReportFile {
  public:
   // Opens the layout's data file (found without regard to case), creating it
   // empty when it is missing; a read-only file can still be listed.
-  explicit ReportFile(const FileLayout& layout)
-      : fileNo_(OpenRecordFileToRead(layout.DataFile, layout.RecordLength)),
+  ReportFile(RecordFiles& files, const FileLayout& layout)
+      : files_(files),
+        fileNo_(files.OpenRecordFileToRead(layout.DataFile, layout.RecordLength)),
         length_(static_cast<size_t>(layout.RecordLength)) {}
-  ~ReportFile() { CloseRecordFile(fileNo_); }
+  ~ReportFile() { files_.CloseRecordFile(fileNo_); }
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
   // Visits every whole record in stored order.
   void Scan(const std::function<void(std::string_view record)>& visit) {
-    ScanRecordBlocks(fileNo_, 1, kReportBlockBytes, [&](int32_t, std::string_view records) {
+    files_.ScanRecordBlocks(fileNo_, 1, kReportBlockBytes, [&](int32_t, std::string_view records) {
       for (size_t at = 0; at < records.size(); at += length_) visit(records.substr(at, length_));
       return true;
     });
@@ -53,6 +54,7 @@ class ReportFile {
   // Records read in one block: large enough that a scan of a big file costs
   // a few hundred reads, small enough to stay in the cache.
   static constexpr size_t kReportBlockBytes = size_t{1} << 20;
+  RecordFiles& files_;
   int fileNo_;
   size_t length_;
 };
@@ -130,11 +132,11 @@ void PrintHeading(PrintJob& job, const ReportShape& shape) {
 // The common frame: screens, data file, heading, a detail line per record
 // (the visitor prints it, or not), the closing lines, form feed and closing
 // escape. The data file is closed when it returns or raises.
-void RunReport(const FileLayout& layout, const ReportShape& shape,
+void RunReport(RecordFiles& files, const FileLayout& layout, const ReportShape& shape,
                const std::function<void(std::string_view, PrintWriter&)>& detail,
                const std::function<void(PrintWriter&)>& closing) {
   ShowReportScreens();
-  ReportFile file(layout);
+  ReportFile file(files, layout);
   PrintJob job;
   PrintWriter& out = job.Out();
   PrintHeading(job, shape);
@@ -189,7 +191,7 @@ std::string PrintedTelephone(const std::string& stored) {
   return "(" + t.substr(0, 3) + ") " + t.substr(3, 3) + "-" + t.substr(6, 4);
 }
 
-void PrintCustomerListing(const std::string& ReportName) {
+void PrintCustomerListing(RecordFiles& files, const std::string& ReportName) {
   const FileLayout layout = ReportLayout("WBCUST", ReportName);
   const RecordField account = layout.Field("ACCT");
   const RecordField name = layout.Field("NAME");
@@ -200,7 +202,7 @@ void PrintCustomerListing(const std::string& ReportName) {
                           67,
                           {{3, "Accnt No"}, {15, "Name"}, {35, "Address"}, {65, "Phone No"}}};
   RunReport(
-      layout, shape,
+      files, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, account));
         out.TextAt(15, TrimBoth(FieldBytes(r, name)));
@@ -211,7 +213,7 @@ void PrintCustomerListing(const std::string& ReportName) {
       NoClosing);
 }
 
-void PrintEmployeeListing(const std::string& ReportName) {
+void PrintEmployeeListing(RecordFiles& files, const std::string& ReportName) {
   const FileLayout layout = ReportLayout("EMPLOYE", ReportName);
   const RecordField number = layout.Field("EMPNO");
   const RecordField name = layout.Field("NAME");
@@ -227,7 +229,7 @@ void PrintEmployeeListing(const std::string& ReportName) {
                            {55, "Phone No"},
                            {72, "Rate"}}};
   RunReport(
-      layout, shape,
+      files, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.Text(FieldText(r, number));
         out.TextAt(12, TrimBoth(FieldBytes(r, name)));
@@ -259,8 +261,8 @@ struct ExpenseLayout {
 
 // One expense report: the job's entries within the dates, with the sums of
 // exactly the entries printed.
-void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const std::string& job,
-                  const std::string& fromDate, const std::string& toDate) {
+void PrintExpense(RecordFiles& files, const ExpenseLayout& l, const std::string& ReportName,
+                  const std::string& job, const std::string& fromDate, const std::string& toDate) {
   const FileLayout layout = ReportLayout(l.form, ReportName);
   const RecordField account = layout.Field("ACCT");
   const RecordField date = layout.Field("ENTRYDT");
@@ -272,7 +274,7 @@ void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const s
   double amount = 0;
   double cost = 0;
   RunReport(
-      layout, l.shape,
+      files, layout, l.shape,
       [&](std::string_view r, PrintWriter& out) {
         const int day = FieldDay(r, date);
         if (!filter.Selects(FieldBytes(r, account), day)) return;
@@ -305,7 +307,7 @@ void PrintExpense(const ExpenseLayout& l, const std::string& ReportName, const s
 
 }  // namespace
 
-void PrintLaborExpense(const std::string& ReportName, const std::string& job,
+void PrintLaborExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
                        const std::string& fromDate, const std::string& toDate) {
   static const ExpenseLayout layout{
       "LABEXP",
@@ -322,10 +324,10 @@ void PrintLaborExpense(const std::string& ReportName, const std::string& job,
       "$$###.##",
       "Total Labor For Employees ----->  $$#####.## ",
       "Total Cost For Employees  ----->  $$#####.## "};
-  PrintExpense(layout, ReportName, job, fromDate, toDate);
+  PrintExpense(files, layout, ReportName, job, fromDate, toDate);
 }
 
-void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
+void PrintMaterialExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
                           const std::string& fromDate, const std::string& toDate) {
   static const ExpenseLayout layout{
       "MATEXP",
@@ -342,10 +344,10 @@ void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
       "$$#####.##",
       "Material Cost Without Markup -->  $$#######.## ",
       "Total Material Cost          -->  $$#######.## "};
-  PrintExpense(layout, ReportName, job, fromDate, toDate);
+  PrintExpense(files, layout, ReportName, job, fromDate, toDate);
 }
 
-void PrintProductListing(const std::string& ReportName) {
+void PrintProductListing(RecordFiles& files, const std::string& ReportName) {
   const FileLayout layout = ReportLayout("PRODUCT", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField description = layout.Field("DESC");
@@ -364,7 +366,7 @@ void PrintProductListing(const std::string& ReportName) {
                            {69, "On Hand $"}}};
   double value = 0;
   RunReport(
-      layout, shape,
+      files, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         value += FieldNumber(r, valueField).value_or(0);
         out.Text(FieldText(r, code));
@@ -389,7 +391,7 @@ void PrintProductListing(const std::string& ReportName) {
       });
 }
 
-void PrintMarkupListing(const std::string& ReportName) {
+void PrintMarkupListing(RecordFiles& files, const std::string& ReportName) {
   const FileLayout layout = ReportLayout("MARKUP", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField rate = layout.Field("RATE");
@@ -398,7 +400,7 @@ void PrintMarkupListing(const std::string& ReportName) {
                           67,
                           {{3, "Markup Code"}, {25, "Rate of Markup"}}};
   RunReport(
-      layout, shape,
+      files, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.Stop(25);
@@ -408,7 +410,7 @@ void PrintMarkupListing(const std::string& ReportName) {
       BlankAndSeparator);
 }
 
-void PrintWorkmanCompListing(const std::string& ReportName) {
+void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName) {
   const FileLayout layout = ReportLayout("WORKMAN", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField description = layout.Field("DESC");
@@ -418,7 +420,7 @@ void PrintWorkmanCompListing(const std::string& ReportName) {
                           67,
                           {{3, "Workman Code"}, {25, "Description"}, {60, "Rate"}}};
   RunReport(
-      layout, shape,
+      files, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.TextAt(25, FieldText(r, description));
@@ -432,12 +434,12 @@ void PrintWorkmanCompListing(const std::string& ReportName) {
 namespace {
 
 // The names of the customers, by right-trimmed account.
-std::map<std::string, std::string> CustomerNames() {
+std::map<std::string, std::string> CustomerNames(RecordFiles& files) {
   const FileLayout layout = ReportLayout("WBCUST", "WBCUST");
   const RecordField account = layout.Field("ACCT");
   const RecordField name = layout.Field("NAME");
   std::map<std::string, std::string> names;
-  ReportFile file(layout);
+  ReportFile file(files, layout);
   file.Scan([&](std::string_view r) {
     const std::string key(TrimRight(FieldBytes(r, account)));
     if (!key.empty() && names.count(key) == 0) {
@@ -453,11 +455,11 @@ constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "6
 
 }  // namespace
 
-void PrintCustomerStatements(const std::string& account, int today) {
+void PrintCustomerStatements(RecordFiles& files, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(ReportScreenLibrary());
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(layouts), TrimBoth(account), today);
-  const std::map<std::string, std::string> names = CustomerNames();
+      StatementsOf(ReadInvoiceBalances(files, layouts), TrimBoth(account), today);
+  const std::map<std::string, std::string> names = CustomerNames(files);
   const ReportShape shape{"C U S T O M E R   S T A T E M E N T",
                           23,
                           67,

@@ -28,6 +28,8 @@
 
 #include <string>
 
+#include "data/record_files.h"
+
 namespace warble {
 
 // The screen library the background screens "OPENING" and "GENREP" are drawn
@@ -37,25 +39,25 @@ void SetReportScreenLibrary(const std::string& name);
 const std::string& ReportScreenLibrary();
 
 // Customer listing of ReportName.DB ("WBCUST").
-void PrintCustomerListing(const std::string& ReportName);
+void PrintCustomerListing(RecordFiles& files, const std::string& ReportName);
 // Employee listing of ReportName.DB ("EMPLOYE").
-void PrintEmployeeListing(const std::string& ReportName);
+void PrintEmployeeListing(RecordFiles& files, const std::string& ReportName);
 // Labor expense of one job between two dates, of ReportName.DB ("LABEXP").
 // job, fromDate and toDate are the trimmed texts of the parameter form. A
 // date text that gives no day number sets no bound on its side. The totals
 // are sums over the printed records.
-void PrintLaborExpense(const std::string& ReportName, const std::string& job,
+void PrintLaborExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
                        const std::string& fromDate, const std::string& toDate);
 // Material expense of one job between two dates, of ReportName.DB
 // ("MATEXP"); selection and totals as the labor expense.
-void PrintMaterialExpense(const std::string& ReportName, const std::string& job,
+void PrintMaterialExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
                           const std::string& fromDate, const std::string& toDate);
 // Product listing of ReportName.DB ("PRODUCT"), with the inventory total.
-void PrintProductListing(const std::string& ReportName);
+void PrintProductListing(RecordFiles& files, const std::string& ReportName);
 // Markup rates listing of ReportName.DB ("MARKUP").
-void PrintMarkupListing(const std::string& ReportName);
+void PrintMarkupListing(RecordFiles& files, const std::string& ReportName);
 // Workman's compensation rates listing of ReportName.DB ("WORKMAN").
-void PrintWorkmanCompListing(const std::string& ReportName);
+void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName);
 
 // Customer statements on day `today`: for the account (or, when it is
 // empty, every customer with an open balance, by account) each open invoice
@@ -63,7 +65,7 @@ void PrintWorkmanCompListing(const std::string& ReportName);
 // bucket, the balances per bucket (current, 31-60, 61-90, over 90 days)
 // and the balance due; the figures are those of data/balances.h, read from
 // INVOI.DB and CUSTREC.DB, with the name from WBCUST.DB.
-void PrintCustomerStatements(const std::string& account, int today);
+void PrintCustomerStatements(RecordFiles& files, const std::string& account, int today);
 
 // Whether an expense record dated day lies in the range of the two day
 // numbers (DateToDays of the parameter texts); a bound that is no day number

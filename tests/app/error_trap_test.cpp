@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "app/app_state.h"
 #include "console/os_file.h"
 #include "data/record_files.h"
 #include "tests/console/temp_dir.h"
@@ -49,7 +50,7 @@ class ErrorLogFile : public ::testing::Test {
   void SetUp() override { OsClearFaults(); }
   void TearDown() override {
     OsClearFaults();
-    CloseAllFiles();
+    App().Files.CloseAllFiles();
   }
   testing::TempDir dir_{true};
 };

@@ -20,6 +20,7 @@
 #include "app/demo_company.h"
 #include "app/export_command.h"
 #include "console/dates.h"
+#include "console/files.h"
 #include "console/os_file.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
@@ -114,7 +115,7 @@ class DemoExportTest : public ::testing::Test {
     data_.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
     data_.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
     WriteDemoCompany("Warb15.QSL", DateToDays("12-24-2026"));
-    CloseAllFiles();
+    FileCloseAll();
   }
   int Export(const std::string& kind, const std::string& target) {
     return RunExportCommand({kind, target}, "Warb15.QSL", messages_);
@@ -209,8 +210,9 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
 
   // What each customer still owes, as the statement and the receipt screen
   // work it out.
+  RecordFiles files;
   const std::vector<InvoiceBalance> balances =
-      ReadInvoiceBalances(LoadReceivableLayouts("Warb15.QSL"));
+      ReadInvoiceBalances(files, LoadReceivableLayouts("Warb15.QSL"));
   std::map<std::string, std::string> owed;
   for (const InvoiceBalance& b : balances) {
     char due[32];
@@ -431,7 +433,6 @@ TEST(DemoCommand, RefusesADirectoryThatHoldsDataFilesAndChangesNothing) {
   std::ostringstream err;
   EXPECT_EQ(RunDemoCommand({}, "Warb15.QSL", out, err), 0) << err.str();
   EXPECT_NE(data.Read("COMPINF.DB").find("Hollow Oak Contracting"), std::string::npos);
-  UnlockDataDirectory();
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TEST(TaskFilesTest, OpeningSetsTheRecordCountAndANewRecordNumber) {
   OpenTaskFiles("MEMOF");
   EXPECT_EQ(app.RecCount, 2);
   EXPECT_EQ(app.RecNo, 3);
-  EXPECT_TRUE(RecordFileOpen(app.Defs[0].DataFileNo));
-  EXPECT_TRUE(RecordFileOpen(app.Defs[0].NotesFileNo()));
-  CloseAllFiles();
-  EXPECT_FALSE(RecordFileOpen(app.Defs[0].DataFileNo));
+  EXPECT_TRUE(app.Files.RecordFileOpen(app.Defs[0].DataFileNo));
+  EXPECT_TRUE(app.Files.RecordFileOpen(app.Defs[0].NotesFileNo()));
+  app.Files.CloseAllFiles();
+  EXPECT_FALSE(app.Files.RecordFileOpen(app.Defs[0].DataFileNo));
   ResetAppState();
 }
 

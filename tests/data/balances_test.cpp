@@ -33,7 +33,7 @@ class BalancesTest : public ::testing::Test {
     layouts_ = LoadReceivableLayouts(dir_.File("Warb15.QSL"));
   }
   ~BalancesTest() override {
-    CloseAllFiles();
+    files_.CloseAllFiles();
     ForgetFormDefsLookup();
   }
 
@@ -80,6 +80,7 @@ class BalancesTest : public ::testing::Test {
   }
 
   testing::TempDir dir_{true};
+  RecordFiles files_;
   ReceivableLayouts layouts_;
 };
 
@@ -148,23 +149,23 @@ TEST_F(BalancesTest, PaidFlagsFollowTheBalancesOnFile) {
   WriteFile(layouts_.Invoices,
             {Invoice("1001", 100, "C100", 100.00), Invoice("1002", 100, "C100", 50.00)});
   WriteFile(layouts_.Receipts, {Receipt({{"1001", 100.00}, {"1002", 20.00}})});
-  EXPECT_EQ(KeepPaidFlags(layouts_), 2);
+  EXPECT_EQ(KeepPaidFlags(files_, layouts_), 2);
   const RecordField paid = layouts_.Invoices.Field("PAID");
   const auto flagOf = [&](int n) {
-    const int fileNo = OpenRecordFile("INVOI.DB", layouts_.Invoices.RecordLength);
+    const int fileNo = files_.OpenRecordFile("INVOI.DB", layouts_.Invoices.RecordLength);
     std::string record;
-    ReadFileRecord(fileNo, n, record);
-    CloseRecordFile(fileNo);
+    files_.ReadFileRecord(fileNo, n, record);
+    files_.CloseRecordFile(fileNo);
     return record[paid.At];
   };
   EXPECT_EQ(flagOf(1), 'Y');
   EXPECT_EQ(flagOf(2), 'N');
   // A receipt changed so that invoice 1001 is open again: back to N.
   WriteFile(layouts_.Receipts, {Receipt({{"1001", 60.00}, {"1002", 50.00}})});
-  EXPECT_EQ(KeepPaidFlags(layouts_, {"1001"}), 1);
+  EXPECT_EQ(KeepPaidFlags(files_, layouts_, {"1001"}), 1);
   EXPECT_EQ(flagOf(1), 'N');
   EXPECT_EQ(flagOf(2), 'N');  // not asked for
-  EXPECT_EQ(KeepPaidFlags(layouts_), 1);
+  EXPECT_EQ(KeepPaidFlags(files_, layouts_), 1);
   EXPECT_EQ(flagOf(2), 'Y');
 }
 

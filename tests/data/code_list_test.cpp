@@ -29,13 +29,12 @@ class CodeListTest : public ::testing::Test {
     ForgetFormDefsLookup();
   }
   ~CodeListTest() override {
-    CloseAllFiles();
+    files_.CloseAllFiles();
     ForgetFormDefsLookup();
   }
   // Appends a record of layout with the texts and numbers of named fields.
-  static void Append(int file, const FileLayout& layout,
-                     const std::vector<std::pair<const char*, std::string>>& texts,
-                     double rate = -1) {
+  void Append(int file, const FileLayout& layout,
+              const std::vector<std::pair<const char*, std::string>>& texts, double rate = -1) {
     std::string record = EmptyRecord(layout.Defs);
     for (const auto& [name, text] : texts) {
       const RecordField f = layout.Field(name);
@@ -48,21 +47,22 @@ class CodeListTest : public ::testing::Test {
       le::PutDouble(bytes, rate);
       record.replace(layout.Field("RATE").At, 8, bytes);
     }
-    WriteFileRecord(file, 0, record);
+    files_.WriteFileRecord(file, 0, record);
   }
   testing::TempDir dir_{true};
+  RecordFiles files_;
 };
 
 TEST_F(CodeListTest, SortedByCodeWithTheNameBesideIt) {
   const FileLayout customers = LoadFileLayout("Warb15.QSL", "WBCUST");
-  const int file = OpenRecordFile(customers.DataFile, customers.RecordLength);
+  const int file = files_.OpenRecordFile(customers.DataFile, customers.RecordLength);
   Append(file, customers, {{"ACCT", "SMITH"}, {"NAME", "  Smith Roofing  "}});
   Append(file, customers, {{"ACCT", "        "}, {"NAME", "No key"}});
   Append(file, customers, {{"ACCT", "adams"}, {"NAME", "Adams lower"}});
   Append(file, customers, {{"ACCT", "ADAMS"}, {"NAME", "Adams upper"}});
   Append(file, customers, {{"ACCT", "BAKER"}, {"NAME", "Baker"}});
   Append(file, customers, {{"ACCT", "ADAMS"}, {"NAME", "Adams again"}});
-  const std::vector<CodeListEntry> list = ReadCodeList(customers, file);
+  const std::vector<CodeListEntry> list = ReadCodeList(files_, customers, file);
   struct Want {
     int32_t recNo;
     const char* code;
@@ -90,10 +90,10 @@ TEST_F(CodeListTest, SortedByCodeWithTheNameBesideIt) {
 
 TEST_F(CodeListTest, AFileWithoutANameShowsTheFieldAfterTheKey) {
   const FileLayout markups = LoadFileLayout("Warb15.QSL", "MARKUP");
-  const int file = OpenRecordFile(markups.DataFile, markups.RecordLength);
+  const int file = files_.OpenRecordFile(markups.DataFile, markups.RecordLength);
   Append(file, markups, {{"CODE", "STD"}}, 15.0);
   Append(file, markups, {{"CODE", "NONE"}});  // an empty rate
-  const std::vector<CodeListEntry> list = ReadCodeList(markups, file);
+  const std::vector<CodeListEntry> list = ReadCodeList(files_, markups, file);
   ASSERT_EQ(list.size(), 2U);
   EXPECT_EQ(list[0].Code, "NONE");
   EXPECT_EQ(list[0].Name, "");

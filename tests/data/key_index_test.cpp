@@ -62,22 +62,23 @@ class KeyIndexTest : public ::testing::Test {
   KeyIndexTest()
       : layout_(MakeFileLayout(FileEntry{"TST", "CODE", "NAME", "TST.NDX"}, KeyedForm())) {
     OsClearFaults();
-    CloseAllFiles();
+    files_.CloseAllFiles();
   }
   ~KeyIndexTest() override {
     OsClearFaults();
-    CloseAllFiles();
+    files_.CloseAllFiles();
   }
   // The three records A1, B2, C3 on file.
   void ThreeRecords() { dir_.Write("TST.DB", Record("A1") + Record("B2") + Record("C3")); }
   static std::string GoodIndex() { return Entry(1, "A1") + Entry(2, "B2") + Entry(3, "C3"); }
   // Opens the data file and its index as a screen does.
   int Open(int& data) {
-    data = OpenRecordFile("TST.DB", layout_.RecordLength);
-    return OpenKeyIndex(layout_, data);
+    data = files_.OpenRecordFile("TST.DB", layout_.RecordLength);
+    return OpenKeyIndex(files_, layout_, data);
   }
 
   testing::TempDir dir_{true};
+  RecordFiles files_;
   FileLayout layout_;
 };
 
@@ -117,11 +118,11 @@ TEST_F(KeyIndexTest, EveryKindOfDamagedIndexIsRewrittenFromTheRecords) {
     int data = 0;
     const int ndx = Open(data);
     EXPECT_EQ(dir_.Read("TST.NDX"), GoodIndex());
-    EXPECT_EQ(FindKey(ndx, 4, "A1", KeyTrim::Right), 1);
-    EXPECT_EQ(FindKey(ndx, 4, "B2", KeyTrim::Right), 2);
-    EXPECT_EQ(FindKey(ndx, 4, "C3", KeyTrim::Right), 3);
-    EXPECT_EQ(FindKey(ndx, 4, "D4", KeyTrim::Right), kKeyNotFound);
-    CloseAllFiles();
+    EXPECT_EQ(files_.FindKey(ndx, 4, "A1", KeyTrim::Right), 1);
+    EXPECT_EQ(files_.FindKey(ndx, 4, "B2", KeyTrim::Right), 2);
+    EXPECT_EQ(files_.FindKey(ndx, 4, "C3", KeyTrim::Right), 3);
+    EXPECT_EQ(files_.FindKey(ndx, 4, "D4", KeyTrim::Right), kKeyNotFound);
+    files_.CloseAllFiles();
   }
 }
 
@@ -141,9 +142,9 @@ TEST_F(KeyIndexTest, FindKeyPassesOverEntriesThatCannotBeRight) {
   // Without a repair: damaged entries holding the key come first, the right
   // one last.
   dir_.Write("TST.NDX", Entry(0, "K9") + Entry(-1, "K9") + Entry(77, "K9") + Entry(4, "K9"));
-  const int ndx = OpenIndexFile("TST.NDX", 8);
-  EXPECT_EQ(FindKey(ndx, 4, "K9", KeyTrim::Right), 4);
-  EXPECT_EQ(FindAllKeys(ndx, 4, "K9", KeyTrim::Both), (std::vector<int32_t>{4}));
+  const int ndx = files_.OpenIndexFile("TST.NDX", 8);
+  EXPECT_EQ(files_.FindKey(ndx, 4, "K9", KeyTrim::Right), 4);
+  EXPECT_EQ(files_.FindAllKeys(ndx, 4, "K9", KeyTrim::Both), (std::vector<int32_t>{4}));
 }
 
 TEST_F(KeyIndexTest, FullDiskBetweenTheTwoWritesIsMendedOnTheNextOpen) {
@@ -151,27 +152,27 @@ TEST_F(KeyIndexTest, FullDiskBetweenTheTwoWritesIsMendedOnTheNextOpen) {
   dir_.Write("TST.NDX", GoodIndex());
   FieldDefs defs = KeyedForm();
   FormValues values(3);
-  OpenFormFiles("TST", values, defs);
-  const int ndx = OpenKeyIndex(layout_, defs[0].DataFileNo);
+  OpenFormFiles(files_, "TST", values, defs);
+  const int ndx = OpenKeyIndex(files_, layout_, defs[0].DataFileNo);
   values[0][0] = Record("D4", "Fourth");
   int32_t recNo = 4;
   // Room for the record, none for its index entry.
   OsLimitWrites(10);
   int number = 0;
   try {
-    SaveKeyedRecord(recNo, values, defs, layout_, ndx);
+    SaveKeyedRecord(files_, recNo, values, defs, layout_, ndx);
   } catch (const RuntimeError& e) {
     number = e.Number();
   }
   OsClearFaults();
   EXPECT_EQ(number, kErrDiskFull);
   EXPECT_EQ(dir_.Read("TST.NDX"), GoodIndex());  // the record is on file without its entry
-  CloseAllFiles();
+  files_.CloseAllFiles();
   int data = 0;
   const int reopened = Open(data);
   EXPECT_EQ(dir_.Read("TST.NDX"), GoodIndex() + Entry(4, "D4"));
   // So the duplicate check finds the code, and a next save leaves no hole.
-  EXPECT_EQ(FindAllKeys(reopened, 4, "D4", KeyTrim::Right), (std::vector<int32_t>{4}));
+  EXPECT_EQ(files_.FindAllKeys(reopened, 4, "D4", KeyTrim::Right), (std::vector<int32_t>{4}));
 }
 
 TEST_F(KeyIndexTest, ProcessKilledBetweenTheTwoWritesIsMendedOnTheNextOpen) {
@@ -182,13 +183,13 @@ TEST_F(KeyIndexTest, ProcessKilledBetweenTheTwoWritesIsMendedOnTheNextOpen) {
   if (child == 0) {
     FieldDefs defs = KeyedForm();
     FormValues values(3);
-    OpenFormFiles("TST", values, defs);
-    const int ndx = OpenKeyIndex(layout_, defs[0].DataFileNo);
+    OpenFormFiles(files_, "TST", values, defs);
+    const int ndx = OpenKeyIndex(files_, layout_, defs[0].DataFileNo);
     values[0][0] = Record("D4", "Fourth");
     int32_t recNo = 4;
     // The record's write is the first, the index entry's the second.
     OsInjectKill(OsOp::Write, 2);
-    SaveKeyedRecord(recNo, values, defs, layout_, ndx);
+    SaveKeyedRecord(files_, recNo, values, defs, layout_, ndx);
     _exit(0);  // not reached when the kill came
   }
   int status = 0;
@@ -201,7 +202,7 @@ TEST_F(KeyIndexTest, ProcessKilledBetweenTheTwoWritesIsMendedOnTheNextOpen) {
   int data = 0;
   const int ndx = Open(data);
   EXPECT_EQ(dir_.Read("TST.NDX"), GoodIndex() + Entry(4, "D4"));
-  EXPECT_EQ(FindKey(ndx, 4, "D4", KeyTrim::Right), 4);
+  EXPECT_EQ(files_.FindKey(ndx, 4, "D4", KeyTrim::Right), 4);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The record files on real files in a temporary data directory: record
 // numbering and exact bytes, torn records, the notes placement rules, index
-// entries and both key comparisons, block scans, and what a failing disk,
-// open or lock does.
+// entries and both key comparisons, block scans, what a failing disk, open or
+// lock does, and which object a file belongs to.
 #include "data/record_files.h"
 
 #include <dirent.h>
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/error.h"
@@ -81,49 +82,50 @@ class RecordFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OsClearFaults();
-    CloseAllFiles();
+    files_.CloseAllFiles();
   }
   void TearDown() override {
     OsClearFaults();
-    CloseAllFiles();
+    files_.CloseAllFiles();
   }
   TempDir dir_{true};
+  RecordFiles files_;
 };
 
 TEST_F(RecordFilesTest, NewRecordsAreNumberedFromOneAndRewritesKeepTheLength) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   ASSERT_NE(defs[0].DataFileNo, 0);
   ASSERT_NE(defs[0].NotesFileNo(), 0);
-  EXPECT_EQ(FormRecordCount(defs), 0);
+  EXPECT_EQ(FormRecordCount(files_, defs), 0);
 
   int32_t recNo = 1;  // not on file yet: appended
   values[0][0] = MemoRecord("FIRST", 0);
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(recNo, 1);
   recNo = 99;
   values[0][0] = MemoRecord("SECOND", 0);
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(recNo, 2);
   EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("FIRST", 0) + MemoRecord("SECOND", 0));
 
   recNo = 1;
   values[0][0] = MemoRecord("CHANGED", 0);
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(recNo, 1);
   EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("CHANGED", 0) + MemoRecord("SECOND", 0));
-  EXPECT_EQ(FormRecordCount(defs), 2);
+  EXPECT_EQ(FormRecordCount(files_, defs), 2);
   // The memo was empty every time: nothing went to the notes file.
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), "");
 }
 
 TEST_F(RecordFilesTest, FilesAreFoundWithoutRegardToCase) {
   dir_.Write("shop.db", "abcdefgh");
-  const int f = OpenRecordFile("SHOP.DB", 4);
-  EXPECT_EQ(RecordFileCount(f), 2);
+  const int f = files_.OpenRecordFile("SHOP.DB", 4);
+  EXPECT_EQ(files_.RecordFileCount(f), 2);
   std::string r;
-  ASSERT_TRUE(ReadFileRecord(f, 2, r));
+  ASSERT_TRUE(files_.ReadFileRecord(f, 2, r));
   EXPECT_EQ(r, "efgh");
   struct stat st {};
   EXPECT_NE(stat(dir_.File("SHOP.DB").c_str(), &st), 0);  // no second file made
@@ -131,21 +133,21 @@ TEST_F(RecordFilesTest, FilesAreFoundWithoutRegardToCase) {
 
 TEST_F(RecordFilesTest, TornLastRecordIsIgnoredAndOverwrittenByTheNextAppend) {
   dir_.Write("T.DB", "aaaabbbbcc");
-  const int f = OpenRecordFile("T.DB", 4);
-  EXPECT_EQ(RecordFileCount(f), 2);
+  const int f = files_.OpenRecordFile("T.DB", 4);
+  EXPECT_EQ(files_.RecordFileCount(f), 2);
   std::string r;
-  EXPECT_FALSE(ReadFileRecord(f, 3, r));
+  EXPECT_FALSE(files_.ReadFileRecord(f, 3, r));
   EXPECT_EQ(r, "    ");
-  EXPECT_EQ(WriteFileRecord(f, 0, "dddd"), 3);
+  EXPECT_EQ(files_.WriteFileRecord(f, 0, "dddd"), 3);
   EXPECT_EQ(dir_.Read("T.DB"), "aaaabbbbdddd");
 }
 
 TEST_F(RecordFilesTest, ReadingPastTheEndGivesTheEmptyRecord) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   values[2][0] = "left over";
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[0][0], std::string(8, ' ') + Le32(0) + Le16(kNullInteger));
   EXPECT_EQ(values[0][0], EmptyRecord(defs));
   EXPECT_EQ(values[2][0], "");
@@ -154,28 +156,28 @@ TEST_F(RecordFilesTest, ReadingPastTheEndGivesTheEmptyRecord) {
 TEST_F(RecordFilesTest, RecordNumberZeroOrLessIsError63) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   for (int32_t bad : {0, -1, INT32_MIN}) {
-    EXPECT_EQ(ErrorOf([&] { ReadRecord(bad, values, defs); }), kErrBadRecordNumber) << bad;
+    EXPECT_EQ(ErrorOf([&] { ReadRecord(files_, bad, values, defs); }), kErrBadRecordNumber) << bad;
   }
-  const int ndx = OpenIndexFile("MEMOF.NDX", 12);
-  EXPECT_EQ(ErrorOf([&] { WriteIndexEntry(ndx, 0, 1, "KEY"); }), kErrBadRecordNumber);
+  const int ndx = files_.OpenIndexFile("MEMOF.NDX", 12);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteIndexEntry(ndx, 0, 1, "KEY"); }), kErrBadRecordNumber);
 }
 
 TEST_F(RecordFilesTest, MemoTextIsStoredAndReadBack) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   int32_t recNo = 0;
   values[0][0] = MemoRecord("A", 0);
   values[2][0] = std::string("line one\x14line two\x14", 18);
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), Le16(18) + values[2][0]);
   EXPECT_EQ(dir_.Read("MEMOF.DB"), MemoRecord("A", 1));
   const std::string memo = values[2][0];
   values[2][0].clear();
   values[0][0].clear();
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[2][0], memo);
   EXPECT_EQ(values[0][0], MemoRecord("A", 1));
 }
@@ -195,22 +197,22 @@ TEST_P(MemoPlacementTest, FollowsThePlacementRules) {
   const MemoCase& c = GetParam();
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   int32_t recNo = 0;
   values[0][0] = MemoRecord("ONE", 0);
   values[2][0] = std::string(10, 'x');
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   if (c.noteAfter) {
     recNo = 0;
     values[0][0] = MemoRecord("TWO", 0);
     values[2][0] = "abc";
-    WriteRecord(recNo, values, defs);
+    WriteRecord(files_, recNo, values, defs);
   }
   const std::string before = dir_.Read("MEMOF.NOT");
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   values[2][0] = std::string(c.newLength, 'y');
   recNo = 1;
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(recNo, 1);
   const std::string after = dir_.Read("MEMOF.NOT");
   EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(before.size()),
@@ -224,10 +226,10 @@ TEST_P(MemoPlacementTest, FollowsThePlacementRules) {
   }
   // The other record's note is untouched, and record 1 reads back its new memo.
   if (c.noteAfter) {
-    ReadRecord(2, values, defs);
+    ReadRecord(files_, 2, values, defs);
     EXPECT_EQ(values[2][0], "abc");
   }
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[2][0], std::string(c.newLength, 'y'));
 }
 
@@ -248,46 +250,46 @@ TEST_F(RecordFilesTest, BrokenNotePositionsGiveAnEmptyMemo) {
              MemoRecord("A", 1000) + MemoRecord("B", 7) + MemoRecord("C", -5) + MemoRecord("D", 1));
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   for (int32_t n : {1, 2, 3}) {
     values[2][0] = "stale";
-    ReadRecord(n, values, defs);
+    ReadRecord(files_, n, values, defs);
     EXPECT_EQ(values[2][0], "") << n;
   }
-  ReadRecord(4, values, defs);
+  ReadRecord(files_, 4, values, defs);
   EXPECT_EQ(values[2][0], "short");  // what is there, never more than the file holds
 
   // Saving record 1 with a memo puts the note at the end instead of nowhere.
   values[2][0] = "new note";
   int32_t recNo = 1;
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   values[2][0] = "new note";
-  WriteRecord(recNo, values, defs);
-  ReadRecord(1, values, defs);
+  WriteRecord(files_, recNo, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[2][0], "new note");
   EXPECT_EQ(le::S32(dir_.Read("MEMOF.DB"), 8), 8);
 }
 
 TEST_F(RecordFilesTest, IndexEntriesAreAppendedAndRewrittenByNumber) {
-  const int ndx = OpenIndexFile("PRODUCT.NDX", 12);
-  WriteIndexEntry(ndx, 1, 1, "AB");
-  WriteIndexEntry(ndx, 2, 2, "LONGERTHAN8");
+  const int ndx = files_.OpenIndexFile("PRODUCT.NDX", 12);
+  files_.WriteIndexEntry(ndx, 1, 1, "AB");
+  files_.WriteIndexEntry(ndx, 2, 2, "LONGERTHAN8");
   EXPECT_EQ(dir_.Read("PRODUCT.NDX"), Le32(1) + "AB      " + Le32(2) + "LONGERTH");
-  WriteIndexEntry(ndx, 2, 2, "NEW");
+  files_.WriteIndexEntry(ndx, 2, 2, "NEW");
   EXPECT_EQ(dir_.Read("PRODUCT.NDX"), Le32(1) + "AB      " + Le32(2) + "NEW     ");
-  EXPECT_EQ(IndexEntryCount(ndx), 2);
+  EXPECT_EQ(files_.IndexEntryCount(ndx), 2);
 
-  const int inv = OpenIndexFile("INVOI.NDX", 22);
-  WriteIndexEntry(inv, 1, 1, "INV-0001  CUST1");
+  const int inv = files_.OpenIndexFile("INVOI.NDX", 22);
+  files_.WriteIndexEntry(inv, 1, 1, "INV-0001  CUST1");
   EXPECT_EQ(dir_.Read("INVOI.NDX"), Le32(1) + "INV-0001  " + "CUST1   ");
-  EXPECT_EQ(FindKey(inv, 8, "CUST1", KeyTrim::Right, 10), 1);
-  EXPECT_EQ(FindKey(inv, 10, "INV-0001", KeyTrim::Right), 1);
+  EXPECT_EQ(files_.FindKey(inv, 8, "CUST1", KeyTrim::Right, 10), 1);
+  EXPECT_EQ(files_.FindKey(inv, 10, "INV-0001", KeyTrim::Right), 1);
 }
 
 TEST_F(RecordFilesTest, FindKeyComparisonRules) {
   dir_.Write("K.NDX",
              Le32(1) + "AB      " + Le32(2) + std::string("\0CD\0    ", 8) + Le32(3) + "ab      ");
-  const int ndx = OpenIndexFile("K.NDX", 12);
+  const int ndx = files_.OpenIndexFile("K.NDX", 12);
   struct Case {
     const char* key;
     KeyTrim trim;
@@ -305,19 +307,19 @@ TEST_F(RecordFilesTest, FindKeyComparisonRules) {
       {"ABC", KeyTrim::Both, kKeyNotFound},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindKey(ndx, 8, c.key, c.trim), c.expected)
+    EXPECT_EQ(files_.FindKey(ndx, 8, c.key, c.trim), c.expected)
         << '"' << c.key << "\" " << (c.trim == KeyTrim::Right ? "right" : "both");
   }
-  const int empty = OpenIndexFile("EMPTY.NDX", 12);
-  EXPECT_EQ(FindKey(empty, 8, "AB", KeyTrim::Right), kKeyNotFound);
+  const int empty = files_.OpenIndexFile("EMPTY.NDX", 12);
+  EXPECT_EQ(files_.FindKey(empty, 8, "AB", KeyTrim::Right), kKeyNotFound);
 }
 
 TEST_F(RecordFilesTest, FindAllKeysReportsEveryEqualEntry) {
   dir_.Write("D.NDX", Le32(1) + "X1      " + Le32(2) + "Y       " + Le32(3) + "X1      ");
-  const int ndx = OpenIndexFile("D.NDX", 12);
-  EXPECT_EQ(FindAllKeys(ndx, 8, "X1", KeyTrim::Right), (std::vector<int32_t>{1, 3}));
-  EXPECT_TRUE(FindAllKeys(ndx, 8, " X1", KeyTrim::Right).empty());
-  const std::vector<IndexEntry> all = ReadIndex(ndx);
+  const int ndx = files_.OpenIndexFile("D.NDX", 12);
+  EXPECT_EQ(files_.FindAllKeys(ndx, 8, "X1", KeyTrim::Right), (std::vector<int32_t>{1, 3}));
+  EXPECT_TRUE(files_.FindAllKeys(ndx, 8, " X1", KeyTrim::Right).empty());
+  const std::vector<IndexEntry> all = files_.ReadIndex(ndx);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].RecNo, 2);
   EXPECT_EQ(all[1].Key, "Y       ");
@@ -342,8 +344,8 @@ TEST_F(RecordFilesTest, FindAllKeysAgreesWithKeysEqualOnEveryEntry) {
       for (int k = 4; k < entryLength; ++k) bytes.push_back(alphabet[next() % 5]);
     }
     dir_.Write("R.NDX", bytes);
-    const int ndx = OpenIndexFile("R.NDX", entryLength);
-    const std::vector<IndexEntry> all = ReadIndex(ndx);
+    const int ndx = files_.OpenIndexFile("R.NDX", entryLength);
+    const std::vector<IndexEntry> all = files_.ReadIndex(ndx);
     for (int round = 0; round < 12; ++round) {
       const int width = static_cast<int>(next() % static_cast<uint32_t>(entryLength));
       const int offset = static_cast<int>(next() % 3);
@@ -360,12 +362,13 @@ TEST_F(RecordFilesTest, FindAllKeysAgreesWithKeysEqualOnEveryEntry) {
                                                    static_cast<size_t>(width));
           if (e.RecNo == e.EntryNo && KeysEqual(key, part, trim)) expected.push_back(e.EntryNo);
         }
-        EXPECT_EQ(FindAllKeys(ndx, width, key, trim, offset), expected)
+        EXPECT_EQ(files_.FindAllKeys(ndx, width, key, trim, offset), expected)
             << "entry " << entryLength << " width " << width << " offset " << offset;
-        EXPECT_EQ(FindKey(ndx, width, key, trim, offset), expected.empty() ? 0 : expected[0]);
+        EXPECT_EQ(files_.FindKey(ndx, width, key, trim, offset),
+                  expected.empty() ? 0 : expected[0]);
       }
     }
-    CloseRecordFile(ndx);
+    files_.CloseRecordFile(ndx);
   }
 }
 
@@ -380,10 +383,10 @@ TEST_F(RecordFilesTest, ScansReadEveryRecordInOrderAcrossBlocks) {
   }
   bytes += "xyz";  // a torn tail
   dir_.Write("S.DB", bytes);
-  const int f = OpenRecordFile("S.DB", 7);
+  const int f = files_.OpenRecordFile("S.DB", 7);
   int32_t expected = 100;
   bool inOrder = true;
-  ScanRecords(f, 100, [&](int32_t n, std::string_view r) {
+  files_.ScanRecords(f, 100, [&](int32_t n, std::string_view r) {
     char want[8];
     std::snprintf(want, sizeof want, "%07d", n);
     inOrder = inOrder && n == expected && r == std::string_view(want, 7);
@@ -393,7 +396,7 @@ TEST_F(RecordFilesTest, ScansReadEveryRecordInOrderAcrossBlocks) {
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(expected, kCount + 1);
   int visited = 0;
-  ScanRecords(f, 1, [&](int32_t, std::string_view) { return ++visited < 3; });
+  files_.ScanRecords(f, 1, [&](int32_t, std::string_view) { return ++visited < 3; });
   EXPECT_EQ(visited, 3);
 }
 
@@ -406,9 +409,9 @@ TEST_F(RecordFilesTest, OpenFailuresCarryTheirErrorNumbers) {
                         {EIO, 25},    {ENOSPC, 61}, {ENOENT, 53}, {ELOOP, 76}};
   for (const Case& c : cases) {
     OsInjectFault(OsOp::Open, 1, c.err);
-    EXPECT_EQ(ErrorOf([] { OpenRecordFile("X.DB", 10); }), c.expected) << c.err;
+    EXPECT_EQ(ErrorOf([&] { files_.OpenRecordFile("X.DB", 10); }), c.expected) << c.err;
   }
-  EXPECT_EQ(ErrorOf([] { OpenRecordFile("MISSING.DB", 10, true); }), kErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenRecordFile("MISSING.DB", 10, true); }), kErrFileNotFound);
   struct stat st {};
   EXPECT_NE(stat(dir_.File("MISSING.DB").c_str(), &st), 0);
 }
@@ -418,7 +421,7 @@ TEST_F(RecordFilesTest, DataFileThatIsADirectoryIsAnAccessError) {
   ASSERT_EQ(mkdir(dir_.File("MEMOF.DB").c_str(), 0755), 0);
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  EXPECT_EQ(ErrorOf([&] { OpenFormFiles("MEMOF", values, defs); }), kErrAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { OpenFormFiles(files_, "MEMOF", values, defs); }), kErrAccessDenied);
   rmdir(dir_.File("MEMOF.DB").c_str());
 }
 
@@ -427,7 +430,7 @@ TEST_F(RecordFilesTest, DataFileWithoutPermissionIsAnAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   dir_.Write("LOCKED.DB", "abcd");
   ASSERT_EQ(chmod(dir_.File("LOCKED.DB").c_str(), 0), 0);
-  EXPECT_EQ(ErrorOf([] { OpenRecordFile("LOCKED.DB", 4); }), kErrAccessDenied);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenRecordFile("LOCKED.DB", 4); }), kErrAccessDenied);
   chmod(dir_.File("LOCKED.DB").c_str(), 0644);
 }
 
@@ -435,28 +438,28 @@ TEST_F(RecordFilesTest, TooManyOpenFilesIs67AndClosingAllFreesThem) {
   int opened = 0;
   const int err = ErrorOf([&] {
     for (int i = 0; i < 1000; ++i) {
-      OpenRecordFile("MANY.DB", 4);
+      files_.OpenRecordFile("MANY.DB", 4);
       ++opened;
     }
   });
   EXPECT_EQ(err, kErrTooManyFiles);
   EXPECT_GT(opened, 8);
-  CloseAllFiles();
-  EXPECT_EQ(ErrorOf([] { OpenRecordFile("MANY.DB", 4); }), 0);
+  files_.CloseAllFiles();
+  EXPECT_EQ(ErrorOf([&] { files_.OpenRecordFile("MANY.DB", 4); }), 0);
 }
 
 TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   int32_t recNo = 0;
   values[0][0] = MemoRecord("ONE", 0);
   values[2][0] = "first note";
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   recNo = 0;
   values[0][0] = MemoRecord("TWO", 0);
   values[2][0] = "";
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   const std::string data = dir_.Read("MEMOF.DB");
   const std::string notes = dir_.Read("MEMOF.NOT");
 
@@ -464,23 +467,23 @@ TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive
   OsLimitWrites(5);
   recNo = 0;
   values[0][0] = MemoRecord("THREE", 0);
-  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(files_, recNo, values, defs); }), kErrDiskFull);
   EXPECT_EQ(dir_.Read("MEMOF.DB"), data);
 
   // The note goes first and fails: no record is written either.
   OsLimitWrites(3);
   recNo = 0;
   values[2][0] = "a note that does not fit";
-  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(files_, recNo, values, defs); }), kErrDiskFull);
   EXPECT_EQ(dir_.Read("MEMOF.DB"), data);
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), notes);
 
   // Room again: the save goes through as record 3.
   OsClearFaults();
   recNo = 0;
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   EXPECT_EQ(recNo, 3);
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[0][0].substr(0, 8), "ONE     ");
   EXPECT_EQ(values[2][0], "first note");
 }
@@ -488,35 +491,75 @@ TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive
 TEST_F(RecordFilesTest, DiskFillingWhileTheLastNoteGrowsKeepsTheOldNote) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
-  OpenFormFiles("MEMOF", values, defs);
+  OpenFormFiles(files_, "MEMOF", values, defs);
   int32_t recNo = 0;
   values[0][0] = MemoRecord("ONE", 0);
   values[2][0] = std::string(10, 'o');
-  WriteRecord(recNo, values, defs);
+  WriteRecord(files_, recNo, values, defs);
   const std::string notes = dir_.Read("MEMOF.NOT");
   OsLimitWrites(3);
   values[2][0] = std::string(15, 'n');
   recNo = 1;
-  EXPECT_EQ(ErrorOf([&] { WriteRecord(recNo, values, defs); }), kErrDiskFull);
+  EXPECT_EQ(ErrorOf([&] { WriteRecord(files_, recNo, values, defs); }), kErrDiskFull);
   OsClearFaults();
   EXPECT_EQ(dir_.Read("MEMOF.NOT"), notes);
-  ReadRecord(1, values, defs);
+  ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[2][0], std::string(10, 'o'));
 }
 
 TEST_F(RecordFilesTest, FailedFlushIsReported) {
-  const int f = OpenRecordFile("F.DB", 4);
+  const int f = files_.OpenRecordFile("F.DB", 4);
   OsInjectFault(OsOp::Sync, 1, EIO);
-  EXPECT_EQ(ErrorOf([&] { WriteFileRecord(f, 0, "abcd"); }), kErrDeviceFault);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteFileRecord(f, 0, "abcd"); }), kErrDeviceFault);
 }
 
 TEST_F(RecordFilesTest, ClosedFileNumbersAreRefused) {
-  const int f = OpenRecordFile("C.DB", 4);
-  CloseRecordFile(f);
-  EXPECT_FALSE(RecordFileOpen(f));
-  EXPECT_EQ(ErrorOf([&] { RecordFileCount(f); }), kErrBadFileNumber);
+  const int f = files_.OpenRecordFile("C.DB", 4);
+  files_.CloseRecordFile(f);
+  EXPECT_FALSE(files_.RecordFileOpen(f));
+  EXPECT_EQ(ErrorOf([&] { files_.RecordFileCount(f); }), kErrBadFileNumber);
   // A new file does not take the old number at once.
-  EXPECT_NE(OpenRecordFile("C.DB", 4), f);
+  EXPECT_NE(files_.OpenRecordFile("C.DB", 4), f);
+}
+
+// The descriptors the process has open.
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+TEST_F(RecordFilesTest, FilesBelongToTheirObjectAndCloseWithIt) {
+  dir_.Write("A.DB", "abcdwxyz");
+  const int before = OpenDescriptors();
+  {
+    RecordFiles run;
+    const int a = run.OpenRecordFile("A.DB", 4);
+    run.OpenIndexFile("A.NDX", 12);
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    // Another object's numbers are not this one's files.
+    EXPECT_FALSE(files_.RecordFileOpen(a));
+    EXPECT_EQ(ErrorOf([&] { files_.RecordFileCount(a); }), kErrBadFileNumber);
+
+    // Moved, the files go with their numbers; the old object holds none.
+    RecordFiles next = std::move(run);
+    std::string record;
+    EXPECT_TRUE(next.ReadFileRecord(a, 2, record));
+    EXPECT_EQ(record, "wxyz");
+    EXPECT_FALSE(run.RecordFileOpen(a));  // NOLINT(bugprone-use-after-move): left empty
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+
+    // Moved over, an object's own files are closed first.
+    RecordFiles fresh;
+    fresh.OpenRecordFile("A.DB", 4);
+    EXPECT_EQ(OpenDescriptors(), before + 3);
+    next = std::move(fresh);
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 #ifndef WARBLE_BUILD_DIR
@@ -524,7 +567,8 @@ TEST_F(RecordFilesTest, ClosedFileNumbersAreRefused) {
 #endif
 
 TEST_F(RecordFilesTest, SecondProgramOnTheSameDirectoryIsRefused) {
-  ASSERT_EQ(LockDataDirectory(), DataLock::Taken);
+  DataDirectoryLock lock;
+  ASSERT_EQ(lock.Take(), DataLock::Taken);
   const std::string lockBytes = dir_.Read("WARBLE.LCK");
   const std::string command =
       std::string("cd '") + dir_.Path() + "' && '" + WARBLE_BUILD_DIR + "/warble' 2>&1 </dev/null";
@@ -534,7 +578,7 @@ TEST_F(RecordFilesTest, SecondProgramOnTheSameDirectoryIsRefused) {
   char buf[256];
   while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
   const int status = pclose(p);
-  UnlockDataDirectory();
+  lock.Release();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(out, std::string(kDataDirectoryBusy) + "\n");
@@ -548,13 +592,25 @@ TEST_F(RecordFilesTest, SecondProgramOnTheSameDirectoryIsRefused) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST_F(RecordFilesTest, LockIsExclusiveUntilGivenUp) {
-  ASSERT_EQ(LockDataDirectory(), DataLock::Taken);
-  const int other = open(dir_.File("WARBLE.LCK").c_str(), O_RDWR);
+TEST_F(RecordFilesTest, LockIsExclusiveUntilGivenUpOrGone) {
+  const int other = open(dir_.File("WARBLE.LCK").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(other, 0);
-  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-  UnlockDataDirectory();
+  {
+    DataDirectoryLock lock;
+    ASSERT_EQ(lock.Take(), DataLock::Taken);
+    EXPECT_EQ(lock.Take(), DataLock::Taken);  // held already: still this program's
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    lock.Release();
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(flock(other, LOCK_UN), 0);
+    ASSERT_EQ(lock.Take(), DataLock::Taken);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  }
+  // The lock went with its object.
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  // Held by someone else, it is busy.
+  DataDirectoryLock second;
+  EXPECT_EQ(second.Take(), DataLock::Busy);
   close(other);
 }
 

@@ -75,51 +75,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   defs[2].Start = static_cast<int16_t>(memoStart);
   defs[2].StoreLen = 4;
   FormValues values(3);
+  RecordFiles files;
   try {
-    OpenFormFiles("FZ", values, defs);
-    const int32_t count = FormRecordCount(defs);
-    const int64_t notesLength = RecordFileLength(defs[0].NotesFileNo());
+    OpenFormFiles(files, "FZ", values, defs);
+    const int32_t count = FormRecordCount(files, defs);
+    const int64_t notesLength = files.RecordFileLength(defs[0].NotesFileNo());
     for (int32_t n = 1; n <= count + 2 && n <= 200; ++n) {
-      ReadRecord(n, values, defs);
+      ReadRecord(files, n, values, defs);
       if (values[0][0].size() != static_cast<size_t>(recordLength)) std::abort();
       if (static_cast<int64_t>(values[2][0].size()) > notesLength) std::abort();
     }
     int32_t seen = 0;
-    ScanRecords(defs[0].DataFileNo, 1, [&](int32_t, std::string_view r) {
+    files.ScanRecords(defs[0].DataFileNo, 1, [&](int32_t, std::string_view r) {
       if (r.size() != static_cast<size_t>(recordLength)) std::abort();
       return ++seen < 500;
     });
 
-    const int ndx = OpenIndexFile("FZ.NDX", 4 + 1 + data[0] % 20);
-    const std::vector<IndexEntry> entries = ReadIndex(ndx);
-    if (static_cast<int32_t>(entries.size()) != IndexEntryCount(ndx)) std::abort();
+    const int ndx = files.OpenIndexFile("FZ.NDX", 4 + 1 + data[0] % 20);
+    const std::vector<IndexEntry> entries = files.ReadIndex(ndx);
+    if (static_cast<int32_t>(entries.size()) != files.IndexEntryCount(ndx)) std::abort();
     const std::string key = entries.empty() ? std::string("KEY") : entries.back().Key;
     const int keyWidth = 1 + data[1] % 20;
-    (void)FindKey(ndx, keyWidth, key, KeyTrim::Right);
-    (void)FindKey(ndx, keyWidth, key, KeyTrim::Both, data[2] % 8);
-    (void)FindAllKeys(ndx, keyWidth, " ", KeyTrim::Both);
-    CloseRecordFile(ndx);
+    (void)files.FindKey(ndx, keyWidth, key, KeyTrim::Right);
+    (void)files.FindKey(ndx, keyWidth, key, KeyTrim::Both, data[2] % 8);
+    (void)files.FindAllKeys(ndx, keyWidth, " ", KeyTrim::Both);
+    files.CloseRecordFile(ndx);
 
     // The opening repair, over whatever the index held: afterwards entry n
     // is record n's, one per record, and a second repair finds nothing.
     defs[1].FieldName = MakeText8("CODE");
     const FileLayout layout = MakeFileLayout(FileEntry{"FZ", "CODE", "", "FZ.NDX"}, defs);
-    const int keyed = OpenKeyIndex(layout, defs[0].DataFileNo);
-    if (IndexEntryCount(keyed) != count) std::abort();
-    const std::vector<IndexEntry> mended = ReadIndex(keyed);
+    const int keyed = OpenKeyIndex(files, layout, defs[0].DataFileNo);
+    if (files.IndexEntryCount(keyed) != count) std::abort();
+    const std::vector<IndexEntry> mended = files.ReadIndex(keyed);
     std::string record;
     for (const IndexEntry& e : mended) {
-      ReadFileRecord(defs[0].DataFileNo, e.EntryNo, record);
+      files.ReadFileRecord(defs[0].DataFileNo, e.EntryNo, record);
       if (e.RecNo != e.EntryNo || e.Key != IndexKeyOf(layout, record)) std::abort();
     }
-    if (RepairKeyIndex(layout, defs[0].DataFileNo, keyed) != 0) std::abort();
+    if (RepairKeyIndex(files, layout, defs[0].DataFileNo, keyed) != 0) std::abort();
 
     // One save over whatever the record held: a memo longer than before.
     int32_t recNo = count > 0 ? 1 + data[3] % count : 0;
-    if (recNo > 0) ReadRecord(recNo, values, defs);
+    if (recNo > 0) ReadRecord(files, recNo, values, defs);
     values[2][0] = std::string(1 + data[2] % 64, 'm');
-    WriteRecord(recNo, values, defs);
-    ReadRecord(recNo, values, defs);
+    WriteRecord(files, recNo, values, defs);
+    ReadRecord(files, recNo, values, defs);
     if (memoStart >= 1 && memoStart + 3 <= recordLength &&
         values[2][0].size() != 1 + data[2] % 64u) {
       std::abort();
@@ -127,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const RuntimeError&) {
     // A file that cannot be used is the trap's business, not a crash.
   }
-  CloseAllFiles();
+  files.CloseAllFiles();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "console/headless_terminal.h"
 #include "console/os_file.h"
 #include "console/printer.h"
+#include "data/record_files.h"
 #include "forms/screen_library.h"
 #include "reports/listings.h"
 #include "tests/console/temp_dir.h"
@@ -122,6 +123,8 @@ class ReportFixture : public ::testing::Test {
 
   HeadlessConsole con_;
   testing::TempDir dir_;
+  // The files a report opens; closed before the directory goes.
+  RecordFiles files_;
 };
 
 }  // namespace warble

@@ -20,7 +20,7 @@ namespace {
 // A data directory for the next-number files.
 class NextNumberFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { CloseAllFiles(); }
+  void TearDown() override { App().Files.CloseAllFiles(); }
   Scenario dir_;
 };
 
@@ -95,7 +95,7 @@ TEST_F(NextNumberScreenScenario, SetNumberIsSavedAndTheNextDocumentFollowsIt) {
   EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
 
   EXPECT_EQ(NextNumberIn("INVOINO.DB", 10), "1001      ");
-  CloseAllFiles();
+  App().Files.CloseAllFiles();
 }
 
 TEST_F(NextNumberScreenScenario, ChangedNumberLeftWithEscIsSavedOnYes) {

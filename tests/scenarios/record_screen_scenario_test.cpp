@@ -69,7 +69,7 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
   EXPECT_EQ(App().RecCount, 2);
   EXPECT_EQ(App().RecNo, 3);
   ASSERT_NE(dataFile, 0);
-  EXPECT_FALSE(RecordFileOpen(dataFile));
+  EXPECT_FALSE(App().Files.RecordFileOpen(dataFile));
 }
 
 TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
@@ -98,7 +98,7 @@ TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
     // Esc left the screen: its files are closed.
     dataFile = App().Defs[0].DataFileNo;
     ASSERT_NE(dataFile, 0);
-    EXPECT_FALSE(RecordFileOpen(dataFile));
+    EXPECT_FALSE(App().Files.RecordFileOpen(dataFile));
   }
 }
 

@@ -307,8 +307,8 @@ TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
   int calls = 0;
   s_.ReplaceRoutine(5, 3, [&](AppState&) {
     RunExpenseItem("LABEXP", "LABEXPRE",
-                   [&](const std::string& r, const std::string& job, const std::string& from,
-                       const std::string& to) {
+                   [&](RecordFiles&, const std::string& r, const std::string& job,
+                       const std::string& from, const std::string& to) {
                      ++calls;
                      got = r + "|" + job + "|" + from + "|" + to + "|";
                      EXPECT_EQ(DateToDays(to), kBadDayNumber);
