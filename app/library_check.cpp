@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "app/dispatch.h"
+#include "app/menu_items.h"
 #include "console/files.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
@@ -94,11 +94,9 @@ const std::vector<std::string>& LoadedForms() {
     std::vector<std::string> list;
     std::set<std::string> seen;
     // The data screens of the menus (the report items name data files).
-    for (int menu = 1; menu <= 4; ++menu) {
-      for (int item = 1; item <= 8; ++item) {
-        const std::string form = ItemFormName(menu, item);
-        if (!form.empty() && seen.insert(form).second) list.push_back(form);
-      }
+    for (const MenuItem& row : MenuItems()) {
+      const std::string form(row.Form);
+      if (row.Kind == ItemKind::kDataScreen && seen.insert(form).second) list.push_back(form);
     }
     for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE"})
       list.emplace_back(form);
