@@ -52,13 +52,12 @@ bool StatementAccountOnFile() {
 }  // namespace
 
 void RunListingItem(const std::string& reportName,
-                    const std::function<void(RecordFiles&, const std::string&)>& print) {
+                    const std::function<void(const ReportSource&, const std::string&)>& print) {
   AppState& app = App();
   app.ReportName = reportName;
   DrawLibraryScreen("OPENING");
   if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
-  SetReportScreenLibrary(app.ScreenLibraryName);
-  print(app.Files, app.ReportName);
+  print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName);
 }
 
 void RunExpenseItem(const std::string& reportName, const std::string& formName,
@@ -82,12 +81,13 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
     const bool act = app.Edit.KeyCode == kKeyF10 || (app.Edit.KeyCode == kKeyF9 && pdf);
     if (act && check && !check()) continue;
     if (app.Edit.KeyCode == kKeyF10) {
-      SetReportScreenLibrary(app.ScreenLibraryName);
-      print(app.Files, app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(1),
+            FieldText(2), FieldText(3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyF9 && pdf) {
-      pdf(app.Files, app.ReportName, FieldText(1), FieldText(2), FieldText(3));
+      pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(1),
+          FieldText(2), FieldText(3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyEsc) break;
@@ -100,11 +100,11 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
 void RunStatementItem() {
   RunExpenseItem(
       "INVOI", "STATEMRE",
-      [](RecordFiles& files, const std::string&, const std::string& account, const std::string&,
-         const std::string&) {
-        PrintCustomerStatements(files, account, DateToDays(CurrentDateText()));
+      [](const ReportSource& source, const std::string&, const std::string& account,
+         const std::string&, const std::string&) {
+        PrintCustomerStatements(source, account, DateToDays(CurrentDateText()));
       },
-      [](RecordFiles&, const std::string&, const std::string& account, const std::string&,
+      [](const ReportSource&, const std::string&, const std::string& account, const std::string&,
          const std::string&) { WriteStatementPdfs(account, DateToDays(CurrentDateText())); },
       StatementAccountOnFile);
 }

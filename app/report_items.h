@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "data/record_files.h"
+#include "reports/listings.h"
 
 namespace warble {
 
@@ -24,13 +24,14 @@ namespace warble {
 void RunStatementItem();
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
-// the listing print(files, ReportName) from the run's record files.
+// the listing print(source, ReportName), from the run's record files and
+// screen library.
 void RunListingItem(const std::string& reportName,
-                    const std::function<void(RecordFiles&, const std::string&)>& print);
+                    const std::function<void(const ReportSource&, const std::string&)>& print);
 
-// What a parameter form's key does with the run's record files, the report
-// name and the trimmed fields 1-3.
-using ReportAction = std::function<void(RecordFiles&, const std::string&, const std::string&,
+// What a parameter form's key does with the run's record files and screen
+// library, the report name and the trimmed fields 1-3.
+using ReportAction = std::function<void(const ReportSource&, const std::string&, const std::string&,
                                         const std::string&, const std::string&)>;
 
 // Whether the parameter form's fields may be printed now; a check that says

@@ -121,6 +121,7 @@ void BM_LaborExpenseReportAgainstRead(benchmark::State& state) {
   static LaborFile file;
   HeadlessConsole console;
   RecordFiles files;
+  const ReportSource source{files};
   ReadSeconds();  // into the page cache
   const char* job = state.range(0) != 0 ? "JOB07" : "NOJOB";
   std::vector<double> reports;
@@ -130,7 +131,7 @@ void BM_LaborExpenseReportAgainstRead(benchmark::State& state) {
     const bool read_first = reports.size() % 2 == 1;
     const double before = read_first ? ReadSeconds() : 0;
     const auto t0 = std::chrono::steady_clock::now();
-    PrintLaborExpense(files, "LABEXP", job, "01-01-1991", "12-31-1995");
+    PrintLaborExpense(source, "LABEXP", job, "01-01-1991", "12-31-1995");
     const double r = Seconds(std::chrono::steady_clock::now() - t0);
     const double plain = read_first ? before : ReadSeconds();
     state.SetIterationTime(r);

@@ -23,11 +23,6 @@ namespace warble {
 
 namespace {
 
-std::string& LibraryNameSetting() {
-  static std::string name = "WARB15";
-  return name;
-}
-
 // The data file of a report, opened through the table of files and closed
 // when the report ends, also when an error unwinds it.
 class ReportFile {
@@ -61,8 +56,9 @@ class ReportFile {
 
 // The layout of a report's form, read from the library the report screens
 // come from, with the data file named by the report.
-FileLayout ReportLayout(std::string_view form, const std::string& reportName) {
-  FileLayout layout = LoadFileLayout(ReportScreenLibrary(), form);
+FileLayout ReportLayout(const ReportSource& source, std::string_view form,
+                        const std::string& reportName) {
+  FileLayout layout = LoadFileLayout(source.ScreenLibrary, form);
   layout.DataFile = reportName + ".DB";
   return layout;
 }
@@ -105,8 +101,7 @@ struct ReportShape {
 
 // Steps 1 and 2 of every report: the background screens, which stay while
 // it prints (a report waits for no key); an error drawing them is ignored.
-void ShowReportScreens() {
-  std::string library = ReportScreenLibrary();
+void ShowReportScreens(std::string library) {
   for (const char* form : {"OPENING", "GENREP"}) {
     int16_t handling = kShadow;
     int16_t error = 0;
@@ -132,11 +127,11 @@ void PrintHeading(PrintJob& job, const ReportShape& shape) {
 // The common frame: screens, data file, heading, a detail line per record
 // (the visitor prints it, or not), the closing lines, form feed and closing
 // escape. The data file is closed when it returns or raises.
-void RunReport(RecordFiles& files, const FileLayout& layout, const ReportShape& shape,
+void RunReport(const ReportSource& source, const FileLayout& layout, const ReportShape& shape,
                const std::function<void(std::string_view, PrintWriter&)>& detail,
                const std::function<void(PrintWriter&)>& closing) {
-  ShowReportScreens();
-  ReportFile file(files, layout);
+  ShowReportScreens(source.ScreenLibrary);
+  ReportFile file(source.Files, layout);
   PrintJob job;
   PrintWriter& out = job.Out();
   PrintHeading(job, shape);
@@ -175,10 +170,6 @@ struct ExpenseFilter {
 
 }  // namespace
 
-void SetReportScreenLibrary(const std::string& name) { LibraryNameSetting() = name; }
-
-const std::string& ReportScreenLibrary() { return LibraryNameSetting(); }
-
 bool ExpenseDateSelected(int day, int fromDay, int toDay) {
   if (fromDay != kBadDayNumber && day < fromDay) return false;
   if (toDay != kBadDayNumber && day > toDay) return false;
@@ -191,8 +182,8 @@ std::string PrintedTelephone(const std::string& stored) {
   return "(" + t.substr(0, 3) + ") " + t.substr(3, 3) + "-" + t.substr(6, 4);
 }
 
-void PrintCustomerListing(RecordFiles& files, const std::string& ReportName) {
-  const FileLayout layout = ReportLayout("WBCUST", ReportName);
+void PrintCustomerListing(const ReportSource& source, const std::string& ReportName) {
+  const FileLayout layout = ReportLayout(source, "WBCUST", ReportName);
   const RecordField account = layout.Field("ACCT");
   const RecordField name = layout.Field("NAME");
   const RecordField address = layout.Field("ADDRESS");
@@ -202,7 +193,7 @@ void PrintCustomerListing(RecordFiles& files, const std::string& ReportName) {
                           67,
                           {{3, "Accnt No"}, {15, "Name"}, {35, "Address"}, {65, "Phone No"}}};
   RunReport(
-      files, layout, shape,
+      source, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, account));
         out.TextAt(15, TrimBoth(FieldBytes(r, name)));
@@ -213,8 +204,8 @@ void PrintCustomerListing(RecordFiles& files, const std::string& ReportName) {
       NoClosing);
 }
 
-void PrintEmployeeListing(RecordFiles& files, const std::string& ReportName) {
-  const FileLayout layout = ReportLayout("EMPLOYE", ReportName);
+void PrintEmployeeListing(const ReportSource& source, const std::string& ReportName) {
+  const FileLayout layout = ReportLayout(source, "EMPLOYE", ReportName);
   const RecordField number = layout.Field("EMPNO");
   const RecordField name = layout.Field("NAME");
   const RecordField address = layout.Field("ADDRESS");
@@ -229,7 +220,7 @@ void PrintEmployeeListing(RecordFiles& files, const std::string& ReportName) {
                            {55, "Phone No"},
                            {72, "Rate"}}};
   RunReport(
-      files, layout, shape,
+      source, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.Text(FieldText(r, number));
         out.TextAt(12, TrimBoth(FieldBytes(r, name)));
@@ -261,9 +252,9 @@ struct ExpenseLayout {
 
 // One expense report: the job's entries within the dates, with the sums of
 // exactly the entries printed.
-void PrintExpense(RecordFiles& files, const ExpenseLayout& l, const std::string& ReportName,
+void PrintExpense(const ReportSource& source, const ExpenseLayout& l, const std::string& ReportName,
                   const std::string& job, const std::string& fromDate, const std::string& toDate) {
-  const FileLayout layout = ReportLayout(l.form, ReportName);
+  const FileLayout layout = ReportLayout(source, l.form, ReportName);
   const RecordField account = layout.Field("ACCT");
   const RecordField date = layout.Field("ENTRYDT");
   const RecordField code = layout.Field(l.codeField);
@@ -274,7 +265,7 @@ void PrintExpense(RecordFiles& files, const ExpenseLayout& l, const std::string&
   double amount = 0;
   double cost = 0;
   RunReport(
-      files, layout, l.shape,
+      source, layout, l.shape,
       [&](std::string_view r, PrintWriter& out) {
         const int day = FieldDay(r, date);
         if (!filter.Selects(FieldBytes(r, account), day)) return;
@@ -307,8 +298,9 @@ void PrintExpense(RecordFiles& files, const ExpenseLayout& l, const std::string&
 
 }  // namespace
 
-void PrintLaborExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
-                       const std::string& fromDate, const std::string& toDate) {
+void PrintLaborExpense(const ReportSource& source, const std::string& ReportName,
+                       const std::string& job, const std::string& fromDate,
+                       const std::string& toDate) {
   static const ExpenseLayout layout{
       "LABEXP",
       {"L A B O R   E X P E N S E",
@@ -324,11 +316,12 @@ void PrintLaborExpense(RecordFiles& files, const std::string& ReportName, const 
       "$$###.##",
       "Total Labor For Employees ----->  $$#####.## ",
       "Total Cost For Employees  ----->  $$#####.## "};
-  PrintExpense(files, layout, ReportName, job, fromDate, toDate);
+  PrintExpense(source, layout, ReportName, job, fromDate, toDate);
 }
 
-void PrintMaterialExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
-                          const std::string& fromDate, const std::string& toDate) {
+void PrintMaterialExpense(const ReportSource& source, const std::string& ReportName,
+                          const std::string& job, const std::string& fromDate,
+                          const std::string& toDate) {
   static const ExpenseLayout layout{
       "MATEXP",
       {"M A T E R I A L   E X P E N S E",
@@ -344,11 +337,11 @@ void PrintMaterialExpense(RecordFiles& files, const std::string& ReportName, con
       "$$#####.##",
       "Material Cost Without Markup -->  $$#######.## ",
       "Total Material Cost          -->  $$#######.## "};
-  PrintExpense(files, layout, ReportName, job, fromDate, toDate);
+  PrintExpense(source, layout, ReportName, job, fromDate, toDate);
 }
 
-void PrintProductListing(RecordFiles& files, const std::string& ReportName) {
-  const FileLayout layout = ReportLayout("PRODUCT", ReportName);
+void PrintProductListing(const ReportSource& source, const std::string& ReportName) {
+  const FileLayout layout = ReportLayout(source, "PRODUCT", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField description = layout.Field("DESC");
   const RecordField costField = layout.Field("COST");
@@ -366,7 +359,7 @@ void PrintProductListing(RecordFiles& files, const std::string& ReportName) {
                            {69, "On Hand $"}}};
   double value = 0;
   RunReport(
-      files, layout, shape,
+      source, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         value += FieldNumber(r, valueField).value_or(0);
         out.Text(FieldText(r, code));
@@ -391,8 +384,8 @@ void PrintProductListing(RecordFiles& files, const std::string& ReportName) {
       });
 }
 
-void PrintMarkupListing(RecordFiles& files, const std::string& ReportName) {
-  const FileLayout layout = ReportLayout("MARKUP", ReportName);
+void PrintMarkupListing(const ReportSource& source, const std::string& ReportName) {
+  const FileLayout layout = ReportLayout(source, "MARKUP", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField rate = layout.Field("RATE");
   const ReportShape shape{"M A R K U P   R A T E S   L I S T I N G",
@@ -400,7 +393,7 @@ void PrintMarkupListing(RecordFiles& files, const std::string& ReportName) {
                           67,
                           {{3, "Markup Code"}, {25, "Rate of Markup"}}};
   RunReport(
-      files, layout, shape,
+      source, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.Stop(25);
@@ -410,8 +403,8 @@ void PrintMarkupListing(RecordFiles& files, const std::string& ReportName) {
       BlankAndSeparator);
 }
 
-void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName) {
-  const FileLayout layout = ReportLayout("WORKMAN", ReportName);
+void PrintWorkmanCompListing(const ReportSource& source, const std::string& ReportName) {
+  const FileLayout layout = ReportLayout(source, "WORKMAN", ReportName);
   const RecordField code = layout.Field("CODE");
   const RecordField description = layout.Field("DESC");
   const RecordField rate = layout.Field("RATE");
@@ -420,7 +413,7 @@ void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName) 
                           67,
                           {{3, "Workman Code"}, {25, "Description"}, {60, "Rate"}}};
   RunReport(
-      files, layout, shape,
+      source, layout, shape,
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.TextAt(25, FieldText(r, description));
@@ -434,12 +427,12 @@ void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName) 
 namespace {
 
 // The names of the customers, by right-trimmed account.
-std::map<std::string, std::string> CustomerNames(RecordFiles& files) {
-  const FileLayout layout = ReportLayout("WBCUST", "WBCUST");
+std::map<std::string, std::string> CustomerNames(const ReportSource& source) {
+  const FileLayout layout = ReportLayout(source, "WBCUST", "WBCUST");
   const RecordField account = layout.Field("ACCT");
   const RecordField name = layout.Field("NAME");
   std::map<std::string, std::string> names;
-  ReportFile file(files, layout);
+  ReportFile file(source.Files, layout);
   file.Scan([&](std::string_view r) {
     const std::string key(TrimRight(FieldBytes(r, account)));
     if (!key.empty() && names.count(key) == 0) {
@@ -455,11 +448,11 @@ constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "6
 
 }  // namespace
 
-void PrintCustomerStatements(RecordFiles& files, const std::string& account, int today) {
-  const ReceivableLayouts layouts = LoadReceivableLayouts(ReportScreenLibrary());
+void PrintCustomerStatements(const ReportSource& source, const std::string& account, int today) {
+  const ReceivableLayouts layouts = LoadReceivableLayouts(source.ScreenLibrary);
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(files, layouts), TrimBoth(account), today);
-  const std::map<std::string, std::string> names = CustomerNames(files);
+      StatementsOf(ReadInvoiceBalances(source.Files, layouts), TrimBoth(account), today);
+  const std::map<std::string, std::string> names = CustomerNames(source);
   const ReportShape shape{"C U S T O M E R   S T A T E M E N T",
                           23,
                           67,
@@ -470,7 +463,7 @@ void PrintCustomerStatements(RecordFiles& files, const std::string& account, int
                            {50, "Paid"},
                            {59, "Balance"},
                            {68, "Age"}}};
-  ShowReportScreens();
+  ShowReportScreens(source.ScreenLibrary);
   PrintJob job;
   PrintWriter& out = job.Out();
   PrintHeading(job, shape);

@@ -32,32 +32,36 @@
 
 namespace warble {
 
-// The screen library the background screens "OPENING" and "GENREP" are drawn
-// from ("WARB15" unless the program found its pair elsewhere).
-void SetReportScreenLibrary(const std::string& name);
-// The library set by SetReportScreenLibrary.
-const std::string& ReportScreenLibrary();
+// What a report reads: the run's record files, and the screen library its
+// forms and the background screens "OPENING" and "GENREP" come from
+// ("WARB15" unless the program found its pair elsewhere).
+struct ReportSource {
+  RecordFiles& Files;
+  std::string ScreenLibrary = "WARB15";
+};
 
 // Customer listing of ReportName.DB ("WBCUST").
-void PrintCustomerListing(RecordFiles& files, const std::string& ReportName);
+void PrintCustomerListing(const ReportSource& source, const std::string& ReportName);
 // Employee listing of ReportName.DB ("EMPLOYE").
-void PrintEmployeeListing(RecordFiles& files, const std::string& ReportName);
+void PrintEmployeeListing(const ReportSource& source, const std::string& ReportName);
 // Labor expense of one job between two dates, of ReportName.DB ("LABEXP").
 // job, fromDate and toDate are the trimmed texts of the parameter form. A
 // date text that gives no day number sets no bound on its side. The totals
 // are sums over the printed records.
-void PrintLaborExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
-                       const std::string& fromDate, const std::string& toDate);
+void PrintLaborExpense(const ReportSource& source, const std::string& ReportName,
+                       const std::string& job, const std::string& fromDate,
+                       const std::string& toDate);
 // Material expense of one job between two dates, of ReportName.DB
 // ("MATEXP"); selection and totals as the labor expense.
-void PrintMaterialExpense(RecordFiles& files, const std::string& ReportName, const std::string& job,
-                          const std::string& fromDate, const std::string& toDate);
+void PrintMaterialExpense(const ReportSource& source, const std::string& ReportName,
+                          const std::string& job, const std::string& fromDate,
+                          const std::string& toDate);
 // Product listing of ReportName.DB ("PRODUCT"), with the inventory total.
-void PrintProductListing(RecordFiles& files, const std::string& ReportName);
+void PrintProductListing(const ReportSource& source, const std::string& ReportName);
 // Markup rates listing of ReportName.DB ("MARKUP").
-void PrintMarkupListing(RecordFiles& files, const std::string& ReportName);
+void PrintMarkupListing(const ReportSource& source, const std::string& ReportName);
 // Workman's compensation rates listing of ReportName.DB ("WORKMAN").
-void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName);
+void PrintWorkmanCompListing(const ReportSource& source, const std::string& ReportName);
 
 // Customer statements on day `today`: for the account (or, when it is
 // empty, every customer with an open balance, by account) each open invoice
@@ -65,7 +69,7 @@ void PrintWorkmanCompListing(RecordFiles& files, const std::string& ReportName);
 // bucket, the balances per bucket (current, 31-60, 61-90, over 90 days)
 // and the balance due; the figures are those of data/balances.h, read from
 // INVOI.DB and CUSTREC.DB, with the name from WBCUST.DB.
-void PrintCustomerStatements(RecordFiles& files, const std::string& account, int today);
+void PrintCustomerStatements(const ReportSource& source, const std::string& account, int today);
 
 // Whether an expense record dated day lies in the range of the two day
 // numbers (DateToDays of the parameter texts); a bound that is no day number

@@ -64,7 +64,7 @@ class ListingTest : public ReportFixture {
 };
 
 TEST_F(ListingTest, MissingCustomerFileIsCreatedAndPrintsHeadingOnly) {
-  PrintCustomerListing(files_, "WBCUST");
+  PrintCustomerListing(source_, "WBCUST");
   EXPECT_EQ(Printed(), CustomerHead() + End());
   struct stat st {};
   ASSERT_EQ(stat(dir_.File("WBCUST.DB").c_str(), &st), 0);
@@ -81,7 +81,7 @@ TEST_F(ListingTest, CustomerLinesAndLongNamePushingTheAddress) {
       "  AC100       Smith Hardware      12 Main St                    (503) 555-1234\r\n" +
       "    AC2       Northwest Plumbing And Heat\r\n" + std::string(34, ' ') +
       "400 River Rd                  (206) 555-0000\r\n" + End();
-  PrintCustomerListing(files_, "WBCUST");
+  PrintCustomerListing(source_, "WBCUST");
   EXPECT_EQ(Printed(), expected);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ListingTest, ControlBytesInStoredTextsPrintAsBlanks) {
                                    "Bad\x1b"
                                    "E\x0cName\r\x7f",
                                    "Addr\x07", "1112223333")});
-  PrintCustomerListing(files_, "WBCUST");
+  PrintCustomerListing(source_, "WBCUST");
   EXPECT_EQ(Printed(), CustomerHead() +
                            Expect()
                                .At(3, "A 1     ")
@@ -106,7 +106,7 @@ TEST_F(ListingTest, ControlBytesInStoredTextsPrintAsBlanks) {
 TEST_F(ListingTest, TornLastRecordIsNotPrinted) {
   const std::string whole = Customer("A1", "One", "Addr", "1112223333").Bytes();
   dir_.Write("WBCUST.DB", whole + whole.substr(0, 50));
-  PrintCustomerListing(files_, "wbcust");
+  PrintCustomerListing(source_, "wbcust");
   EXPECT_EQ(
       Printed(),
       CustomerHead() +
@@ -122,7 +122,7 @@ TEST_F(ListingTest, EmployeeListing) {
       .Text(102, "5415550101")
       .Real(121, 18.5);
   WriteFile("EMPLOYE.DB", {e});
-  PrintEmployeeListing(files_, "EMPLOYE");
+  PrintEmployeeListing(source_, "EMPLOYE");
   const std::string head = Head(Expect().At(27, "E M P L O Y E E   L I S T I N G"), 67,
                                 Expect()
                                     .At(1, "Code")
@@ -181,7 +181,7 @@ TEST_P(LaborSelection, PrintsSelectedRecordsWithTheirTotals) {
     const Row& r = rows[static_cast<size_t>(i)];
     lines += LaborLine(r.emp, r.name, r.date, r.laborText, r.costText);
   }
-  PrintLaborExpense(files_, "LABEXP", c.job, c.from, c.to);
+  PrintLaborExpense(source_, "LABEXP", c.job, c.from, c.to);
   EXPECT_EQ(Printed(), LaborHead() + lines + LaborTotals(c.laborTotal, c.costTotal) + End())
       << c.name;
 }
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LaborCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListingTest, EmptyLaborFileHasZeroTotals) {
-  PrintLaborExpense(files_, "LABEXP", "JOB1", "", "");
+  PrintLaborExpense(source_, "LABEXP", "JOB1", "", "");
   EXPECT_EQ(Printed(), LaborHead() + LaborTotals("     $0.00", "     $0.00") + End());
 }
 
@@ -220,7 +220,7 @@ TEST_F(ListingTest, MaterialExpenseColumnsAndTotals) {
   Record other(kMaterialRecordLength);
   other.Text(1, "JOB9    ").Int16(9, DateToDays("04-10-1994")).Real(169, 9.0).Real(181, 9.0);
   WriteFile("MATEXP.DB", {m, other});
-  PrintMaterialExpense(files_, "MATEXP", "JOB1", "04-10-1994", "04-10-1994");
+  PrintMaterialExpense(source_, "MATEXP", "JOB1", "04-10-1994", "04-10-1994");
   const std::string head =
       Head(Expect().At(27, "M A T E R I A L   E X P E N S E"), 68,
            Expect().At(1, "Code").At(15, "Name").At(45, "Date").At(60, "Material").At(73, "Total"));
@@ -258,7 +258,7 @@ TEST_F(ListingTest, ProductListingInStoredOrderWithInventoryTotal) {
   // An index sorted the other way does not change the order printed.
   dir_.Write("PRODUCT.NDX",
              std::string("\x02\0\0\0ABC01   ", 12) + std::string("\x01\0\0\0ZED01   ", 12));
-  PrintProductListing(files_, "PRODUCT");
+  PrintProductListing(source_, "PRODUCT");
   const std::string head = Head(Expect().At(27, "P R O D U C T    L I S T I N G"), 67,
                                 Expect()
                                     .At(3, "Code ")
@@ -295,7 +295,7 @@ TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
   Record high(kMarkupRecordLength);
   high.Text(1, "M2   ").Real(6, 100.0);
   WriteFile("MARKUP.DB", {low, high});
-  PrintMarkupListing(files_, "MARKUP");
+  PrintMarkupListing(source_, "MARKUP");
   const std::string head = Head(Expect().At(21, "M A R K U P   R A T E S   L I S T I N G"), 67,
                                 Expect().At(3, "Markup Code").At(25, "Rate of Markup"));
   EXPECT_EQ(Printed(), head + Expect().At(3, "M1   ").At(25, "12.50").At(31, "%").Line() +
@@ -307,7 +307,7 @@ TEST_F(ListingTest, WorkmanCompListing) {
   Record w(kWorkmanRecordLength);
   w.Text(1, "W01  ").Text(6, "Carpentry").Real(36, 7.25);
   WriteFile("WORKMAN.DB", {w});
-  PrintWorkmanCompListing(files_, "WORKMAN");
+  PrintWorkmanCompListing(source_, "WORKMAN");
   const std::string head =
       Head(Expect().At(21, "W O R K M A N   C O M P   L I S T I N G"), 67,
            Expect().At(3, "Workman Code").At(25, "Description").At(60, "Rate"));
@@ -342,7 +342,7 @@ TEST_F(ListingTest, ProductWithOnlyADescriptionPrintsBlankNumbersAndAddsNothing)
       .Int32(134, 3)
       .Real(138, 21.0);
   WriteFile("PRODUCT.DB", {pipe, a});
-  PrintProductListing(files_, "PRODUCT");
+  PrintProductListing(source_, "PRODUCT");
   const std::string printed = Printed();
   EXPECT_NE(printed.find(Expect()
                              .At(1, "PIPE2   ")
@@ -363,7 +363,7 @@ TEST_F(ListingTest, EmployeeWithoutPayRatePrintsItBlank) {
   Record e(kEmployeeRecordLength);
   e.Text(1, "E8      ").Text(11, "Al Cruz").Text(102, "5415550102").Real(121, kEmptyReal);
   WriteFile("EMPLOYE.DB", {e});
-  PrintEmployeeListing(files_, "EMPLOYE");
+  PrintEmployeeListing(source_, "EMPLOYE");
   EXPECT_NE(Printed().find(Expect()
                                .At(1, "E8      ")
                                .At(12, "Al Cruz")
@@ -381,7 +381,7 @@ TEST_F(ListingTest, LaborEntriesWithEmptyNumbersAddZero) {
   noDate.Int16(9, kNullDate);
   WriteFile("LABEXP.DB",
             {noDate, Labor("JOB1    ", "03-02-1993", "E2", "Bob Ray", kEmptyReal, 5.0)});
-  PrintLaborExpense(files_, "LABEXP", "JOB1", "", "");
+  PrintLaborExpense(source_, "LABEXP", "JOB1", "", "");
   EXPECT_EQ(Printed(),
             LaborHead() +
                 LaborLine("E1", "Ann Lee", std::string(10, ' '), "  $10.00", std::string(8, ' ')) +
@@ -399,7 +399,7 @@ TEST_F(ListingTest, MaterialEntryWithEmptyAmountsAddsZero) {
   Record m(kMaterialRecordLength);
   m.Text(1, "JOB1    ").Int16(9, DateToDays("04-11-1994")).Real(169, 4.0).Real(181, 5.0);
   WriteFile("MATEXP.DB", {empty, m});
-  PrintMaterialExpense(files_, "MATEXP", "JOB1", "", "");
+  PrintMaterialExpense(source_, "MATEXP", "JOB1", "", "");
   const std::string printed = Printed();
   EXPECT_NE(printed.find(Expect()
                              .At(1, "PIPE2")
@@ -423,8 +423,8 @@ TEST_F(ListingTest, EmptyRatesPrintBlank) {
   Record workman(kWorkmanRecordLength);
   workman.Text(1, "W02  ").Text(6, "Roofing").Real(36, kEmptyReal);
   WriteFile("WORKMAN.DB", {workman});
-  PrintMarkupListing(files_, "MARKUP");
-  PrintWorkmanCompListing(files_, "WORKMAN");
+  PrintMarkupListing(source_, "MARKUP");
+  PrintWorkmanCompListing(source_, "WORKMAN");
   const std::string printed = Printed();
   EXPECT_NE(printed.find(Expect().At(3, "M3   ").At(25, "     ").Line()), std::string::npos)
       << printed;
@@ -470,13 +470,13 @@ TEST_F(ListingTest, DamagedRecordsPrintToTheEnd) {
   fill("PRODUCT.DB", kProductRecordLength);
   fill("MARKUP.DB", kMarkupRecordLength);
   fill("WORKMAN.DB", kWorkmanRecordLength);
-  PrintCustomerListing(files_, "WBCUST");
-  PrintEmployeeListing(files_, "EMPLOYE");
-  PrintLaborExpense(files_, "LABEXP", "", "", "");
-  PrintMaterialExpense(files_, "MATEXP", "", "", "");
-  PrintProductListing(files_, "PRODUCT");
-  PrintMarkupListing(files_, "MARKUP");
-  PrintWorkmanCompListing(files_, "WORKMAN");
+  PrintCustomerListing(source_, "WBCUST");
+  PrintEmployeeListing(source_, "EMPLOYE");
+  PrintLaborExpense(source_, "LABEXP", "", "", "");
+  PrintMaterialExpense(source_, "MATEXP", "", "", "");
+  PrintProductListing(source_, "PRODUCT");
+  PrintMarkupListing(source_, "MARKUP");
+  PrintWorkmanCompListing(source_, "WORKMAN");
   const std::string printed = Printed();
   int jobs = 0;
   for (size_t at = printed.find(kFormFeed + kClosing); at != std::string::npos;
@@ -492,7 +492,7 @@ TEST_F(ListingTest, FailingPrinterCommandRaisesDeviceFault) {
   WriteFile("WBCUST.DB", {Customer("A1", "One", "Addr", "1112223333")});
   setenv("WARBLE_PRINTER", "|cat >/dev/null; exit 3", 1);
   try {
-    PrintCustomerListing(files_, "WBCUST");
+    PrintCustomerListing(source_, "WBCUST");
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 25);
@@ -506,7 +506,7 @@ TEST_F(ListingTest, FullDiskUnderPrinterFileIsOutOfPaper) {
   dir_.Write("LABEXP.DB", file);
   OsLimitWrites(1000);
   try {
-    PrintLaborExpense(files_, "LABEXP", "JOB1", "", "");
+    PrintLaborExpense(source_, "LABEXP", "JOB1", "", "");
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 27);
@@ -517,7 +517,7 @@ TEST_F(ListingTest, FullDiskUnderPrinterFileIsOutOfPaper) {
 TEST_F(ListingTest, UnreadableDataFileRaisesItsErrorAndAbandonsTheJob) {
   WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
   OsInjectFault(OsOp::Read, 1, EIO);
-  EXPECT_THROW(PrintMarkupListing(files_, "MARKUP"), RuntimeError);
+  EXPECT_THROW(PrintMarkupListing(source_, "MARKUP"), RuntimeError);
   EXPECT_FALSE(PrinterJobOpen());
 }
 
@@ -541,7 +541,7 @@ TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
       OsInjectFault(c.op, nth, c.err);
       raised = 0;
       try {
-        PrintMarkupListing(files_, "MARKUP");
+        PrintMarkupListing(source_, "MARKUP");
       } catch (const RuntimeError& e) {
         raised = e.Number();
       }

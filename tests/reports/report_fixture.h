@@ -100,7 +100,6 @@ class ReportFixture : public ::testing::Test {
     std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
     std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
     ForgetFormDefsLookup();
-    SetReportScreenLibrary("WARB15");
   }
   ~ReportFixture() override {
     unsetenv("WARBLE_PRINTER");
@@ -125,6 +124,8 @@ class ReportFixture : public ::testing::Test {
   testing::TempDir dir_;
   // The files a report opens; closed before the directory goes.
   RecordFiles files_;
+  // What the reports read: those files and the library pair copied in.
+  ReportSource source_{files_, "WARB15"};
 };
 
 }  // namespace warble

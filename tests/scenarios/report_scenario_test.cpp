@@ -307,7 +307,7 @@ TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
   int calls = 0;
   s_.ReplaceRoutine(5, 3, [&](AppState&) {
     RunExpenseItem("LABEXP", "LABEXPRE",
-                   [&](RecordFiles&, const std::string& r, const std::string& job,
+                   [&](const ReportSource&, const std::string& r, const std::string& job,
                        const std::string& from, const std::string& to) {
                      ++calls;
                      got = r + "|" + job + "|" + from + "|" + to + "|";
