@@ -1,14 +1,15 @@
-// The program-wide state of the application shell: the display configuration
+// The state of one run of the application shell: the display configuration
 // of the run, the colour flag, the screen library's name, the menu and help
 // tables, the pull-down menu's arguments kept across polls (MenuNo, Choice,
-// KeyText, Action), the clock's last refresh, the one set of form arrays
-// and edit state the running task works on, and the run's open record files. One instance for the
-// run, reached through App(); the tasks of the data screens read and change it directly. Relies on
-// DisplayConfig, the menu tables and the form model.
+// KeyText, Action), the clock's last refresh, the one set of form arrays and
+// edit state the running task works on, the run's open record files, and
+// what the error trap and the shell item keep. RunProgram makes one for the
+// run (or uses the caller's) and hands it down to the main loop, the tasks
+// and the screens, which read and change it directly. Relies on
+// DisplayConfig, the menu tables, the form model and the record files.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "app/menu_table.h"
@@ -59,29 +60,13 @@ struct AppState {
   // form arrays and screens keep.
   RecordFiles Files;
 
-  // The running record screen: the save that F3 and the leave question run,
-  // a field check's refusal, the record place last drawn, the key index of a
-  // master screen and whether a numbered screen is being left.
-  struct RecordScreenState {
-    std::function<bool()> PendingSave;
-    bool Refused = false;  // set by RefuseFieldValue while a field's check runs
-    int32_t ShownNo = -1;
-    int32_t ShownCount = -1;
-    int Index = 0;
-    int32_t IndexCount = 0;
-    bool Leaving = false;
-  };
-  RecordScreenState Screen;
-
   // Set by the Quit item; the main loop ends after the poll that chose it.
   bool QuitRequested = false;
+  // How many errors the trap has seen this run (the restarts it caused).
+  int ErrorsTrapped = 0;
+  // Whether the shell item also writes its notice on the terminal's own
+  // screen once the terminal has been given back (the real program).
+  bool ShellNoticeOnTerminal = false;
 };
-
-// The one application state of the run.
-AppState& App();
-
-// Puts the application state back to a fresh one (a new run in the same
-// process, as the scenario tests do).
-void ResetAppState();
 
 }  // namespace warble

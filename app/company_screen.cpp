@@ -22,15 +22,15 @@ struct CompanyRecord {
   FieldDefs Defs;
 };
 
-CompanyRecord ReadCompanyRecord() {
+CompanyRecord ReadCompanyRecord(AppState& app) {
   CompanyRecord c;
   int16_t error = 0;
-  ReadFormDefs(App().LibraryName, "COMPINF", 0, c.Defs, c.Values, error);
+  ReadFormDefs(app.LibraryName, "COMPINF", 0, c.Defs, c.Values, error);
   if (error != 0 || c.Defs.empty() || LastFieldIndex(c.Defs) < 1) return {};
-  const int fileNo = App().Files.OpenRecordFile("COMPINF.DB", c.Defs[0].RecordLength());
+  const int fileNo = app.Files.OpenRecordFile("COMPINF.DB", c.Defs[0].RecordLength());
   std::string record;
-  const bool found = App().Files.ReadFileRecord(fileNo, 1, record);
-  App().Files.CloseRecordFile(fileNo);
+  const bool found = app.Files.ReadFileRecord(fileNo, 1, record);
+  app.Files.CloseRecordFile(fileNo);
   c.Values[0][0] = found ? record : EmptyRecord(c.Defs);
   UnpackFields(1, LastFieldIndex(c.Defs), c.Values, c.Defs);
   return c;
@@ -48,10 +48,9 @@ std::string Shown(const CompanyRecord& c, std::string_view name) {
 
 }  // namespace
 
-bool SaveCompany() {
-  AppState& app = App();
+bool SaveCompany(AppState& app) {
   app.RecNo = 1;
-  if (NothingToSave()) return false;
+  if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
@@ -59,8 +58,8 @@ bool SaveCompany() {
   return true;
 }
 
-void CompanyScreen() {
-  AppState& app = App();
+void CompanyScreen(AppState& app) {
+  RunningScreen running(app);
   app.RecNo = 1;
   ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
   UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
@@ -69,12 +68,12 @@ void CompanyScreen() {
   screen.NewKey = false;
   screen.RetrieveKey = false;
   screen.CalculatorKey = false;
-  screen.Save = [] { return SaveCompany(); };
-  RunRecordScreen(screen);
+  screen.Save = [&app] { return SaveCompany(app); };
+  RunRecordScreen(running, screen);
 }
 
-Letterhead ReadLetterhead() {
-  const CompanyRecord c = ReadCompanyRecord();
+Letterhead ReadLetterhead(AppState& app) {
+  const CompanyRecord c = ReadCompanyRecord(app);
   Letterhead l;
   l.Name = Shown(c, "NAME");
   l.Address1 = Shown(c, "ADDR1");
@@ -87,25 +86,24 @@ Letterhead ReadLetterhead() {
   return l;
 }
 
-std::optional<double> CompanySalesTaxRate() {
-  const std::string rate = Shown(ReadCompanyRecord(), "TAXRATE");
+std::optional<double> CompanySalesTaxRate(AppState& app) {
+  const std::string rate = Shown(ReadCompanyRecord(app), "TAXRATE");
   if (rate.empty()) return std::nullopt;
   return NumberValue(rate);
 }
 
-void PutCompanyTaxRate() {
-  AppState& app = App();
+void PutCompanyTaxRate(AppState& app) {
   const int16_t field = FindField("TAXRATE", app.Defs);
   if (field < 1) return;
-  const std::optional<double> rate = CompanySalesTaxRate();
+  const std::optional<double> rate = CompanySalesTaxRate(app);
   if (!rate) return;
   // Only the rate goes in: the tax and total follow once there are lines.
   // Working them out now would use the amounts of the document before,
   // which a cleared form still holds in its record until the editor stores
   // the empty fields.
-  PutFieldNumber(field, *rate);
-  StoreFields(field, field);
-  ShowFieldRange(field, field);
+  PutFieldNumber(app, field, *rate);
+  StoreFields(app, field, field);
+  ShowFieldRange(app, field, field);
 }
 
 }  // namespace warble

@@ -24,9 +24,10 @@ namespace warble {
 namespace {
 
 // Invoice customer lookup on leaving field 3: bill-to and ship-to blocks.
-void InvoiceCustomer(const MasterFile& customers) {
+void InvoiceCustomer(RunningScreen& running, const MasterFile& customers) {
+  AppState& app = running.App;
   std::string record;
-  const Lookup found = LookUpCustomer(customers, 3, record);
+  const Lookup found = LookUpCustomer(running, customers, 3, record);
   if (found == Lookup::Skipped) return;
   if (found == Lookup::Found) {
     const std::string name = MasterText(customers, record, "NAME");
@@ -34,23 +35,24 @@ void InvoiceCustomer(const MasterFile& customers) {
     const std::string city = MasterText(customers, record, "CITY");
     const std::string state = MasterText(customers, record, "STATE");
     const std::string zip = MasterText(customers, record, "ZIP");
-    PutFieldText(4, name);
-    PutFieldText(5, address);
-    PutFieldText(7, city);
-    PutFieldText(8, state);
-    PutFieldText(9, zip);
-    PutFieldText(10, name);
-    PutFieldText(11, address);
-    PutFieldText(12, city + "  " + state + "  " + zip);
+    PutFieldText(app, 4, name);
+    PutFieldText(app, 5, address);
+    PutFieldText(app, 7, city);
+    PutFieldText(app, 8, state);
+    PutFieldText(app, 9, zip);
+    PutFieldText(app, 10, name);
+    PutFieldText(app, 11, address);
+    PutFieldText(app, 12, city + "  " + state + "  " + zip);
   }
-  StoreFields(4, 12);
-  ShowFieldRange(4, 12);
+  StoreFields(app, 4, 12);
+  ShowFieldRange(app, 4, 12);
 }
 
 // What invoice record recNo still owes after the receipts on file; none
 // when it is not on file.
-std::optional<double> BalanceAfterReceipts(const ReceivableLayouts& receivables, int32_t recNo) {
-  for (const InvoiceBalance& b : ReadInvoiceBalances(App().Files, receivables)) {
+std::optional<double> BalanceAfterReceipts(AppState& app, const ReceivableLayouts& receivables,
+                                           int32_t recNo) {
+  for (const InvoiceBalance& b : ReadInvoiceBalances(app.Files, receivables)) {
     if (b.RecNo == recNo) return b.Balance();
   }
   return std::nullopt;
@@ -66,16 +68,16 @@ int InvoiceLineOf(int field) {
 
 }  // namespace
 
-void InvoiceScreen() {
-  AppState& app = App();
+void InvoiceScreen(AppState& app) {
+  RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "INVOINO.DB";
   numbers.Width = 10;
-  numbers.Defaults = [] { PutCompanyTaxRate(); };
-  PrepareNewDocument(numbers);
+  numbers.Defaults = [&app] { PutCompanyTaxRate(app); };
+  PrepareNewDocument(app, numbers);
 
-  const MasterFile customers = OpenMasterFile("WBCUST");
-  const MasterFile products = OpenProductFile();
+  const MasterFile customers = OpenMasterFile(app, "WBCUST");
+  const MasterFile products = OpenProductFile(app);
   const FileLayout invoices = MakeFileLayout(*FindFileEntry("INVOI"), app.Defs);
   const int invoiceIndex = OpenKeyIndex(app.Files, invoices, app.Defs[0].DataFileNo);
 
@@ -83,12 +85,13 @@ void InvoiceScreen() {
   screen.Numbers = &numbers;
   // The invoice's index entry follows its record as written, the order and
   // the key the opening repair expects.
-  JobBilling billing;
+  JobBilling billing(app);
   const ReceivableLayouts receivables = LoadReceivableLayouts(app.LibraryName);
-  screen.Save = [&numbers, invoiceIndex, &invoices, &app, &products, &billing, &receivables] {
+  screen.Save = [&running, &numbers, invoiceIndex, &invoices, &app, &products, &billing,
+                 &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
-    const std::map<std::string, int32_t> sold = RunningStockChange(InvoiceLineField(0), 5, 8);
-    return SaveDocument(numbers,
+    const std::map<std::string, int32_t> sold = RunningStockChange(app, InvoiceLineField(0), 5, 8);
+    return SaveDocument(running, numbers,
                         [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
                           app.Files.WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo,
                                                     IndexKeyOf(invoices, app.Values[0][0]));
@@ -100,60 +103,69 @@ void InvoiceScreen() {
                         });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
-  screen.Print = [] { PrintDocument([](const FormValues& values) { PrintInvoice(values); }); };
-  screen.Pdf = [&receivables] {
-    SaveDocumentAsPdf("INVOICE", [&receivables](const std::string& path, const FormValues& values,
-                                                int32_t recNo) {
-      WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead(),
-                      BalanceAfterReceipts(receivables, recNo));
-    });
+  screen.Print = [&running] {
+    PrintDocument(running, [](const FormValues& values) { PrintInvoice(values); });
   };
-  screen.FieldLeft = [&customers, &products](int left) {
+  screen.Pdf = [&running, &app, &receivables] {
+    SaveDocumentAsPdf(
+        running, "INVOICE",
+        [&app, &receivables](const std::string& path, const FormValues& values, int32_t recNo) {
+          WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead(app),
+                          BalanceAfterReceipts(app, receivables, recNo));
+        });
+  };
+  screen.FieldLeft = [&running, &customers, &products](int left) {
     if (left == 3) {
-      InvoiceCustomer(customers);
+      InvoiceCustomer(running, customers);
     } else if (InvoiceLineOf(left) >= 0) {
-      ProductLookup(products, left, left + 1, left + 3);
+      ProductLookup(running, products, left, left + 1, left + 3);
     }
   };
   FieldLists lists = {{3, {&customers}}};
   for (int j = 0; j < 8; ++j) lists[InvoiceLineField(j)] = {&products};
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunDocumentScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunDocumentScreen(running, screen);
 }
 
-void PurchaseOrderScreen() {
+void PurchaseOrderScreen(AppState& app) {
+  RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "PURCHNO.DB";
   numbers.Width = 10;
-  PrepareNewDocument(numbers);
+  PrepareNewDocument(app, numbers);
 
-  const MasterFile vendors = OpenMasterFile("VENDOR");
-  const MasterFile products = OpenProductFile();
+  const MasterFile vendors = OpenMasterFile(app, "VENDOR");
+  const MasterFile products = OpenProductFile(app);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { return SaveDocument(numbers); };
-  screen.Print = [] {
-    PrintDocument([](const FormValues& values) { PrintPurchaseOrder(values); });
+  screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
+  screen.Print = [&running] {
+    PrintDocument(running, [](const FormValues& values) { PrintPurchaseOrder(values); });
   };
-  screen.Pdf = [] {
-    SaveDocumentAsPdf("PO", [](const std::string& path, const FormValues& values, int32_t) {
-      WritePurchaseOrderPdf(path, PaperFromEnvironment(), values, ReadLetterhead());
-    });
+  screen.Pdf = [&running, &app] {
+    SaveDocumentAsPdf(
+        running, "PO", [&app](const std::string& path, const FormValues& values, int32_t) {
+          WritePurchaseOrderPdf(path, PaperFromEnvironment(), values, ReadLetterhead(app));
+        });
   };
-  screen.FieldLeft = [&vendors](int left) {
-    if (left == 4) VendorLookup(vendors, 4, 5);
+  screen.FieldLeft = [&running, &vendors](int left) {
+    if (left == 4) VendorLookup(running, vendors, 4, 5);
   };
   // The order's item lines take product codes; a code picked goes in as
   // typed (the lines are the operator's to describe and price).
   FieldLists lists = {{4, {&vendors}}};
   for (int n = 1;; ++n) {
-    const int f = FindField("CODE" + std::to_string(n), App().Defs);
+    const int f = FindField("CODE" + std::to_string(n), app.Defs);
     if (f < 1) break;
     lists[f] = {&products};
   }
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunDocumentScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunDocumentScreen(running, screen);
 }
 
 }  // namespace warble

@@ -20,11 +20,13 @@
 
 namespace warble {
 
+struct AppState;
+
 // The task routine of "INVOI", run inside RunTask with its form.
-void InvoiceScreen();
+void InvoiceScreen(AppState& app);
 
 // The task routine of "PURCH", run inside RunTask with its form.
-void PurchaseOrderScreen();
+void PurchaseOrderScreen(AppState& app);
 
 // The first field of invoice line j (j = 0..7): the product code.
 constexpr int InvoiceLineField(int j) { return 18 + 5 * j; }

@@ -13,8 +13,6 @@ namespace warble {
 
 namespace {
 
-int g_errors = 0;
-
 // text blank-padded or cut to width.
 std::string Fit(std::string_view text, size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
@@ -51,41 +49,38 @@ std::string ErrorLogRecord(int number, std::string_view date, std::string_view t
   return Fit(date, 12) + Fit(time, 10) + Fit(text, 3);
 }
 
-bool AppendErrorLog(int number) {
+bool AppendErrorLog(RecordFiles& files, int number) {
   const std::string record = ErrorLogRecord(number, CurrentDateText(), CurrentTimeText());
   int fileNo = 0;
   try {
-    fileNo = App().Files.OpenRecordFile("ERCODE.DB", kErrorLogRecordLength);
-    App().Files.WriteFileRecord(fileNo, App().Files.RecordFileCount(fileNo) + 1, record);
-    App().Files.CloseRecordFile(fileNo);
+    fileNo = files.OpenRecordFile("ERCODE.DB", kErrorLogRecordLength);
+    files.WriteFileRecord(fileNo, files.RecordFileCount(fileNo) + 1, record);
+    files.CloseRecordFile(fileNo);
     return true;
   } catch (const RuntimeError&) {
     // A full disk or a read-only directory: the error form is still shown.
-    App().Files.CloseRecordFile(fileNo);
+    files.CloseRecordFile(fileNo);
     return false;
   }
 }
 
-void ErrorTrap(const RuntimeError& error) {
-  ++g_errors;
+void ErrorTrap(AppState& app, const RuntimeError& error) {
+  ++app.ErrorsTrapped;
   const int number = error.Number();
   const std::string form = ErrorFormFor(number);
   PrinterAbortJob();
-  App().Files.CloseAllFiles();
-  AppendErrorLog(number);
+  app.Files.CloseAllFiles();
+  AppendErrorLog(app.Files, number);
   try {
-    PickForm(App().LibraryName, form);
+    PickForm(app, form);
   } catch (const RuntimeError&) {
     // A library that cannot be read mid-run: the restart still follows.
   }
-  App().Files.CloseAllFiles();
+  app.Files.CloseAllFiles();
   // The interrupted task's entry is abandoned with its form.
-  AppState& app = App();
   app.Edit = EditState{};
   app.RecNo = 0;
   app.RecCount = 0;
 }
-
-int ErrorTrapCount() { return g_errors; }
 
 }  // namespace warble

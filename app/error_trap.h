@@ -26,11 +26,12 @@ namespace warble {
 // Record length of ERCODE.DB.
 inline constexpr int kErrorLogRecordLength = 25;
 
-// Reports a run-time error and leaves things ready for the restart.
-void ErrorTrap(const RuntimeError& error);
+struct AppState;
+class RecordFiles;
 
-// How many errors the trap has seen this run (the restarts it caused).
-int ErrorTrapCount();
+// Reports a run-time error and leaves things ready for the restart; counts
+// it in app.ErrorsTrapped.
+void ErrorTrap(AppState& app, const RuntimeError& error);
 
 // The error form shown for an error number ("EC53", ..., "EC99" for any
 // number not in the table).
@@ -41,8 +42,8 @@ std::string ErrorFormFor(int number);
 std::string ErrorLogRecord(int number, std::string_view date, std::string_view time);
 
 // Appends the record of number, stamped with the current date and time, to
-// ERCODE.DB (created when absent). Returns false, leaving the log as it was,
-// when the log cannot be opened or written.
-bool AppendErrorLog(int number);
+// ERCODE.DB (created when absent) through the run's record files. Returns false, leaving the log as
+// it was, when the log cannot be opened or written.
+bool AppendErrorLog(RecordFiles& files, int number);
 
 }  // namespace warble

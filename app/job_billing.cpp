@@ -114,14 +114,14 @@ void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
 }
 
 // Every record of an entry file, in order.
-std::vector<std::string> ReadEntries(const FileLayout& layout) {
+std::vector<std::string> ReadEntries(AppState& app, const FileLayout& layout) {
   std::vector<std::string> records;
-  const int fileNo = App().Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
-  App().Files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
+  const int fileNo = app.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+  app.Files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
     records.emplace_back(record);
     return true;
   });
-  App().Files.CloseRecordFile(fileNo);
+  app.Files.CloseRecordFile(fileNo);
   return records;
 }
 
@@ -132,8 +132,7 @@ bool BlankOrZero(const std::string& text) {
 }
 
 // Whether invoice line j (its code field k) is free for a billed line.
-bool LineFree(int k) {
-  const AppState& app = App();
+bool LineFree(const AppState& app, int k) {
   if (static_cast<size_t>(k) + 3 >= app.Values.size()) return false;
   return TrimBoth(app.Values[static_cast<size_t>(k)][0]).empty() &&
          TrimBoth(app.Values[static_cast<size_t>(k) + 1][0]).empty() &&
@@ -144,28 +143,27 @@ bool LineFree(int k) {
 // Puts a group into the line whose code field is k: the quantity as the
 // line shows it, the unit price that quantity gives, and the group's total
 // as the line's amount, to the cent, whatever the price rounds to.
-void FillLine(int k, const BillingGroup& g) {
-  AppState& app = App();
-  PutFieldText(k, g.Code);
-  PutFieldText(k + 1, g.Description);
-  PutFieldNumber(k + 2, g.Quantity == 0.0 ? 1.0 : g.Quantity);
-  StoreFields(k, k + 2);
+void FillLine(AppState& app, int k, const BillingGroup& g) {
+  PutFieldText(app, k, g.Code);
+  PutFieldText(app, k + 1, g.Description);
+  PutFieldNumber(app, k + 2, g.Quantity == 0.0 ? 1.0 : g.Quantity);
+  StoreFields(app, k, k + 2);
   double shown = 0.0;
   int16_t error = 0;
   ParseNumber(app.Values[static_cast<size_t>(k) + 2][0], error, shown);
   if (error != 0 || shown == 0.0) {
-    PutFieldNumber(k + 2, 1.0);
-    StoreFields(k + 2, k + 2);
+    PutFieldNumber(app, k + 2, 1.0);
+    StoreFields(app, k + 2, k + 2);
     shown = 1.0;
   }
-  PutFieldNumber(k + 3, g.Amount / shown);
-  StoreFields(k + 3, k + 3);
-  RecalcField(k + 2);
-  RecalcField(k + 3);
-  PutFieldNumber(k + 4, g.Amount);
-  StoreFields(k + 4, k + 4);
-  RecalcField(k + 4);
-  ShowFieldRange(k, k + 4);
+  PutFieldNumber(app, k + 3, g.Amount / shown);
+  StoreFields(app, k + 3, k + 3);
+  RecalcField(app, k + 2);
+  RecalcField(app, k + 3);
+  PutFieldNumber(app, k + 4, g.Amount);
+  StoreFields(app, k + 4, k + 4);
+  RecalcField(app, k + 4);
+  ShowFieldRange(app, k, k + 4);
 }
 
 }  // namespace
@@ -186,7 +184,7 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 }
 
 void JobBilling::DropChangedLines() {
-  const AppState& app = App();
+  const AppState& app = app_;
   std::erase_if(lines_, [&app](const Line& line) {
     const size_t d = static_cast<size_t>(line.Field) + 1;
     return d >= app.Values.size() || TrimBoth(app.Values[d][0]) != line.Description;
@@ -194,11 +192,11 @@ void JobBilling::DropChangedLines() {
 }
 
 void JobBilling::BillJobCosts() {
-  AppState& app = App();
+  AppState& app = app_;
   if (app.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1)) + 4) return;
   const std::string account(TrimRight(std::string_view(app.Values[3][0])));
   if (account.empty()) {
-    ShowMessageForm("BILLACCT");
+    ShowMessageForm(app, "BILLACCT");
     return;
   }
   DropChangedLines();
@@ -208,17 +206,17 @@ void JobBilling::BillJobCosts() {
   }
   const FileLayout labor = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Labor));
   const FileLayout material = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Material));
-  const std::vector<BillingGroup> groups =
-      BillableGroups(account, labor, ReadEntries(labor), material, ReadEntries(material), pending);
+  const std::vector<BillingGroup> groups = BillableGroups(
+      account, labor, ReadEntries(app, labor), material, ReadEntries(app, material), pending);
   if (groups.empty()) {
-    ShowMessageForm("BILLNONE");
+    ShowMessageForm(app, "BILLNONE");
     return;
   }
   size_t next = 0;
   for (int j = 0; j < kInvoiceLines && next < groups.size(); ++j) {
     const int k = InvoiceLineField(j);
-    if (!LineFree(k)) continue;
-    FillLine(k, groups[next]);
+    if (!LineFree(app, k)) continue;
+    FillLine(app, k, groups[next]);
     lines_.push_back({k, std::string(TrimBoth(app.Values[static_cast<size_t>(k) + 1][0])),
                       groups[next].Entries});
     ++next;
@@ -227,7 +225,7 @@ void JobBilling::BillJobCosts() {
   size_t left = 0;
   for (size_t i = next; i < groups.size(); ++i) left += groups[i].Entries.size();
   if (left > 0) {
-    PickForm(app.LibraryName, "BILLLEFT", {{"LEFT", std::to_string(left)}});
+    PickForm(app, "BILLLEFT", {{"LEFT", std::to_string(left)}});
   }
   app.Action = kEditPrepare;
 }
@@ -235,7 +233,7 @@ void JobBilling::BillJobCosts() {
 void JobBilling::MarkBilled() {
   DropChangedLines();
   for (const JobCostFile file : {JobCostFile::Labor, JobCostFile::Material}) {
-    const FileLayout layout = LoadFileLayout(App().LibraryName, FormOf(file));
+    const FileLayout layout = LoadFileLayout(app_.LibraryName, FormOf(file));
     const RecordField invoiced = FieldsOf(file, layout).Invoiced;
     std::vector<int32_t> recNos;
     for (const Line& line : lines_) {
@@ -244,17 +242,17 @@ void JobBilling::MarkBilled() {
       }
     }
     if (recNos.empty()) continue;
-    const int fileNo = App().Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+    const int fileNo = app_.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
     std::string record;
     for (const int32_t recNo : recNos) {
-      if (!App().Files.ReadFileRecord(fileNo, recNo, record) || !invoiced ||
+      if (!app_.Files.ReadFileRecord(fileNo, recNo, record) || !invoiced ||
           invoiced.At >= record.size()) {
         continue;
       }
       record[invoiced.At] = 'Y';
-      App().Files.WriteFileRecord(fileNo, recNo, record);
+      app_.Files.WriteFileRecord(fileNo, recNo, record);
     }
-    App().Files.CloseRecordFile(fileNo);
+    app_.Files.CloseRecordFile(fileNo);
   }
   lines_.clear();
 }

@@ -22,6 +22,8 @@
 
 namespace warble {
 
+struct AppState;
+
 // Which entry file an entry is in.
 enum class JobCostFile { Labor, Material };
 
@@ -56,6 +58,8 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 // and not yet been saved.
 class JobBilling {
  public:
+  // Billing into the invoice form of app.
+  explicit JobBilling(AppState& app) : app_(app) {}
   // F7: fills the free lines of the running invoice with the billing
   // groups of its account, and says what it could not fit.
   void BillJobCosts();
@@ -71,6 +75,7 @@ class JobBilling {
   };
   // Forgets lines the operator has since changed or that left with the form.
   void DropChangedLines();
+  AppState& app_;
   std::vector<Line> lines_;
 };
 

@@ -26,70 +26,73 @@ struct JobCostFiles {
 
 // Customer lookup on leaving field 2: the customer block into fields 4-10;
 // fields 4-11 are stored and shown (11 keeps its own text).
-void CustomerBlock(const JobCostFiles& files) {
+void CustomerBlock(RunningScreen& running, const JobCostFiles& files) {
+  AppState& app = running.App;
   std::string record;
-  if (LookUpCustomer(files.Customers, 2, record) != Lookup::Found) return;
-  PutFieldText(4, MasterText(files.Customers, record, "NAME"));
-  PutFieldText(5, MasterText(files.Customers, record, "ADDRESS"));
-  PutFieldText(6, MasterText(files.Customers, record, "CITY"));
-  PutFieldText(7, MasterText(files.Customers, record, "STATE"));
-  PutFieldText(8, ZipPlusFourText(MasterText(files.Customers, record, "ZIP")));
-  PutFieldText(9, TelephoneText(MasterText(files.Customers, record, "PHONE")));
-  PutFieldText(10, MasterText(files.Customers, record, "CREF"));
-  StoreFields(4, 11);
-  ShowFieldRange(4, 11);
+  if (LookUpCustomer(running, files.Customers, 2, record) != Lookup::Found) return;
+  PutFieldText(app, 4, MasterText(files.Customers, record, "NAME"));
+  PutFieldText(app, 5, MasterText(files.Customers, record, "ADDRESS"));
+  PutFieldText(app, 6, MasterText(files.Customers, record, "CITY"));
+  PutFieldText(app, 7, MasterText(files.Customers, record, "STATE"));
+  PutFieldText(app, 8, ZipPlusFourText(MasterText(files.Customers, record, "ZIP")));
+  PutFieldText(app, 9, TelephoneText(MasterText(files.Customers, record, "PHONE")));
+  PutFieldText(app, 10, MasterText(files.Customers, record, "CREF"));
+  StoreFields(app, 4, 11);
+  ShowFieldRange(app, 4, 11);
 }
 
 // A rate found by a lookup: formatted into its field, its bytes written,
 // stored, shown, and the cost fields that use it worked out again.
-void PutRate(int field, double rate) {
-  PutFieldNumber(field, rate);
-  StoreFields(field, field);
-  ShowFieldRange(field, field);
-  RecalcField(field);
+void PutRate(AppState& app, int field, double rate) {
+  PutFieldNumber(app, field, rate);
+  StoreFields(app, field, field);
+  ShowFieldRange(app, field, field);
+  RecalcField(app, field);
 }
 
 // Searches a code typed into keyField; a code not on file shows its message,
 // empties the field and sends the editor back to it. Returns whether found.
-bool FindCode(const MasterFile& master, int keyField, const char* messageForm,
-              std::string& record) {
-  AppState& app = App();
-  const Lookup found =
-      FindMaster(master, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
+bool FindCode(RunningScreen& running, const MasterFile& master, int keyField,
+              const char* messageForm, std::string& record) {
+  AppState& app = running.App;
+  const Lookup found = FindMaster(app.Files, master, app.Values[static_cast<size_t>(keyField)][0],
+                                  KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
-    LookupMessage(messageForm);
-    ReturnToField(keyField);
+    LookupMessage(app, messageForm);
+    ReturnToField(running, keyField);
   }
   return found == Lookup::Found;
 }
 
 // Markup lookup on leaving field 12: the rate into rateField.
-void MarkupLookup(const JobCostFiles& files, int rateField) {
+void MarkupLookup(RunningScreen& running, const JobCostFiles& files, int rateField) {
   std::string record;
-  if (FindCode(files.Markups, 12, "NOMARK", record))
-    PutRate(rateField, MasterNumber(files.Markups, record, "RATE"));
+  if (FindCode(running, files.Markups, 12, "NOMARK", record))
+    PutRate(running.App, rateField, MasterNumber(files.Markups, record, "RATE"));
 }
 
 // Workman's compensation lookup on leaving field 14: description and rate.
-void WorkmanLookup(const JobCostFiles& files) {
-  if (App().Edit.Edited == 0) return;
+void WorkmanLookup(RunningScreen& running, const JobCostFiles& files) {
+  AppState& app = running.App;
+  if (app.Edit.Edited == 0) return;
   std::string record;
-  if (!FindCode(files.Workmans, 14, "NOWORK", record)) return;
-  PutFieldText(15, MasterText(files.Workmans, record, "DESC"));
-  StoreFields(15, 15);
-  ShowFieldRange(15, 15);
-  PutRate(16, MasterNumber(files.Workmans, record, "RATE"));
+  if (!FindCode(running, files.Workmans, 14, "NOWORK", record)) return;
+  PutFieldText(app, 15, MasterText(files.Workmans, record, "DESC"));
+  StoreFields(app, 15, 15);
+  ShowFieldRange(app, 15, 15);
+  PutRate(app, 16, MasterNumber(files.Workmans, record, "RATE"));
 }
 
 // Employee lookup on leaving field 17: name (cut to the field) and pay rate.
-void EmployeeLookup(const JobCostFiles& files) {
-  if (App().Edit.Edited == 0) return;
+void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
+  AppState& app = running.App;
+  if (app.Edit.Edited == 0) return;
   std::string record;
-  if (!FindCode(files.Employees, 17, "NOEMPL", record)) return;
-  PutFieldText(18, MasterText(files.Employees, record, "NAME"));
-  StoreFields(18, 18);
-  ShowFieldRange(18, 18);
-  PutRate(19, MasterNumber(files.Employees, record, "PAYRATE"));
+  if (!FindCode(running, files.Employees, 17, "NOEMPL", record)) return;
+  PutFieldText(app, 18, MasterText(files.Employees, record, "NAME"));
+  StoreFields(app, 18, 18);
+  ShowFieldRange(app, 18, 18);
+  PutRate(app, 19, MasterNumber(files.Employees, record, "PAYRATE"));
 }
 
 // F8: saves the entry and starts the next one on the same job. The fields
@@ -98,8 +101,8 @@ void EmployeeLookup(const JobCostFiles& files) {
 // carried over as the operator saw them and as the record held them (a rate
 // keeps every digit it was copied with), so no lookup has to run again; the
 // cursor waits on the first field that changes from one entry to the next.
-void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
-  AppState& app = App();
+void SaveAndStartNext(RunningScreen& running, const std::vector<int>& kept, int nextField) {
+  AppState& app = running.App;
   // The stored bytes of field f (empty when it stores none).
   const auto storedBytes = [&app](int f) -> std::string {
     const FieldDef& def = app.Defs[static_cast<size_t>(f)];
@@ -117,7 +120,7 @@ void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
     bytes.push_back(storedBytes(f));
   }
   // An entry the save refused stays as it is.
-  if (!SaveScreenRecord()) return;
+  if (!SaveScreenRecord(running)) return;
   std::string& record = app.Values[0][0];
   for (size_t i = 0; i < kept.size(); ++i) {
     const FieldDef& def = app.Defs[static_cast<size_t>(kept[i])];
@@ -135,33 +138,34 @@ void SaveAndStartNext(const std::vector<int>& kept, int nextField) {
 
 }  // namespace
 
-void JobCostScreen(const std::string& form) {
+void JobCostScreen(AppState& app, const std::string& form) {
+  RunningScreen running(app);
   const bool labor = form == "LABEXP";
   JobCostFiles files;
-  files.Customers = OpenMasterFile("WBCUST");
-  files.Markups = OpenMasterFile("MARKUP");
+  files.Customers = OpenMasterFile(app, "WBCUST");
+  files.Markups = OpenMasterFile(app, "MARKUP");
   if (labor) {
-    files.Workmans = OpenMasterFile("WORKMAN");
-    files.Employees = OpenMasterFile("EMPLOYE");
+    files.Workmans = OpenMasterFile(app, "WORKMAN");
+    files.Employees = OpenMasterFile(app, "EMPLOYE");
   }
   RecordScreen screen;
-  screen.FieldLeft = [&files, labor](int left) {
+  screen.FieldLeft = [&running, &files, labor](int left) {
     switch (left) {
-      case 2: CustomerBlock(files); break;
+      case 2: CustomerBlock(running, files); break;
       case 12:
         // A labor entry cannot be finished without a markup code on file, so
         // its lookup runs every time; material passes an untouched code over.
         if (labor) {
-          MarkupLookup(files, 13);
-        } else if (App().Edit.Edited != 0) {
-          MarkupLookup(files, 16);
+          MarkupLookup(running, files, 13);
+        } else if (running.App.Edit.Edited != 0) {
+          MarkupLookup(running, files, 16);
         }
         break;
       case 14:
-        if (labor) WorkmanLookup(files);
+        if (labor) WorkmanLookup(running, files);
         break;
       case 17:
-        if (labor) EmployeeLookup(files);
+        if (labor) EmployeeLookup(running, files);
         break;
       default: break;
     }
@@ -178,15 +182,17 @@ void JobCostScreen(const std::string& form) {
     kept.push_back(12);
     kept.push_back(16);
   }
-  std::erase_if(kept, [](int f) { return f >= static_cast<int>(App().Values.size()); });
-  screen.Keys[kKeyF8] = [kept] { SaveAndStartNext(kept, 17); };
+  std::erase_if(kept, [&app](int f) { return f >= static_cast<int>(app.Values.size()); });
+  screen.Keys[kKeyF8] = [&running, kept] { SaveAndStartNext(running, kept, 17); };
   FieldLists lists = {{2, {&files.Customers}}, {12, {&files.Markups}}};
   if (labor) {
     lists[14] = {&files.Workmans};
     lists[17] = {&files.Employees};
   }
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunRecordScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunRecordScreen(running, screen);
 }
 
 }  // namespace warble

@@ -17,8 +17,10 @@
 
 namespace warble {
 
+struct AppState;
+
 // The task routine of "LABEXP" and "MATEXP", run inside RunTask with its
 // form: opens the master files, runs the record screen until Esc.
-void JobCostScreen(const std::string& form);
+void JobCostScreen(AppState& app, const std::string& form);
 
 }  // namespace warble

@@ -46,8 +46,7 @@ struct ConsoleInstall {
 
 }  // namespace
 
-void RefreshClock() {
-  AppState& app = App();
+void RefreshClock(AppState& app) {
   const auto now = static_cast<float>(SecondsSinceMidnight());
   if (now > app.ClockTime + 1.0F || now < app.ClockTime) {
     app.ClockTime = now;
@@ -70,13 +69,12 @@ int64_t NextClockRefreshMs(float clockTime) {
   return std::min(ms, kMsPerDay);
 }
 
-void ShowHelp(int item, int menu) {
-  AppState& app = App();
+void ShowHelp(AppState& app, int item, int menu) {
   LocateCursor(14, 1);
   const std::string& text = HelpFor(app.HelpText, item, menu);
   if (!text.empty()) MessageBox(text, 62, app.Config);
   while (true) {
-    RefreshClock();
+    RefreshClock(app);
     if (!InKey().empty()) break;
   }
   MessageBox("", 1, app.Config);
@@ -89,20 +87,19 @@ void QuitScreen() {
   PresentScreen();
 }
 
-void MainLoop(const ItemReplacements& replaced) {
-  AppState& app = App();
+void MainLoop(AppState& app, const ItemReplacements& replaced) {
   while (!app.QuitRequested) {
     PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
              app.Config);
-    RefreshClock();
-    if (app.KeyText == kF1) ShowHelp(app.Choice, app.MenuNo);
+    RefreshClock(app);
+    if (app.KeyText == kF1) ShowHelp(app, app.Choice, app.MenuNo);
     if (app.Action != kMenuChosen) continue;
     app.Action = kMenuRedraw;
     // Esc backs out of the menu and runs nothing: an operator pressing it is
     // leaving, not choosing.
     if (app.KeyText == "\x1b") continue;
     if (app.MenuNo == 0) {
-      ShowHelp(app.Choice, 0);
+      ShowHelp(app, app.Choice, 0);
     } else {
       Dispatch(app, app.MenuNo, app.Choice, replaced);
       // The task ran its forms on the same Action variable and may leave it
@@ -118,35 +115,37 @@ void MainLoop(const ItemReplacements& replaced) {
 int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
                const RunOptions& options) {
   ConsoleInstall install(terminal, options.clock);
-  ResetAppState();
+  AppState own;
+  AppState& app = options.state != nullptr ? *options.state : own;
+  // Starting afresh also closes the record files an earlier run on the same
+  // state left open.
+  app = AppState{};
+  app.ShellNoticeOnTerminal = options.shellNoticeOnTerminal;
   // A run starts with no console file handle open, whatever an earlier run
-  // in this process (a scenario cut off inside a task) left behind; its
-  // record files went with the earlier run's state.
+  // in this process (a scenario cut off inside a task) left behind.
   FileCloseAll();
-  SetShellNoticeOnTerminal(options.shellNoticeOnTerminal);
   // A pdf: printer sets its jobs as pages through the PDF rendering.
   SetPdfPrinter(OpenPdfPrintJob);
-  StartUpOnce(args, options.noColor);
+  StartUpOnce(app, args, options.noColor);
   while (true) {
     try {
-      RestartPoint();
-      MainLoop(options.replacedItems);
+      RestartPoint(app);
+      MainLoop(app, options.replacedItems);
       break;
     } catch (const RuntimeError& error) {
       try {
-        ErrorTrap(error);
+        ErrorTrap(app, error);
       } catch (const RuntimeError&) {
         // The trap could not finish its report; the restart still follows.
       }
     } catch (const std::bad_alloc&) {
       // Out of memory is a run-time error like any other: reported, restarted.
       try {
-        ErrorTrap(RuntimeError(kErrOutOfMemory, "out of memory"));
+        ErrorTrap(app, RuntimeError(kErrOutOfMemory, "out of memory"));
       } catch (const RuntimeError&) {
       }
     }
   }
-  AppState& app = App();
   app.Action = kMenuClose;
   PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
            app.Config);

@@ -17,6 +17,8 @@
 
 namespace warble {
 
+struct AppState;
+
 // The title line Quit leaves on the cleared screen.
 inline constexpr char kQuitTitle[] = "Warble Ledger";
 
@@ -31,6 +33,10 @@ struct RunOptions {
   bool shellNoticeOnTerminal = false;
   // Routines that take menu items' places for this run (tests).
   ItemReplacements replacedItems;
+  // The application state the run works on (nullptr: one of the run's own).
+  // The run starts it afresh and leaves in it what the run ended with, for a
+  // caller that looks at it afterwards (the scenario tests).
+  AppState* state = nullptr;
 };
 
 // Runs the program on `terminal` until Quit and returns the exit status (0).
@@ -41,20 +47,20 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
 
 // The main loop, from the state the restart point left until Quit; a chosen
 // item runs its own routine unless `replaced` holds one for it.
-void MainLoop(const ItemReplacements& replaced = {});
+void MainLoop(AppState& app, const ItemReplacements& replaced = {});
 
 // Prints the time at row 23, column 69 (attribute 78) when more than a second
 // has passed since the last refresh, or the day has turned; then asks the
 // console to end its key reads' waits when the next refresh is due.
-void RefreshClock();
+void RefreshClock(AppState& app);
 // The time of day (ms since midnight, at most midnight itself) at which
 // RefreshClock next prints, the clock having been refreshed at clockTime.
 int64_t NextClockRefreshMs(float clockTime);
 
-// Shows HelpText(item, menu) in a message box opened at row 14, 62 wide,
+// Shows app.HelpText(item, menu) in a message box opened at row 14, 62 wide,
 // waits for a key (refreshing the clock) and closes the box. An empty help
 // text opens no box; the key is still waited for.
-void ShowHelp(int item, int menu);
+void ShowHelp(AppState& app, int item, int menu);
 
 // Clears the screen and leaves the title line at its top left.
 void QuitScreen();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/record_screen.h"
 #include "data/file_layouts.h"
 
 namespace warble {
@@ -28,28 +29,24 @@ const std::vector<MasterEntry>& MasterEntries();
 // The row for a form name, or nullptr.
 const MasterEntry* FindMasterEntry(std::string_view form);
 
-// The index file the running master screen has open (0 when none).
-int MasterIndexFile();
-// The entries of that index, as last counted (IndexCount).
-int32_t MasterIndexCount();
-
 // The task routine of a master screen, run inside RunTask with its form:
 // opens the index, mended from the records (data/key_index.h), runs the
 // record-screen loop (F2, F3, F4, F5 where the
 // table has it, the duplicate check on leaving the key field) until Esc.
-void MasterScreen(const MasterEntry& entry);
+// The screen's key index is kept in its RunningScreen.
+void MasterScreen(AppState& app, const MasterEntry& entry);
 
 // Leaving the key field changed: every index entry with the same key
 // (right-trimmed) sounds the alert and shows the duplicate message, then the
 // key is emptied and the editor goes back to it. The entry of the record
 // being edited is its own key, not a duplicate.
-void CheckDuplicateKey(const MasterEntry& entry, const FileLayout& layout);
+void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const FileLayout& layout);
 
 // F3 and the leave question of a master screen: the record is written, then
 // its index entry (entry RecNo: RecNo and the record's key), in that order
 // (SaveKeyedRecord), then the form cleared;
 // true. A blank key is refused: "NEEDCODE" is shown and the editor goes
 // back to the key field, nothing written (false).
-bool SaveWithIndex(const FileLayout& layout);
+bool SaveWithIndex(RunningScreen& running, const FileLayout& layout);
 
 }  // namespace warble

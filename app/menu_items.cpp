@@ -23,16 +23,17 @@ namespace {
 // are by the form the task frame has just loaded, so each row names its form
 // once.
 void MasterItem(AppState& app) {
-  if (const MasterEntry* entry = FindMasterEntry(app.FormName)) MasterScreen(*entry);
+  if (const MasterEntry* entry = FindMasterEntry(app.FormName)) MasterScreen(app, *entry);
 }
 
 void NextNumberItem(AppState& app) {
-  if (const NextNumberEntry* entry = FindNextNumberEntry(app.FormName)) NextNumberScreen(*entry);
+  if (const NextNumberEntry* entry = FindNextNumberEntry(app.FormName))
+    NextNumberScreen(app, *entry);
 }
 
 void JobCostItem(AppState& app) {
   const std::string form = app.FormName;
-  JobCostScreen(form);
+  JobCostScreen(app, form);
 }
 
 using enum ItemKind;
@@ -40,7 +41,7 @@ using enum ItemKind;
 constexpr MenuItem kItems[] = {
     // File Maintenance
     {1, 1, "Company Id..........", "This Will Go to the Company Id File Enter Your company Name",
-     "COMPINF", kDataScreen, [](AppState&) { CompanyScreen(); }},
+     "COMPINF", kDataScreen, [](AppState& app) { CompanyScreen(app); }},
     {1, 2, "Backup Data Files...",
      "This Will Copy the Data Files Into a New Dated Backup Folder Under $WARBLE_BACKUP "
      "(~/warble-backup When It Is Not Set)",
@@ -50,7 +51,7 @@ constexpr MenuItem kItems[] = {
      "Set) and Copy the One You Choose Back Over the Data Files",
      "", kRoutine, [](AppState&) { RestoreDataFiles(); }},
     {1, 4, "Shell To Dos........", "This Will Shell Out to Dos", "", kRoutine,
-     [](AppState&) { RunShell(); }},
+     [](AppState& app) { RunShell(app); }},
     {1, 5, "Quit Program........", "This Will Quit Program", "", kQuit, nullptr},
     // Edit Menu
     {2, 1, "Products................",
@@ -73,7 +74,7 @@ constexpr MenuItem kItems[] = {
      kDataScreen, MasterItem},
     // Transactions
     {3, 1, "Inventory Products", "This Will Go to the Enter File For Inventory Products", "MERCREC",
-     kDataScreen, [](AppState&) { InventoryScreen(); }},
+     kDataScreen, [](AppState& app) { InventoryScreen(app); }},
     {3, 2, "Labor Expense.....",
      "This Will To to The Labor Expense File Enter Labor Expense Per Job", "LABEXP", kDataScreen,
      JobCostItem},
@@ -81,13 +82,13 @@ constexpr MenuItem kItems[] = {
      "This Will Go to The Material Expense File Enter Material Expense Per Job", "MATEXP",
      kDataScreen, JobCostItem},
     {3, 4, "Receipts..........", "This Will Go to the Customer Receipts File", "CUSTREC",
-     kDataScreen, [](AppState&) { ReceiptScreen(); }},
+     kDataScreen, [](AppState& app) { ReceiptScreen(app); }},
     {3, 5, "Payments..........", "This Will Go to the Payments File For Vendors", "VENDPAY",
-     kDataScreen, [](AppState&) { VendorPaymentScreen(); }},
+     kDataScreen, [](AppState& app) { VendorPaymentScreen(app); }},
     {3, 6, "Purchase Orders...", "This will go to the Purchase Order Enter Screen", "PURCH",
-     kDataScreen, [](AppState&) { PurchaseOrderScreen(); }},
+     kDataScreen, [](AppState& app) { PurchaseOrderScreen(app); }},
     {3, 7, "Invoices..........", "This Will go to the Invoices Module of Program", "INVOI",
-     kDataScreen, [](AppState&) { InvoiceScreen(); }},
+     kDataScreen, [](AppState& app) { InvoiceScreen(app); }},
     // Next Numbers
     {4, 1, "Invoice Number......", "This Will Go to Invoice Next Numbers", "INVOINO", kDataScreen,
      NextNumberItem},
@@ -99,22 +100,22 @@ constexpr MenuItem kItems[] = {
      NextNumberItem},
     // Reports: the form is the data file the report reads.
     {5, 1, "Customer Listing", "Run Report on Custosmer listing in File", "WBCUST", kRoutine,
-     [](AppState&) { RunListingItem("WBCUST", PrintCustomerListing); }},
+     [](AppState& app) { RunListingItem(app, "WBCUST", PrintCustomerListing); }},
     {5, 2, "Employee Listing", "Run Report on Employee Listing in File", "EMPLOYE", kRoutine,
-     [](AppState&) { RunListingItem("EMPLOYE", PrintEmployeeListing); }},
+     [](AppState& app) { RunListingItem(app, "EMPLOYE", PrintEmployeeListing); }},
     {5, 3, "Labor Expense...", "Run Report on Labor  Expense Per Job", "LABEXP", kRoutine,
-     [](AppState&) { RunExpenseItem("LABEXP", "LABEXPRE", PrintLaborExpense); }},
+     [](AppState& app) { RunExpenseItem(app, "LABEXP", "LABEXPRE", PrintLaborExpense); }},
     {5, 4, "Material Expense", "Run Report on Material Expense Per Job", "MATEXP", kRoutine,
-     [](AppState&) { RunExpenseItem("MATEXP", "MATEXPRE", PrintMaterialExpense); }},
+     [](AppState& app) { RunExpenseItem(app, "MATEXP", "MATEXPRE", PrintMaterialExpense); }},
     {5, 5, "Product Listing.", "Run Report on Product Listing", "PRODUCT", kRoutine,
-     [](AppState&) { RunListingItem("PRODUCT", PrintProductListing); }},
+     [](AppState& app) { RunListingItem(app, "PRODUCT", PrintProductListing); }},
     {5, 6, "Markup Rates....", "Run Report on Markup Rates listing", "MARKUP", kRoutine,
-     [](AppState&) { RunListingItem("MARKUP", PrintMarkupListing); }},
+     [](AppState& app) { RunListingItem(app, "MARKUP", PrintMarkupListing); }},
     {5, 7, "Workmans Comp...", "Run Report on Workmans Comp Listing", "WORKMAN", kRoutine,
-     [](AppState&) { RunListingItem("WORKMAN", PrintWorkmanCompListing); }},
+     [](AppState& app) { RunListingItem(app, "WORKMAN", PrintWorkmanCompListing); }},
     {5, 8, "Statements......",
      "Print a customer's statement: open invoices, what was paid, their aging and the balance due",
-     "INVOI", kRoutine, [](AppState&) { RunStatementItem(); }},
+     "INVOI", kRoutine, [](AppState& app) { RunStatementItem(app); }},
 };
 
 constexpr std::string_view kMenuTitles[] = {

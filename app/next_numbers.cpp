@@ -65,24 +65,24 @@ std::string FollowingNumber(std::string last, int width) {
   return last;
 }
 
-std::string NextNumberIn(const std::string& file, int width) {
-  const int fileNo = App().Files.OpenRecordFile(file, width);
+std::string NextNumberIn(RecordFiles& files, const std::string& file, int width) {
+  const int fileNo = files.OpenRecordFile(file, width);
   std::string record;
-  App().Files.ReadFileRecord(fileNo, 1, record);
-  App().Files.CloseRecordFile(fileNo);
+  files.ReadFileRecord(fileNo, 1, record);
+  files.CloseRecordFile(fileNo);
   return FollowingNumber(record, width);
 }
 
-void StoreIssuedNumber(const std::string& file, int width, const std::string& number) {
-  const int fileNo = App().Files.OpenRecordFile(file, width);
-  App().Files.WriteFileRecord(fileNo, 1, Fit(number, width));
-  App().Files.CloseRecordFile(fileNo);
+void StoreIssuedNumber(RecordFiles& files, const std::string& file, int width,
+                       const std::string& number) {
+  const int fileNo = files.OpenRecordFile(file, width);
+  files.WriteFileRecord(fileNo, 1, Fit(number, width));
+  files.CloseRecordFile(fileNo);
 }
 
-bool SaveNumber() {
-  AppState& app = App();
+bool SaveNumber(AppState& app) {
   app.RecNo = 1;
-  if (NothingToSave()) return false;
+  if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
@@ -90,8 +90,8 @@ bool SaveNumber() {
   return true;
 }
 
-void NextNumberScreen(const NextNumberEntry&) {
-  AppState& app = App();
+void NextNumberScreen(AppState& app, const NextNumberEntry&) {
+  RunningScreen running(app);
   // Record 1 as the file holds it, as long as the form's record.
   std::string record;
   app.Files.ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
@@ -101,8 +101,8 @@ void NextNumberScreen(const NextNumberEntry&) {
   screen.NewKey = false;
   screen.RetrieveKey = false;
   screen.CalculatorKey = false;
-  screen.Save = [] { return SaveNumber(); };
-  RunRecordScreen(screen);
+  screen.Save = [&app] { return SaveNumber(app); };
+  RunRecordScreen(running, screen);
 }
 
 }  // namespace warble

@@ -21,6 +21,9 @@
 
 namespace warble {
 
+struct AppState;
+class RecordFiles;
+
 // One Next Numbers screen; its file's name and record length are in the
 // table of files (data/file_layouts.h).
 struct NextNumberEntry {
@@ -41,19 +44,20 @@ std::string FollowingNumber(std::string last, int width);
 // The number the next document gets: record 1 of `file` (record length
 // `width`, created empty if absent) incremented. The file is closed again
 // and nothing is written: a number is issued only by StoreIssuedNumber.
-std::string NextNumberIn(const std::string& file, int width);
+std::string NextNumberIn(RecordFiles& files, const std::string& file, int width);
 
 // Writes number as record 1 of `file`, flushed, and closes the file: the
 // number is now the last issued.
-void StoreIssuedNumber(const std::string& file, int width, const std::string& number);
+void StoreIssuedNumber(RecordFiles& files, const std::string& file, int width,
+                       const std::string& number);
 
 // The task routine of a Next Numbers screen (its data file is the
 // next-number file, opened by RunTask): shows record 1 in field 1, saves it
 // as record 1 on F3, asks "SAVENOW" on Esc after a change.
-void NextNumberScreen(const NextNumberEntry& entry);
+void NextNumberScreen(AppState& app, const NextNumberEntry& entry);
 
 // F3 of a Next Numbers screen: record 1 written, RecCount at least 1;
 // nothing (false) while the file is empty and the form untouched.
-bool SaveNumber();
+bool SaveNumber(AppState& app);
 
 }  // namespace warble

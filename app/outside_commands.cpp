@@ -1,6 +1,7 @@
 // Backup, restore and the shell.
 #include "app/outside_commands.h"
 
+#include "app/app_state.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/system.h"
@@ -9,8 +10,6 @@
 namespace warble {
 
 namespace {
-
-bool g_notice_on_terminal = false;
 
 // The suspend step of the shell item: the terminal goes back to the shell,
 // cleared, and then shows the notice where the program's screen has it (the
@@ -25,8 +24,6 @@ void SuspendWithNotice() {
 void ClearWholeScreen() { ClearRect(1, 1, ScreenRows(), ScreenCols(), 7); }
 
 }  // namespace
-
-void SetShellNoticeOnTerminal(bool on) { g_notice_on_terminal = on; }
 
 int RunOutsideCommand(const std::string& commandLine) {
   const SavedRect saved = SaveWholeScreen();
@@ -45,7 +42,7 @@ int BackupDataFiles() { return RunOutsideCommand("BUA"); }
 
 int RestoreDataFiles() { return RunOutsideCommand("REA"); }
 
-int RunShell() {
+int RunShell(const AppState& app) {
   const SavedRect saved = SaveWholeScreen();
   const int row = CursorRow();
   const int col = CursorCol();
@@ -53,7 +50,7 @@ int RunShell() {
   LocateCursor(ScreenRows(), 1);
   PrintAtCursor(kShellNotice, 2);
   PresentScreen();
-  if (g_notice_on_terminal) SetCommandConsoleHooks(&SuspendWithNotice, &ConsoleResume);
+  if (app.ShellNoticeOnTerminal) SetCommandConsoleHooks(&SuspendWithNotice, &ConsoleResume);
   const int status = RunCommand("");
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
   RestoreWholeScreen(saved);

@@ -22,13 +22,13 @@ int RunOutsideCommand(const std::string& commandLine);
 int BackupDataFiles();
 int RestoreDataFiles();
 
+struct AppState;
+
 // Saves the screen, clears it, shows the notice at row 25, column 1 with
 // attribute 2, starts the command interpreter until EXIT, restores the screen.
-int RunShell();
-
-// Whether the shell item also writes the notice on the terminal's own screen
-// once the terminal is given back to the shell (the real program: a terminal
-// that switches to its normal screen would otherwise hide it).
-void SetShellNoticeOnTerminal(bool on);
+// With app.ShellNoticeOnTerminal the notice is also written on the terminal's
+// own screen once the terminal is given back to the shell (the real program:
+// a terminal that switches to its normal screen would otherwise hide it).
+int RunShell(const AppState& app);
 
 }  // namespace warble

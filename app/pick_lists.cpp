@@ -13,15 +13,16 @@ namespace warble {
 namespace {
 
 // Runs the field's check as the editor's leaving it would have.
-bool CheckField(int field, const std::function<void(int)>& fieldLeft) {
-  App().Edit.LeftFieldNo = field;
-  return CheckFieldLeft(fieldLeft);
+bool CheckField(RunningScreen& running, int field, const std::function<void(int)>& fieldLeft) {
+  running.App.Edit.LeftFieldNo = field;
+  return CheckFieldLeft(running, fieldLeft);
 }
 
 }  // namespace
 
-std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<CodeListEntry>& list) {
-  list = ReadCodeList(App().Files, master.Layout, master.Data);
+std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
+                                       std::vector<CodeListEntry>& list) {
+  list = ReadCodeList(files, master.Layout, master.Data);
   size_t codeWidth = master.Layout.Key().Size;
   for (const CodeListEntry& e : list) codeWidth = std::max(codeWidth, e.Code.size());
   std::vector<std::string> lines;
@@ -36,20 +37,21 @@ std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<Cod
   return lines;
 }
 
-bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>& fieldLeft) {
+bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
+             const std::function<void(int)>& fieldLeft) {
   const auto it = lists.find(field);
   if (it == lists.end() || it->second.Master == nullptr) return false;
-  AppState& app = App();
+  AppState& app = running.App;
   const FieldList& fl = it->second;
   // The master's own key is checked as it was left, before anything is
   // shown in its place.
-  if (fl.Retrieves && !CheckField(field, fieldLeft)) return true;
+  if (fl.Retrieves && !CheckField(running, field, fieldLeft)) return true;
   const int16_t edited = app.Edit.Edited;
   std::vector<CodeListEntry> list;
-  std::vector<std::string> lines = CodeListLines(*fl.Master, list);
+  std::vector<std::string> lines = CodeListLines(app.Files, *fl.Master, list);
   int chosen = 0;
   if (list.empty()) {
-    ShowMessageForm("NORECS");
+    ShowMessageForm(app, "NORECS");
   } else {
     const std::string& text = app.Values[static_cast<size_t>(field)][0];
     const FieldDef& def = app.Defs[static_cast<size_t>(field)];
@@ -59,24 +61,24 @@ bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>&
   app.Action = kEditPrepare;
   app.Edit.FieldNo = field;
   if (fl.Retrieves) {
-    if (chosen >= 1) RetrieveRecord(list[static_cast<size_t>(chosen - 1)].RecNo);
+    if (chosen >= 1) RetrieveRecord(running, list[static_cast<size_t>(chosen - 1)].RecNo);
     return true;
   }
   if (chosen < 1) {
     // Nothing chosen: what was typed is checked as the key left it.
     app.Edit.Edited = edited;
-    CheckField(field, fieldLeft);
+    CheckField(running, field, fieldLeft);
     return true;
   }
-  PutFieldText(field, list[static_cast<size_t>(chosen - 1)].Code);
-  StoreFields(field, field);
-  ShowFieldRange(field, field);
+  PutFieldText(app, field, list[static_cast<size_t>(chosen - 1)].Code);
+  StoreFields(app, field, field);
+  ShowFieldRange(app, field, field);
   app.Edit.Edited = -1;
   app.Edit.Changed = -1;
   // Typed and left with Enter: the lookup runs and the editor goes on to
   // the next field, unless the lookup sends it elsewhere.
   app.Edit.FieldNo = field + 1;
-  CheckField(field, fieldLeft);
+  CheckField(running, field, fieldLeft);
   return true;
 }
 

@@ -29,10 +29,12 @@ using FieldLists = std::map<int, FieldList>;
 // F6 left field `field` (the editor has packed it): when the field has a
 // list, shows it and acts on the choice, running the field's check
 // (fieldLeft) exactly once, and returns true; false when it has none.
-bool ListKey(const FieldLists& lists, int field, const std::function<void(int)>& fieldLeft);
+bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
+             const std::function<void(int)>& fieldLeft);
 
 // The code list's lines for master: the code padded to the key's width,
 // two blanks, the name; element 0 empty. list receives the entries.
-std::vector<std::string> CodeListLines(const MasterFile& master, std::vector<CodeListEntry>& list);
+std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
+                                       std::vector<CodeListEntry>& list);
 
 }  // namespace warble

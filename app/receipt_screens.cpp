@@ -29,16 +29,17 @@ namespace {
 constexpr int kListSlots = 8;
 
 // Receipt customer lookup on leaving field 3.
-void ReceiptCustomer(const MasterFile& customers) {
+void ReceiptCustomer(RunningScreen& running, const MasterFile& customers) {
+  AppState& app = running.App;
   std::string record;
-  if (LookUpCustomer(customers, 3, record) != Lookup::Found) return;
-  PutFieldText(4, MasterText(customers, record, "NAME"));
-  PutFieldText(5, MasterText(customers, record, "ADDRESS"));
-  PutFieldText(7, MasterText(customers, record, "CITY"));
-  PutFieldText(8, MasterText(customers, record, "STATE"));
-  PutFieldText(9, ZipPlusFourText(MasterText(customers, record, "ZIP")));
-  StoreFields(4, 9);
-  ShowFieldRange(4, 9);
+  if (LookUpCustomer(running, customers, 3, record) != Lookup::Found) return;
+  PutFieldText(app, 4, MasterText(customers, record, "NAME"));
+  PutFieldText(app, 5, MasterText(customers, record, "ADDRESS"));
+  PutFieldText(app, 7, MasterText(customers, record, "CITY"));
+  PutFieldText(app, 8, MasterText(customers, record, "STATE"));
+  PutFieldText(app, 9, ZipPlusFourText(MasterText(customers, record, "ZIP")));
+  StoreFields(app, 4, 9);
+  ShowFieldRange(app, 4, 9);
 }
 
 // The date text of an invoice's day number ("" for an invoice without one).
@@ -49,11 +50,11 @@ std::string InvoiceDateText(int days) {
 
 // The record being edited, when it is a stored receipt: its own amounts are
 // on file and must not be counted a second time.
-int32_t ReceiptOnFile() { return RecordIsNew() ? 0 : App().RecNo; }
+int32_t ReceiptOnFile(const AppState& app) { return RecordIsNew(app) ? 0 : app.RecNo; }
 
 // What the receipt on screen applies, per trimmed invoice number, in cents.
-std::map<std::string, int64_t> AppliedOnScreen(const FileLayout& receipts) {
-  const std::string& record = App().Values[0][0];
+std::map<std::string, int64_t> AppliedOnScreen(const AppState& app, const FileLayout& receipts) {
+  const std::string& record = app.Values[0][0];
   std::map<std::string, int64_t> applied;
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
@@ -66,8 +67,8 @@ std::map<std::string, int64_t> AppliedOnScreen(const FileLayout& receipts) {
 }
 
 // The amount applied in list slot j of the receipt on screen.
-double AppliedInSlot(const FileLayout& receipts, int j) {
-  return FieldNumber(App().Values[0][0], receipts.Field("APPL" + std::to_string(j))).value_or(0.0);
+double AppliedInSlot(const AppState& app, const FileLayout& receipts, int j) {
+  return FieldNumber(app.Values[0][0], receipts.Field("APPL" + std::to_string(j))).value_or(0.0);
 }
 
 // The invoice list, on leaving field 10 changed and on showing a stored
@@ -75,11 +76,11 @@ double AppliedInSlot(const FileLayout& receipts, int j) {
 // balance before this receipt, oldest first, each with its total and what
 // the other saved receipts paid; what this receipt applies stays with its
 // invoice. The slots left over are emptied.
-void InvoiceList(const ReceivableLayouts& layouts) {
-  AppState& app = App();
-  const std::map<std::string, int64_t> applied = AppliedOnScreen(layouts.Receipts);
-  const std::vector<InvoiceBalance> open = OpenInvoicesOf(
-      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile()), std::string_view(app.Values[3][0]));
+void InvoiceList(AppState& app, const ReceivableLayouts& layouts) {
+  const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
+  const std::vector<InvoiceBalance> open =
+      OpenInvoicesOf(ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile(app)),
+                     std::string_view(app.Values[3][0]));
   for (int j = 1; j <= kListSlots; ++j) {
     const int f = ReceiptSlotField(j);
     const bool listed = static_cast<size_t>(j) <= open.size();
@@ -87,32 +88,31 @@ void InvoiceList(const ReceivableLayouts& layouts) {
     const InvoiceBalance& b = listed ? open[static_cast<size_t>(j - 1)] : none;
     const auto kept = applied.find(b.Number);
     const int paidField = layouts.Receipts.Field("PAID" + std::to_string(j)).Number;
-    PutFieldText(f, b.Number);
-    PutFieldText(f + 1, listed ? InvoiceDateText(b.Day) : std::string());
-    PutFieldNumber(f + 2, b.Total());
-    PutFieldNumber(paidField, b.Paid());
+    PutFieldText(app, f, b.Number);
+    PutFieldText(app, f + 1, listed ? InvoiceDateText(b.Day) : std::string());
+    PutFieldNumber(app, f + 2, b.Total());
+    PutFieldNumber(app, paidField, b.Paid());
     const double now =
         listed && kept != applied.end() ? static_cast<double>(kept->second) / 100.0 : 0.0;
-    PutFieldNumber(f + 3, now);
+    PutFieldNumber(app, f + 3, now);
     // All of them are stored, so a receipt read back shows what it was
     // entered against.
-    StoreFields(f, f + 3);
-    StoreFields(paidField, paidField);
-    ShowFieldRange(f, f + 3);
-    ShowFieldRange(paidField, paidField);
-    RecalcField(f + 2);
-    RecalcField(paidField);
-    RecalcField(f + 3);
+    StoreFields(app, f, f + 3);
+    StoreFields(app, paidField, paidField);
+    ShowFieldRange(app, f, f + 3);
+    ShowFieldRange(app, paidField, paidField);
+    RecalcField(app, f + 2);
+    RecalcField(app, paidField);
+    RecalcField(app, f + 3);
   }
 }
 
 // Whether the slots apply no more than their invoices' balances before this
 // receipt (onlySlot 0: every slot; 1..8 that slot; -1 none), and the receipt
 // no more in all than it received; the message form says which is not so.
-bool ApplicationsFit(const ReceivableLayouts& layouts, int onlySlot = 0) {
-  AppState& app = App();
+bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, int onlySlot = 0) {
   const std::vector<InvoiceBalance> before =
-      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile());
+      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile(app));
   std::map<std::string, int64_t> balances;
   for (const InvoiceBalance& b : before) {
     if (!b.Number.empty() && balances.count(b.Number) == 0) balances[b.Number] = b.BalanceCents();
@@ -123,12 +123,12 @@ bool ApplicationsFit(const ReceivableLayouts& layouts, int onlySlot = 0) {
     const std::string number(
         TrimBoth(FieldBytes(record, layouts.Receipts.Field("INV" + std::to_string(j)))));
     if (number.empty()) continue;
-    applied[number] += Cents(AppliedInSlot(layouts.Receipts, j));
+    applied[number] += Cents(AppliedInSlot(app, layouts.Receipts, j));
     if (onlySlot != 0 && onlySlot != j) continue;
     const auto open = balances.find(number);
     const int64_t left = open == balances.end() ? 0 : open->second;
     if (applied[number] > 0 && applied[number] > left) {
-      LookupMessage("OVERBAL");
+      LookupMessage(app, "OVERBAL");
       return false;
     }
   }
@@ -137,7 +137,7 @@ bool ApplicationsFit(const ReceivableLayouts& layouts, int onlySlot = 0) {
   const int64_t received =
       Cents(FieldNumber(record, layouts.Receipts.Field("AMOUNT")).value_or(0.0));
   if (total > received) {
-    LookupMessage("OVERRCVD");
+    LookupMessage(app, "OVERRCVD");
     return false;
   }
   return true;
@@ -153,21 +153,23 @@ int SlotOfAppliedField(int field) {
 
 // Leaving an applied-now field: an amount over the invoice's balance or
 // over what is left of the amount received is refused and emptied.
-void CheckApplied(const ReceivableLayouts& layouts, int field) {
+void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, int field) {
+  AppState& app = running.App;
   const int j = SlotOfAppliedField(field);
-  if (j == 0 || App().Edit.Edited == 0) return;
-  if (ApplicationsFit(layouts, j)) return;
-  ReturnToField(field);
-  StoreFields(field, field);
-  RecalcField(field);
+  if (j == 0 || app.Edit.Edited == 0) return;
+  if (ApplicationsFit(app, layouts, j)) return;
+  ReturnToField(running, field);
+  StoreFields(app, field, field);
+  RecalcField(app, field);
 }
 
 // The invoice numbers a receipt on file (record recNo) pays on.
-std::set<std::string> InvoicesOfStoredReceipt(const FileLayout& receipts, int32_t recNo) {
+std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLayout& receipts,
+                                              int32_t recNo) {
   std::set<std::string> numbers;
   if (recNo < 1) return numbers;
   std::string record;
-  App().Files.ReadFileRecord(App().Defs[0].DataFileNo, recNo, record);
+  app.Files.ReadFileRecord(app.Defs[0].DataFileNo, recNo, record);
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
         TrimBoth(FieldBytes(record, receipts.Field("INV" + std::to_string(j)))));
@@ -177,8 +179,7 @@ std::set<std::string> InvoicesOfStoredReceipt(const FileLayout& receipts, int32_
 }
 
 // A number typed or filled into a field, 0 when it holds none.
-double FieldValue(int field) {
-  const AppState& app = App();
+double FieldValue(const AppState& app, int field) {
   if (field < 1 || static_cast<size_t>(field) >= app.Values.size()) return 0.0;
   int16_t error = 0;
   double value = 0.0;
@@ -190,8 +191,7 @@ double FieldValue(int field) {
 // product's cost, or its unit price where the product file holds no cost,
 // put into GOODSCST (stored and shown). The line amounts stay at the unit
 // price the line shows.
-void GoodsAtCost(const MasterFile& products) {
-  AppState& app = App();
+void GoodsAtCost(AppState& app, const MasterFile& products) {
   const int total = FindField("GOODSCST", app.Defs);
   if (total <= 0) return;
   const RecordField code = products.Layout.Field("CODE");
@@ -214,103 +214,115 @@ void GoodsAtCost(const MasterFile& products) {
     const std::string c(TrimBoth(std::string_view(app.Values[static_cast<size_t>(k)][0])));
     const auto found = costs.find(c);
     const double each =
-        found != costs.end() && found->second != 0.0 ? found->second : FieldValue(k + 4);
-    cents += Cents(FieldValue(k + 2) * each);
+        found != costs.end() && found->second != 0.0 ? found->second : FieldValue(app, k + 4);
+    cents += Cents(FieldValue(app, k + 2) * each);
   }
-  PutFieldNumber(total, static_cast<double>(cents) / 100.0);
-  StoreFields(total, total);
-  ShowFieldRange(total, total);
+  PutFieldNumber(app, total, static_cast<double>(cents) / 100.0);
+  StoreFields(app, total, total);
+  ShowFieldRange(app, total, total);
 }
 
 }  // namespace
 
-void ReceiptScreen() {
-  const MasterFile customers = OpenMasterFile("WBCUST");
-  const ReceivableLayouts layouts = LoadReceivableLayouts(App().LibraryName);
+void ReceiptScreen(AppState& app) {
+  RunningScreen running(app);
+  const MasterFile customers = OpenMasterFile(app, "WBCUST");
+  const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
 
   NumberReservation numbers;
   numbers.File = "RECEPNO.DB";
   numbers.Width = 5;
-  PrepareNewDocument(numbers);
+  PrepareNewDocument(app, numbers);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers, &layouts] {
+  screen.Save = [&app, &running, &numbers, &layouts] {
     // A receipt that applies more than is owed or more than it received is
     // not saved: the message says why, and the entry stays as it is.
-    if (!ApplicationsFit(layouts)) return false;
-    std::set<std::string> touched = InvoicesOfStoredReceipt(layouts.Receipts, ReceiptOnFile());
-    for (const auto& [number, cents] : AppliedOnScreen(layouts.Receipts)) touched.insert(number);
-    return SaveDocument(numbers, [&layouts, &touched] {
+    if (!ApplicationsFit(app, layouts)) return false;
+    std::set<std::string> touched =
+        InvoicesOfStoredReceipt(app, layouts.Receipts, ReceiptOnFile(app));
+    for (const auto& [number, cents] : AppliedOnScreen(app, layouts.Receipts))
+      touched.insert(number);
+    return SaveDocument(running, numbers, [&app, &layouts, &touched] {
       // Paid follows the balances: Y for an invoice this receipt paid off,
       // N again for one it no longer does.
-      if (!touched.empty()) KeepPaidFlags(App().Files, layouts, touched);
+      if (!touched.empty()) KeepPaidFlags(app.Files, layouts, touched);
     });
   };
-  screen.FieldLeft = [&customers, &layouts](int left) {
-    if (left == 3) ReceiptCustomer(customers);
-    if (left == 10 && App().Edit.Edited != 0) {
-      InvoiceList(layouts);
+  screen.FieldLeft = [&app, &running, &customers, &layouts](int left) {
+    if (left == 3) ReceiptCustomer(running, customers);
+    if (left == 10 && app.Edit.Edited != 0) {
+      InvoiceList(app, layouts);
       // A lower amount received than is applied already: said at once, and
       // the save refuses it until put right.
-      ApplicationsFit(layouts, -1);
+      ApplicationsFit(app, layouts, -1);
     }
-    CheckApplied(layouts, left);
+    CheckApplied(running, layouts, left);
   };
   // A receipt read back is shown against the books as they stand now: what
   // the other receipts have paid since, and the balances left.
-  screen.Retrieved = [&layouts] { InvoiceList(layouts); };
+  screen.Retrieved = [&app, &layouts] { InvoiceList(app, layouts); };
   const FieldLists lists = {{3, {&customers}}};
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunDocumentScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunDocumentScreen(running, screen);
 }
 
-void VendorPaymentScreen() {
+void VendorPaymentScreen(AppState& app) {
+  RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "VENPANO.DB";
   numbers.Width = 5;
-  PrepareNewDocument(numbers);
+  PrepareNewDocument(app, numbers);
 
-  const MasterFile vendors = OpenMasterFile("VENDOR");
+  const MasterFile vendors = OpenMasterFile(app, "VENDOR");
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&numbers] { return SaveDocument(numbers); };
-  screen.FieldLeft = [&vendors](int left) {
-    if (left == 3) VendorLookup(vendors, 3, 4);
+  screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
+  screen.FieldLeft = [&running, &vendors](int left) {
+    if (left == 3) VendorLookup(running, vendors, 3, 4);
   };
   const FieldLists lists = {{3, {&vendors}}};
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunDocumentScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunDocumentScreen(running, screen);
 }
 
-void InventoryScreen() {
-  const MasterFile vendors = OpenMasterFile("VENDOR");
-  const MasterFile products = OpenProductFile();
+void InventoryScreen(AppState& app) {
+  RunningScreen running(app);
+  const MasterFile vendors = OpenMasterFile(app, "VENDOR");
+  const MasterFile products = OpenProductFile(app);
   RecordScreen screen;
-  screen.Save = [&products] {
+  screen.Save = [&app, &running, &products] {
     // Goods received join the stock: by what this save changes.
-    const std::map<std::string, int32_t> received = RunningStockChange(InventoryLineField(0), 6, 7);
-    if (!SaveNew()) return false;
-    ApplyStockChange(App().Files, products.Data, products.Layout, received, 1);
+    const std::map<std::string, int32_t> received =
+        RunningStockChange(app, InventoryLineField(0), 6, 7);
+    if (!SaveNew(running)) return false;
+    ApplyStockChange(app.Files, products.Data, products.Layout, received, 1);
     return true;
   };
-  screen.FieldLeft = [&vendors, &products](int left) {
+  screen.FieldLeft = [&app, &running, &vendors, &products](int left) {
     if (left == 3) {
-      VendorLookup(vendors, 3, 4);
+      VendorLookup(running, vendors, 3, 4);
       return;
     }
     for (int j = 0; j < 7; ++j) {
       const int k = InventoryLineField(j);
-      if (left == k) ProductLookup(products, k, k + 1, k + 4);
+      if (left == k) ProductLookup(running, products, k, k + 1, k + 4);
       // A line's code, quantity or price changes what the goods cost.
-      if (left == k || left == k + 2 || left == k + 4) GoodsAtCost(products);
+      if (left == k || left == k + 2 || left == k + 4) GoodsAtCost(app, products);
     }
   };
   FieldLists lists = {{3, {&vendors}}};
   for (int j = 0; j < 7; ++j) lists[InventoryLineField(j)] = {&products};
-  screen.List = [&lists, &screen](int field) { return ListKey(lists, field, screen.FieldLeft); };
-  RunRecordScreen(screen);
+  screen.List = [&running, &lists, &screen](int field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunRecordScreen(running, screen);
 }
 
 }  // namespace warble

@@ -14,14 +14,16 @@
 
 namespace warble {
 
+struct AppState;
+
 // The task routine of "CUSTREC", run inside RunTask with its form.
-void ReceiptScreen();
+void ReceiptScreen(AppState& app);
 
 // The task routine of "VENDPAY", run inside RunTask with its form.
-void VendorPaymentScreen();
+void VendorPaymentScreen(AppState& app);
 
 // The task routine of "MERCREC", run inside RunTask with its form.
-void InventoryScreen();
+void InventoryScreen(AppState& app);
 
 // The invoice number field of receipt list slot j (j = 1..8); the date and
 // the total follow it.

@@ -72,15 +72,13 @@ bool IsNumberText(std::string_view text) {
 }
 
 // The running form's file as the table of files lays it out.
-FileLayout RunningLayout() {
-  const AppState& app = App();
+FileLayout RunningLayout(const AppState& app) {
   const FileEntry* entry = FindFileEntry(app.FormName);
   return entry != nullptr ? MakeFileLayout(*entry, app.Defs) : FileLayout{};
 }
 
 // Reads record recNo into the form and shows it as the record being edited.
-void ShowStoredRecord(int32_t recNo) {
-  AppState& app = App();
+void ShowStoredRecord(AppState& app, int32_t recNo) {
   app.Action = kEditPrepare;
   app.RecNo = recNo;
   ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
@@ -90,26 +88,21 @@ void ShowStoredRecord(int32_t recNo) {
 
 }  // namespace
 
-void SetScreenSave(SaveRoutine save) { App().Screen.PendingSave = std::move(save); }
-
-bool SaveScreenRecord() {
-  if (App().Screen.PendingSave) {
-    // Copied first: the save may install another screen's save on its way.
-    const SaveRoutine save = App().Screen.PendingSave;
+bool SaveScreenRecord(RunningScreen& running) {
+  if (running.PendingSave) {
+    // Copied first: the save may install another running's save on its way.
+    const SaveRoutine save = running.PendingSave;
     return save();
   }
-  return SaveNew();
+  return SaveNew(running);
 }
 
-bool NothingToSave() {
-  const AppState& app = App();
+bool NothingToSave(const AppState& app) {
   const bool isNew = app.RecNo < 1 || app.RecNo > app.RecCount;
   return isNew && app.Edit.Changed == 0;
 }
 
-bool ClearForm() {
-  if (!AskSave()) return false;
-  AppState& app = App();
+void StartNewRecord(AppState& app) {
   const int16_t n = LastFieldIndex(app.Defs);
   for (int i = 1; i <= n && i < static_cast<int>(app.Values.size()); ++i) {
     app.Values[static_cast<size_t>(i)][0].clear();
@@ -121,27 +114,32 @@ bool ClearForm() {
   app.Action = kEditPrepare;
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
+}
+
+bool ClearForm(RunningScreen& running) {
+  if (!AskSave(running)) return false;
+  StartNewRecord(running.App);
   return true;
 }
 
-bool AskSave() {
-  AppState& app = App();
+bool AskSave(RunningScreen& running) {
+  AppState& app = running.App;
   if (app.Edit.Changed == 0) return true;
-  const int16_t answer = PickForm(app.LibraryName, "SAVENOW");
+  const int16_t answer = PickForm(app, "SAVENOW");
   app.Action = kEditPrepare;
-  // A save the screen refused has said why and keeps the entry.
-  if (answer == 1) return SaveScreenRecord();
+  // A save the running refused has said why and keeps the entry.
+  if (answer == 1) return SaveScreenRecord(running);
   // Esc says the question came by mistake: the entry stays as it is.
   return answer == kSaveQuestionDiscard;
 }
 
-bool SaveNew() {
-  if (NothingToSave()) return false;
-  AppState& app = App();
+bool SaveNew(RunningScreen& running) {
+  AppState& app = running.App;
+  if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
   app.Edit.Changed = 0;
-  ClearForm();
+  ClearForm(running);
   app.Edit.FieldNo = 1;
   return true;
 }
@@ -158,25 +156,25 @@ int32_t RecordNumberOf(std::string_view answer) {
   return static_cast<int32_t>(value);
 }
 
-void Retrieve() {
-  if (!AskSave()) return;
-  AppState& app = App();
+void Retrieve(RunningScreen& running) {
+  if (!AskSave(running)) return;
+  AppState& app = running.App;
   if (app.RecCount == 0) {
-    ShowMessageForm("NORECS");
+    ShowMessageForm(app, "NORECS");
     return;
   }
   int32_t wanted = 0;
   while (true) {
-    const std::string answer = InputForm(app.LibraryName, "RETRIEVE");
+    const std::string answer = InputForm(app, "RETRIEVE");
     // A code on file names its record; any other answer is a number.
-    wanted = RecordWithCode(answer);
+    wanted = RecordWithCode(app, answer);
     if (wanted == 0) {
       const std::string_view typed = TrimBoth(answer);
       const bool code = !typed.empty() && !IsNumberText(typed);
       wanted = code ? app.RecCount + 1 : RecordNumberOf(answer);
     }
     if (wanted <= app.RecCount) break;
-    PickForm(app.LibraryName, "NOREC");
+    PickForm(app, "NOREC");
   }
   app.Action = kEditPrepare;
   if (wanted == 0) {
@@ -186,21 +184,20 @@ void Retrieve() {
     // second entry of its key) on file.
     return;
   }
-  ShowStoredRecord(wanted);
+  ShowStoredRecord(app, wanted);
 }
 
-int32_t RecordWithCode(std::string_view answer) {
+int32_t RecordWithCode(AppState& app, std::string_view answer) {
   const std::string_view code = TrimBoth(answer);
   if (code.empty()) return 0;
-  const AppState& app = App();
-  const FileLayout layout = RunningLayout();
+  const FileLayout layout = RunningLayout(app);
   const RecordField key = layout.Key();
   if (!key || app.Defs.empty()) return 0;
   if (!layout.IndexFile.empty()) {
     // The key index the screen mended when it opened, kept by every save.
-    const int index = App().Files.OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
+    const int index = app.Files.OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
     const int32_t found = app.Files.FindKey(index, static_cast<int>(key.Size), code, KeyTrim::Both);
-    App().Files.CloseRecordFile(index);
+    app.Files.CloseRecordFile(index);
     return found != kKeyNotFound && found <= app.RecCount ? found : 0;
   }
   int32_t found = 0;
@@ -213,16 +210,15 @@ int32_t RecordWithCode(std::string_view answer) {
   return found;
 }
 
-void ShowRecordPlace(bool force) {
-  const AppState& app = App();
-  if (!force && app.RecNo == App().Screen.ShownNo && app.RecCount == App().Screen.ShownCount)
-    return;
+void ShowRecordPlace(RunningScreen& running, bool force) {
+  const AppState& app = running.App;
+  if (!force && app.RecNo == running.ShownNo && app.RecCount == running.ShownCount) return;
   // The place is the left of the bottom border of the data screens.
   if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
       CellCharAt(kPlaceRow, kPlaceLeft - 1) != '\xcd')
     return;
-  App().Screen.ShownNo = app.RecNo;
-  App().Screen.ShownCount = app.RecCount;
+  running.ShownNo = app.RecNo;
+  running.ShownCount = app.RecCount;
   const bool stored = app.RecNo >= 1 && app.RecNo <= app.RecCount;
   std::string text =
       stored ? " Record " + std::to_string(app.RecNo) + " of " + std::to_string(app.RecCount) + " "
@@ -231,9 +227,9 @@ void ShowRecordPlace(bool force) {
   PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
 
-void RetrieveRecord(int32_t recNo) {
-  if (!AskSave()) return;
-  ShowStoredRecord(recNo);
+void RetrieveRecord(RunningScreen& running, int32_t recNo) {
+  if (!AskSave(running)) return;
+  ShowStoredRecord(running.App, recNo);
 }
 
 void LookupAlert() {
@@ -242,20 +238,18 @@ void LookupAlert() {
   Play("L6403AFA");
 }
 
-int16_t ShowMessageForm(const std::string& formName) {
-  AppState& app = App();
-  const int16_t answer = PickForm(app.LibraryName, formName);
+int16_t ShowMessageForm(AppState& app, const std::string& formName) {
+  const int16_t answer = PickForm(app, formName);
   app.Action = kEditPrepare;
   return answer;
 }
 
-int16_t LookupMessage(const std::string& formName) {
+int16_t LookupMessage(AppState& app, const std::string& formName) {
   LookupAlert();
-  return ShowMessageForm(formName);
+  return ShowMessageForm(app, formName);
 }
 
-void CalculatorKey() {
-  AppState& app = App();
+void CalculatorKey(AppState& app) {
   NumLockOn();
   try {
     Calculator(2, 58, 15, 4);
@@ -264,8 +258,8 @@ void CalculatorKey() {
     if (!IsPrinterFault(error.Number())) throw;
     // A printer that fails under the tape costs the tape, not the entry: the
     // fault is logged and shown as the trap would, and the screen goes on.
-    AppendErrorLog(error.Number());
-    PickForm(app.LibraryName, ErrorFormFor(error.Number()));
+    AppendErrorLog(app.Files, error.Number());
+    PickForm(app, ErrorFormFor(error.Number()));
     app.Action = kEditPrepare;
     return;
   }
@@ -273,8 +267,7 @@ void CalculatorKey() {
   app.Action = kEditPrepare;
 }
 
-void EditOnce() {
-  AppState& app = App();
+void EditOnce(AppState& app) {
   const int16_t changed = app.Edit.Changed;
   const bool prepares = app.Action < kEditResume;
   app.Form.EditForm(app.Values, app.Defs, app.Edit, app.Config, app.Action);
@@ -283,62 +276,62 @@ void EditOnce() {
   if (prepares && changed != 0) app.Edit.Changed = changed;
 }
 
-void RefuseFieldValue() { App().Screen.Refused = true; }
+void RefuseFieldValue(RunningScreen& running) { running.Refused = true; }
 
-bool CheckFieldLeft(const std::function<void(int left)>& fieldLeft) {
-  const int left = App().Edit.LeftFieldNo;
+bool CheckFieldLeft(RunningScreen& running, const std::function<void(int left)>& fieldLeft) {
+  const int left = running.App.Edit.LeftFieldNo;
   if (left < 1 || !fieldLeft) return true;
-  App().Screen.Refused = false;
+  running.Refused = false;
   fieldLeft(left);
-  const bool refused = App().Screen.Refused;
-  App().Screen.Refused = false;
+  const bool refused = running.Refused;
+  running.Refused = false;
   return !refused;
 }
 
-void RunRecordScreen(const RecordScreen& screen) {
-  AppState& app = App();
-  SetScreenSave(screen.Save);
+void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
+  AppState& app = running.App;
+  running.PendingSave = screen.Save;
   while (true) {
     // Said before the call, so the frame the editor waits in says it; and
     // again after a call that prepared the form, which closes any pop-up
     // by putting back what lay under it.
     const bool prepares = app.Action < kEditResume;
-    if (screen.RetrieveKey) ShowRecordPlace(prepares);
-    EditOnce();
-    if (screen.RetrieveKey && prepares) ShowRecordPlace(true);
+    if (screen.RetrieveKey) ShowRecordPlace(running, prepares);
+    EditOnce(app);
+    if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
     const int key = app.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
         screen.List(app.Edit.LeftFieldNo))
       continue;
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
-    if (!CheckFieldLeft(screen.FieldLeft) || !ScreenActsOn(screen, key)) continue;
+    if (!CheckFieldLeft(running, screen.FieldLeft) || !ScreenActsOn(screen, key)) continue;
     if (key == kKeyEsc) {
-      if (AskSave()) break;
+      if (AskSave(running)) break;
       continue;
     }
     if (key == kKeyF2) {
-      ClearForm();
+      ClearForm(running);
     } else if (key == kKeyF3) {
-      SaveScreenRecord();
+      SaveScreenRecord(running);
     } else if (key == kKeyF4) {
-      Retrieve();
+      Retrieve(running);
     } else if (key == kKeyF5) {
-      CalculatorKey();
+      CalculatorKey(app);
     } else if (key == kKeyF10) {
       screen.Print();
     } else {
       screen.Keys.at(key)();
     }
   }
-  LeaveScreen();
+  LeaveScreen(running);
 }
 
-void LeaveScreen() {
-  AppState& app = App();
+void LeaveScreen(RunningScreen& running) {
+  AppState& app = running.App;
   app.Edit.FieldNo = 1;
   app.Edit.Changed = 0;
-  SetScreenSave(nullptr);
+  running.PendingSave = nullptr;
   app.Files.CloseAllFiles();
 }
 

@@ -4,7 +4,8 @@
 // calculator on F5, the alert and message forms of lookups and checks, and
 // the loop a data screen runs around the form editor with the keys F2, F3,
 // F4, F5, F10 and Esc. Everything works on the running task's arrays, edit
-// state and record state in App(). Relies on the task frame and PickForm /
+// state and record state in the AppState it is given, and on the screen's
+// own state in its RunningScreen. Relies on the task frame and PickForm /
 // InputForm (app/tasks.h), the record files (data/record_files.h), the error
 // log (app/error_trap.h), the form editor, packing and display, the
 // calculator (ui/popup_calculator.h) and the console's sound and Num Lock.
@@ -20,6 +21,8 @@
 
 namespace warble {
 
+struct AppState;
+
 // The save the running screen makes (F3, and a "yes" to "SAVENOW"): the
 // plain SaveNew, or a screen's own variant that also writes an index entry.
 // AskSave uses it, so that a record saved from the question gets exactly
@@ -27,49 +30,75 @@ namespace warble {
 // refuses a new form nobody has touched (NothingToSave), and a screen's own
 // save may refuse a record it cannot keep.
 using SaveRoutine = std::function<bool()>;
-// Installs the running screen's save (an empty function: SaveNew).
-void SetScreenSave(SaveRoutine save);
+
+// A record screen while its task runs it: the task's application state the
+// screen works on, and what the screen keeps from one call of the editor to
+// the next. The task makes one, hands it to the checks and keys it sets up,
+// and runs the screen's loop on it.
+struct RunningScreen {
+  explicit RunningScreen(AppState& app) : App(app) {}
+
+  AppState& App;
+  // The save F3 and the leave question run (empty: SaveNew).
+  SaveRoutine PendingSave;
+  // Set by RefuseFieldValue while a field's check runs.
+  bool Refused = false;
+  // The record place last said on the bottom border.
+  int32_t ShownNo = -1;
+  int32_t ShownCount = -1;
+  // A master screen's key index (0: none) and its entries as last counted.
+  int Index = 0;
+  int32_t IndexCount = 0;
+  // Whether a numbered screen is being left (its save then gives no number
+  // to the cleared form).
+  bool Leaving = false;
+  // The record number the last document save wrote (0: none).
+  int32_t LastSaved = 0;
+};
+
 // Runs the running screen's save; returns whether it saved.
-bool SaveScreenRecord();
+bool SaveScreenRecord(RunningScreen& running);
 // Whether the form is a new record the operator has not changed: saving it
 // would only put an empty record (and for a document, a number) on file.
-bool NothingToSave();
+bool NothingToSave(const AppState& app);
 
 // Empties every field's text, RecNo = RecCount + 1, Action = 1, FieldNo = 1,
-// Changed = 0; asks "SAVENOW" first when something changed. Returns false,
-// clearing nothing, when the operator went back to the entry instead.
-bool ClearForm();
+// Changed = 0, asking nothing: the form of a task that has just started.
+void StartNewRecord(AppState& app);
+// StartNewRecord, asking "SAVENOW" first when something changed. Returns
+// false, clearing nothing, when the operator went back to the entry instead.
+bool ClearForm(RunningScreen& running);
 // When Changed is set, asks "SAVENOW": the first button saves (the save
 // clears the form), the second throws the changes away, any other (Esc)
 // goes back to the entry as it is; Action = 1 in every case. Returns
 // whether the caller may go on with what it was about to do: false when the
 // operator went back, or the save was refused (the entry stays). Nothing is
 // asked when unchanged.
-bool AskSave();
+bool AskSave(RunningScreen& running);
 // Writes the form's record as RecNo (appending a new record), raises
 // RecCount, Changed = 0, ClearForm, FieldNo = 1; true. Nothing and false for
 // an untouched new form.
-bool SaveNew();
+bool SaveNew(RunningScreen& running);
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
 // code (RecordWithCode) or a record number until it names a record on file
 // ("NOREC" each time a number is above RecCount or a code is not on file),
 // reads that record into the form, Action = 1. An answer of 0 (Esc, or no
 // number) reads nothing and keeps RecNo, so the form is saved where it
 // would have been. A negative number reaches ReadRecord, which raises 63.
-void Retrieve();
+void Retrieve(RunningScreen& running);
 // Shows stored record recNo in the form (a record the operator picked from a
 // list): AskSave first, then the record read and its fields shown, Action 1.
 // Nothing when the operator goes back to the entry at the question.
-void RetrieveRecord(int32_t recNo);
+void RetrieveRecord(RunningScreen& running, int32_t recNo);
 // The record of the running screen whose code is answer (blanks around it
 // aside): its key field's (a master's key, an invoice's or another
 // document's number), found in the key index where the file keeps one; 0
 // when none is on file or the form has no code.
-int32_t RecordWithCode(std::string_view answer);
+int32_t RecordWithCode(AppState& app, std::string_view answer);
 // Says on the bottom border of the data screen which record the form holds
 // ("Record 12 of 340", or "New record"), when that changed since it was last
 // said or force. A form without its bottom border there is left alone.
-void ShowRecordPlace(bool force);
+void ShowRecordPlace(RunningScreen& running, bool force);
 // The number a "RETRIEVE" answer names: its numeric value rounded to a
 // 32-bit integer (clamped to that range), 0 for an empty or non-numeric text.
 int32_t RecordNumberOf(std::string_view answer);
@@ -79,20 +108,20 @@ int32_t RecordNumberOf(std::string_view answer);
 void LookupAlert();
 // Shows a message form and waits for one of its buttons; Action = 1 so the
 // screen's form is prepared afresh. Returns PickForm's answer.
-int16_t ShowMessageForm(const std::string& formName);
+int16_t ShowMessageForm(AppState& app, const std::string& formName);
 // LookupAlert followed by ShowMessageForm.
-int16_t LookupMessage(const std::string& formName);
+int16_t LookupMessage(AppState& app, const std::string& formName);
 
 // F5: Num Lock on, the calculator at row 2, column 58, white on red, Num
 // Lock off. A printer fault of its tape (25 or 27) is logged to ERCODE.DB
 // and its error form shown, and the entry goes on where it was; any other
 // run-time error goes on to the error trap.
-void CalculatorKey();
+void CalculatorKey(AppState& app);
 
 // One call of the form editor on the task's arrays. A change the operator
 // made survives a repaint of the form (Action 1 after a message form): only
 // the record operations above clear Changed.
-void EditOnce();
+void EditOnce(AppState& app);
 
 // How a record screen answers its keys and field changes.
 struct RecordScreen {
@@ -107,7 +136,7 @@ struct RecordScreen {
   // Called after a call of the editor that left field `left` (by a move,
   // or by a key or click that left it in place), before the screen acts on
   // the key (see CheckFieldLeft). A check that refuses the value says so
-  // with RefuseFieldValue.
+  // with RefuseFieldValue on the running screen.
   std::function<void(int left)> FieldLeft;
   // F6 left field `field`: shows the field's pick list and acts on it;
   // false when the field has none (F6 is then as any other key).
@@ -117,21 +146,21 @@ struct RecordScreen {
 // The record-screen loop: calls the editor until Esc, answering the keys
 // of `screen`; Esc asks the save question (AskSave) and leaves the screen
 // (LeaveScreen) unless the operator goes back to the entry.
-void RunRecordScreen(const RecordScreen& screen);
+void RunRecordScreen(RunningScreen& running, const RecordScreen& screen);
 
 // Said by a field check or lookup that refused the value of the field it
 // checked and sent the editor back to it (a code already on file, a code
 // not on file): the key waiting on the check is not acted on.
-void RefuseFieldValue();
+void RefuseFieldValue(RunningScreen& running);
 
 // After each call of the editor on a record screen: when the call left a
 // field (EditState::LeftFieldNo, whatever key or click left it), that
 // field's check or lookup runs before the screen acts on the key. Returns
 // false when the check refused the value: the key is then dropped.
-bool CheckFieldLeft(const std::function<void(int left)>& fieldLeft);
+bool CheckFieldLeft(RunningScreen& running, const std::function<void(int left)>& fieldLeft);
 
 // Leaving a screen, once AskSave has let the operator go: FieldNo = 1,
-// Changed = 0, and every file closed.
-void LeaveScreen();
+// Changed = 0, the screen's save forgotten, and every file closed.
+void LeaveScreen(RunningScreen& running);
 
 }  // namespace warble

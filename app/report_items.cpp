@@ -23,8 +23,7 @@ namespace {
 // A date field still being typed in when F10 came has not been tidied by
 // leaving it ("03-02-2093" for a typed 93): it is tidied here as leaving it
 // would, so the report gets the date the operator sees once it is accepted.
-std::string FieldText(int n) {
-  const AppState& app = App();
+std::string FieldText(const AppState& app, int n) {
   if (static_cast<size_t>(n) >= app.Values.size()) return {};
   std::string text = app.Values[static_cast<size_t>(n)][0];
   if (static_cast<size_t>(n) < app.Defs.size() &&
@@ -35,38 +34,37 @@ std::string FieldText(int n) {
 
 // An account typed on the statement form must be a customer on file: a
 // mistyped one would print a statement saying that nothing is owed.
-bool StatementAccountOnFile() {
-  const std::string account = FieldText(1);
+bool StatementAccountOnFile(RunningScreen& running) {
+  AppState& app = running.App;
+  const std::string account = FieldText(app, 1);
   if (account.empty()) return true;
-  const MasterFile customers = OpenMasterFile("WBCUST");
+  const MasterFile customers = OpenMasterFile(app, "WBCUST");
   std::string record;
-  const Lookup found = FindMaster(customers, account, KeyTrim::Right, record);
-  App().Files.CloseRecordFile(customers.Index);
-  App().Files.CloseRecordFile(customers.Data);
+  const Lookup found = FindMaster(app.Files, customers, account, KeyTrim::Right, record);
+  app.Files.CloseRecordFile(customers.Index);
+  app.Files.CloseRecordFile(customers.Data);
   if (found == Lookup::Found) return true;
-  LookupMessage("NOCUST");
-  ReturnToField(1);
+  LookupMessage(app, "NOCUST");
+  ReturnToField(running, 1);
   return false;
 }
 
 }  // namespace
 
-void RunListingItem(const std::string& reportName,
+void RunListingItem(AppState& app, const std::string& reportName,
                     const std::function<void(const ReportSource&, const std::string&)>& print) {
-  AppState& app = App();
   app.ReportName = reportName;
-  DrawLibraryScreen("OPENING");
-  if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
+  DrawLibraryScreen(app, "OPENING");
+  if (PickForm(app, "PRINTRE") != 1) return;
   print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName);
 }
 
-void RunExpenseItem(const std::string& reportName, const std::string& formName,
+void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
                     const ReportAction& print, const ReportAction& pdf, const ReportCheck& check) {
-  AppState& app = App();
   app.ReportName = reportName;
-  DrawLibraryScreen("OPENING");
+  DrawLibraryScreen(app, "OPENING");
   app.FormName = formName;
-  if (PickForm(app.LibraryName, "PRINTRE") != 1) return;
+  if (PickForm(app, "PRINTRE") != 1) return;
   LoadForm(app.LibraryName, formName, app.Values, app.Defs);
   // The parameter form starts on its first field with nothing changed and
   // no data file of its own.
@@ -74,20 +72,22 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
   app.Edit = EditState{};
   app.Edit.InsertMode = insert;
   app.RecCount = 0;
-  ClearForm();
+  StartNewRecord(app);
   app.Action = kEditPrepare;
+  // The parameter form's field checks send the editor back through it.
+  RunningScreen running(app);
   while (true) {
-    EditOnce();
+    EditOnce(app);
     const bool act = app.Edit.KeyCode == kKeyF10 || (app.Edit.KeyCode == kKeyF9 && pdf);
-    if (act && check && !check()) continue;
+    if (act && check && !check(running)) continue;
     if (app.Edit.KeyCode == kKeyF10) {
-      print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(1),
-            FieldText(2), FieldText(3));
+      print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
+            FieldText(app, 2), FieldText(app, 3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyF9 && pdf) {
-      pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(1),
-          FieldText(2), FieldText(3));
+      pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
+          FieldText(app, 2), FieldText(app, 3));
       app.Edit.KeyCode = kKeyEsc;
     }
     if (app.Edit.KeyCode == kKeyEsc) break;
@@ -97,15 +97,17 @@ void RunExpenseItem(const std::string& reportName, const std::string& formName,
   app.Files.CloseAllFiles();
 }
 
-void RunStatementItem() {
+void RunStatementItem(AppState& app) {
   RunExpenseItem(
-      "INVOI", "STATEMRE",
+      app, "INVOI", "STATEMRE",
       [](const ReportSource& source, const std::string&, const std::string& account,
          const std::string&, const std::string&) {
         PrintCustomerStatements(source, account, DateToDays(CurrentDateText()));
       },
-      [](const ReportSource&, const std::string&, const std::string& account, const std::string&,
-         const std::string&) { WriteStatementPdfs(account, DateToDays(CurrentDateText())); },
+      [&app](const ReportSource&, const std::string&, const std::string& account,
+             const std::string&, const std::string&) {
+        WriteStatementPdfs(app, account, DateToDays(CurrentDateText()));
+      },
       StatementAccountOnFile);
 }
 

@@ -17,16 +17,19 @@
 
 namespace warble {
 
+struct AppState;
+struct RunningScreen;
+
 // The statement item: the statement form "STATEMRE" as an expense item on
 // the invoices, where F10 prints the statements of the account typed (every
 // customer who owes when it is empty) and F9 writes them as PDFs, both as of today;
 // an account that is not on file shows "NOCUST" and keeps the form.
-void RunStatementItem();
+void RunStatementItem(AppState& app);
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
 // the listing print(source, ReportName), from the run's record files and
 // screen library.
-void RunListingItem(const std::string& reportName,
+void RunListingItem(AppState& app, const std::string& reportName,
                     const std::function<void(const ReportSource&, const std::string&)>& print);
 
 // What a parameter form's key does with the run's record files and screen
@@ -35,8 +38,9 @@ using ReportAction = std::function<void(const ReportSource&, const std::string&,
                                         const std::string&, const std::string&)>;
 
 // Whether the parameter form's fields may be printed now; a check that says
-// no has told the operator why and sent the editor back to the field.
-using ReportCheck = std::function<bool()>;
+// no has told the operator why and sent the editor back to the field of
+// the parameter form's running screen.
+using ReportCheck = std::function<bool(RunningScreen& running)>;
 
 // An expense item: as a listing item, then the parameter form formName until
 // Esc; F10 prints once with the trimmed fields 1-3 (job, from date, to date)
@@ -44,7 +48,7 @@ using ReportCheck = std::function<bool()>;
 // fields and closes the form. When the item has a check, F10 and F9 act only
 // once it passes, and the form stays open otherwise. Every file is closed at
 // the end.
-void RunExpenseItem(const std::string& reportName, const std::string& formName,
+void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
                     const ReportAction& print, const ReportAction& pdf = {},
                     const ReportCheck& check = {});
 

@@ -101,8 +101,7 @@ std::string FindLibraryDirectory(const std::string& programDir) {
   return {};
 }
 
-void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
-  AppState& app = App();
+void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char* noColor) {
   std::vector<const char*> argv;
   argv.reserve(args.size());
   for (const std::string& a : args) argv.push_back(a.c_str());
@@ -124,8 +123,7 @@ void StartUpOnce(const std::vector<std::string>& args, const char* noColor) {
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
 }
 
-void RestartPoint() {
-  AppState& app = App();
+void RestartPoint(AppState& app) {
   const std::string dir = FindLibraryDirectory();
   app.LibraryName = dir.empty() ? std::string(kLibraryFile) : dir + "/" + kLibraryFile;
   app.ScreenLibraryName = dir.empty() ? std::string("WARB15") : dir + "/WARB15.QSL";
@@ -145,8 +143,8 @@ void RestartPoint() {
   if (MessageBoxShown()) MessageBox("", 1, app.Config);
   app.Form = FormEditor{};
   ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
-  DrawLibraryScreen("BANNERAP");
-  DrawLibraryScreen("COPYRIGH");
+  DrawLibraryScreen(app, "BANNERAP");
+  DrawLibraryScreen(app, "COPYRIGH");
 
   LocateCursor(23, 5);
   PrintAtCursor(CurrentDateText(), 78);

@@ -12,6 +12,8 @@
 
 namespace warble {
 
+struct AppState;
+
 // What the command line asks for beyond running the program.
 struct CommandLineInfo {
   bool Help = false;     // --help: print the usage text and exit
@@ -45,12 +47,12 @@ std::string FindLibraryDirectory(const std::string& programDir);
 // and the monochrome flag, empty form arrays, and the outside commands wired
 // to the console's suspend and resume. `args` includes the program name;
 // `noColor` is the value of NO_COLOR (nullptr when unset).
-void StartUpOnce(const std::vector<std::string>& args, const char* noColor);
+void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char* noColor);
 
 // The restart point: library names, the menu and help tables, the mouse
 // pointer, the opening screens BANNERAP and COPYRIGH, the date at row 23,
 // column 5 and the time at row 23, column 69 (attribute 78), Action = 1 and
 // the clock's refresh time. MenuNo and Choice are kept.
-void RestartPoint();
+void RestartPoint(AppState& app);
 
 }  // namespace warble

@@ -18,9 +18,11 @@ namespace {
 
 // The customer's name and address as a statement is addressed; the account
 // alone when the customer file does not have it.
-std::vector<std::string> CustomerLines(const MasterFile& customers, const std::string& account) {
+std::vector<std::string> CustomerLines(RecordFiles& files, const MasterFile& customers,
+                                       const std::string& account) {
   std::string record;
-  if (FindMaster(customers, account, KeyTrim::Right, record) != Lookup::Found) return {account};
+  if (FindMaster(files, customers, account, KeyTrim::Right, record) != Lookup::Found)
+    return {account};
   auto text = [&](std::string_view field) {
     const std::string shown = MasterText(customers, record, field);
     return std::string(TrimBoth(shown));
@@ -58,16 +60,16 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
 
 }  // namespace
 
-void WriteStatementPdfs(const std::string& account, int today) {
-  const ReceivableLayouts layouts = LoadReceivableLayouts(App().LibraryName);
+void WriteStatementPdfs(AppState& app, const std::string& account, int today) {
+  const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(App().Files, layouts), TrimBoth(account), today);
+      StatementsOf(ReadInvoiceBalances(app.Files, layouts), TrimBoth(account), today);
   if (statements.empty()) {
-    ShowPdfWritten("No customer owes money: no statement was written.", "");
+    ShowPdfWritten(app, "No customer owes money: no statement was written.", "");
     return;
   }
-  const MasterFile customers = OpenMasterFile("WBCUST");
-  const Letterhead company = ReadLetterhead();
+  const MasterFile customers = OpenMasterFile(app, "WBCUST");
+  const Letterhead company = ReadLetterhead(app);
   // The date in the file name sorts: yyyy-mm-dd.
   const std::string date = DaysToDate(today);
   const std::string sortable =
@@ -78,13 +80,15 @@ void WriteStatementPdfs(const std::string& account, int today) {
     try {
       MakeDocumentsFolder();
       WriteStatementPdf(path, PaperFromEnvironment(),
-                        DocumentOf(st, CustomerLines(customers, st.Account), today), company);
+                        DocumentOf(st, CustomerLines(app.Files, customers, st.Account), today),
+                        company);
     } catch (const RuntimeError& error) {
-      ShowPdfNotWritten("The statement could not be written as a PDF:", path, error.Number());
+      ShowPdfNotWritten(app, "The statement could not be written as a PDF:", path, error.Number());
       return;
     }
   }
-  ShowPdfWritten(statements.size() == 1 ? std::string("The statement is written as a PDF:")
+  ShowPdfWritten(app,
+                 statements.size() == 1 ? std::string("The statement is written as a PDF:")
                                         : std::to_string(statements.size()) +
                                               " statements are written as PDFs, the last:",
                  path);

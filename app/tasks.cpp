@@ -15,8 +15,7 @@
 
 namespace warble {
 
-void OpenTaskFiles(const std::string& FormName) {
-  AppState& app = App();
+void OpenTaskFiles(AppState& app, const std::string& FormName) {
   OpenFormFiles(app.Files, FormName, app.Values, app.Defs);
   app.RecCount = FormRecordCount(app.Files, app.Defs);
   app.RecNo = app.RecCount + 1;
@@ -28,22 +27,22 @@ void RestoreWholeScreen(const SavedRect& saved) {
   RestoreRect(saved.top, saved.left, saved.bottom, saved.right, saved);
 }
 
-int DrawLibraryScreen(const std::string& formName) {
-  std::string library = App().ScreenLibraryName;
+int DrawLibraryScreen(const AppState& app, const std::string& formName) {
+  std::string library = app.ScreenLibraryName;
   int16_t handling = kShadow;
   int16_t error = 0;
   ShowFormScreen(library, formName, 0, handling, error);
   return error;
 }
 
-int16_t PickForm(const std::string& LibraryName, const std::string& FormName) {
-  return PickForm(LibraryName, FormName, {});
+int16_t PickForm(const AppState& app, const std::string& FormName) {
+  return PickForm(app, FormName, {});
 }
 
-int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
+int16_t PickForm(const AppState& app, const std::string& FormName,
                  const std::vector<MessageText>& texts) {
   const SavedRect saved = SaveWholeScreen();
-  std::string library = LibraryName;
+  std::string library = app.LibraryName;
   FormValues values;
   FieldDefs defs;
   LoadForm(library, FormName, values, defs);
@@ -67,7 +66,7 @@ int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
   state.FieldNo = 1;
   int action = kEditPrepare;
   while (true) {
-    editor.EditForm(values, defs, state, App().Config, action);
+    editor.EditForm(values, defs, state, app.Config, action);
     int code = state.KeyCode;
     if (code == 0) continue;
     if (code >= 'a' && code <= 'z') code -= 32;
@@ -80,9 +79,9 @@ int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
   }
 }
 
-std::string InputForm(const std::string& LibraryName, const std::string& FormName) {
+std::string InputForm(const AppState& app, const std::string& FormName) {
   const SavedRect saved = SaveWholeScreen();
-  std::string library = LibraryName;
+  std::string library = app.LibraryName;
   FormValues values;
   FieldDefs defs;
   LoadForm(library, FormName, values, defs);
@@ -95,7 +94,7 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
   state.FieldNo = 1;
   int action = kEditPrepare;
   do {
-    editor.EditForm(values, defs, state, App().Config, action);
+    editor.EditForm(values, defs, state, app.Config, action);
   } while (state.KeyCode != kKeyEnter && state.KeyCode != kKeyEsc);
   RestoreWholeScreen(saved);
   return state.KeyCode == kKeyEnter ? values[1][0] : std::string();
@@ -104,16 +103,16 @@ std::string InputForm(const std::string& LibraryName, const std::string& FormNam
 void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& routine) {
   const SavedRect saved = SaveWholeScreen();
   try {
-    DrawLibraryScreen("OPENING");
+    DrawLibraryScreen(app, "OPENING");
     app.FormName = FormName;
     LoadForm(app.LibraryName, FormName, app.Values, app.Defs);
-    OpenTaskFiles(FormName);
+    OpenTaskFiles(app, FormName);
     // Each screen starts on its first field with nothing changed, whatever
     // the screen before it left behind.
     const int16_t insert = app.Edit.InsertMode;
     app.Edit = EditState{};
     app.Edit.InsertMode = insert;
-    ClearForm();
+    StartNewRecord(app);
     app.Action = 1;
     if (routine) routine(app);
   } catch (...) {

@@ -27,9 +27,9 @@ struct AppState;
 using TaskRoutine = std::function<void(AppState&)>;
 
 // The task frame's step after LoadForm: OpenFormFiles (data/record_files.h)
-// on App()'s arrays, App().RecCount = the record count, App().RecNo =
+// on app's arrays, app.RecCount = the record count, app.RecNo =
 // RecCount + 1.
-void OpenTaskFiles(const std::string& FormName);
+void OpenTaskFiles(AppState& app, const std::string& FormName);
 
 // Saves rows 1-25, columns 1-80.
 SavedRect SaveWholeScreen();
@@ -37,18 +37,19 @@ SavedRect SaveWholeScreen();
 // Restores what SaveWholeScreen saved.
 void RestoreWholeScreen(const SavedRect& saved);
 
-// Draws a form's painted screen from the library of the opening screens in
-// display mode 0 and screen handling 0. Returns ShowFormScreen's error (0
-// drawn); a form that cannot be drawn leaves the screen as it was.
-int DrawLibraryScreen(const std::string& formName);
+// Draws a form's painted screen from the library of the opening screens
+// (app.ScreenLibraryName) in display mode 0 and screen handling 0. Returns
+// ShowFormScreen's error (0 drawn); a form that cannot be drawn leaves the
+// screen as it was.
+int DrawLibraryScreen(const AppState& app, const std::string& formName);
 
-// Shows the message or question form FormName from LibraryName over the
+// Shows the message or question form FormName from app's LibraryName over the
 // screen and waits until the operator presses the key of one of its buttons
 // (a letter in either case, or Enter or a click on a button); restores the
 // screen and returns that button's field number (1 is the affirmative
 // answer). A form that cannot be loaded, or has no button with a key, could
 // never be answered: it returns 0 at once, which every caller takes as "no".
-int16_t PickForm(const std::string& LibraryName, const std::string& FormName);
+int16_t PickForm(const AppState& app, const std::string& FormName);
 
 // A field of a message form and the text it shows.
 struct MessageText {
@@ -57,13 +58,13 @@ struct MessageText {
 };
 // PickForm on a form that first shows these texts in its fields (a name the
 // form lacks is passed over): a message that names a file, for example.
-int16_t PickForm(const std::string& LibraryName, const std::string& FormName,
+int16_t PickForm(const AppState& app, const std::string& FormName,
                  const std::vector<MessageText>& texts);
 
 // Shows the one-field input form FormName, lets the operator edit it until
 // Enter or Esc, restores the screen and returns the text of field 1 on Enter,
 // "" on Esc (or when the form cannot be loaded).
-std::string InputForm(const std::string& LibraryName, const std::string& FormName);
+std::string InputForm(const AppState& app, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into app.Values / app.Defs, open its files (OpenTaskFiles), start the edit

@@ -28,19 +28,14 @@ namespace warble {
 
 namespace {
 
-// The record number the last SaveDocument wrote.
-int32_t g_lastSaved = 0;
-
 // Whether field is a field of the running form's arrays.
-bool HasField(int field) {
-  const AppState& app = App();
+bool HasField(const AppState& app, int field) {
   return field >= 1 && field < static_cast<int>(app.Defs.size()) &&
          field < static_cast<int>(app.Values.size());
 }
 
 // The running form's data record, at least RecordLength bytes long.
-std::string& DataRecord() {
-  AppState& app = App();
+std::string& DataRecord(AppState& app) {
   std::string& record = app.Values[0][0];
   const size_t length = static_cast<size_t>(std::max<int>(0, app.Defs[0].RecordLength()));
   if (record.size() < length) record.resize(length, ' ');
@@ -48,42 +43,38 @@ std::string& DataRecord() {
 }
 
 // Shows every field of a saved document's values on the running form.
-void ShowSavedDocument(const FormValues& saved) {
-  const AppState& app = App();
+void ShowSavedDocument(const AppState& app, const FormValues& saved) {
   const int last = std::min<int>(LastFieldIndex(app.Defs), static_cast<int>(saved.size()) - 1);
   if (last >= 1) ShowFields(1, last, saved, app.Defs);
 }
 
-// The save question of a numbered screen being left; a save it makes (or an
-// error it raises) must not leave the flag set for the next screen.
-bool AskLeaving() {
-  struct LeavingFlag {
-    LeavingFlag() { App().Screen.Leaving = true; }
-    ~LeavingFlag() { App().Screen.Leaving = false; }
-    LeavingFlag(const LeavingFlag&) = delete;
-    LeavingFlag& operator=(const LeavingFlag&) = delete;
-  } leaving;
-  return AskSave();
+// The save question of a numbered screen being left: a save it makes gives
+// the cleared form no number. An error the save raises ends the screen, and
+// its state with it.
+bool AskLeaving(RunningScreen& running) {
+  running.Leaving = true;
+  const bool leave = AskSave(running);
+  running.Leaving = false;
+  return leave;
 }
 
 }  // namespace
 
-std::string FitToField(std::string_view text, int field) {
+std::string FitToField(const AppState& app, std::string_view text, int field) {
   std::string fitted(text);
-  if (!HasField(field)) return fitted;
-  const int width = std::max(0, App().Defs[static_cast<size_t>(field)].Width());
+  if (!HasField(app, field)) return fitted;
+  const int width = std::max(0, app.Defs[static_cast<size_t>(field)].Width());
   fitted.resize(static_cast<size_t>(width), ' ');
   return fitted;
 }
 
-void PutFieldText(int field, std::string_view text) {
-  if (!HasField(field)) return;
-  App().Values[static_cast<size_t>(field)][0] = FitToField(text, field);
+void PutFieldText(AppState& app, int field, std::string_view text) {
+  if (!HasField(app, field)) return;
+  app.Values[static_cast<size_t>(field)][0] = FitToField(app, text, field);
 }
 
-void PutFieldNumber(int field, double value) {
-  if (!HasField(field)) return;
-  AppState& app = App();
+void PutFieldNumber(AppState& app, int field, double value) {
+  if (!HasField(app, field)) return;
   const FieldDef& def = app.Defs[static_cast<size_t>(field)];
   std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
   // A master record's empty number (its stored null value, or bytes that
@@ -99,7 +90,7 @@ void PutFieldNumber(int field, double value) {
   // The rate's own 8 bytes go in as well, so the record holds the value even
   // before the field is stored from its text.
   if (def.StoreLen == 8 && def.Start >= 1) {
-    std::string& record = DataRecord();
+    std::string& record = DataRecord(app);
     const size_t at = static_cast<size_t>(def.Start - 1);
     if (at + 8 <= record.size()) {
       std::string bytes;
@@ -109,37 +100,34 @@ void PutFieldNumber(int field, double value) {
   }
 }
 
-void StoreFields(int first, int last) {
-  AppState& app = App();
+void StoreFields(AppState& app, int first, int last) {
   for (int i = first; i <= last; ++i) {
     // A number put in with its own bytes (PutFieldNumber) keeps them.
-    if (!HasField(i) || TextShowsStored(i, app.Values, app.Defs)) continue;
+    if (!HasField(app, i) || TextShowsStored(i, app.Values, app.Defs)) continue;
     int16_t error = 0;
     PackField(i, app.Values, app.Defs, error);
   }
 }
 
-void ShowFieldRange(int first, int last) {
-  AppState& app = App();
-  if (!HasField(first)) return;
+void ShowFieldRange(AppState& app, int first, int last) {
+  if (!HasField(app, first)) return;
   last = std::min<int>(last, LastFieldIndex(app.Defs));
   if (last < first) return;
   ShowFields(first, last, app.Values, app.Defs);
 }
 
-void RecalcField(int field) {
-  if (!HasField(field)) return;
-  AppState& app = App();
+void RecalcField(AppState& app, int field) {
+  if (!HasField(app, field)) return;
   RecalcDependents(app.Edit, field, app.Defs, app.Values,
                    [&app](int r) { ShowFields(r, r, app.Values, app.Defs); });
 }
 
-void ReturnToField(int field) {
-  AppState& app = App();
-  if (HasField(field)) app.Values[static_cast<size_t>(field)][0].clear();
+void ReturnToField(RunningScreen& running, int field) {
+  AppState& app = running.App;
+  if (HasField(app, field)) app.Values[static_cast<size_t>(field)][0].clear();
   app.Action = kEditPrepare;
   app.Edit.FieldNo = field;
-  RefuseFieldValue();
+  RefuseFieldValue(running);
 }
 
 std::string_view TrimBlanksAndNuls(std::string_view s) {
@@ -155,16 +143,16 @@ std::string RecordText(std::string_view record, size_t at, size_t len) {
   return text;
 }
 
-MasterFile OpenMasterFile(std::string_view form) {
+MasterFile OpenMasterFile(AppState& app, std::string_view form) {
   MasterFile master;
-  master.Layout = LoadFileLayout(App().LibraryName, form);
-  master.Data = App().Files.OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
+  master.Layout = LoadFileLayout(app.LibraryName, form);
+  master.Data = app.Files.OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
   master.KeyWidth = master.Layout.KeyWidth;
   if (!master.Layout.IndexFile.empty()) {
-    master.Index = OpenKeyIndex(App().Files, master.Layout, master.Data);
-    master.Count = App().Files.IndexEntryCount(master.Index);
+    master.Index = OpenKeyIndex(app.Files, master.Layout, master.Data);
+    master.Count = app.Files.IndexEntryCount(master.Index);
   } else {
-    master.Count = App().Files.RecordFileCount(master.Data);
+    master.Count = app.Files.RecordFileCount(master.Data);
   }
   return master;
 }
@@ -178,18 +166,18 @@ double MasterNumber(const MasterFile& master, std::string_view record, std::stri
       .value_or(std::bit_cast<double>(kNullDoubleBits));
 }
 
-MasterFile OpenProductFile() {
-  MasterFile products = OpenMasterFile("PRODUCT");
-  products.Count = App().Files.RecordFileCount(products.Data);
+MasterFile OpenProductFile(AppState& app) {
+  MasterFile products = OpenMasterFile(app, "PRODUCT");
+  products.Count = app.Files.RecordFileCount(products.Data);
   return products;
 }
 
-Lookup FindMaster(const MasterFile& master, std::string_view key, KeyTrim trim,
+Lookup FindMaster(RecordFiles& files, const MasterFile& master, std::string_view key, KeyTrim trim,
                   std::string& record) {
   if (master.Index == 0 || master.Count <= 0) return Lookup::EmptyIndex;
-  const int32_t recNo = App().Files.FindKey(master.Index, master.KeyWidth, key, trim);
+  const int32_t recNo = files.FindKey(master.Index, master.KeyWidth, key, trim);
   if (recNo == kKeyNotFound) return Lookup::NotFound;
-  App().Files.ReadFileRecord(master.Data, recNo, record);
+  files.ReadFileRecord(master.Data, recNo, record);
   return Lookup::Found;
 }
 
@@ -203,43 +191,46 @@ std::string TelephoneText(std::string_view digits) {
   return "(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6, 4);
 }
 
-Lookup LookUpCustomer(const MasterFile& customers, int keyField, std::string& record) {
-  AppState& app = App();
-  if (app.Edit.Edited == 0 || !HasField(keyField)) return Lookup::Skipped;
-  const Lookup found =
-      FindMaster(customers, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
+Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int keyField,
+                      std::string& record) {
+  AppState& app = running.App;
+  if (app.Edit.Edited == 0 || !HasField(app, keyField)) return Lookup::Skipped;
+  const Lookup found = FindMaster(
+      app.Files, customers, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
-    LookupMessage("NOCUST");
-    ReturnToField(keyField);
+    LookupMessage(app, "NOCUST");
+    ReturnToField(running, keyField);
   }
   return found;
 }
 
-void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget) {
-  AppState& app = App();
-  if (app.Edit.Edited != 0 && HasField(keyField)) {
+void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyField,
+                  int firstTarget) {
+  AppState& app = running.App;
+  if (app.Edit.Edited != 0 && HasField(app, keyField)) {
     std::string record;
-    const Lookup found =
-        FindMaster(vendors, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Both, record);
+    const Lookup found = FindMaster(
+        app.Files, vendors, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Both, record);
     if (found == Lookup::Found) {
-      PutFieldText(firstTarget, MasterText(vendors, record, "NAME"));
-      PutFieldText(firstTarget + 1, MasterText(vendors, record, "ADDR1"));
-      PutFieldText(firstTarget + 2, MasterText(vendors, record, "ADDR2"));
-      PutFieldText(firstTarget + 3, MasterText(vendors, record, "CITY"));
-      PutFieldText(firstTarget + 4, MasterText(vendors, record, "STATE"));
-      PutFieldText(firstTarget + 5, MasterText(vendors, record, "ZIP"));
+      PutFieldText(app, firstTarget, MasterText(vendors, record, "NAME"));
+      PutFieldText(app, firstTarget + 1, MasterText(vendors, record, "ADDR1"));
+      PutFieldText(app, firstTarget + 2, MasterText(vendors, record, "ADDR2"));
+      PutFieldText(app, firstTarget + 3, MasterText(vendors, record, "CITY"));
+      PutFieldText(app, firstTarget + 4, MasterText(vendors, record, "STATE"));
+      PutFieldText(app, firstTarget + 5, MasterText(vendors, record, "ZIP"));
     } else if (found == Lookup::NotFound) {
-      LookupMessage("NOVEND");
-      ReturnToField(keyField);
+      LookupMessage(app, "NOVEND");
+      ReturnToField(running, keyField);
     }
   }
-  StoreFields(firstTarget, firstTarget + 5);
-  ShowFieldRange(firstTarget, firstTarget + 5);
+  StoreFields(app, firstTarget, firstTarget + 5);
+  ShowFieldRange(app, firstTarget, firstTarget + 5);
 }
 
-bool ProductLookup(const MasterFile& products, int k, int descField, int priceField) {
-  AppState& app = App();
-  if (app.Edit.Edited == 0 || !HasField(k)) return false;
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, int descField,
+                   int priceField) {
+  AppState& app = running.App;
+  if (app.Edit.Edited == 0 || !HasField(app, k)) return false;
   const std::string wanted(TrimBlanksAndNuls(app.Values[static_cast<size_t>(k)][0]));
   std::string description;
   double price = 0.0;
@@ -255,32 +246,32 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
       return false;
     });
     if (!found) {
-      if (LookupMessage("NOPRODIN") == 1) {
+      if (LookupMessage(app, "NOPRODIN") == 1) {
         // Accepted as typed: the operator goes on to describe it.
         app.Edit.FieldNo = k + 1;
         app.Action = kEditPrepare;
       } else {
-        ReturnToField(k);
+        ReturnToField(running, k);
       }
     }
   }
-  PutFieldText(descField, description);
-  PutFieldNumber(priceField, price);
-  StoreFields(priceField, priceField);
-  StoreFields(descField, descField);
-  StoreFields(priceField, priceField);
-  ShowFieldRange(std::min(descField, priceField), std::max(descField, priceField));
-  RecalcField(descField);
-  RecalcField(priceField);
+  PutFieldText(app, descField, description);
+  PutFieldNumber(app, priceField, price);
+  StoreFields(app, priceField, priceField);
+  StoreFields(app, descField, descField);
+  StoreFields(app, priceField, priceField);
+  ShowFieldRange(app, std::min(descField, priceField), std::max(descField, priceField));
+  RecalcField(app, descField);
+  RecalcField(app, priceField);
   return true;
 }
 
-std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int count) {
-  AppState& app = App();
+std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, int stride,
+                                                  int count) {
   std::vector<StockLineLayout> lines;
   for (int j = 0; j < count; ++j) {
     const int code = firstCode + stride * j;
-    if (!HasField(code) || !HasField(code + 2)) continue;
+    if (!HasField(app, code) || !HasField(app, code + 2)) continue;
     const FieldDef& c = app.Defs[static_cast<size_t>(code)];
     const FieldDef& q = app.Defs[static_cast<size_t>(code) + 2];
     if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
@@ -288,77 +279,74 @@ std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int
                      static_cast<size_t>(q.Start - 1)});
   }
   std::map<std::string, int32_t> stored;
-  if (!RecordIsNew()) {
+  if (!RecordIsNew(app)) {
     std::string record;
     app.Files.ReadFileRecord(app.Defs[0].DataFileNo, app.RecNo, record);
     stored = StockOfDocument(record, lines);
   }
-  return StockDifference(stored, StockOfDocument(DataRecord(), lines));
+  return StockDifference(stored, StockOfDocument(DataRecord(app), lines));
 }
 
-void PrepareNewDocument(NumberReservation& reservation) {
-  AppState& app = App();
-  if (!HasField(1)) return;
+void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
+  if (!HasField(app, 1)) return;
   if (!reservation.Held) {
-    reservation.Number = NextNumberIn(reservation.File, reservation.Width);
+    reservation.Number = NextNumberIn(app.Files, reservation.File, reservation.Width);
     reservation.Held = true;
   }
-  app.Values[1][0] = FitToField(reservation.Number, 1);
-  StoreFields(1, 1);
-  ShowFieldRange(1, 1);
+  app.Values[1][0] = FitToField(app, reservation.Number, 1);
+  StoreFields(app, 1, 1);
+  ShowFieldRange(app, 1, 1);
   if (reservation.Defaults) reservation.Defaults();
 }
 
-bool RecordIsNew() {
-  const AppState& app = App();
-  return app.RecNo < 1 || app.RecNo > app.RecCount;
-}
+bool RecordIsNew(const AppState& app) { return app.RecNo < 1 || app.RecNo > app.RecCount; }
 
-void IssueHeldNumber(NumberReservation& reservation, std::string_view fieldOne) {
+void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation,
+                     std::string_view fieldOne) {
   if (reservation.Held && TrimRight(fieldOne) == TrimRight(reservation.Number)) {
-    StoreIssuedNumber(reservation.File, reservation.Width, reservation.Number);
+    StoreIssuedNumber(files, reservation.File, reservation.Width, reservation.Number);
     reservation.Held = false;
   }
 }
 
-bool SaveDocument(NumberReservation& reservation, const std::function<void()>& extra) {
-  if (NothingToSave()) return false;
-  AppState& app = App();
-  const bool isNew = RecordIsNew();
-  if (isNew) IssueHeldNumber(reservation, HasField(1) ? app.Values[1][0] : std::string());
+bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
+                  const std::function<void()>& extra) {
+  AppState& app = running.App;
+  if (NothingToSave(app)) return false;
+  const bool isNew = RecordIsNew(app);
+  if (isNew)
+    IssueHeldNumber(app.Files, reservation, HasField(app, 1) ? app.Values[1][0] : std::string());
   WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
   if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  g_lastSaved = app.RecNo;
+  running.LastSaved = app.RecNo;
   if (extra) extra();
   app.Edit.Changed = 0;
-  ClearForm();
+  ClearForm(running);
   app.Edit.FieldNo = 1;
-  if (!App().Screen.Leaving) PrepareNewDocument(reservation);
+  if (!running.Leaving) PrepareNewDocument(app, reservation);
   return true;
 }
 
-bool LeavingDocumentScreen() { return App().Screen.Leaving; }
-
-void PrintDocument(const std::function<void(const FormValues&)>& print) {
-  AppState& app = App();
-  if (PickForm(app.LibraryName, "PRINTRE") == 1) {
+void PrintDocument(RunningScreen& running, const std::function<void(const FormValues&)>& print) {
+  AppState& app = running.App;
+  if (PickForm(app, "PRINTRE") == 1) {
     const FormValues printed = app.Values;
-    g_lastSaved = 0;
+    running.LastSaved = 0;
     // A printed document is kept even when it was printed blank: its number
     // is on paper now, and must not go to another.
     app.Edit.Changed = -1;
-    SaveScreenRecord();
-    const int32_t savedAs = g_lastSaved;
+    SaveScreenRecord(running);
+    const int32_t savedAs = running.LastSaved;
     // The save has put the next document's number into the form already;
     // until the printing is over the screen shows the document it prints,
     // which is also the one that stays there when the printer fails.
-    if (savedAs >= 1) ShowSavedDocument(printed);
+    if (savedAs >= 1) ShowSavedDocument(app, printed);
     try {
       print(printed);
     } catch (const RuntimeError& error) {
       if (!IsPrinterFault(error.Number())) throw;
-      AppendErrorLog(error.Number());
-      PickForm(app.LibraryName, ErrorFormFor(error.Number()));
+      AppendErrorLog(app.Files, error.Number());
+      PickForm(app, ErrorFormFor(error.Number()));
       // The document is on file; it stays on screen as that stored record,
       // to be printed again once the printer is put right.
       if (savedAs >= 1) {
@@ -424,29 +412,30 @@ void MakeDocumentsFolder() {
   }
 }
 
-void ShowPdfWritten(const std::string& what, const std::string& path) {
-  PickForm(App().LibraryName, "PDFDONE",
-           {{"WHAT", what}, {"FILE", PathForMessage(path, kMessagePathWidth)}});
+void ShowPdfWritten(const AppState& app, const std::string& what, const std::string& path) {
+  PickForm(app, "PDFDONE", {{"WHAT", what}, {"FILE", PathForMessage(path, kMessagePathWidth)}});
 }
 
-void ShowPdfNotWritten(const std::string& what, const std::string& path, int errorNumber) {
-  AppendErrorLog(errorNumber);
-  PickForm(App().LibraryName, "PDFFAIL",
+void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string& path,
+                       int errorNumber) {
+  AppendErrorLog(app.Files, errorNumber);
+  PickForm(app, "PDFFAIL",
            {{"WHAT", what},
             {"FILE", PathForMessage(path, kMessagePathWidth)},
             {"REASON", PdfFailureText(errorNumber)}});
 }
 
-void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) {
-  AppState& app = App();
+void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
+                       const DocumentPdfWriter& write) {
+  AppState& app = running.App;
   const FormValues document = app.Values;
-  g_lastSaved = 0;
+  running.LastSaved = 0;
   // As for printing: the document written out is kept, even a blank one.
   app.Edit.Changed = -1;
-  SaveScreenRecord();
-  const int32_t savedAs = g_lastSaved;
+  SaveScreenRecord(running);
+  const int32_t savedAs = running.LastSaved;
   // Until the message is answered the screen shows the document written.
-  if (savedAs >= 1) ShowSavedDocument(document);
+  if (savedAs >= 1) ShowSavedDocument(app, document);
   const std::string folder = DocumentsFolder();
   const std::string path =
       folder + "/" + DocumentFileName(prefix, document.size() > 1 ? document[1][0] : "", savedAs);
@@ -454,7 +443,7 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
     MakeDocumentsFolder();
     write(path, document, savedAs);
   } catch (const RuntimeError& error) {
-    ShowPdfNotWritten("The document is saved; its PDF was not written:", path, error.Number());
+    ShowPdfNotWritten(app, "The document is saved; its PDF was not written:", path, error.Number());
     // The document is on file; it stays on screen as that stored record.
     if (savedAs >= 1) {
       app.Values = document;
@@ -464,18 +453,18 @@ void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write) 
     app.Action = kEditPrepare;
     return;
   }
-  ShowPdfWritten("The document is saved and written as a PDF:", path);
+  ShowPdfWritten(app, "The document is saved and written as a PDF:", path);
   app.Action = kEditPrepare;
 }
 
-void RunDocumentScreen(const DocumentScreen& screen) {
-  AppState& app = App();
-  SetScreenSave(screen.Save);
+void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
+  AppState& app = running.App;
+  running.PendingSave = screen.Save;
   while (true) {
     const bool prepares = app.Action < kEditResume;
-    ShowRecordPlace(prepares);  // before and after, as RunRecordScreen does
-    EditOnce();
-    if (prepares) ShowRecordPlace(true);
+    ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does
+    EditOnce(app);
+    if (prepares) ShowRecordPlace(running, true);
     const int key = app.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
         screen.List(app.Edit.LeftFieldNo))
@@ -485,22 +474,22 @@ void RunDocumentScreen(const DocumentScreen& screen) {
                       (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
-    if (!CheckFieldLeft(screen.FieldLeft) || !acts) continue;
+    if (!CheckFieldLeft(running, screen.FieldLeft) || !acts) continue;
     if (key == kKeyEsc) {
       // A save from the question clears the form for nobody, so it takes no
       // number for it.
-      if (AskLeaving()) break;
+      if (AskLeaving(running)) break;
       continue;
     }
     if (key == kKeyF2) {
-      if (ClearForm() && screen.Numbers != nullptr) PrepareNewDocument(*screen.Numbers);
+      if (ClearForm(running) && screen.Numbers != nullptr) PrepareNewDocument(app, *screen.Numbers);
     } else if (key == kKeyF3) {
-      SaveScreenRecord();
+      SaveScreenRecord(running);
     } else if (key == kKeyF4) {
-      Retrieve();
-      if (screen.Retrieved && !RecordIsNew()) screen.Retrieved();
+      Retrieve(running);
+      if (screen.Retrieved && !RecordIsNew(app)) screen.Retrieved();
     } else if (key == kKeyF5) {
-      CalculatorKey();
+      CalculatorKey(app);
     } else if (key == kKeyF10) {
       screen.Print();
     } else if (key == kKeyF9) {
@@ -509,7 +498,7 @@ void RunDocumentScreen(const DocumentScreen& screen) {
       screen.Keys.at(key)();
     }
   }
-  LeaveScreen();
+  LeaveScreen(running);
 }
 
 }  // namespace warble

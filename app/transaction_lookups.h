@@ -27,23 +27,23 @@ namespace warble {
 // ---- Fields of the running form -------------------------------------------
 
 // text cut or blank-padded to the display width of field `field`.
-std::string FitToField(std::string_view text, int field);
+std::string FitToField(const AppState& app, std::string_view text, int field);
 // Puts text, fitted to the field's width, into the field's screen text.
-void PutFieldText(int field, std::string_view text);
+void PutFieldText(AppState& app, int field, std::string_view text);
 // Formats value into the field's text (FormatNumberField) and writes its 8
 // bytes into the data record at the field's Start.
-void PutFieldNumber(int field, double value);
+void PutFieldNumber(AppState& app, int field, double value);
 // PackField for fields first..last (a field that does not exist is passed,
 // and so is one whose text already shows what the record holds, so a number
 // put in by PutFieldNumber keeps every digit of its value).
-void StoreFields(int first, int last);
+void StoreFields(AppState& app, int first, int last);
 // ShowFields for fields first..last of the running form.
-void ShowFieldRange(int first, int last);
+void ShowFieldRange(AppState& app, int first, int last);
 // Works out again every calculated field that depends on `field`, stored
 // and shown.
-void RecalcField(int field);
+void RecalcField(AppState& app, int field);
 // Empties a code field that was not found and sends the editor back to it.
-void ReturnToField(int field);
+void ReturnToField(RunningScreen& running, int field);
 
 // s without leading and trailing blanks and NUL characters.
 std::string_view TrimBlanksAndNuls(std::string_view s);
@@ -62,10 +62,10 @@ struct MasterFile {
 };
 
 // Opens the data file of form (its layout from the table of files, the
-// definitions read from App()'s screen library) and, when it has a key index,
+// definitions read from app's screen library) and, when it has a key index,
 // the index, mended from the records (data/key_index.h) and counted (both
 // created empty if absent).
-MasterFile OpenMasterFile(std::string_view form);
+MasterFile OpenMasterFile(AppState& app, std::string_view form);
 
 // The named field of a master record: its bytes (blank-padded), and its
 // stored number (the null value of a double when empty, which PutFieldNumber
@@ -75,14 +75,14 @@ double MasterNumber(const MasterFile& master, std::string_view record, std::stri
 
 // Opens PRODUCT.DB and PRODUCT.NDX; Count is the number of product records,
 // which the product lookup reads one by one.
-MasterFile OpenProductFile();
+MasterFile OpenProductFile(AppState& app);
 
 // What a lookup found.
 enum class Lookup { Found, NotFound, EmptyIndex, Skipped };
 
 // Searches the master's index for key under trim and, when found, reads the
 // master record into record.
-Lookup FindMaster(const MasterFile& master, std::string_view key, KeyTrim trim,
+Lookup FindMaster(RecordFiles& files, const MasterFile& master, std::string_view key, KeyTrim trim,
                   std::string& record);
 
 // ZIP+4 digits as five digits, a hyphen and four digits.
@@ -95,14 +95,15 @@ std::string TelephoneText(std::string_view digits);
 // search of the customer index. A customer not on file sounds the alert,
 // shows "NOCUST", empties the key field and sends the editor back to it.
 // Found fills record with the customer record.
-Lookup LookUpCustomer(const MasterFile& customers, int keyField, std::string& record);
+Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int keyField,
+                      std::string& record);
 
 // The vendor lookup: when keyField was edited, a fully trimmed search of the
 // vendor index; found, the name, two address lines, city, state and ZIP
 // digits go into the six fields from firstTarget; not found, the alert,
 // "NOVEND", the key emptied and the editor back on it, the block kept. Every
 // time, the six fields are stored and shown.
-void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget);
+void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyField, int firstTarget);
 
 // The product lookup of a line whose code field is k: when k was edited, a
 // sequential search of PRODUCT.DB (fully trimmed codes) for k's code. Found:
@@ -112,7 +113,8 @@ void VendorLookup(const MasterFile& vendors, int keyField, int firstTarget);
 // description is then empty and the price 0. The description goes into
 // descField and the price into priceField, and the calculated fields that
 // depend on either are worked out again. Returns whether the lookup ran.
-bool ProductLookup(const MasterFile& products, int k, int descField, int priceField);
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, int descField,
+                   int priceField);
 
 // ---- Stock ----------------------------------------------------------------
 
@@ -120,7 +122,8 @@ bool ProductLookup(const MasterFile& products, int k, int descField, int priceFi
 // units its item lines hold now less those of its stored copy (none for a
 // new document). Line j (0..count - 1) has its code in field
 // firstCode + stride x j and its quantity two fields further on.
-std::map<std::string, int32_t> RunningStockChange(int firstCode, int stride, int count);
+std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, int stride,
+                                                  int count);
 
 // ---- Document numbers -----------------------------------------------------
 
@@ -140,19 +143,19 @@ struct NumberReservation {
   std::function<void()> Defaults;
 };
 
-// Gives the new document form in App() the held number in field 1 (stored
+// Gives the new document form in app the held number in field 1 (stored
 // and shown), reading the next one from the file first when none is held.
-void PrepareNewDocument(NumberReservation& reservation);
+void PrepareNewDocument(AppState& app, NumberReservation& reservation);
 
 // Before a save of the running form: whether the record is a new one
 // (RecNo not 1..RecCount).
-bool RecordIsNew();
+bool RecordIsNew(const AppState& app);
 
 // Before a new document is written: when its field 1 is the held number,
 // the number is stored as issued in the next-number file and no longer
 // held. Stored first, so a save cut short leaves a gap, never a number
 // that a second document could get again.
-void IssueHeldNumber(NumberReservation& reservation, std::string_view fieldOne);
+void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation, std::string_view fieldOne);
 
 // How a numbered screen answers its keys and field changes.
 struct DocumentScreen {
@@ -171,12 +174,13 @@ struct DocumentScreen {
 // form and gives the next form its number (not while the screen is being
 // left, so leaving with a save takes no number for a form nobody sees).
 // Nothing is written, and false returned, for an untouched new form.
-bool SaveDocument(NumberReservation& reservation, const std::function<void()>& extra = {});
+bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
+                  const std::function<void()>& extra = {});
 
 // The record-screen loop of a numbered screen: F2 (a new form with the held
 // number), F3, F4, F5, F10, the field-left actions, until Esc, then
 // LeaveScreen.
-void RunDocumentScreen(const DocumentScreen& screen);
+void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen);
 
 // F10 of a document screen: asks "PRINTRE"; on its first button the
 // document is saved first (so a printer that fails cannot cost it; the save
@@ -185,7 +189,7 @@ void RunDocumentScreen(const DocumentScreen& screen);
 // logged and its error form shown, and the screen goes on showing the saved
 // document, which a later F10 rewrites in place and prints again; any other
 // run-time error goes on to the error trap. Action = 1 in every case.
-void PrintDocument(const std::function<void(const FormValues&)>& print);
+void PrintDocument(RunningScreen& running, const std::function<void(const FormValues&)>& print);
 
 // The folder the PDF documents go to: WARBLE_DOCUMENTS, or documents/ in
 // the data directory.
@@ -207,10 +211,11 @@ using DocumentPdfWriter =
 void MakeDocumentsFolder();
 
 // "PDFDONE": what was written (a line of text) and the file.
-void ShowPdfWritten(const std::string& what, const std::string& path);
+void ShowPdfWritten(const AppState& app, const std::string& what, const std::string& path);
 // "PDFFAIL": what was not written, the file and the cause in words, after
 // the error number is logged to ERCODE.DB.
-void ShowPdfNotWritten(const std::string& what, const std::string& path, int errorNumber);
+void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string& path,
+                       int errorNumber);
 
 // F9 of a document screen: the document is saved as F10 saves it (its
 // number used up, the next form given the following one), then written as
@@ -220,10 +225,7 @@ void ShowPdfNotWritten(const std::string& what, const std::string& path, int err
 // names the file and the cause, and the screen goes on showing the saved
 // document, so that F9 once the cause is put right writes it. A failing save
 // goes on to the error trap as every save does. Action = 1 in every case.
-void SaveDocumentAsPdf(std::string_view prefix, const DocumentPdfWriter& write);
-
-// Whether the running numbered screen is being left (its save then gives
-// no number to the cleared form).
-bool LeavingDocumentScreen();
+void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
+                       const DocumentPdfWriter& write);
 
 }  // namespace warble

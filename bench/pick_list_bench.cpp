@@ -66,7 +66,7 @@ class CustomerFiles {
     Write("WBCUST.NDX", ndx);
   }
   ~CustomerFiles() {
-    App().Files.CloseAllFiles();
+    recordFiles.CloseAllFiles();
     for (const char* f : {"WBCUST.DB", "WBCUST.NDX", "Warb15.QSL", "Warb15.QFL"}) unlink(f);
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
@@ -74,6 +74,7 @@ class CustomerFiles {
   CustomerFiles& operator=(const CustomerFiles&) = delete;
 
   FileLayout layout;
+  RecordFiles recordFiles;  // the files the pick list reads through
 
  private:
   static void Write(const char* name, const std::string& bytes) {
@@ -120,7 +121,7 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
   FillDisplayConfig(config, 7, false);
   MasterFile master;
   master.Layout = files.layout;
-  master.Data = App().Files.OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);
+  master.Data = files.recordFiles.OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);
   ReadIndexSeconds();  // into the page cache
   std::vector<double> lists;
   std::vector<double> reads;
@@ -129,7 +130,7 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
     console.terminal.Key("\x1b");
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<CodeListEntry> entries;
-    std::vector<std::string> lines = CodeListLines(master, entries);
+    std::vector<std::string> lines = CodeListLines(files.recordFiles, master, entries);
     const int chosen = PickFromList(std::move(lines), kRecords / 2, 5, 10, config);
     const double l = Seconds(std::chrono::steady_clock::now() - t0);
     if (chosen != 0 || entries.size() != static_cast<size_t>(kRecords)) std::abort();

@@ -190,8 +190,7 @@ void BM_MenuPollNoKey(benchmark::State& state) {
   warble::SetTerminal(&quiet);
   warble::SetClock(&clock);
   warble::ResetConsole();
-  warble::ResetAppState();
-  warble::AppState& app = warble::App();
+  warble::AppState app;
   app.MenuText = warble::BuildMenuText();
   app.ItemInactive = warble::BuildItemInactive();
   app.HelpText = warble::BuildHelpText();
@@ -200,7 +199,7 @@ void BM_MenuPollNoKey(benchmark::State& state) {
   for (auto _ : state) {
     warble::PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
                      app.Action, app.Config);
-    warble::RefreshClock();
+    warble::RefreshClock(app);
     benchmark::DoNotOptimize(app.KeyText);
   }
   warble::SetTerminal(nullptr);

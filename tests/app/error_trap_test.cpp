@@ -50,14 +50,15 @@ class ErrorLogFile : public ::testing::Test {
   void SetUp() override { OsClearFaults(); }
   void TearDown() override {
     OsClearFaults();
-    App().Files.CloseAllFiles();
+    files_.CloseAllFiles();
   }
   testing::TempDir dir_{true};
+  RecordFiles files_;
 };
 
 TEST_F(ErrorLogFile, AppendsOneRecordPerError) {
-  ASSERT_TRUE(AppendErrorLog(53));
-  ASSERT_TRUE(AppendErrorLog(127));
+  ASSERT_TRUE(AppendErrorLog(files_, 53));
+  ASSERT_TRUE(AppendErrorLog(files_, 127));
   const std::string log = dir_.Read("ERCODE.DB");
   ASSERT_EQ(log.size(), 50u);
   EXPECT_EQ(log.substr(22, 3), " 53");
@@ -68,7 +69,7 @@ TEST_F(ErrorLogFile, AppendsOneRecordPerError) {
 
 TEST_F(ErrorLogFile, TornLogRecordIsWrittenOver) {
   dir_.Write("ERCODE.DB", std::string(25, 'x') + "12-2");
-  ASSERT_TRUE(AppendErrorLog(63));
+  ASSERT_TRUE(AppendErrorLog(files_, 63));
   const std::string log = dir_.Read("ERCODE.DB");
   ASSERT_EQ(log.size(), 50u);
   EXPECT_EQ(log.substr(0, 25), std::string(25, 'x'));
@@ -76,16 +77,16 @@ TEST_F(ErrorLogFile, TornLogRecordIsWrittenOver) {
 }
 
 TEST_F(ErrorLogFile, FullDiskSkipsTheRecordAndKeepsTheLog) {
-  ASSERT_TRUE(AppendErrorLog(53));
+  ASSERT_TRUE(AppendErrorLog(files_, 53));
   const std::string before = dir_.Read("ERCODE.DB");
   OsLimitWrites(10);
-  EXPECT_FALSE(AppendErrorLog(61));
+  EXPECT_FALSE(AppendErrorLog(files_, 61));
   EXPECT_EQ(dir_.Read("ERCODE.DB"), before);
 }
 
 TEST_F(ErrorLogFile, LogThatCannotBeOpenedIsSkipped) {
   OsInjectFault(OsOp::Open, 1, EROFS);
-  EXPECT_FALSE(AppendErrorLog(75));
+  EXPECT_FALSE(AppendErrorLog(files_, 75));
   struct stat st {};
   EXPECT_NE(stat(dir_.File("ERCODE.DB").c_str(), &st), 0);
 }

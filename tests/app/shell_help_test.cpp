@@ -79,31 +79,31 @@ TEST(ShellItem, ShowsTheNoticeAloneAndComesBackUnchanged) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAppState();
-    App().HelpText = BuildHelpText();
+    app_.HelpText = BuildHelpText();
     // The clock was just refreshed, so it stays as it is for these tests.
-    App().ClockTime = static_cast<float>(SecondsSinceMidnight());
+    app_.ClockTime = static_cast<float>(SecondsSinceMidnight());
     PrintAt("menu screen", 14, 10, 30);
     before_ = CurrentScreen().cells;
   }
   HeadlessConsole console_;
+  AppState app_;
   std::vector<Cell> before_;
 };
 
 TEST_F(HelpTest, NoHelpTextOpensNoBoxButWaitsForAKey) {
   console_.terminal.Type("x");
-  ShowHelp(8, 3);  // an empty row of menu 3
+  ShowHelp(app_, 8, 3);  // an empty row of menu 3
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_FALSE(console_.terminal.ScriptLeft());
   EXPECT_EQ(CurrentScreen().cells, before_);
   // With no key to come the help keeps waiting (the script runs out).
-  EXPECT_THROW(ShowHelp(8, 3), ScriptExhausted);
+  EXPECT_THROW(ShowHelp(app_, 8, 3), ScriptExhausted);
 }
 
 TEST_F(HelpTest, AKeyClosesTheBoxAndGivesTheScreenBack) {
   console_.terminal.Type("y");
   console_.terminal.Type("z");
-  ShowHelp(1, 4);
+  ShowHelp(app_, 1, 4);
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_EQ(CurrentScreen().cells, before_);
   // Only the one key was read.

@@ -120,7 +120,7 @@ TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
   SetClock(&clock);
   SetTerminal(&term);
   ResetConsole();
-  ResetAppState();
+  AppState app;
   // Sets the clock to ms since midnight (kMsPerDay and on: the next day).
   auto set = [&clock](int64_t ms) {
     ms %= kMsPerDay;
@@ -128,11 +128,11 @@ TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
                        static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
   };
   // Whether RefreshClock prints at `ms`, the last refresh having been at `last`.
-  auto prints_at = [&set](float last, int64_t ms) {
+  auto prints_at = [&app, &set](float last, int64_t ms) {
     set(ms);
-    App().ClockTime = last;
+    app.ClockTime = last;
     PrintAt("        ", 23, 69, 78);
-    RefreshClock();
+    RefreshClock(app);
     return CurrentScreen().At(23, 69).ch != ' ';
   };
   for (const int64_t at : {32'400'250LL, 86'390'123LL, 86'399'400LL}) {
@@ -142,8 +142,8 @@ TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
     EXPECT_FALSE(prints_at(last, due - 1)) << at;
     EXPECT_TRUE(prints_at(last, due)) << at;
     set(at);
-    App().ClockTime = last;
-    RefreshClock();
+    app.ClockTime = last;
+    RefreshClock(app);
     term.waits.clear();
     EXPECT_EQ(InKey(), "");
     EXPECT_EQ(term.waits, (std::vector<int>{static_cast<int>(due - at)})) << at;

@@ -17,7 +17,7 @@ TEST(TaskFilesTest, OpeningSetsTheRecordCountAndANewRecordNumber) {
   testing::TempDir dir(true);
   // Two whole 14-byte records and a torn third.
   dir.Write("MEMOF.DB", std::string(28, 'x') + "torn");
-  AppState& app = App();
+  AppState app;
   app.Defs.assign(3, FieldDef{});
   app.Defs[0].FieldCount() = 2;
   app.Defs[0].RecordLength() = 14;
@@ -28,14 +28,13 @@ TEST(TaskFilesTest, OpeningSetsTheRecordCountAndANewRecordNumber) {
   app.Defs[2].Start = 11;
   app.Defs[2].StoreLen = 4;
   app.Values.assign(3, {});
-  OpenTaskFiles("MEMOF");
+  OpenTaskFiles(app, "MEMOF");
   EXPECT_EQ(app.RecCount, 2);
   EXPECT_EQ(app.RecNo, 3);
   EXPECT_TRUE(app.Files.RecordFileOpen(app.Defs[0].DataFileNo));
   EXPECT_TRUE(app.Files.RecordFileOpen(app.Defs[0].NotesFileNo()));
   app.Files.CloseAllFiles();
   EXPECT_FALSE(app.Files.RecordFileOpen(app.Defs[0].DataFileNo));
-  ResetAppState();
 }
 
 }  // namespace

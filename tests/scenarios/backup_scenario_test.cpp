@@ -42,7 +42,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
     EXPECT_EQ(s.Term().Suspends(), 1);
     EXPECT_EQ(s.Term().Resumes(), 1);
     // The menu is back as it was, the item still highlighted.
-    EXPECT_EQ(App().Choice, 2);
+    EXPECT_EQ(s.State().Choice, 2);
     EXPECT_EQ(s.Cells(4, 6, 20), "Backup Data Files...");
     EXPECT_EQ(s.Attr(4, 5), 31);
 
@@ -66,7 +66,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
     EXPECT_FALSE(s.Run());
     EXPECT_EQ(s.Term().Suspends(), 1);
     for (const auto& [name, bytes] : kFiles) EXPECT_EQ(s.ReadDataFile(name), bytes) << name;
-    EXPECT_EQ(App().Choice, 3);
+    EXPECT_EQ(s.State().Choice, 3);
     EXPECT_EQ(s.Attr(5, 5), 31);
   }
   fs::remove_all(root);

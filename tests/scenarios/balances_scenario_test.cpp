@@ -45,8 +45,8 @@ void ReceiptPaying(Scenario& s, const std::string& amount, const std::string& ap
 struct Slot {
   std::string Number, Total, Paid, Applied, Balance;
 };
-Slot SlotOf(int j) {
-  const AppState& app = App();
+Slot SlotOf(const Scenario& s, int j) {
+  const AppState& app = s.State();
   const int f = 13 + 5 * (j - 1);
   return {app.Values[f][0], app.Values[f + 2][0], app.Values[60 + j][0], app.Values[f + 3][0],
           app.Values[f + 4][0]};
@@ -68,7 +68,7 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   s.Term().Type("1750.79");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  Slot one = SlotOf(1);
+  Slot one = SlotOf(s, 1);
   EXPECT_EQ(one.Number, "1001      ");
   EXPECT_EQ(one.Total, "   $3,750.79");
   EXPECT_EQ(one.Paid, "   $2,000.00");
@@ -95,7 +95,7 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   s.Term().Type("2000.00");  // the amount retyped: the list is made again
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  one = SlotOf(1);
+  one = SlotOf(s, 1);
   EXPECT_EQ(one.Number, "1001      ");
   EXPECT_EQ(one.Paid, "   $1,750.79");
   EXPECT_EQ(one.Applied, "   $2,000.00");
@@ -140,7 +140,7 @@ TEST(BalancesScenario, ANinthInvoiceIsListedOnceAnEarlierOneIsPaid) {
   EXPECT_FALSE(s.Run());
   for (int j = 1; j <= 8; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(SlotOf(j).Number, std::to_string(2001 + j) + "      ");
+    EXPECT_EQ(SlotOf(s, j).Number, std::to_string(2001 + j) + "      ");
   }
   // Invoice 2001 is paid: Y in its record, the ninth record of the file;
   // the others the first receipt listed are open.
@@ -220,7 +220,7 @@ TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
   const std::string receipt = s.ReadDataFile("CUSTREC.DB");
   ASSERT_EQ(receipt.size(), 592U);
   EXPECT_DOUBLE_EQ(DoubleAt(receipt, 136), 500.0);
-  EXPECT_NE(App().Edit.Changed, 0);
+  EXPECT_NE(s.State().Edit.Changed, 0);
 }
 
 TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
@@ -235,12 +235,12 @@ TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
   s.Term().Type("1");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const Slot one = SlotOf(1);
+  const Slot one = SlotOf(s, 1);
   EXPECT_EQ(one.Number, "1001      ");
   EXPECT_EQ(one.Paid, "     $500.00");
   EXPECT_EQ(one.Applied, "   $1,000.00");
   EXPECT_EQ(one.Balance, "   $2,250.79");
-  EXPECT_EQ(App().Edit.Changed, 0);
+  EXPECT_EQ(s.State().Edit.Changed, 0);
 }
 
 }  // namespace

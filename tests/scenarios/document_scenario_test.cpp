@@ -65,7 +65,7 @@ TEST(DocumentScenario, EnteringAndLeavingTheInvoiceScreenUsesNoNumber) {
   s.Term().Key(kEnter);  // the menu is back on the item: once more
   EXPECT_FALSE(s.Run());
   // Shown each time, issued by neither.
-  EXPECT_EQ(App().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.State().Values[1][0], Number10("1001"));
   EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
@@ -96,8 +96,8 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   EXPECT_EQ(Bytes(invoices, 234, 5), "Truck");
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
-  EXPECT_EQ(App().Values[1][0], Number10("1002"));
-  EXPECT_EQ(App().RecNo, 2);
+  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().RecNo, 2);
 }
 
 TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
@@ -114,7 +114,7 @@ TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
   ASSERT_EQ(invoices.size(), 799U);
   EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
-  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
 }
 
 TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNext) {
@@ -131,7 +131,7 @@ TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNex
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("X-1"));
-  EXPECT_EQ(App().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.State().Values[1][0], Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
@@ -151,7 +151,7 @@ TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNum
   const std::string printed = s.ReadDataFile("LPT1.PRN");
   EXPECT_NE(printed.find("1001"), std::string::npos);
   EXPECT_NE(printed.find("Harbor Lofts"), std::string::npos);
-  EXPECT_EQ(App().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
 
@@ -167,7 +167,7 @@ TEST(DocumentScenario, PrintAnsweredNoSavesAndPrintsNothing) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
   EXPECT_EQ(s.ReadDataFile("LPT1.PRN"), "");
-  EXPECT_EQ(App().Values[3][0], "C100    ");
+  EXPECT_EQ(s.State().Values[3][0], "C100    ");
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
@@ -185,7 +185,7 @@ TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) 
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 25U);
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.FormName, "INVOI");
   EXPECT_EQ(app.Values[1][0], Number10("1001"));
   EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
@@ -230,7 +230,7 @@ TEST(DocumentScenario, CustomerFillsBillToAndShipToBlocks) {
   OpenTransaction(s, kInvoices);
   TypeAccount(s, "C100");
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   const std::string name = "Harbor Lofts" + std::string(20, ' ');
   const std::string address = "12 Dock Street" + std::string(18, ' ');
   EXPECT_EQ(app.Values[4][0], name);
@@ -264,7 +264,7 @@ TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
   s.Term().Type("2");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.Values[18][0].substr(0, 3), " P1");
   EXPECT_EQ(app.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
   EXPECT_EQ(app.Values[21][0], "     $4.50");
@@ -292,7 +292,7 @@ TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
   s.Term().Type("3");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.Values[19][0], "Unpriced part" + std::string(18, ' '));
   EXPECT_EQ(app.Values[21][0], std::string(app.Values[21][0].size(), ' '));
   EXPECT_EQ(s.Cells(22, 68, 12).find('%'), std::string::npos);
@@ -317,10 +317,10 @@ TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
   s.Term().Type("NAILS");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().Values[21][0], "    $12.00");
+  EXPECT_EQ(s.State().Values[21][0], "    $12.00");
   EXPECT_EQ(s.Cells(13, 68, 12), "      $36.00");
-  EXPECT_DOUBLE_EQ(DoubleAt(App().Values[0][0], 345), 36.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(App().Values[0][0], 790), 36.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Values[0][0], 345), 36.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Values[0][0], 790), 36.0);
 }
 
 TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
@@ -342,7 +342,7 @@ TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
     s.Term().Key(kEnter);
     s.Term().Type(c.answer);
     EXPECT_FALSE(s.Run());
-    const AppState& app = App();
+    const AppState& app = s.State();
     EXPECT_EQ(app.Edit.FieldNo, c.field);
     EXPECT_EQ(app.Values[18][0], c.code);
     EXPECT_EQ(app.Values[19][0], std::string(31, ' '));
@@ -379,7 +379,7 @@ TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);  // the message's button
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.Values[1][0], Number10("PO-0100"));
   EXPECT_EQ(app.Edit.FieldNo, 4);
   EXPECT_EQ(app.Values[4][0], std::string(8, ' '));
@@ -427,7 +427,7 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
   const std::string printed = s.ReadDataFile("LPT1.PRN");
   EXPECT_NE(printed.find("PO-0100"), std::string::npos);
   EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
-  EXPECT_EQ(App().Values[1][0], Number10("PO-0101"));
+  EXPECT_EQ(s.State().Values[1][0], Number10("PO-0101"));
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
 }
 
@@ -448,7 +448,7 @@ TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   s.Term().Type("P1");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.FormName, "INVOI");
   EXPECT_EQ(app.Values[4][0], "Only One" + std::string(24, ' '));
   EXPECT_EQ(app.Values[19][0].substr(0, 3), "Odd");

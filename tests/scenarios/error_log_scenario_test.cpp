@@ -79,8 +79,8 @@ TEST_P(ErrorLogScenario, ShowsTheFormLogsTheNumberAndRestartsTheMenu) {
   // The error form is gone, the opening screens and the menu are back on the
   // item that failed.
   EXPECT_FALSE(Shows(s, c.title));
-  EXPECT_EQ(App().MenuNo, 2);
-  EXPECT_EQ(App().Choice, 3);
+  EXPECT_EQ(s.State().MenuNo, 2);
+  EXPECT_EQ(s.State().Choice, 3);
   EXPECT_EQ(s.Cells(5, 24, 10), "Employee's");
 }
 

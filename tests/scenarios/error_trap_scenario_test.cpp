@@ -23,7 +23,6 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
     FileOpen("WBCUST.DB", handle);
     throw RuntimeError(63);
   });
-  const int errorsBefore = ErrorTrapCount();
   s.Term().Key(Right());
   s.Term().Key(Right());
   s.Term().Key(Down());
@@ -33,14 +32,14 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   s.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(ErrorTrapCount(), errorsBefore + 1);
+  EXPECT_EQ(s.State().ErrorsTrapped, 1);
   ASSERT_GE(handle, 5);
   SetFileError(0);
   FileClose(handle);  // already closed by the trap
   EXPECT_EQ(FileErrorCode(), 52);
   // The menu bar is drawn afresh and menu 2 opens again on item 3.
-  EXPECT_EQ(App().MenuNo, 2);
-  EXPECT_EQ(App().Choice, 3);
+  EXPECT_EQ(s.State().MenuNo, 2);
+  EXPECT_EQ(s.State().Choice, 3);
   EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
   EXPECT_EQ(s.Cells(5, 24, 10), "Employee's");
   EXPECT_EQ(s.Attr(5, 23), 31);
@@ -63,8 +62,8 @@ TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   EXPECT_FALSE(s.Run());
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_EQ(s.Term().Dump().find("A box the task had open"), std::string::npos);
-  EXPECT_EQ(App().MenuNo, 3);
-  EXPECT_EQ(App().Choice, 1);
+  EXPECT_EQ(s.State().MenuNo, 3);
+  EXPECT_EQ(s.State().Choice, 1);
 }
 
 }  // namespace

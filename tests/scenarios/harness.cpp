@@ -128,6 +128,7 @@ Scenario::~Scenario() {
 
 bool Scenario::Run(const std::vector<std::string>& args) {
   options_.clock = &clock_;
+  options_.state = &state_;
   try {
     RunProgram(args, terminal_, options_);
     return true;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "console/clock.h"
 #include "console/headless_terminal.h"
@@ -93,8 +94,13 @@ class Scenario {
   // Runs the program with `args` (program name first) until Quit (true) or
   // until the input script is used up (false).
   bool Run(const std::vector<std::string>& args = {"warble"});
-  // The options Run passes (the clock is always the scenario's).
+  // The options Run passes (the clock and the state are always the
+  // scenario's).
   RunOptions& Options() { return options_; }
+  // The application state of the run: what the last Run ended with, or,
+  // inside a task a test registered, the state of the run in progress.
+  AppState& State() { return state_; }
+  const AppState& State() const { return state_; }
 
   // The item (menu, item) runs `routine` in this scenario's runs instead of
   // its own: in the task frame with the item's form (ReplaceTask), between a
@@ -125,6 +131,7 @@ class Scenario {
   VirtualClock clock_;
   HeadlessTerminal terminal_{clock_};
   RunOptions options_;
+  AppState state_;
   std::string dir_;
   std::string previous_dir_;
   bool has_library_ = false;

@@ -108,7 +108,7 @@ TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
   OpenTransaction(s, kInvoices);
   AccountThenF7(s);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   struct Line {
     const char* code;
     const char* description;
@@ -178,7 +178,7 @@ TEST(JobBillingScenario, SavingMarksTheBilledEntriesAndASecondF7FindsNothing) {
   EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 435.71);
   // Both F7s on the first invoice billed the five once: the second invoice
   // found nothing and has no lines.
-  EXPECT_EQ(Trimmed(App().Values[19][0]), "");
+  EXPECT_EQ(Trimmed(s.State().Values[19][0]), "");
 }
 
 TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoice) {
@@ -199,7 +199,7 @@ TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoi
   AccountThenF7(s);
   EXPECT_FALSE(s.Run());
   EXPECT_NE(s.Term().Dump().find("Entries left unbilled: 2"), std::string::npos);
-  const AppState& app = App();
+  const AppState& app = s.State();
   // Ann Lee's two entries on one line, dated from the first to the last.
   EXPECT_EQ(Trimmed(app.Values[19][0]), "Labor: Ann Lee, 12-01 to 12-05");
   EXPECT_EQ(app.Values[20][0], "     6.00");

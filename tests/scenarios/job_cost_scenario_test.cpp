@@ -52,7 +52,7 @@ TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
   s.Term().Type("C100");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.FormName, "LABEXP");
   EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
   EXPECT_EQ(app.Values[8][0], "12345-6789");
@@ -97,7 +97,7 @@ TEST(JobCostScenario, UnknownEmployeeShowsNoemplEmptiesTheFieldAndReturnsToIt) {
   LaborUpToEmployee(s, "M10", "E9");
   s.Term().Key(kEnter);  // the message's button
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(s.Term().Dump().find("There is no employee"), std::string::npos);
   EXPECT_EQ(app.Edit.FieldNo, 17);
   EXPECT_EQ(app.Values[17][0], std::string(8, ' '));
@@ -147,7 +147,7 @@ TEST(JobCostScenario, UnknownCustomerAndWorkmansCodeAreEmptiedAndReturnedTo) {
     TypeUpToCode(s, c);
     s.Term().Key(kEnter);  // the message's button
     EXPECT_FALSE(s.Run());
-    const AppState& app = App();
+    const AppState& app = s.State();
     EXPECT_EQ(app.Edit.FieldNo, c.field);
     EXPECT_EQ(TrimRightCopy(app.Values[static_cast<size_t>(c.field)][0]), "");
     // Nothing was copied into the field after the code.
@@ -173,7 +173,7 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
     for (int i = 0; i < 5; ++i) s.Term().Key(kEnter);
     s.Term().Key(kEnter);  // the message's button
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(App().Edit.FieldNo, 12);
+    EXPECT_EQ(s.State().Edit.FieldNo, 12);
   }
   Scenario s;
   WriteMasters(s);
@@ -181,10 +181,10 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
   for (int i = 0; i < 3; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3
   s.Term().Key(kEnter);                              // field 12 passed over empty
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().FormName, "MATEXP");
+  EXPECT_EQ(s.State().FormName, "MATEXP");
   EXPECT_EQ(s.Term().Dump().find("There is no markup code"), std::string::npos);
   EXPECT_EQ(s.Term().Beeps(), 0);
-  EXPECT_EQ(App().Edit.FieldNo, 17);
+  EXPECT_EQ(s.State().Edit.FieldNo, 17);
 }
 
 TEST(JobCostScenario, MaterialMarkupLookupFillsFieldSixteenAndTheTotal) {
@@ -243,8 +243,8 @@ TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHol
   const double burden = 160.0 * 7.125 / 100.0;
   EXPECT_NEAR(DoubleAt(file, 247), (160.0 + burden) * 1.10, 0.005);
   // The form is cleared for the next entry.
-  EXPECT_EQ(App().RecNo, 2);
-  EXPECT_EQ(App().Values[16][0].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(s.State().RecNo, 2);
+  EXPECT_EQ(s.State().Values[16][0].find_first_not_of(' '), std::string::npos);
 }
 
 TEST(JobCostScenario, AnEntryRetrievedAndSavedUneditedKeepsEveryStoredByte) {
@@ -287,7 +287,7 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   s.Term().Type("E2");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   // The 33-character name is cut to the field's 32.
   EXPECT_EQ(app.Values[18][0], "Bartholomew Quentin Fitzgeraldso");
   EXPECT_EQ(s.Cells(11, 24, 33), "Bartholomew Quentin Fitzgeraldso ");
@@ -368,7 +368,7 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   s.Term().Key(kEnter);
   s.Term().Key(F(8));
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(s.ReadDataFile("MATEXP.DB").size(), 190U);
   EXPECT_EQ(app.RecNo, 2);
   EXPECT_EQ(app.Edit.FieldNo, 17);

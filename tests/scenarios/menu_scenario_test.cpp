@@ -93,8 +93,8 @@ TEST(MenuScenario, EachMenuBoxItsWidthAndShadows) {
     for (int i = 1; i <= b.items; ++i) {
       EXPECT_EQ(s.Cells(i + 2, b.left, 1), "\xB3");
       EXPECT_EQ(s.Cells(i + 2, right + 1, 1), "\xB3");
-      EXPECT_EQ(App().MenuText[i][b.menu].size(), static_cast<size_t>(b.width));
-      EXPECT_EQ(s.Cells(i + 2, b.left + 2, b.width), App().MenuText[i][b.menu]);
+      EXPECT_EQ(s.State().MenuText[i][b.menu].size(), static_cast<size_t>(b.width));
+      EXPECT_EQ(s.Cells(i + 2, b.left + 2, b.width), s.State().MenuText[i][b.menu]);
     }
     EXPECT_EQ(s.Cells(bottom, b.left, 1), "\xC0");
     EXPECT_EQ(s.Cells(bottom, right + 1, 1), "\xD9");
@@ -136,7 +136,7 @@ TEST(MenuScenario, LeftFromMenuZeroOpensMenuFiveAndRightComesBack) {
     Scenario s;
     s.Term().Key(Left());
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(App().MenuNo, 5);
+    EXPECT_EQ(s.State().MenuNo, 5);
     EXPECT_EQ(s.Attr(1, 62), kTitleHighlight);
     EXPECT_EQ(s.Cells(2, 61, 1), "\xD5");
   }
@@ -145,7 +145,7 @@ TEST(MenuScenario, LeftFromMenuZeroOpensMenuFiveAndRightComesBack) {
     s.Term().Key(Left());
     s.Term().Key(Right());
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(App().MenuNo, 0);
+    EXPECT_EQ(s.State().MenuNo, 0);
     EXPECT_EQ(s.Attr(1, 2), kTitleHighlight);
     EXPECT_EQ(s.Attr(1, 62), 48);
     EXPECT_FALSE(RowHasBoxCorner(s.Shown(), 2));
@@ -169,7 +169,7 @@ TEST(MenuScenario, UpAndDownWrap) {
     s.Term().Key(Right());
     for (const auto& k : c.keys) s.Term().Key(k);
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(App().Choice, c.choice);
+    EXPECT_EQ(s.State().Choice, c.choice);
     EXPECT_EQ(s.Attr(c.choice + 2, 5), kHighlight);
   }
 }
@@ -187,7 +187,7 @@ TEST(MenuScenario, LettersFindItemsInTurn) {
     for (int i = 0; i < 3; ++i) s.Term().Key(Right());
     s.Term().Type(c.keys);
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(App().Choice, c.choice);
+    EXPECT_EQ(s.State().Choice, c.choice);
     EXPECT_EQ(s.Attr(c.choice + 2, 34), kHighlight);
   }
 }
@@ -268,7 +268,7 @@ TEST(MenuScenario, MouseReleaseOutsideAndRightButtonRunNothing) {
     s.Term().MouseRelease(20, 70);
     EXPECT_FALSE(s.Run());
     EXPECT_TRUE(rec.runs.empty());
-    EXPECT_EQ(App().MenuNo, 2);
+    EXPECT_EQ(s.State().MenuNo, 2);
   }
   {
     Scenario s;
@@ -291,7 +291,7 @@ TEST(MenuScenario, ClickOnATitleOpensThatMenu) {
   s.Term().MouseRelease(1, 36);
   s.Term().Pause(1);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().MenuNo, 3);
+  EXPECT_EQ(s.State().MenuNo, 3);
   EXPECT_EQ(s.Cells(2, 33, 1), "\xD5");
   EXPECT_EQ(s.Attr(3, 34), kHighlight);
 }
@@ -312,7 +312,7 @@ TEST(MenuScenario, F1ShowsTheItemHelpAndAKeyClosesIt) {
   t.Term().Key("x");
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.Term().Dump(), DumpScreen(menu));
-  EXPECT_EQ(App().Choice, 1);
+  EXPECT_EQ(t.State().Choice, 1);
 }
 
 TEST(MenuScenario, ChoosingMenuZeroShowsTheGeneralHelpAtRowFourteen) {
@@ -323,7 +323,7 @@ TEST(MenuScenario, ChoosingMenuZeroShowsTheGeneralHelpAtRowFourteen) {
   EXPECT_EQ(s.Cells(13, 1, 80), CellText(ScreenAfter({}), 13, 1, 80));
   // Four lines of 60, 61, 58 and 47 characters, counting the blanks that end
   // a sentence; the box shows each inside its frame, padded to 62.
-  const std::vector<std::string> lines = WrapMessage(App().HelpText[0][0], 62);
+  const std::vector<std::string> lines = WrapMessage(s.State().HelpText[0][0], 62);
   ASSERT_EQ(lines.size(), 4U);
   const size_t lengths[] = {60, 61, 58, 47};
   for (int i = 0; i < 4; ++i) {
@@ -385,7 +385,7 @@ TEST(MenuScenario, MonochromeSwitchUsesTheMonochromeScheme) {
     Scenario s;
     s.Term().Key(Right());
     EXPECT_FALSE(s.Run({"warble", arg}));
-    EXPECT_EQ(App().ColourDisplay, 0);
+    EXPECT_EQ(s.State().ColourDisplay, 0);
     EXPECT_EQ(s.Attr(1, 30), 112);
     EXPECT_EQ(s.Attr(3, 5), 15);  // highlight: bright white on black
     EXPECT_EQ(s.Attr(4, 5), 112);
@@ -408,8 +408,8 @@ TEST(MenuScenario, MonochromeTerminalGivesTheMonochromeScheme) {
   s.Term().SetColour(false);
   s.Term().Key(Right());
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().Config.MonitorKind, 1);
-  EXPECT_EQ(App().ColourDisplay, 0);
+  EXPECT_EQ(s.State().Config.MonitorKind, 1);
+  EXPECT_EQ(s.State().ColourDisplay, 0);
   EXPECT_EQ(s.Attr(3, 5), 15);
 }
 
@@ -456,8 +456,8 @@ TEST(MenuScenario, LongSessionLeavesNoBoxBehind) {
   s.Term().Key("Y");
   s.Term().Key(F(10));
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().MenuNo, 5);
-  EXPECT_EQ(App().Choice, 3);
+  EXPECT_EQ(s.State().MenuNo, 5);
+  EXPECT_EQ(s.State().Choice, 3);
   for (int r = 1; r <= 25; ++r) {
     if (r == 23) continue;  // the clock
     EXPECT_EQ(s.Term().Row(r), ScreenRowText(fresh, r)) << "row " << r;
@@ -482,7 +482,7 @@ TEST(MenuScenario, ScreenLeftThroughTheSaveQuestionLeavesNoBoxBehind) {
   s.Term().Key(Right());
   s.Term().Key(Right());
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().MenuNo, 5);
+  EXPECT_EQ(s.State().MenuNo, 5);
   for (int r = 1; r <= 25; ++r) {
     if (r == 23) continue;  // the clock
     EXPECT_EQ(s.Term().Row(r), ScreenRowText(fresh, r)) << "row " << r;

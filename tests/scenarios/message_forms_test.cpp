@@ -23,12 +23,12 @@ class MessageFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!dir_.HasLibrary()) GTEST_SKIP() << "the build has no screen library";
-    ResetAppState();
     PrintAt("the screen under the form", 12, 20, 0x1E);
     before_ = CurrentScreen().cells;
   }
   Scenario dir_;
   HeadlessConsole console_;
+  AppState app_;
   std::vector<Cell> before_;
 };
 
@@ -42,7 +42,7 @@ TEST_F(MessageFormsTest, PickFormReturnsTheButtonOfTheKey) {
   };
   for (const Case& c : cases) {
     for (const auto& k : c.keys) console_.terminal.Key(k);
-    EXPECT_EQ(PickForm(App().LibraryName, "PRINTRE"), c.answer) << c.keys.back();
+    EXPECT_EQ(PickForm(app_, "PRINTRE"), c.answer) << c.keys.back();
     EXPECT_FALSE(console_.terminal.ScriptLeft());
     EXPECT_EQ(CurrentScreen().cells, before_);
   }
@@ -51,13 +51,15 @@ TEST_F(MessageFormsTest, PickFormReturnsTheButtonOfTheKey) {
 TEST_F(MessageFormsTest, PickFormShowsTheFormUntilAnswered) {
   // No answer comes: the form stays up waiting for one.
   console_.terminal.Key("x");
-  EXPECT_THROW(PickForm(App().LibraryName, "PRINTRE"), ScriptExhausted);
+  EXPECT_THROW(PickForm(app_, "PRINTRE"), ScriptExhausted);
   EXPECT_NE(console_.terminal.Dump().find("Print now?"), std::string::npos);
 }
 
 TEST_F(MessageFormsTest, PickFormOnAFormThatCannotBeAnsweredReturnsAtOnce) {
-  EXPECT_EQ(PickForm(App().LibraryName, "NOSUCH"), 0);
-  EXPECT_EQ(PickForm("missing.QSL", "PRINTRE"), 0);
+  EXPECT_EQ(PickForm(app_, "NOSUCH"), 0);
+  AppState missing;
+  missing.LibraryName = "missing.QSL";
+  EXPECT_EQ(PickForm(missing, "PRINTRE"), 0);
   EXPECT_EQ(CurrentScreen().cells, before_);
 }
 
@@ -66,7 +68,7 @@ TEST_F(MessageFormsTest, InputFormReturnsTheTextOnEnterOnly) {
   console_.terminal.Key("\r");
   // The field's text as the form keeps it: what was typed, blank-padded to
   // the field's width.
-  const std::string typed = InputForm(App().LibraryName, "RETRIEVE");
+  const std::string typed = InputForm(app_, "RETRIEVE");
   ASSERT_GE(typed.size(), 2U);
   EXPECT_EQ(typed.substr(0, 2), "42");
   EXPECT_EQ(typed.find_first_not_of(' ', 2), std::string::npos) << typed;
@@ -74,10 +76,10 @@ TEST_F(MessageFormsTest, InputFormReturnsTheTextOnEnterOnly) {
 
   console_.terminal.Type("17");
   console_.terminal.Key("\x1b");
-  EXPECT_EQ(InputForm(App().LibraryName, "RETRIEVE"), "");
+  EXPECT_EQ(InputForm(app_, "RETRIEVE"), "");
   EXPECT_EQ(CurrentScreen().cells, before_);
 
-  EXPECT_EQ(InputForm(App().LibraryName, "NOSUCH"), "");
+  EXPECT_EQ(InputForm(app_, "NOSUCH"), "");
 }
 
 }  // namespace

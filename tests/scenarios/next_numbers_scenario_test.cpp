@@ -20,8 +20,8 @@ namespace {
 // A data directory for the next-number files.
 class NextNumberFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { App().Files.CloseAllFiles(); }
   Scenario dir_;
+  RecordFiles files_;
 };
 
 TEST_F(NextNumberFileTest, TheNextNumberIsReadWithoutWritingAndStoredOnlyWhenIssued) {
@@ -39,10 +39,10 @@ TEST_F(NextNumberFileTest, TheNextNumberIsReadWithoutWritingAndStoredOnlyWhenIss
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     dir_.WriteDataFile(c.file, c.stored);
-    EXPECT_EQ(NextNumberIn(c.file, c.width), c.next);
-    EXPECT_EQ(NextNumberIn(c.file, c.width), c.next);
+    EXPECT_EQ(NextNumberIn(files_, c.file, c.width), c.next);
+    EXPECT_EQ(NextNumberIn(files_, c.file, c.width), c.next);
     EXPECT_EQ(dir_.ReadDataFile(c.file), c.stored);
-    StoreIssuedNumber(c.file, c.width, c.next);
+    StoreIssuedNumber(files_, c.file, c.width, c.next);
     EXPECT_EQ(dir_.ReadDataFile(c.file), c.next);
   }
 }
@@ -53,13 +53,13 @@ TEST_F(NextNumberFileTest, NothingToIncrementStartsAtOne) {
   const std::string stored[] = {"", "     ", "--/  "};
   for (const std::string& s : stored) {
     if (!s.empty()) dir_.WriteDataFile("RECEPNO.DB", s);
-    EXPECT_EQ(NextNumberIn("RECEPNO.DB", 5), "1    ") << '"' << s << '"';
+    EXPECT_EQ(NextNumberIn(files_, "RECEPNO.DB", 5), "1    ") << '"' << s << '"';
   }
 }
 
 TEST_F(NextNumberFileTest, OnlyRecordOneChanges) {
   dir_.WriteDataFile("VENPANO.DB", "00041OTHER");
-  StoreIssuedNumber("VENPANO.DB", 5, NextNumberIn("VENPANO.DB", 5));
+  StoreIssuedNumber(files_, "VENPANO.DB", 5, NextNumberIn(files_, "VENPANO.DB", 5));
   EXPECT_EQ(dir_.ReadDataFile("VENPANO.DB"), "00042OTHER");
 }
 
@@ -94,8 +94,7 @@ TEST_F(NextNumberScreenScenario, SetNumberIsSavedAndTheNextDocumentFollowsIt) {
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), "1000      ");
   EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
 
-  EXPECT_EQ(NextNumberIn("INVOINO.DB", 10), "1001      ");
-  App().Files.CloseAllFiles();
+  EXPECT_EQ(NextNumberIn(s.State().Files, "INVOINO.DB", 10), "1001      ");
 }
 
 TEST_F(NextNumberScreenScenario, ChangedNumberLeftWithEscIsSavedOnYes) {

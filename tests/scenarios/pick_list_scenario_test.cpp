@@ -82,7 +82,7 @@ TEST(PickListScenario, MarkupListNarrowsByLetters) {
   EXPECT_EQ(s.Cells(11, 21, 15), "M25       25.00");
   EXPECT_EQ(s.Cells(12, 21, 15), "X5         5.00");
   EXPECT_EQ(s.Cells(13, 19, 1), "\xc8");
-  EXPECT_EQ(s.Attr(10, 21), App().Config.HighlightColour);
+  EXPECT_EQ(s.Attr(10, 21), s.State().Config.HighlightColour);
 
   Scenario t;
   WriteMasters(t);
@@ -107,7 +107,7 @@ TEST(PickListScenario, EnterFillsTheMarkupAndItsRateAndTheTotalFollows) {
   s.Term().Type("M2");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.Values[12][0], "M25  ");
   EXPECT_EQ(s.Cells(8, 19, 5), "M25  ");
   EXPECT_EQ(app.Values[13][0].find("25.00") != std::string::npos, true) << app.Values[13][0];
@@ -150,7 +150,7 @@ TEST(PickListScenario, ProductPickedOnAnInvoiceLine) {
   s.Term().Key(Down());  // NAILS, then P1
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.Values[18][0].substr(0, 8), "P1      ");
   EXPECT_EQ(app.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
   EXPECT_EQ(app.Values[21][0], "     $4.50");
@@ -169,7 +169,7 @@ TEST(PickListScenario, CustomerKeyListRetrievesTheChosenCustomer) {
   s.Term().Key(F(6));
   s.Term().Key(kEnter);  // C100, the first by code, stored second
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.FormName, "WBCUST");
   EXPECT_EQ(app.RecNo, 2);
   EXPECT_EQ(app.Values[2][0].substr(0, 4), "C100");

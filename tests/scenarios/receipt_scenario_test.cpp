@@ -61,9 +61,9 @@ void ReceiptUpToAmount(Scenario& s, const std::string& account, const std::strin
 struct Slot {
   std::string Number, Date, Total;
 };
-Slot SlotOf(int j) {
+Slot SlotOf(const Scenario& s, int j) {
   const int f = 13 + 5 * (j - 1);
-  const AppState& app = App();
+  const AppState& app = s.State();
   return {app.Values[f][0], app.Values[f + 1][0], app.Values[f + 2][0]};
 }
 
@@ -74,7 +74,7 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
   OpenTransaction(s, kReceipts);
   ReceiptUpToAmount(s, "C100", "50");
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   EXPECT_EQ(app.FormName, "CUSTREC");
   EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
   EXPECT_EQ(app.Values[9][0], "04101-1234");
@@ -85,15 +85,15 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
   };
   for (int j = 1; j <= 3; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(SlotOf(j).Number, expected[j - 1].Number);
-    EXPECT_EQ(SlotOf(j).Date, expected[j - 1].Date);
-    EXPECT_EQ(SlotOf(j).Total, expected[j - 1].Total);
+    EXPECT_EQ(SlotOf(s, j).Number, expected[j - 1].Number);
+    EXPECT_EQ(SlotOf(s, j).Date, expected[j - 1].Date);
+    EXPECT_EQ(SlotOf(s, j).Total, expected[j - 1].Total);
   }
   for (int j = 4; j <= 8; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(SlotOf(j).Number, std::string(10, ' '));
-    EXPECT_EQ(SlotOf(j).Date, std::string(10, ' '));
-    EXPECT_EQ(SlotOf(j).Total, "       $0.00");
+    EXPECT_EQ(SlotOf(s, j).Number, std::string(10, ' '));
+    EXPECT_EQ(SlotOf(s, j).Date, std::string(10, ' '));
+    EXPECT_EQ(SlotOf(s, j).Total, "       $0.00");
     EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
   }
   EXPECT_EQ(s.Cells(10, 3, 10), "1001      ");
@@ -116,11 +116,11 @@ TEST(ReceiptScenario, AnotherCustomerThenTheAmountListsTheOthersInvoices) {
   s.Term().Type("60");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
-  EXPECT_EQ(SlotOf(1).Number, "1002      ");
-  EXPECT_EQ(SlotOf(2).Number, "1005      ");
-  EXPECT_EQ(SlotOf(2).Total, "       $5.00");
-  EXPECT_EQ(SlotOf(3).Number, std::string(10, ' '));
+  EXPECT_EQ(s.State().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(SlotOf(s, 1).Number, "1002      ");
+  EXPECT_EQ(SlotOf(s, 2).Number, "1005      ");
+  EXPECT_EQ(SlotOf(s, 2).Total, "       $5.00");
+  EXPECT_EQ(SlotOf(s, 3).Number, std::string(10, ' '));
 }
 
 TEST(ReceiptScenario, LeavingTheAmountUnchangedKeepsTheList) {
@@ -135,9 +135,9 @@ TEST(ReceiptScenario, LeavingTheAmountUnchangedKeepsTheList) {
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);  // the amount passed over
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(App().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
-  EXPECT_EQ(SlotOf(1).Number, "1001      ");
-  EXPECT_EQ(SlotOf(3).Number, "1004      ");
+  EXPECT_EQ(s.State().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(SlotOf(s, 1).Number, "1001      ");
+  EXPECT_EQ(SlotOf(s, 3).Number, "1004      ");
 }
 
 TEST(ReceiptScenario, MoreThanEightInvoicesListsTheFirstEightInFileOrder) {
@@ -150,7 +150,7 @@ TEST(ReceiptScenario, MoreThanEightInvoicesListsTheFirstEightInFileOrder) {
   OpenTransaction(s, kReceipts);
   ReceiptUpToAmount(s, "C100", "50");
   EXPECT_FALSE(s.Run());
-  for (int j = 1; j <= 8; ++j) EXPECT_EQ(SlotOf(j).Number, std::to_string(2000 + j) + "      ");
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(SlotOf(s, j).Number, std::to_string(2000 + j) + "      ");
 }
 
 TEST(ReceiptScenario, EnteringAndLeavingUsesNoReceiptNumber) {
@@ -184,8 +184,8 @@ TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber)
   EXPECT_DOUBLE_EQ(DoubleAt(file, 180), 150.25);
   EXPECT_EQ(Bytes(file, 214, 10), "01-01-1981");
   // Shown again as it was entered.
-  EXPECT_EQ(SlotOf(2).Number, "1003      ");
-  EXPECT_EQ(SlotOf(2).Total, "      $99.50");
+  EXPECT_EQ(SlotOf(s, 2).Number, "1003      ");
+  EXPECT_EQ(SlotOf(s, 2).Total, "      $99.50");
   EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00042");
 }
 
@@ -229,7 +229,7 @@ TEST(PaymentScenario, VendorBlockFilledAndSavedUnderThePaymentNumber) {
   EXPECT_EQ(Bytes(file, 123, 2), "ME");
   EXPECT_EQ(Bytes(file, 125, 9), "044011111");
   // The next payment form has the following number.
-  EXPECT_EQ(App().Values[1][0], "P-011");
+  EXPECT_EQ(s.State().Values[1][0], "P-011");
   EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-010");
 }
 

@@ -53,7 +53,8 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
   int dataFile = 0;
   s.ReplaceTask(2, 7, [&](AppState& app) {
     dataFile = app.Defs[0].DataFileNo;
-    RunRecordScreen(RecordScreen{});
+    RunningScreen running(app);
+    RunRecordScreen(running, RecordScreen{});
   });
   ChooseItem(s, 2, 7);
   s.Term().Type("S1");
@@ -66,10 +67,10 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
             RecordOf("SERVICE", {{0, Pad("S1", 4)}}) + RecordOf("SERVICE", {{0, Pad("S2", 4)}}));
   // The plain save keeps no index.
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
-  EXPECT_EQ(App().RecCount, 2);
-  EXPECT_EQ(App().RecNo, 3);
+  EXPECT_EQ(s.State().RecCount, 2);
+  EXPECT_EQ(s.State().RecNo, 3);
   ASSERT_NE(dataFile, 0);
-  EXPECT_FALSE(App().Files.RecordFileOpen(dataFile));
+  EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
 }
 
 TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
@@ -96,9 +97,9 @@ TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
     EXPECT_EQ(t.ReadDataFile(screen.file), "");
     EXPECT_FALSE(Showed(t.Term(), "Save changes?"));
     // Esc left the screen: its files are closed.
-    dataFile = App().Defs[0].DataFileNo;
+    dataFile = t.State().Defs[0].DataFileNo;
     ASSERT_NE(dataFile, 0);
-    EXPECT_FALSE(App().Files.RecordFileOpen(dataFile));
+    EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
   }
 }
 
@@ -106,7 +107,6 @@ TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn
   // Every tape job fails when it ends: the command behind the printer exits
   // with an error.
   ScopedEnv printer("WARBLE_PRINTER", "|cat >/dev/null; exit 3");
-  const int trapsBefore = ErrorTrapCount();
   ChooseItem(s, 2, 1);
   s.Term().Type("AB");
   s.Term().Key(F(5));
@@ -120,7 +120,7 @@ TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn
   const std::string log = s.ReadDataFile("ERCODE.DB");
   ASSERT_EQ(log.size(), 25U);
   EXPECT_EQ(log.substr(22), " 25");
-  EXPECT_EQ(ErrorTrapCount(), trapsBefore);
+  EXPECT_EQ(s.State().ErrorsTrapped, 0);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), RecordOf("PRODUCT", {{0, Pad("AB", 8)}}));
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8));
 }

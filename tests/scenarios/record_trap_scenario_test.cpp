@@ -56,8 +56,8 @@ TEST(RecordTrapScenario, RetrievingRecordMinusOneShowsEC63AndRestarts) {
   ASSERT_EQ(log.size(), 25u);
   EXPECT_EQ(log.substr(22, 3), " 63");
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), product);
-  EXPECT_EQ(App().MenuNo, 2);
-  EXPECT_EQ(App().Choice, 1);
+  EXPECT_EQ(s.State().MenuNo, 2);
+  EXPECT_EQ(s.State().Choice, 1);
   EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
 }
 
@@ -92,7 +92,7 @@ TEST(RecordTrapScenario, DiskFullDuringASaveIsReportedAndKeepsEarlierRecords) {
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB"), "");
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), product);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), entry);
-  EXPECT_EQ(App().MenuNo, 2);
+  EXPECT_EQ(s.State().MenuNo, 2);
   EXPECT_EQ(s.Cells(1, 23, 9), "Edit Menu");
 }
 

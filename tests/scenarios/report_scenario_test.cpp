@@ -89,7 +89,7 @@ TEST_F(ReportScenario, CustomerListingPrintsOnYesWithThePrintingScreen) {
   // The menu is back with the printing screen gone.
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(s_.Cells(row, 1, 80).find("Please wait"), std::string::npos);
-  EXPECT_EQ(App().ReportName, "WBCUST");
+  EXPECT_EQ(s_.State().ReportName, "WBCUST");
 }
 
 // Each listing item prints its own report from its own file, which the
@@ -148,7 +148,7 @@ TEST_F(ReportScenario, MaterialExpenseItemPrintsTheMaterialReportOfTheJob) {
   EXPECT_NE(printed.find("M A T E R I A L   E X P E N S E\r\n"), std::string::npos);
   EXPECT_EQ(Count(printed, "\r\nPIPE2 "), 1);
   EXPECT_EQ(Count(printed, "WIRE9"), 0);
-  EXPECT_EQ(App().ReportName, "MATEXP");
+  EXPECT_EQ(s_.State().ReportName, "MATEXP");
 }
 
 TEST_F(ReportScenario, AnyOtherAnswerPrintsNothing) {
@@ -190,7 +190,7 @@ TEST_F(ReportScenario, LaborExpenseF10PrintsOnceForTheJobAndDates) {
   // upper bound.
   EXPECT_NE(printed.find("Total Labor For Employees ----->      $30.00 "), std::string::npos);
   // The parameter form is closed: the menu bar is what takes the keys.
-  EXPECT_EQ(App().MenuNo, 5);
+  EXPECT_EQ(s_.State().MenuNo, 5);
 }
 
 TEST_F(ReportScenario, ExpenseFormLeftWithEscPrintsNothing) {
@@ -207,7 +207,6 @@ TEST_F(ReportScenario, FailingPrinterDuringAListingGoesToTheTrapAndTheMenu) {
   ASSERT_TRUE(s_.HasLibrary());
   s_.WriteDataFile("WBCUST.DB", Customer("AC1", "Smith Hardware"));
   ScopedEnv failing("WARBLE_PRINTER", "|cat >/dev/null; exit 2");
-  const int trapped = ErrorTrapCount();
   s_.Term().RecordFrames(true);
   ChooseItem(s_, 5, 1);
   s_.Term().Key("Y");
@@ -217,9 +216,9 @@ TEST_F(ReportScenario, FailingPrinterDuringAListingGoesToTheTrapAndTheMenu) {
   const std::string log = s_.ReadDataFile("ERCODE.DB");
   ASSERT_EQ(log.size(), 25u);
   EXPECT_EQ(log.substr(22, 3), " 25");
-  EXPECT_EQ(ErrorTrapCount(), trapped + 1);
-  EXPECT_EQ(App().MenuNo, 5);
-  EXPECT_EQ(App().Choice, 1);
+  EXPECT_EQ(s_.State().ErrorsTrapped, 1);
+  EXPECT_EQ(s_.State().MenuNo, 5);
+  EXPECT_EQ(s_.State().Choice, 1);
   EXPECT_FALSE(PrinterJobOpen());
 }
 
@@ -239,20 +238,19 @@ void PrintNewPurchaseOrder(Scenario& s, const std::string& lastNumber) {
 TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
   ASSERT_TRUE(s_.HasLibrary());
   ScopedEnv failing("WARBLE_PRINTER", "|cat >/dev/null; exit 1");
-  const int trapped = ErrorTrapCount();
   s_.Term().RecordFrames(true);
   PrintNewPurchaseOrder(s_, "P000041");
   s_.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s_.Run());
-  EXPECT_EQ(App().FormName, "PURCH");
-  EXPECT_EQ(App().Values[1][0], "P000042   ");
-  EXPECT_EQ(App().RecNo, 1);
+  EXPECT_EQ(s_.State().FormName, "PURCH");
+  EXPECT_EQ(s_.State().Values[1][0], "P000042   ");
+  EXPECT_EQ(s_.State().RecNo, 1);
   EXPECT_EQ(s_.ReadDataFile("PURCH.DB").substr(0, 10), "P000042   ");
   EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
   const std::string log = s_.ReadDataFile("ERCODE.DB");
   ASSERT_EQ(log.size(), 25u);
   EXPECT_EQ(log.substr(22, 3), " 25");
-  EXPECT_EQ(ErrorTrapCount(), trapped);
+  EXPECT_EQ(s_.State().ErrorsTrapped, 0);
   EXPECT_FALSE(PrinterJobOpen());
 }
 
@@ -305,8 +303,8 @@ TEST_F(ReportScenario, F10PassesTheTrimmedParameterFields) {
   ASSERT_TRUE(s_.HasLibrary());
   std::string got;
   int calls = 0;
-  s_.ReplaceRoutine(5, 3, [&](AppState&) {
-    RunExpenseItem("LABEXP", "LABEXPRE",
+  s_.ReplaceRoutine(5, 3, [&](AppState& app) {
+    RunExpenseItem(app, "LABEXP", "LABEXPRE",
                    [&](const ReportSource&, const std::string& r, const std::string& job,
                        const std::string& from, const std::string& to) {
                      ++calls;

@@ -163,7 +163,7 @@ TEST(StockScenario, InventoryReceivedShowsTheGoodsAtCostBesideTheSalePrice) {
     s.Term().Key(kEnter);  // price as filled in
   }
   EXPECT_FALSE(s.Run());
-  const AppState& app = App();
+  const AppState& app = s.State();
   // The lines keep the sale price: 200 x 4.50 + 10 x 3.00.
   EXPECT_EQ(app.Values[26][0], "     $4.50");
   EXPECT_EQ(s.Cells(19, 64, 12), "     $930.00");
