@@ -68,9 +68,9 @@ std::string InputForm(const AppState& app, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into app.Values / app.Defs, open its files (OpenTaskFiles), start the edit
-// state afresh on field 1 (the insert mode kept), ClearForm (a new record,
-// RecNo = RecCount + 1), Action = 1, run the routine on app, restore the screen. The screen is
-// restored even when the routine raises a run-time error, which then goes on to the error trap.
+// state afresh on field 1 (the insert mode kept), StartNewRecord (a new
+// record, RecNo = RecCount + 1), Action = 1, run the routine on app, restore the screen. The screen
+// is restored even when the routine raises a run-time error, which then goes on to the error trap.
 void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& routine);
 
 }  // namespace warble

@@ -66,5 +66,32 @@ TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   EXPECT_EQ(s.State().Choice, 1);
 }
 
+// The state a caller hands to the runs is started afresh by each: nothing
+// the first run trapped, loaded or left open (it was cut off inside a
+// master screen) carries over into the second.
+TEST(ErrorTrapScenario, ASecondRunOnTheSameStateStartsAfresh) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.ReplaceRoutine(3, 1, [](AppState&) { throw RuntimeError(53); });
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(Right());
+  s.Term().Key(kEnter);
+  s.Term().Pause(1);
+  s.Term().Key(kEnter);  // answers the error form
+  s.Term().Key(Left());  // the Edit menu, its first item: products
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.State().ErrorsTrapped, 1);
+  EXPECT_EQ(s.State().FormName, "PRODUCT");
+  const int dataFile = s.State().Defs[0].DataFileNo;
+  ASSERT_TRUE(s.State().Files.RecordFileOpen(dataFile));
+
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.State().ErrorsTrapped, 0);
+  EXPECT_EQ(s.State().FormName, "");
+  EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
+}
+
 }  // namespace
 }  // namespace warble::scenario
