@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/library_check.h"
 #include "app/main_loop.h"
 #include "app/menu_table.h"
 #include "console/clock.h"
@@ -181,6 +182,56 @@ void BM_StartToMenuDrawn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToMenuDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The start-up check of the library pair against the least any check must
+// do, reading both files whole, in turns (each pair moments apart), 200 of
+// each: the check's share of start-up.
+void BM_LibraryCheck(benchmark::State& state) {
+  const std::string qsl = WARBLE_LIBRARY_QSL;
+  const std::string qfl = WARBLE_LIBRARY_QFL;
+  auto read_whole = [](const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return size_t{0};
+    std::vector<char> bytes(256 * 1024);
+    size_t total = 0;
+    ssize_t n = 0;
+    while ((n = read(fd, bytes.data() + total, bytes.size() - total)) > 0) {
+      total += static_cast<size_t>(n);
+    }
+    close(fd);
+    return total;
+  };
+  constexpr int kPairs = 200;
+  std::vector<double> check;
+  std::vector<double> reads;
+  for (auto _ : state) {
+    for (int i = 0; i < kPairs; ++i) {
+      const auto t0 = Clock::now();
+      const std::string problem = warble::CheckLibraryPair(qsl);
+      const auto t1 = Clock::now();
+      const size_t bytes = read_whole(qsl) + read_whole(qfl);
+      const auto t2 = Clock::now();
+      if (!problem.empty() || bytes == 0) {
+        state.SkipWithError("the built library pair did not pass its check");
+        return;
+      }
+      check.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      reads.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+  }
+  std::vector<double> ratios;
+  for (size_t i = 0; i < check.size(); ++i) ratios.push_back(check[i] / reads[i]);
+  const double a = Median(check);
+  const double b = Median(reads);
+  state.counters["check_us"] = a;
+  state.counters["read_us"] = b;
+  state.counters["ratio"] = Median(ratios);
+  std::fprintf(stderr,
+               "library check (medians of %d pairs): %.1f us; reading both files whole %.1f us; "
+               "ratio %.2f\n",
+               kPairs, a, b, Median(ratios));
+}
+BENCHMARK(BM_LibraryCheck)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // One main-loop step with no key waiting: the pull-down poll and the clock
 // check, on a terminal that never has input (so the poll's wait is nil).

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -178,7 +179,53 @@ void HookExitSignals() {
   }
 }
 
-// Whether this machine has a terminal description called `name`.
+// Whether a compiled description called `name` lies where the terminal
+// library looks for one: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty
+// entry standing for the system folders) and the system folders, each in
+// the layout by first letter or by its code in hex. Only a quick answer:
+// a description found some other way is still found by DescriptionExists.
+bool DescriptionFileExists(const char* name) {
+  if (name == nullptr || *name == '\0' || std::strchr(name, '/') != nullptr) return false;
+  static constexpr std::string_view kSystemDirs[] = {"/etc/terminfo", "/lib/terminfo",
+                                                     "/usr/share/terminfo"};
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+  auto holds = [&](std::string_view dir) {
+    if (dir.empty()) return false;
+    std::string path(dir);
+    const size_t base = path.size();
+    for (const std::string_view sub : {std::string_view(name, 1), std::string_view(hex, 2)}) {
+      path.resize(base);
+      path += '/';
+      path += sub;
+      path += '/';
+      path += name;
+      if (::access(path.c_str(), R_OK) == 0) return true;
+    }
+    return false;
+  };
+  auto holds_system = [&] {
+    return std::any_of(std::begin(kSystemDirs), std::end(kSystemDirs), holds);
+  };
+  if (const char* dir = std::getenv("TERMINFO"); dir != nullptr && holds(dir)) return true;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    if (holds(std::string(home) + "/.terminfo")) return true;
+  }
+  if (const char* dirs = std::getenv("TERMINFO_DIRS"); dirs != nullptr) {
+    std::string_view rest(dirs);
+    while (true) {
+      const size_t colon = rest.find(':');
+      const std::string_view dir = rest.substr(0, colon);
+      if (dir.empty() ? holds_system() : holds(dir)) return true;
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  return holds_system();
+}
+
+// Whether this machine has a terminal description called `name`: reads and
+// parses it, as newterm will again (so the quick look above comes first).
 bool DescriptionExists(const char* name, int fd) {
   TERMINAL* const saved = cur_term;
   int err = 0;
@@ -190,6 +237,11 @@ bool DescriptionExists(const char* name, int fd) {
 }
 
 }  // namespace
+
+// The screen curses works on, as this file last set it: switching costs a
+// lock and a search in the terminal library, and nearly every call here is
+// made on the screen that is current already.
+SCREEN* g_selected = nullptr;
 
 struct CursesTerminal::Impl {
   SCREEN* screen = nullptr;
@@ -246,6 +298,16 @@ struct CursesTerminal::Impl {
   int cursor_mode = -1;   // 0 hidden, 1 normal, 2 very visible; -1 unknown
   int cursor_shape = -1;  // last Ss parameter
   std::string buf;        // the bytes of the Present being built
+  // What the last Present left the cursor as: a screen whose cells and
+  // cursor are all as presented needs nothing sent.
+  int placed_row = -1, placed_col = -1, placed_start = -1, placed_end = -1;
+  bool placed_visible = false;
+  // The sequences of the colours and cursor positions sent so far, worked
+  // out once each (the terminal library formats them anew at every call).
+  std::array<std::string, 16> fg_seq;
+  std::array<std::string, 8> bg_seq;
+  std::vector<std::string> cup_seq;  // row * cup_cols + col
+  int cup_cols = 0;
 
   bool curses_buffered = true;  // curses may hold input read from the terminal
   KeyDecoder decoder;
@@ -253,7 +315,11 @@ struct CursesTerminal::Impl {
   int next_private_key = kPrivateKeyBase;
 
   // Makes this terminal the one curses works on.
-  void Select() const { set_term(screen); }
+  void Select() const {
+    if (g_selected == screen) return;
+    set_term(screen);
+    g_selected = screen;
+  }
   // Sends bytes past curses, after anything curses has buffered.
   void Send(std::string_view bytes) const;
   // Sets up keys, colours, mouse after newterm.
@@ -272,7 +338,8 @@ struct CursesTerminal::Impl {
   void MoveTo(int row, int col);
   // Appends a capability string, its padding marks ("$<5>") worked out by
   // the terminal library; nothing when the terminal lacks it.
-  void Put(const char* cap);
+  void Put(const char* cap) { PutTo(buf, cap); }
+  static void PutTo(std::string& to, const char* cap);
   // Forgets the pen and cursor position: something else wrote to the terminal.
   void ForgetState() {
     pen_known = false;
@@ -293,6 +360,10 @@ struct CursesTerminal::Impl {
   // Waits up to `ms` for input on the terminal; true when some is there.
   bool WaitInput(int ms);
   bool hung_up = false;  // the last wait found the terminal gone
+  // When the last wait found no input, and whether it did.
+  std::chrono::steady_clock::time_point quiet_at;
+  bool quiet_known = false;
+  static constexpr std::chrono::microseconds kQuietFor{200};
   // Mouse reporting on or off.
   void SetMouse(bool on) const { Send(on ? kMouseOn : kMouseOff); }
 };
@@ -317,15 +388,18 @@ int PutByte(int c) {
 }
 }  // namespace
 
-void CursesTerminal::Impl::Put(const char* cap) {
+void CursesTerminal::Impl::PutTo(std::string& to, const char* cap) {
   if (cap == nullptr) return;
-  g_put_target = &buf;
+  g_put_target = &to;
   tputs(cap, 1, PutByte);
   g_put_target = nullptr;
 }
 
 bool CursesTerminal::SetUpLocale() {
-  std::setlocale(LC_ALL, "");
+  // Only the character type matters to the terminal; the other categories
+  // stay "C", so numbers are written and read with a point whatever the
+  // environment says, and start-up loads one locale file instead of twelve.
+  std::setlocale(LC_CTYPE, "");
   auto is_utf8 = [] {
     const char* cs = nl_langinfo(CODESET);
     return cs != nullptr && (strcasecmp(cs, "UTF-8") == 0 || strcasecmp(cs, "utf8") == 0);
@@ -361,10 +435,16 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   // A terminal type this machine has no description of (a newer emulator's
   // own name, typically): nearly every terminal today understands xterm's
   // sequences, so that description is tried before giving up. The names are
-  // tried before newterm, which does not clean up after an unknown one.
+  // tried before newterm, which does not clean up after an unknown one (it
+  // keeps a small allocation of its own).
   for (const char* candidate : {name, "xterm-256color", "xterm"}) {
-    if (!DescriptionExists(candidate, impl_->out_fd)) continue;
+    // A description's file is read once, by newterm, where it can be seen
+    // on disk; otherwise the library is asked whether it knows the name.
+    if (!DescriptionFileExists(candidate) && !DescriptionExists(candidate, impl_->out_fd)) {
+      continue;
+    }
     impl_->screen = newterm(candidate, out, in);
+    g_selected = impl_->screen;  // newterm makes its screen the current one
     if (impl_->screen != nullptr) {
       impl_->term_name = candidate;
       break;
@@ -378,6 +458,7 @@ CursesTerminal::CursesTerminal(std::FILE* in, std::FILE* out, const char* term)
   if (impl_->cap_cup == nullptr) {
     endwin();
     delscreen(impl_->screen);
+    g_selected = nullptr;
     impl_->screen = nullptr;
     throw std::runtime_error(
         "Warble Ledger cannot place the cursor on this terminal (TERM=" + impl_->term_name + ")");
@@ -642,18 +723,37 @@ void CursesTerminal::Impl::SetPen(const Pen& want) {
   if (want.blink && !pen.blink) Put(cap_blink);
   if (want.rev && !pen.rev) Put(cap_rev);
   if (want.ul && !pen.ul) Put(cap_smul);
+  // Invariant: fg is 0-15 and bg 0-7 (PenOf makes them so).
   if (want.fg >= 0 && want.fg != pen.fg) {
-    Put(cap_setaf ? tiparm(cap_setaf, want.fg) : tiparm(cap_setf, want.fg));
+    std::string& slot = fg_seq[static_cast<size_t>(want.fg & 15)];
+    if (slot.empty())
+      PutTo(slot, cap_setaf ? tiparm(cap_setaf, want.fg) : tiparm(cap_setf, want.fg));
+    buf += slot;
   }
   if (want.bg >= 0 && want.bg != pen.bg) {
-    Put(cap_setab ? tiparm(cap_setab, want.bg) : tiparm(cap_setb, want.bg));
+    std::string& slot = bg_seq[static_cast<size_t>(want.bg & 7)];
+    if (slot.empty())
+      PutTo(slot, cap_setab ? tiparm(cap_setab, want.bg) : tiparm(cap_setb, want.bg));
+    buf += slot;
   }
   pen = want;
 }
 
 void CursesTerminal::Impl::MoveTo(int row, int col) {
   if (row == at_row && col == at_col) return;
-  Put(tiparm(cap_cup, row, col));
+  if (row >= 0 && col >= 0 && row < LINES && col < COLS) {
+    if (cup_cols != COLS ||
+        cup_seq.size() != static_cast<size_t>(LINES) * static_cast<size_t>(COLS)) {
+      cup_cols = COLS;
+      cup_seq.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), std::string());
+    }
+    std::string& slot = cup_seq[static_cast<size_t>(row) * static_cast<size_t>(cup_cols) +
+                                static_cast<size_t>(col)];
+    if (slot.empty()) PutTo(slot, tiparm(cap_cup, row, col));
+    buf += slot;
+  } else {
+    Put(tiparm(cap_cup, row, col));
+  }
   at_row = row;
   at_col = col;
 }
@@ -720,14 +820,35 @@ void CursesTerminal::Impl::PlaceCursor(const Screen& screen) {
   }
 }
 
+namespace {
+
+// Cells compare as their bytes, a row at a time.
+static_assert(sizeof(Cell) == 2, "a cell is its character and attribute bytes");
+
+// Whether `n` cells from `a` and `b` are the same.
+bool SameCells(const Cell* a, const Cell* b, size_t n) {
+  return std::memcmp(a, b, n * sizeof(Cell)) == 0;
+}
+
+}  // namespace
+
 void CursesTerminal::Present(const Screen& screen) {
   Impl& t = *impl_;
   if (t.suspended) return;
-  t.Select();
   if (screen.rows <= 0 || screen.cols <= 0 ||
       screen.cells.size() != static_cast<size_t>(screen.rows) * static_cast<size_t>(screen.cols)) {
     return;
   }
+  // Nothing changed since the last Present: then it would send nothing, and
+  // the program presents at every key read and wait, mostly such a screen.
+  if (!t.repaint && g_continued == 0 && t.shown_rows == screen.rows &&
+      t.shown_cols == screen.cols && t.placed_row == screen.cursor_row &&
+      t.placed_col == screen.cursor_col && t.placed_visible == screen.cursor_visible &&
+      t.placed_start == screen.cursor_start && t.placed_end == screen.cursor_end &&
+      SameCells(screen.cells.data(), t.shown.data(), screen.cells.size())) {
+    return;
+  }
+  t.Select();
   if (LINES < screen.rows || COLS < screen.cols) {
     t.ShowNotice(screen);
     return;
@@ -763,6 +884,7 @@ void CursesTerminal::Present(const Screen& screen) {
   const int last_col = COLS - 1;
   for (int r = 0; r < screen.rows; ++r) {
     const size_t base = static_cast<size_t>(r) * static_cast<size_t>(screen.cols);
+    if (SameCells(&screen.cells[base], &t.shown[base], static_cast<size_t>(screen.cols))) continue;
     for (int c = 0; c < screen.cols; ++c) {
       const Cell& cell = screen.cells[base + static_cast<size_t>(c)];
       Cell& was = t.shown[base + static_cast<size_t>(c)];
@@ -787,6 +909,11 @@ void CursesTerminal::Present(const Screen& screen) {
     }
   }
   t.PlaceCursor(screen);
+  t.placed_row = screen.cursor_row;
+  t.placed_col = screen.cursor_col;
+  t.placed_visible = screen.cursor_visible;
+  t.placed_start = screen.cursor_start;
+  t.placed_end = screen.cursor_end;
   t.Flush();
 }
 
@@ -834,8 +961,16 @@ int CursesTerminal::Impl::ReadAvailable(std::vector<InputEvent>& out) {
 }
 
 bool CursesTerminal::Impl::WaitInput(int ms) {
+  // The program looks for input several times on its way from one wait to
+  // the next (a key, Alt, the mouse buttons); a look without waiting right
+  // after the terminal was found quiet finds it quiet still, or the next
+  // wait, which always asks, sees what came.
+  const auto now = std::chrono::steady_clock::now();
+  if (ms <= 0 && quiet_known && now - quiet_at < kQuietFor) return false;
   pollfd p{in_fd, POLLIN, 0};
   const int r = ::poll(&p, 1, ms < 0 ? 0 : ms);
+  quiet_known = r == 0;
+  if (quiet_known) quiet_at = ms <= 0 ? now : std::chrono::steady_clock::now();
   hung_up = r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   // An interrupted wait is usually a resize: let curses have a look.
   return r > 0 || (r < 0 && errno == EINTR);
@@ -951,6 +1086,7 @@ CursesTerminal::~CursesTerminal() {
   t.Select();
   if (!t.suspended) t.Leave();
   delscreen(t.screen);
+  g_selected = nullptr;
 }
 
 bool CursesTerminal::HasColour() const { return impl_->colours > 0; }
