@@ -1,8 +1,10 @@
 // The start-up check of the screen library pair.
 #include "app/library_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string_view>
 
 #include "app/menu_items.h"
 #include "console/files.h"
@@ -22,13 +24,29 @@ std::string FormFilePath(const std::string& libraryPath) {
 }
 
 // The little-endian 16-bit word at byte offset at of bytes (0 beyond it).
-uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+uint16_t WordAt(const std::string& bytes, size_t at) {
   if (at + 1 >= bytes.size()) return 0;
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                               (static_cast<uint8_t>(bytes[at + 1]) << 8));
 }
 
+// Reads count bytes at offset (0-based) of the open file into out; false
+// when the file cannot give them.
+bool ReadBytesAt(int handle, int32_t offset, size_t count, std::string& out) {
+  out.assign(count, '\0');
+  FileSeek(handle, offset);
+  if (FileError()) return false;
+  FileRead(handle, out);
+  return !FileError();
+}
+
+// The largest part of the library after its 7-byte prefix the check looks
+// at, as a memory image of it would hold.
+constexpr int64_t kImageLimit = 65535;
+
 // The names of the forms whose screen block lies wholly inside the library
-// file; empty when the file is not a screen library.
+// file; empty when the file is not a screen library. Only the header and the
+// directory are read (in two reads), not the screens.
 std::set<std::string> ScreenNames(const std::string& libraryPath) {
   std::set<std::string> names;
   int handle = -1;
@@ -36,12 +54,21 @@ std::set<std::string> ScreenNames(const std::string& libraryPath) {
   FileOpen(libraryPath, handle);
   if (handle < 0) return names;
   const int64_t fileSize = FileSize(handle);
-  FileClose(handle);
-  std::vector<uint8_t> image;  // the file from offset 7 on
-  LoadImageFile(libraryPath, image);
-  SetFileError(0);
-  if (WordAt(image, 2) != 26) return names;
+  // The file from offset 7 on: words 0 and 1, then the directory up to its
+  // last entry or the end of what an image would hold.
+  const int64_t imageSize = std::clamp<int64_t>(fileSize - 7, 0, kImageLimit);
+  std::string image;
+  if (FileError() || imageSize < 4 || !ReadBytesAt(handle, 7, 4, image) || WordAt(image, 2) != 26) {
+    FileClose(handle);
+    SetFileError(0);
+    return names;
+  }
   const int count = WordAt(image, 0);
+  const int64_t wanted = std::min<int64_t>(14 * (int64_t{count} + 1), imageSize);
+  const bool read = ReadBytesAt(handle, 7, static_cast<size_t>(wanted), image);
+  FileClose(handle);
+  SetFileError(0);
+  if (!read) return names;
   for (int k = 1; k <= count; ++k) {
     const size_t entry = static_cast<size_t>(14) * static_cast<size_t>(k);
     if (entry + 14 > image.size()) break;
@@ -49,35 +76,38 @@ std::set<std::string> ScreenNames(const std::string& libraryPath) {
     const int64_t length = WordAt(image, entry + 2);
     if (length < 4 || block + length > fileSize) continue;
     std::string name;
-    for (size_t i = entry + 6; i < entry + 14 && image[i] != 0; ++i) {
-      name.push_back(static_cast<char>(image[i]));
-    }
+    for (size_t i = entry + 6; i < entry + 14 && image[i] != 0; ++i) name.push_back(image[i]);
     names.insert(name);
   }
   return names;
 }
 
-// Whether the form file holds formName's definitions; buttonKey tells
-// whether one of its button fields has a key.
-bool FormDefsUsable(const FormFileImage& formFile, const std::string& formName, bool& buttonKey) {
-  buttonKey = false;
+// Whether the form file holds formName's definitions: its area lies in the
+// file and holds the header and every field record. When buttonKey is
+// given, it tells whether one of the form's button fields has a key (the
+// records are decoded for that alone).
+bool FormDefsUsable(const FormFileImage& formFile, const FormAreaIndex& areas,
+                    const std::string& formName, bool* buttonKey) {
+  if (buttonKey != nullptr) *buttonKey = false;
   int32_t start = 0;
   int32_t end = 0;
   int16_t error = 0;
-  LocateFormDefs(formFile, formName, start, end, error);
-  const int64_t size = static_cast<int64_t>(formFile.bytes.size());
+  LocateFormDefs(areas, formName, start, end, error);
+  const std::string& bytes = formFile.bytes;
+  const auto size = static_cast<int64_t>(bytes.size());
   // The area must lie in the file: a truncated form file names forms whose
   // records are gone.
   if (error != 0 || start < 1 || end - 1 > size || end <= start) return false;
-  FieldDefs defs;
-  ReadFormRecords(formFile, formName, defs, error);
-  if (error != 0 || defs.empty()) return false;
-  const int64_t records = static_cast<int64_t>(defs[0].FieldCount() + 1) * kFieldDefSize;
+  // The header's first word is the field count (a negative one counts as none).
+  const size_t area = static_cast<size_t>(start) - 1;
+  const int n = std::max<int>(static_cast<int16_t>(WordAt(bytes, area)), 0);
+  const int64_t records = static_cast<int64_t>(n + 1) * kFieldDefSize;
   if (start - 1 + records > end - 1) return false;
-  const int16_t n = LastFieldIndex(defs);
-  for (int16_t g = 1; g <= n && g < static_cast<int16_t>(defs.size()); ++g) {
-    const FieldDef& def = defs[static_cast<size_t>(g)];
-    if (def.FieldType == kButtonField && def.Extra != 0) buttonKey = true;
+  if (buttonKey == nullptr) return true;
+  for (int g = 1; g <= n; ++g) {
+    const size_t at = area + static_cast<size_t>(g) * kFieldDefSize;
+    const FieldDef def = DecodeFieldDef(std::string_view(bytes).substr(at, kFieldDefSize));
+    if (def.FieldType == kButtonField && def.Extra != 0) *buttonKey = true;
   }
   return true;
 }
@@ -126,9 +156,12 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   }
   const std::set<std::string> screens = ScreenNames(libraryPath);
   if (screens.empty()) return "the screen library file " + libraryPath + " is not a screen library";
-  // The form file is read once and every form looked up in that copy.
+  // The form file is read once, its directory gone through once, and every
+  // form looked up in that copy.
   FormFileImage formImage;
   LoadFormFile(libraryPath, formImage);
+  FormAreaIndex areas;
+  IndexFormAreas(formImage, areas);
   auto missingScreen = [&](const std::string& form) {
     return "the form " + form + " is missing from the screen library " + libraryPath;
   };
@@ -142,14 +175,14 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   for (const std::string& form : ScreenOnlyForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
   }
-  bool buttonKey = false;
   for (const std::string& form : LoadedForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(formImage, form, buttonKey)) return missingDefs(form);
+    if (!FormDefsUsable(formImage, areas, form, nullptr)) return missingDefs(form);
   }
+  bool buttonKey = false;
   for (const std::string& form : PickForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
-    if (!FormDefsUsable(formImage, form, buttonKey)) return missingDefs(form);
+    if (!FormDefsUsable(formImage, areas, form, &buttonKey)) return missingDefs(form);
     if (!buttonKey) {
       return "the form " + form + " has no button with a key, so it could never be answered";
     }

@@ -189,10 +189,10 @@ BENCHMARK(BM_StartToMenuDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_LibraryCheck(benchmark::State& state) {
   const std::string qsl = WARBLE_LIBRARY_QSL;
   const std::string qfl = WARBLE_LIBRARY_QFL;
-  auto read_whole = [](const std::string& path) {
+  std::vector<char> bytes(256 * 1024);  // room for either file, set aside once
+  auto read_whole = [&bytes](const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return size_t{0};
-    std::vector<char> bytes(256 * 1024);
     size_t total = 0;
     ssize_t n = 0;
     while ((n = read(fd, bytes.data() + total, bytes.size() - total)) > 0) {

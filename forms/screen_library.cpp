@@ -437,6 +437,46 @@ void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16
   ReadFormArea(FormFileSource{-1, &image.bytes}, start, end, first, defs, values);
 }
 
+void IndexFormAreas(const FormFileImage& image, FormAreaIndex& index) {
+  index.byKey.clear();
+  index.read = image.read;
+  if (!image.read) return;
+  // The directory as FindFormArea walks it: entry 1's area gives the count,
+  // a cut-short directory ends where its bytes end, and the first entry of
+  // a name is the one found.
+  const std::string& bytes = image.bytes;
+  const auto size = static_cast<int32_t>(bytes.size());
+  if (bytes.size() < kQflEntrySize) return;
+  const int32_t count = std::max<int32_t>(DecodeQflEntry(bytes).Position / kQflEntryBytes, 1);
+  const int64_t held = std::min<int64_t>(count, size / kQflEntryBytes);
+  for (int64_t k = 1; k <= held; ++k) {
+    const std::string_view entry = std::string_view(bytes).substr((k - 1) * kQflEntrySize);
+    FormAreaIndex::Area area;
+    area.start = DecodeQflEntry(entry).Position;
+    area.end = k < held ? DecodeQflEntry(std::string_view(bytes).substr(k * kQflEntrySize)).Position
+                        : size;
+    index.byKey.emplace(std::string(entry.substr(0, 8)), area);
+  }
+}
+
+void LocateFormDefs(const FormAreaIndex& index, const std::string& formName, int32_t& start,
+                    int32_t& end, int16_t& error) {
+  error = 0;
+  if (!index.read) {
+    error = -1;
+    return;
+  }
+  std::string key = formName;
+  key.resize(8, ' ');
+  const auto it = index.byKey.find(key);
+  if (it == index.byKey.end()) {
+    error = 1;
+    return;
+  }
+  start = it->second.start;
+  end = it->second.end;
+}
+
 void ReadFormRecords(const FormFileImage& image, const std::string& formName, FieldDefs& defs,
                      int16_t& error) {
   int32_t start = 0;

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/field_model.h"
@@ -108,6 +109,21 @@ void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16
 // out (element 0 on), without the help texts and formulas.
 void ReadFormRecords(const FormFileImage& image, const std::string& formName, FieldDefs& defs,
                      int16_t& error);
+
+// Where every form's area lies in a form file read whole, from one pass over
+// its directory, for looking many forms up: LocateFormDefs on the index
+// answers as on the image, without going through the directory again.
+struct FormAreaIndex {
+  struct Area {
+    int32_t start = 0;  // 1-based
+    int32_t end = 0;    // exclusive
+  };
+  bool read = false;                            // the image was read
+  std::unordered_map<std::string, Area> byKey;  // the 8 key bytes as stored
+};
+void IndexFormAreas(const FormFileImage& image, FormAreaIndex& index);
+void LocateFormDefs(const FormAreaIndex& index, const std::string& formName, int32_t& start,
+                    int32_t& end, int16_t& error);
 
 // Draws the form (with shadow) and reads it into freshly sized arrays;
 // errors are not reported (a missing form leaves arrays for 0 fields).

@@ -5,6 +5,7 @@
 #include "console/files.h"
 #include "forms/byte_order.h"
 #include "forms/calculated_fields.h"
+#include "forms/screen_library.h"
 #include "library_fixture.h"
 
 namespace warble {
@@ -246,6 +247,59 @@ TEST_F(FormDefsTest, RecordsCutShortAndHugeCountsDoNotReadOutside) {
     EXPECT_EQ(d.size(), static_cast<size_t>(n) + 1);
     EXPECT_EQ(d[0].FieldCount(), n);
   }
+}
+
+// The index of a form file read whole finds every form where the image's own
+// lookup does, for whole, cut-short and unread files: the first of two
+// entries of one name, exact names, a directory cut off inside an entry.
+TEST_F(FormDefsTest, AreaIndexAnswersAsTheImageDoes) {
+  LibraryForm second = LineForm("SECOND");
+  second.HelpTexts.clear();
+  WriteScreenLibrary("Warb15", {LineForm("FIRST"), second, LineForm("FIRST")});
+  const std::string qfl = ReadFile("Warb15.QFL");
+  const std::string names[] = {"FIRST", "SECOND", "THIRD", "first", "FIRST   ", "SECONDXYZ", ""};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {"whole file", qfl, true},
+      {"cut inside entry 2", qfl.substr(0, 12 + 5), true},
+      {"cut after the directory", qfl.substr(0, 3 * 12 + 10), true},
+      {"shorter than an entry", qfl.substr(0, 11), true},
+      {"not read", "", false},
+  };
+  for (const Case& c : cases) {
+    FormFileImage image;
+    image.bytes = c.bytes;
+    image.read = c.read;
+    FormAreaIndex index;
+    IndexFormAreas(image, index);
+    for (const std::string& name : names) {
+      int32_t s1 = -7, e1 = -7, s2 = -7, e2 = -7;
+      int16_t err1 = 9, err2 = 9;
+      LocateFormDefs(image, name, s1, e1, err1);
+      LocateFormDefs(index, name, s2, e2, err2);
+      EXPECT_EQ(err2, err1) << c.what << " / " << name;
+      EXPECT_EQ(s2, s1) << c.what << " / " << name;
+      EXPECT_EQ(e2, e1) << c.what << " / " << name;
+    }
+  }
+  // The duplicate name finds the first area, which ends where SECOND begins.
+  FormFileImage image;
+  image.bytes = qfl;
+  image.read = true;
+  FormAreaIndex index;
+  IndexFormAreas(image, index);
+  int32_t start = 0, end = 0, start2 = 0, end2 = 0;
+  int16_t error = 9;
+  LocateFormDefs(index, "FIRST", start, end, error);
+  ASSERT_EQ(error, 0);
+  LocateFormDefs(index, "SECOND", start2, end2, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(start, 3 * 12 + 1);
+  EXPECT_EQ(end, start2);
 }
 
 TEST_F(FormDefsTest, DirectoryPositionsOutsideTheFile) {
