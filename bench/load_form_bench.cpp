@@ -1,6 +1,7 @@
 // Loading a 60-field form with help texts and formulas from a screen library
-// pair on disk: the definitions alone (directory looked up afresh, and with
-// the remembered lookup), drawing the painted screen, and the whole LoadForm.
+// pair on disk: the definitions alone (the directory looked up for the count
+// and again for the records), drawing the painted screen, and the whole
+// LoadForm.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -80,23 +81,8 @@ Library& TheLibrary() {
   return library;
 }
 
-void BM_ReadFormDefsFresh(benchmark::State& state) {
+void BM_ReadFormDefs(benchmark::State& state) {
   const std::string lib = TheLibrary().name;
-  for (auto _ : state) {
-    ForgetFormDefsLookup();
-    const int16_t n = CountFormFields(lib, "INVOICE");
-    FieldDefs defs(static_cast<size_t>(n) + 1);
-    FormValues values(static_cast<size_t>(n) + 1);
-    int16_t error = 0;
-    ReadFormDefs(lib, "INVOICE", 0, defs, values, error);
-    benchmark::DoNotOptimize(values[60][2].data());
-  }
-}
-BENCHMARK(BM_ReadFormDefsFresh);
-
-void BM_ReadFormDefsRemembered(benchmark::State& state) {
-  const std::string lib = TheLibrary().name;
-  ForgetFormDefsLookup();
   for (auto _ : state) {
     const int16_t n = CountFormFields(lib, "INVOICE");
     FieldDefs defs(static_cast<size_t>(n) + 1);
@@ -106,7 +92,7 @@ void BM_ReadFormDefsRemembered(benchmark::State& state) {
     benchmark::DoNotOptimize(values[60][2].data());
   }
 }
-BENCHMARK(BM_ReadFormDefsRemembered);
+BENCHMARK(BM_ReadFormDefs);
 
 void BM_ShowFormScreen(benchmark::State& state) {
   HeadlessConsole console;

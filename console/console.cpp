@@ -46,7 +46,8 @@ struct ConsoleState {
   bool alt_latched = false;  // the last key read came with Alt
   bool numlock = false;
   MouseDriver mouse;
-  int64_t wake_at = -1;  // time of day (ms) a caller asked a waiting read to end by
+  int64_t wake_at = -1;      // time of day (ms) a caller asked a waiting read to end by
+  int32_t calibration = -1;  // the run's delay calibration, -1 until measured
 };
 
 ConsoleState& State() {
@@ -186,6 +187,7 @@ void ResetConsole() {
   s.numlock = false;
   s.mouse = MouseDriver{};
   s.wake_at = -1;
+  s.calibration = -1;
   ResetAdapterDetection();
   SetMonochromeRequested(false);
 }
@@ -430,6 +432,12 @@ void WaitTicks(int n) {
 int32_t CalibrateDelay() {
   WaitTicks(1);
   return kNominalCalibration;
+}
+
+int32_t RunDelayCalibration() {
+  ConsoleState& s = State();
+  if (s.calibration < 0) s.calibration = CalibrateDelay();
+  return s.calibration;
 }
 
 void DelayUnits(int n, int32_t calibration) {

@@ -143,6 +143,9 @@ void WaitTicks(int n);
 // Waits for a tick to begin and returns the delay calibration. The delay is
 // timed by the clock, so the figure is nominal: 44 rounds a unit.
 int32_t CalibrateDelay();
+// The delay calibration of the run: CalibrateDelay's figure, measured at the
+// first call after a terminal is installed and remembered until the next.
+int32_t RunDelayCalibration();
 // Waits n units of about 1.25 ms (1/44 of a tick); n <= 0 returns at once.
 // `calibration` is accepted for the callers' sake and not needed.
 void DelayUnits(int n, int32_t calibration);

@@ -27,8 +27,8 @@ void Put8(std::string& out, const Text8& t) { out.append(t.data(), t.size()); }
 
 }  // namespace
 
-ChoiceLists& AppChoiceLists() {
-  static ChoiceLists lists{{std::string()}};
+const ChoiceLists& AppChoiceLists() {
+  static const ChoiceLists lists{{std::string()}};
   return lists;
 }
 

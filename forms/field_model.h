@@ -140,8 +140,9 @@ struct EditState {
 // list ("3,7"), lists[k][1..] its choices up to the first empty element.
 using ChoiceLists = std::vector<std::vector<std::string>>;
 
-// The application's one table of pick lists (a single empty element at start).
-ChoiceLists& AppChoiceLists();
+// The application's table of pick lists: a single empty element, so that its
+// choice fields have no lists. Nothing changes it while the program runs.
+const ChoiceLists& AppChoiceLists();
 
 // Column of lists whose field-number element names field, or -1.
 int FindChoiceList(const ChoiceLists& lists, int field);

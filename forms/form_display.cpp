@@ -37,19 +37,13 @@ void CopyRect(const Picture& pic, int top, int left, int bottom, int right) {
                       static_cast<size_t>(top - 1) * kCols + static_cast<size_t>(left - 1));
 }
 
-// The delay calibration, measured once per run.
-int32_t RunCalibration() {
-  static int32_t calibration = CalibrateDelay();
-  return calibration;
-}
-
 // Reveals the composed picture n over the old one o with effects 2-11.
 void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, int bottom,
             int right) {
   const int rows = n.rows;
   switch (effect) {
     case 2: {  // doors opening from the middle
-      const int32_t cal = RunCalibration();
+      const int32_t cal = RunDelayCalibration();
       for (int d = 40; d >= 2; --d) {
         DelayUnits(d, cal);
         CopyColumns(o, 42 - d, 40, 1);
@@ -128,7 +122,7 @@ void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, i
       MouseShow();
       break;
     case 9: {  // sweep from right to left
-      const int32_t cal = RunCalibration();
+      const int32_t cal = RunDelayCalibration();
       MouseHide();
       for (int d = 79; d >= 1; --d) {
         CopyColumns(o, d + 1, d + 1, d);
@@ -156,16 +150,6 @@ void Reveal(int effect, const Picture& n, const Picture& o, int top, int left, i
       break;
     default: break;
   }
-}
-
-// The open message box: where it is and what it covered.
-struct HelpBox {
-  bool open = false;
-  SavedRect under;
-};
-HelpBox& OpenBox() {
-  static HelpBox box;
-  return box;
 }
 
 }  // namespace
@@ -314,13 +298,11 @@ std::vector<std::string> SplitHelpText(const std::string& text, int maxLines) {
 
 bool MonochromeDisplay() { return MonochromeRequested() || MonochromeAdapter(); }
 
-bool HelpBoxOpen() { return OpenBox().open; }
-
-void ShowHelpBox(const std::string& text) {
-  HelpBox& box = OpenBox();
-  if (box.open) {
-    RestoreRect(box.under.top, box.under.left, box.under.bottom, box.under.right, box.under);
-    box = HelpBox{};
+void HelpBox::ShowHelpBox(const std::string& text) {
+  if (open_) {
+    RestoreRect(under_.top, under_.left, under_.bottom, under_.right, under_);
+    under_ = SavedRect{};
+    open_ = false;
   }
   if (text.empty()) return;
   const bool mono = MonochromeDisplay();
@@ -339,8 +321,8 @@ void ShowHelpBox(const std::string& text) {
   if (cursorRow + 1 + count + 1 >= rows) top = cursorRow + 1 - count - 4;
   top = std::max(top, 1);
   const int c = 40 - (m + 2) / 2;
-  box.under = SaveRect(top, c, top + count + 2, c + m + 3);
-  box.open = true;
+  under_ = SaveRect(top, c, top + count + 2, c + m + 3);
+  open_ = true;
   MouseHide();
   DrawBox(top, c, top + count + 1, c + m + 1, 1, frameAttr);
   for (int i = 0; i < count; ++i) {
@@ -382,7 +364,7 @@ void PressButton(FieldDef def) {
   }
   RestoreRect(row, left, row, right, pressed);
   WaitTicks(2);
-  const int32_t cal = RunCalibration();
+  const int32_t cal = RunDelayCalibration();
   for (;;) {
     int x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);

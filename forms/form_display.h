@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/video.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -29,16 +30,27 @@ void DrawFormImage(const std::vector<uint16_t>& words, int32_t position, int16_t
 // the chain's last field) in the colours painted on the screen.
 void ShowFields(int first, int last, const FormValues& values, const FieldDefs& defs);
 
-// Shows text in the message box below (or above) the cursor; an empty text
-// closes the open box and restores the screen under it.
-void ShowHelpBox(const std::string& text);
+// The message box of help texts and error messages, and the screen under it
+// while it is open. Its owner (the form editor of a form) keeps it as long as
+// the box may be open; a box dropped while open leaves what it drew.
+class HelpBox {
+ public:
+  // Shows text in the box below (or above) the cursor, first closing the
+  // box when it is open; an empty text only closes it, restoring the screen
+  // under it.
+  void ShowHelpBox(const std::string& text);
+
+  // Whether the box is open.
+  bool HelpBoxOpen() const { return open_; }
+
+ private:
+  bool open_ = false;
+  SavedRect under_;
+};
 
 // Whether the message box and the loader use monochrome colours: the
-// monochrome switch, or a monochrome display (port byte 0:1123 is 180).
+// monochrome switch, or a display without colours.
 bool MonochromeDisplay();
-
-// Whether a message box is open.
-bool HelpBoxOpen();
 
 // The lines ShowHelpBox shows for text with at most maxLines lines: breaks
 // at character 13, else at the last space within 64 characters, else at 64.

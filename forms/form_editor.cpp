@@ -55,7 +55,8 @@ struct Editor {
   // or a move that came back to the same field): the next call enters it
   // afresh, so that a later leave checks only what was typed after.
   bool enterAfresh = false;
-  bool helpOpen = false;
+  // The message box of the field's help or of a refused value.
+  HelpBox help;
   // The open pick list.
   std::vector<std::string> choices;
   int choice = 1;
@@ -649,10 +650,9 @@ bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditStat
     case kKeyPgUp: MoveTo(e, st, st.FirstIndex); break;
     case kKeyPgDn: MoveTo(e, st, e.lastField + 1); break;
     case kKeyF1:
-      if (!e.helpOpen && !HelpBoxOpen()) {
+      if (!e.help.HelpBoxOpen()) {
         const std::string& help = values[static_cast<size_t>(f)][1];
-        ShowHelpBox(help.empty() ? std::string(kNoHelp) : help);
-        e.helpOpen = true;
+        e.help.ShowHelpBox(help.empty() ? std::string(kNoHelp) : help);
       }
       break;
     default:
@@ -709,8 +709,7 @@ void CheckCursor(Editor& e, const FormValues& values, const FieldDefs& defs, Edi
 
 // Closes the message box of help or of a refused value.
 void CloseHelp(Editor& e) {
-  if (e.helpOpen || HelpBoxOpen()) ShowHelpBox("");
-  e.helpOpen = false;
+  if (e.help.HelpBoxOpen()) e.help.ShowHelpBox("");
 }
 
 // Before a form is prepared afresh: the open message box and pick list give
@@ -774,8 +773,7 @@ bool LeaveField(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
     e.yearTyped = false;  // the year shown again is the one the field had
     if (def.FieldType != kMemoField) DrawField(def, text);
     LocateCursor(def.Row, def.LeftCol);
-    ShowHelpBox(PackFieldMessage(error, rejected, def));
-    e.helpOpen = true;
+    e.help.ShowHelpBox(PackFieldMessage(error, rejected, def));
     Beep();
     st.FieldNo = f;
     st.CursorPos = StartPos(e.effType);
@@ -824,6 +822,8 @@ FormEditor::FormEditor() : state_(std::make_unique<FormEditorState>()) {}
 FormEditor::~FormEditor() = default;
 FormEditor::FormEditor(FormEditor&&) noexcept = default;
 FormEditor& FormEditor::operator=(FormEditor&&) noexcept = default;
+
+bool FormEditor::HelpBoxOpen() const { return state_->editor.help.HelpBoxOpen(); }
 
 void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
                           const DisplayConfig& Config, int& Action) {
@@ -997,8 +997,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   // opened closes it. Esc or Enter then only answered the box and go no
   // further, so reading the help never also leaves the field or the screen;
   // any other key goes on to do its work.
-  if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode &&
-      (e.helpOpen || HelpBoxOpen())) {
+  if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode && e.help.HelpBoxOpen()) {
     CloseHelp(e);
     if (st.KeyCode == kKeyEsc || st.KeyCode == kKeyEnter) {
       st.KeyCode = 0;
@@ -1048,10 +1047,8 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
       e.memoKeyText.clear();
       e.leaveRequest = true;
     } else {
-      if (k == kKeyF1 && !HelpBoxOpen() && !Values[static_cast<size_t>(f)][1].empty()) {
-        ShowHelpBox(Values[static_cast<size_t>(f)][1]);
-        e.helpOpen = true;
-      }
+      if (k == kKeyF1 && !e.help.HelpBoxOpen() && !Values[static_cast<size_t>(f)][1].empty())
+        e.help.ShowHelpBox(Values[static_cast<size_t>(f)][1]);
       st.KeyCode = e.memoKey;
       e.memoKey = k;
     }

@@ -55,6 +55,10 @@ class FormEditor {
   void EditForm(FormValues& Values, FieldDefs& Defs, EditState& State, const DisplayConfig& Config,
                 int& Action, const ChoiceLists& Lists);
 
+  // Whether the editor's message box (a field's help, or why a value was
+  // refused) is open.
+  bool HelpBoxOpen() const;
+
  private:
   std::unique_ptr<FormEditorState> state_;
 };

@@ -61,18 +61,6 @@ std::string QslKey(const std::string& formName) {
   return key;
 }
 
-// The remembered form-file lookup of LocateFormDefs.
-struct Remembered {
-  std::string file;
-  std::string key;
-  int32_t start = 0;
-  int32_t end = 0;
-};
-Remembered& LastLookup() {
-  static Remembered r;
-  return r;
-}
-
 // Reads the sections of a form area from memory exactly as the file line
 // reader would from the file.
 struct SectionReader {
@@ -360,30 +348,31 @@ void LocateFormDefs(const std::string& libraryName, const std::string& formName,
     error = -1;
     return;
   }
-  Remembered& last = LastLookup();
-  if (last.start != 0 && last.file == file && last.key == key) {
-    start = last.start;
-    end = last.end;
-    return;
-  }
   FindFormArea(FormFileSource{handle, nullptr}, key, start, end, error);
-  if (error == 0) last = Remembered{file, key, start, end};
 }
 
-void ForgetFormDefsLookup() { LastLookup() = Remembered{}; }
+namespace {
+
+// The field count in the header record of the form area found at start.
+int16_t AreaFieldCount(int handle, int32_t start) {
+  int16_t n = 0;
+  std::string word;
+  if (start >= 1 && ReadAt(handle, start - 1, 2, word)) n = le::S16(word, 0);
+  // A negative count in a damaged file sizes nothing.
+  return std::max<int16_t>(n, 0);
+}
+
+}  // namespace
 
 int16_t CountFormFields(const std::string& libraryName, const std::string& formName) {
   int handle = -1;
   int32_t start = 0;
   int32_t end = 0;
   int16_t error = 0;
-  int16_t n = 0;
   LocateFormDefs(libraryName, formName, handle, start, end, error);
-  std::string word;
-  if (error == 0 && start >= 1 && ReadAt(handle, start - 1, 2, word)) n = le::S16(word, 0);
+  const int16_t n = error == 0 ? AreaFieldCount(handle, start) : 0;
   if (handle >= 0) FileClose(handle);
-  // A negative count in a damaged file sizes nothing.
-  return std::max<int16_t>(n, 0);
+  return n;
 }
 
 void ReadFormDefs(const std::string& libraryName, const std::string& formName, int16_t first,
@@ -494,10 +483,16 @@ void LoadForm(std::string& libraryName, const std::string& formName, FormValues&
   int16_t handling = kShadow;
   int16_t error = 0;
   ShowFormScreen(libraryName, formName, LoaderDisplayMode(), handling, error);
-  const int16_t n = CountFormFields(libraryName, formName);
+  // The form's area is found once, for its count and for its records alike.
+  int handle = -1;
+  int32_t start = 0;
+  int32_t end = 0;
+  LocateFormDefs(libraryName, formName, handle, start, end, error);
+  const int16_t n = error == 0 ? AreaFieldCount(handle, start) : 0;
   values.assign(static_cast<size_t>(n) + 1, {});
   defs.assign(static_cast<size_t>(n) + 1, FieldDef{});
-  ReadFormDefs(libraryName, formName, 0, defs, values, error);
+  if (error == 0) ReadFormArea(FormFileSource{handle, nullptr}, start, end, 0, defs, values);
+  if (handle >= 0) FileClose(handle);
 }
 
 int32_t ScreenLibraryWords(std::string& libraryName) {

@@ -77,9 +77,6 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
 void LocateFormDefs(const std::string& libraryName, const std::string& formName, int& handle,
                     int32_t& start, int32_t& end, int16_t& error);
 
-// Forgets the remembered lookup of LocateFormDefs (for a replaced form file).
-void ForgetFormDefsLookup();
-
 // The form's field count, or 0 when it cannot be found.
 int16_t CountFormFields(const std::string& libraryName, const std::string& formName);
 

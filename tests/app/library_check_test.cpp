@@ -61,16 +61,13 @@ class LibraryCheckTest : public ::testing::Test {
     qsl_ = Read(WARBLE_LIBRARY_QSL);
     qfl_ = Read(WARBLE_LIBRARY_QFL);
     Store();
-    ForgetFormDefsLookup();
   }
   void TearDown() override {
-    ForgetFormDefsLookup();
     if (!dir_.empty()) fs::remove_all(dir_);
   }
   void Store() {
     Write(dir_ / "Warb15.QSL", qsl_);
     Write(dir_ / "Warb15.QFL", qfl_);
-    ForgetFormDefsLookup();
   }
   std::string Check() const { return CheckLibraryPair((dir_ / "Warb15.QSL").string()); }
 

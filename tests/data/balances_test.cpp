@@ -29,13 +29,9 @@ class BalancesTest : public ::testing::Test {
   BalancesTest() {
     std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
     std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-    ForgetFormDefsLookup();
     layouts_ = LoadReceivableLayouts(dir_.File("Warb15.QSL"));
   }
-  ~BalancesTest() override {
-    files_.CloseAllFiles();
-    ForgetFormDefsLookup();
-  }
+  ~BalancesTest() override { files_.CloseAllFiles(); }
 
   // Writes bytes over a record at a named field of layout.
   static void Set(std::string& record, const FileLayout& layout, const char* field,

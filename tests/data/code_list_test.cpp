@@ -26,12 +26,8 @@ class CodeListTest : public ::testing::Test {
   CodeListTest() {
     std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
     std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-    ForgetFormDefsLookup();
   }
-  ~CodeListTest() override {
-    files_.CloseAllFiles();
-    ForgetFormDefsLookup();
-  }
+  ~CodeListTest() override { files_.CloseAllFiles(); }
   // Appends a record of layout with the texts and numbers of named fields.
   void Append(int file, const FileLayout& layout,
               const std::vector<std::pair<const char*, std::string>>& texts, double rate = -1) {

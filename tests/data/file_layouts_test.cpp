@@ -29,9 +29,7 @@ class FileLayoutsTest : public ::testing::Test {
   FileLayoutsTest() {
     std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
     std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-    ForgetFormDefsLookup();
   }
-  ~FileLayoutsTest() override { ForgetFormDefsLookup(); }
   testing::TempDir dir_{true};
 };
 
@@ -114,7 +112,6 @@ TEST_F(FileLayoutsTest, NamedFieldsLieWhereTheRecordsHoldThem) {
 
 TEST_F(FileLayoutsTest, AFormMissingFromTheLibraryGivesNoRecordLength) {
   std::filesystem::remove(dir_.File("Warb15.QFL"));
-  ForgetFormDefsLookup();
   const FileLayout l = LoadFileLayout("Warb15.QSL", "WBCUST");
   EXPECT_EQ(l.RecordLength, 0);
   EXPECT_FALSE(l.Field("NAME"));

@@ -159,11 +159,11 @@ TEST_F(FormDefsTest, FormWithoutFields) {
   EXPECT_EQ(LastFieldIndex(defs), 0);
 }
 
-TEST_F(FormDefsTest, RememberedLookupServesTheSameRequest) {
+TEST_F(FormDefsTest, AReplacedFormFileIsReadAfresh) {
   WriteScreenLibrary("Warb15", {LineForm("AAA"), LineForm("BBB")});
   EXPECT_EQ(CountFormFields("Warb15", "BBB"), 4);
-  // A different file under the same name: the remembered positions are used
-  // until the lookup is forgotten.
+  // A different file under the same name: the same request finds the form
+  // where the new file has it.
   LibraryForm small = SimpleForm("BBB");
   small.Fields = {Field(kTextField, 3, 5, 9, "ONLY")};
   WriteScreenLibrary("Warb15", {small});
@@ -173,8 +173,7 @@ TEST_F(FormDefsTest, RememberedLookupServesTheSameRequest) {
   LocateFormDefs("Warb15", "BBB", handle, start, end, error);
   FileClose(handle);
   EXPECT_EQ(error, 0);
-  EXPECT_NE(start, 13);
-  ForgetFormDefsLookup();
+  EXPECT_EQ(start, 13);
   EXPECT_EQ(CountFormFields("Warb15", "BBB"), 1);
 }
 
@@ -224,7 +223,6 @@ TEST_F(FormDefsTest, RecordsCutShortAndHugeCountsDoNotReadOutside) {
   const size_t area = 12;
   // Cut inside the third field record.
   WriteFile("Warb15.QFL", qfl.substr(0, area + size_t{64} * 3 + 10));
-  ForgetFormDefsLookup();
   FieldDefs defs(5);
   FormValues values(5);
   int16_t error = 0;
@@ -238,7 +236,6 @@ TEST_F(FormDefsTest, RecordsCutShortAndHugeCountsDoNotReadOutside) {
     damaged[area] = static_cast<char>(count & 0xFF);
     damaged[area + 1] = static_cast<char>(count >> 8);
     WriteFile("Warb15.QFL", damaged);
-    ForgetFormDefsLookup();
     const int16_t n = CountFormFields("Warb15", "LINES");
     EXPECT_EQ(n, count == 0x7FFF ? 0x7FFF : 0);
     FieldDefs d(1);
@@ -311,7 +308,6 @@ TEST_F(FormDefsTest, DirectoryPositionsOutsideTheFile) {
     le::Put32(word, static_cast<uint32_t>(pos));
     damaged.replace(8, 4, word);
     WriteFile("Warb15.QFL", damaged);
-    ForgetFormDefsLookup();
     EXPECT_EQ(CountFormFields("Warb15", "LINES"), 0) << pos;
     FieldDefs d(1);
     FormValues v(1);
@@ -320,7 +316,6 @@ TEST_F(FormDefsTest, DirectoryPositionsOutsideTheFile) {
     EXPECT_EQ(d[0].FieldCount(), 0);
   }
   WriteFile("Warb15.QFL", "");
-  ForgetFormDefsLookup();
   EXPECT_EQ(CountFormFields("Warb15", "LINES"), 0);
 }
 

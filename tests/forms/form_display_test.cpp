@@ -246,12 +246,13 @@ TEST(SplitHelpText, BreaksAtReturnsSpacesAndLongWords) {
 }
 
 TEST_F(DisplayTest, HelpBoxBelowTheCursorWithFrameTextAndShadow) {
+  HelpBox box;
   PaintOldScreen();
   const Screen old = CurrentScreen();
   LocateCursor(5, 10);
   const std::string text = "Enter the customer account.";  // 27 characters
-  ShowHelpBox(text);
-  EXPECT_TRUE(HelpBoxOpen());
+  box.ShowHelpBox(text);
+  EXPECT_TRUE(box.HelpBoxOpen());
   const int m = 27, c = 40 - (m + 2) / 2, top = 6;
   const Screen& s = CurrentScreen();
   EXPECT_EQ(s.At(top, c).ch, 218);
@@ -267,41 +268,44 @@ TEST_F(DisplayTest, HelpBoxBelowTheCursorWithFrameTextAndShadow) {
   EXPECT_EQ(s.At(top + 3, c + 2).ch, old.At(top + 3, c + 2).ch);
   EXPECT_EQ(s.At(top + 3, c + 1).attr, old.At(top + 3, c + 1).attr);
   EXPECT_EQ(s.At(top, c + m + 2).attr, old.At(top, c + m + 2).attr);
-  ShowHelpBox("");
-  EXPECT_FALSE(HelpBoxOpen());
+  box.ShowHelpBox("");
+  EXPECT_FALSE(box.HelpBoxOpen());
   EXPECT_TRUE(SameRows(CurrentScreen(), old, 1, 25));
   // Closing again changes nothing.
-  ShowHelpBox("");
+  box.ShowHelpBox("");
   EXPECT_TRUE(SameRows(CurrentScreen(), old, 1, 25));
 }
 
 TEST_F(DisplayTest, HelpBoxNearTheBottomOpensAbove) {
+  HelpBox box;
   LocateCursor(22, 10);
-  ShowHelpBox("first line\rsecond line");
+  box.ShowHelpBox("first line\rsecond line");
   const int top = 22 + 1 - 2 - 4;
   EXPECT_EQ(CurrentScreen().At(top, 40 - 13 / 2).ch, 218);
   EXPECT_EQ(RowText(top + 1, 40 - 13 / 2 + 1, 10), "first line");
   EXPECT_EQ(RowText(top + 2, 40 - 13 / 2 + 1, 11), "second line");
-  ShowHelpBox("");
+  box.ShowHelpBox("");
 }
 
 TEST_F(DisplayTest, HelpBoxShowsMoreThanFourLinesWhenTheyFit) {
+  HelpBox box;
   LocateCursor(3, 1);
-  ShowHelpBox("one\rtwo\rthree\rfour\rfive\rsix");
+  box.ShowHelpBox("one\rtwo\rthree\rfour\rfive\rsix");
   const int c = 40 - 7 / 2;
   EXPECT_EQ(RowText(10, c + 1, 3), "six");
   EXPECT_EQ(CurrentScreen().At(11, c).ch, 192);
-  ShowHelpBox("");
+  box.ShowHelpBox("");
 }
 
 TEST_F(DisplayTest, HelpBoxInMonochrome) {
+  HelpBox box;
   SetMonochromeRequested(true);
   LocateCursor(5, 10);
-  ShowHelpBox("mono");
+  box.ShowHelpBox("mono");
   const int c = 40 - 6 / 2;
   EXPECT_EQ(CurrentScreen().At(6, c).attr, 112);
   EXPECT_EQ(CurrentScreen().At(7, c + 1).attr, 112);
-  ShowHelpBox("");
+  box.ShowHelpBox("");
   SetMonochromeRequested(false);
 }
 

@@ -67,7 +67,6 @@ class FormEditorTest : public ::testing::Test {
     config.MousePresent = static_cast<int16_t>(present);
   }
   void TearDown() override {
-    ShowHelpBox("");
     ResetConsole();
     SetTerminal(nullptr);
     SetClock(nullptr);
@@ -574,7 +573,7 @@ TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
   EXPECT_EQ(ScreenText(3, 5, 6), "     5");
   EXPECT_EQ(Int16At(1), 5);
   EXPECT_EQ(term.Beeps(), 1);
-  EXPECT_TRUE(HelpBoxOpen());
+  EXPECT_TRUE(editor.HelpBoxOpen());
   EXPECT_TRUE(ScreenHas("Value out of range!"));
   EXPECT_TRUE(ScreenHas("(1200  )"));
   EXPECT_TRUE(ScreenHas(" 0 ..  999"));
@@ -587,7 +586,7 @@ TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
   EXPECT_EQ(Text(1), "12    ");
   Press("\r");
   EXPECT_EQ(st.FieldNo, 2);
-  EXPECT_FALSE(HelpBoxOpen());  // the box closes when the field is left
+  EXPECT_FALSE(editor.HelpBoxOpen());  // the box closes when the field is left
   EXPECT_EQ(Int16At(1), 12);
 }
 
@@ -734,7 +733,7 @@ TEST_F(FormEditorTest, F1ShowsTheHelpTextOrSaysThereIsNone) {
   EXPECT_EQ(st.KeyCode, -59);
   EXPECT_TRUE(ScreenHas("How many pieces."));
   Press("\t");
-  EXPECT_FALSE(HelpBoxOpen());
+  EXPECT_FALSE(editor.HelpBoxOpen());
   EXPECT_FALSE(ScreenHas("How many pieces."));
   Call();
   Press(kF1);
@@ -753,14 +752,14 @@ TEST_F(FormEditorTest, EscOrEnterOnAnOpenBoxOnlyClosesIt) {
     Press(closer);
     EXPECT_EQ(st.KeyCode, 0);
     EXPECT_EQ(st.FieldNo, 1);
-    EXPECT_FALSE(HelpBoxOpen());
+    EXPECT_FALSE(editor.HelpBoxOpen());
     TypeKeys("1200");
     Press("\t");
-    EXPECT_TRUE(HelpBoxOpen());
+    EXPECT_TRUE(editor.HelpBoxOpen());
     Press(closer);
     EXPECT_EQ(st.KeyCode, 0);
     EXPECT_EQ(st.FieldNo, 1);
-    EXPECT_FALSE(HelpBoxOpen());
+    EXPECT_FALSE(editor.HelpBoxOpen());
     // With the box gone the key is the form's again.
     Press(closer);
     EXPECT_EQ(st.KeyCode, closer[0]);
@@ -1168,7 +1167,6 @@ TEST_F(FormEditorTest, RandomFormsAndKeysKeepTheEditorsPromises) {
   int reported = 0;
   for (int form = 0; form < 12; ++form) {
     editor = FormEditor{};
-    ShowHelpBox("");
     defs.assign(1, FieldDef{});
     values.assign(1, {});
     const int n = 1 + static_cast<int>(rng() % 9);

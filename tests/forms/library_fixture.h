@@ -29,10 +29,8 @@ class ScopedTempDir {
     dir_ = pattern;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    ForgetFormDefsLookup();
   }
   ~ScopedTempDir() {
-    ForgetFormDefsLookup();
     std::filesystem::current_path(old_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static warble::HeadlessConsole console;
   warble::ResetConsole();
-  warble::ForgetFormDefsLookup();
 
   // Two bytes: how much of the rest is the .QSL file.
   size_t split = size >= 2 ? (data[0] | (data[1] << 8)) : 0;

@@ -537,7 +537,6 @@ TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
     int raised = 0;
     for (int nth = 1; nth <= 40 && (raised == 0 || raised == 59); ++nth) {
       WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
-      ForgetFormDefsLookup();  // each run reads the library the same way
       OsInjectFault(c.op, nth, c.err);
       raised = 0;
       try {

@@ -99,7 +99,6 @@ class ReportFixture : public ::testing::Test {
     setenv("WARBLE_PRINTER", dir_.File("PRINTER.OUT").c_str(), 1);
     std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
     std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-    ForgetFormDefsLookup();
   }
   ~ReportFixture() override {
     unsetenv("WARBLE_PRINTER");
