@@ -33,7 +33,6 @@ struct ConsoleInstall {
   ConsoleInstall(Terminal& terminal, Clock* clock) {
     SetTerminal(&terminal);
     SetClock(clock);
-    ResetConsole();
   }
   ~ConsoleInstall() {
     SetCommandConsoleHooks(nullptr, nullptr);

@@ -79,7 +79,6 @@ struct Session {
   Session() {
     SetTerminal(pty.terminal.get());
     SetClock(nullptr);
-    ResetConsole();
     FillDisplayConfig(config, 7, false);
     form = BenchForm();
     st.FieldNo = 1;

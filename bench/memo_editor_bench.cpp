@@ -38,7 +38,6 @@ struct MemoSession {
   explicit MemoSession(const std::string& value, int capacity) {
     SetTerminal(pty.terminal.get());
     SetClock(nullptr);
-    ResetConsole();
     ClearRect(1, 1, 25, 80, 0x1F);
     ClearRect(5, 10, 12, 69, 0x70);
     lines.assign(static_cast<size_t>(capacity), "");

@@ -240,7 +240,6 @@ void BM_MenuPollNoKey(benchmark::State& state) {
   warble::VirtualClock clock;
   warble::SetTerminal(&quiet);
   warble::SetClock(&clock);
-  warble::ResetConsole();
   warble::AppState app;
   app.MenuText = warble::BuildMenuText();
   app.ItemInactive = warble::BuildItemInactive();

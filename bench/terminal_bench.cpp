@@ -245,7 +245,6 @@ void BM_IdleInKeyLoop(benchmark::State& state) {
   Pty pty("xterm-256color");
   warble::SetTerminal(pty.terminal.get());
   warble::SetClock(nullptr);
-  warble::ResetConsole();
   double percent = 0;
   long polls = 0;
   for (auto _ : state) {

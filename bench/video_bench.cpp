@@ -73,7 +73,6 @@ void BM_InKeyWithAKeyWaiting(benchmark::State& state) {
   VirtualClock clock;
   SetClock(&clock);
   SetTerminal(nullptr);
-  ResetConsole();
   for (auto _ : state) {
     StuffKeys("a");
     benchmark::DoNotOptimize(InKey());

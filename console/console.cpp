@@ -1,6 +1,7 @@
 // The console's state: one screen, the installed terminal and clock, the
-// type-ahead, the Alt latch, Num Lock and the mouse driver's state, all
-// private to this file and reached through the facade's functions.
+// type-ahead, the Alt latch, Num Lock, the mouse driver's state, the detected
+// adapter and the delay calibration, all private to this file and reached
+// through the facade's functions. Installing a terminal starts it afresh.
 #include "console/console.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ struct ConsoleState {
   MouseDriver mouse;
   int64_t wake_at = -1;      // time of day (ms) a caller asked a waiting read to end by
   int32_t calibration = -1;  // the run's delay calibration, -1 until measured
+  int adapter = 0;           // the installed terminal's adapter code, 0 until detected
 };
 
 ConsoleState& State() {
@@ -163,8 +165,12 @@ constexpr int kMouseStateSize = 18;
 Screen& CurrentScreen() { return State().screen; }
 
 void SetTerminal(Terminal* terminal) {
-  State().terminal = terminal;
-  ResetAdapterDetection();
+  ConsoleState& s = State();
+  Clock* const clock = s.clock;
+  s = ConsoleState{};
+  s.terminal = terminal;
+  s.clock = clock;
+  SetMonochromeRequested(false);
 }
 
 Terminal& ActiveTerminal() {
@@ -179,17 +185,10 @@ Clock& ActiveClock() {
   return c != nullptr ? *c : SystemClock();
 }
 
-void ResetConsole() {
+int DetectAdapter() {
   ConsoleState& s = State();
-  s.screen = Screen{};
-  s.typeahead.clear();
-  s.alt_latched = false;
-  s.numlock = false;
-  s.mouse = MouseDriver{};
-  s.wake_at = -1;
-  s.calibration = -1;
-  ResetAdapterDetection();
-  SetMonochromeRequested(false);
+  if (s.adapter == 0) s.adapter = ActiveTerminal().HasColour() ? 7 : 1;
+  return s.adapter;
 }
 
 void PresentScreen() { ActiveTerminal().Present(State().screen); }

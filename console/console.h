@@ -27,8 +27,11 @@ namespace warble {
 // The one text page every primitive writes.
 Screen& CurrentScreen();
 // Installs the terminal the console reads and presents to (nullptr: none, every
-// operation of it does nothing). The caller keeps it alive while installed.
-// Forgets the detected adapter.
+// operation of it does nothing) and starts a fresh console for it: blank 80 x 25
+// screen with attribute 7, cursor at (1, 1) visible, empty type-ahead, no Alt,
+// Num Lock off, no mouse, adapter and delay calibration not yet measured, the
+// monochrome flag cleared. The installed clock stays. The caller keeps the
+// terminal alive while installed.
 void SetTerminal(Terminal* terminal);
 // The installed terminal (a do-nothing one when none is installed).
 Terminal& ActiveTerminal();
@@ -36,10 +39,6 @@ Terminal& ActiveTerminal();
 void SetClock(Clock* clock);
 // The installed clock.
 Clock& ActiveClock();
-// Back to a fresh state: blank 80 x 25 screen with attribute 7, cursor at (1, 1)
-// visible, empty type-ahead, no Alt, Num Lock off, no mouse, adapter not yet
-// detected, the monochrome flag cleared. Keeps the terminal and clock.
-void ResetConsole();
 // Sends the screen to the terminal now (a frame).
 void PresentScreen();
 // The screen's rows and columns.

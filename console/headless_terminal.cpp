@@ -196,13 +196,11 @@ void HeadlessTerminal::Resume() {
 HeadlessConsole::HeadlessConsole() {
   SetClock(&clock);
   SetTerminal(&terminal);
-  ResetConsole();
 }
 
 HeadlessConsole::~HeadlessConsole() {
   SetTerminal(nullptr);
   SetClock(nullptr);
-  ResetConsole();
 }
 
 }  // namespace warble

@@ -10,8 +10,6 @@
 namespace warble {
 namespace {
 
-int g_adapter = 0;  // 0 until detected
-
 // Whether `page` names the one page there is.
 bool PageOk(int page) { return page == 0 || page == -1 || page == 255; }
 
@@ -159,12 +157,8 @@ void DecodeImage(std::string_view image, int mode, Put put) {
 
 // --- Video set-up and state -----------------------------------------------------
 
-int DetectAdapter() {
-  if (g_adapter == 0) g_adapter = ActiveTerminal().HasColour() ? 7 : 1;
-  return g_adapter;
-}
-
-void ResetAdapterDetection() { g_adapter = 0; }
+// DetectAdapter lives with the console's state (console/console.cpp): it is
+// remembered for the installed terminal.
 
 bool MonochromeAdapter() { return DetectAdapter() == 1; }
 

@@ -47,10 +47,9 @@ struct SavedRect {
 // --- Video set-up and state -------------------------------------------------
 
 // The adapter code: 7 (VGA colour) when the terminal shows colours, 1
-// (monochrome adapter) when it does not. Detected once per terminal.
+// (monochrome adapter) when it does not. Asked of the terminal at the first
+// call after it is installed, and remembered while it stays installed.
 int DetectAdapter();
-// Forgets the detected adapter, so the next call asks the terminal again.
-void ResetAdapterDetection();
 // Whether the display is monochrome: the terminal shows no colours.
 bool MonochromeAdapter();
 // The bottom line of a character cell, which cursor shapes are measured

@@ -113,7 +113,6 @@ int Show(const std::vector<std::string>& args) {
   for (const auto& f : lib.Forms) hasOpening = hasOpening || f.Name == "OPENING";
   CursesTerminal terminal;
   SetTerminal(&terminal);
-  ResetConsole();
   for (size_t i = 1; i < args.size(); ++i) {
     std::string name = args[0];
     int16_t handling = 0, error = 0;

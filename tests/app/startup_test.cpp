@@ -119,7 +119,6 @@ TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
   WaitRecordingTerminal term;
   SetClock(&clock);
   SetTerminal(&term);
-  ResetConsole();
   AppState app;
   // Sets the clock to ms since midnight (kMsPerDay and on: the next day).
   auto set = [&clock](int64_t ms) {
@@ -152,7 +151,6 @@ TEST(ClockRefresh, KeyReadsSleepUntilTheNextRefreshIsDue) {
   EXPECT_EQ(NextClockRefreshMs(86'399.4F), kMsPerDay);
   SetTerminal(nullptr);
   SetClock(nullptr);
-  ResetConsole();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/display_config.h"
 #include "console/headless_terminal.h"
 #include "console/keys.h"
 #include "console/video.h"
@@ -126,13 +127,11 @@ class IdleWaitTest : public ::testing::Test {
   void SetUp() override {
     SetClock(&clock);
     SetTerminal(&term);
-    ResetConsole();
     clock.SetTimeOfDay(9, 0, 0, 250);
   }
   void TearDown() override {
     SetTerminal(nullptr);
     SetClock(nullptr);
-    ResetConsole();
   }
   int64_t Now() { return clock.Now().ms_since_midnight; }
   VirtualClock clock;
@@ -373,6 +372,49 @@ TEST_F(ConsoleTest, DelayUnitsAreAboutAMillisecondAndAQuarter) {
   EXPECT_GT(after_calibration_and_delay, before);
 }
 
+// Installing a terminal is what starts a run's console: whatever the last run
+// left behind (the screen, keys typed ahead, the mouse, the switches, what was
+// measured of the terminal) is gone, and only the installed clock stays.
+TEST_F(ConsoleTest, InstallingATerminalStartsAFreshConsole) {
+  PrintAt("left over", 3, 4, 0x1F);
+  LocateCursor(10, 20);
+  HideCursor();
+  StuffKeys("ab");
+  NumLockOn();
+  int present = 0;
+  MouseInit(present);
+  ASSERT_EQ(present, -1);
+  SetMonochromeRequested(true);
+  EXPECT_EQ(DetectAdapter(), 7);
+  term.SetColour(false);
+
+  SetTerminal(&term);
+  EXPECT_EQ(CurrentScreen().cells, Screen{}.cells);
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(CursorCol(), 1);
+  EXPECT_TRUE(CursorVisible());
+  EXPECT_EQ(KeyPeek(), 0);
+  EXPECT_FALSE(NumLockState());
+  EXPECT_FALSE(MousePresentFlag());
+  EXPECT_FALSE(MonochromeRequested());
+  EXPECT_EQ(DetectAdapter(), 1);
+  EXPECT_EQ(&ActiveClock(), &console.clock);
+}
+
+TEST_F(ConsoleTest, TheRunsDelayCalibrationIsMeasuredOncePerInstalledTerminal) {
+  const double t0 = SecondsSinceMidnight();
+  const int32_t calibration = RunDelayCalibration();
+  const double t1 = SecondsSinceMidnight();
+  EXPECT_GT(t1, t0);  // measuring waits for a tick to begin
+  EXPECT_EQ(calibration, CalibrateDelay());
+  const double t2 = SecondsSinceMidnight();
+  EXPECT_EQ(RunDelayCalibration(), calibration);
+  EXPECT_EQ(SecondsSinceMidnight(), t2);  // remembered: no wait
+  SetTerminal(&term);
+  RunDelayCalibration();
+  EXPECT_GT(SecondsSinceMidnight(), t2);  // a new run measures again
+}
+
 TEST_F(ConsoleTest, DateAndTimeTexts) {
   console.clock.SetDate(2027, 3, 4);
   console.clock.SetTimeOfDay(7, 8, 9, 500);
@@ -437,7 +479,6 @@ TEST(ConsoleWithoutTerminal, EveryOperationIsSafe) {
   SetTerminal(nullptr);
   VirtualClock clock;
   SetClock(&clock);
-  ResetConsole();
   EXPECT_EQ(InKey(), "");
   EXPECT_EQ(KeyPeek(), 0);
   EXPECT_EQ(AltKeyDown(), 0);

@@ -385,11 +385,11 @@ TEST_F(VideoTest, MonochromeAndCursorCellFollowTheTerminal) {
   EXPECT_FALSE(MonochromeAdapter());
   EXPECT_EQ(CursorCellBottom(), 7);
   EXPECT_EQ(ScreenRows(), 25);
-  // Detection is remembered until asked afresh.
+  // Detection is remembered until the terminal is installed again.
   console.terminal.SetColour(false);
   EXPECT_EQ(DetectAdapter(), 7);
   EXPECT_FALSE(MonochromeAdapter());
-  ResetAdapterDetection();
+  SetTerminal(&console.terminal);
   EXPECT_EQ(DetectAdapter(), 1);
   EXPECT_TRUE(MonochromeAdapter());
   EXPECT_EQ(CursorCellBottom(), 12);

@@ -30,10 +30,8 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override {
     SetTerminal(&terminal_);
     SetClock(&clock_);
-    ResetConsole();
   }
   void TearDown() override {
-    ResetConsole();
     SetTerminal(nullptr);
     SetClock(nullptr);
   }

@@ -59,7 +59,6 @@ class FormEditorTest : public ::testing::Test {
   void SetUp() override {
     SetTerminal(&term);
     SetClock(&clock);
-    ResetConsole();
     FillDisplayConfig(config, 7, false);
     int present = 0;
     MouseInit(present);
@@ -67,7 +66,6 @@ class FormEditorTest : public ::testing::Test {
     config.MousePresent = static_cast<int16_t>(present);
   }
   void TearDown() override {
-    ResetConsole();
     SetTerminal(nullptr);
     SetClock(nullptr);
   }

@@ -49,10 +49,8 @@ struct FrameConsole {
   FrameConsole() {
     SetTerminal(&terminal);
     SetClock(&clock);
-    ResetConsole();
   }
   ~FrameConsole() {
-    ResetConsole();
     SetTerminal(nullptr);
     SetClock(nullptr);
   }

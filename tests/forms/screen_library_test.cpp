@@ -158,14 +158,14 @@ TEST_F(LibraryScreenTest, FormForMoreRowsThanTheDisplayOffers) {
   WriteScreenLibrary("Warb15", {tall, SimpleForm("SMALL")});
   // A display without colours is the monochrome adapter (code 1): 25 rows.
   terminal_.SetColour(false);
-  ResetAdapterDetection();
+  SetTerminal(&terminal_);
   PaintOldScreen();
   const Screen old = CurrentScreen();
   EXPECT_EQ(Show("TALL"), kScreenTooShort);
   EXPECT_TRUE(SameRows(CurrentScreen(), old, 1, 25));
   // On a colour display (code 7) the screen switches to 43 rows.
   terminal_.SetColour(true);
-  ResetAdapterDetection();
+  SetTerminal(&terminal_);
   EXPECT_EQ(Show("TALL"), 0);
   EXPECT_EQ(ScreenRows(), 43);
   EXPECT_EQ(CurrentScreen().At(43, 80).ch, '.');
@@ -326,7 +326,7 @@ TEST_F(LibraryScreenTest, LoaderDisplayModeFollowsTheMonochromeFlag) {
   EXPECT_EQ(LoaderDisplayMode(), 3);
   SetMonochromeRequested(false);
   terminal_.SetColour(false);
-  ResetAdapterDetection();
+  SetTerminal(&terminal_);
   EXPECT_EQ(LoaderDisplayMode(), 3);
 }
 

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::string(dir) + "/FUZZ";
   }();
   static warble::HeadlessConsole console;
-  warble::ResetConsole();
+  warble::SetTerminal(&console.terminal);  // a fresh console for each input
 
   // Two bytes: how much of the rest is the .QSL file.
   size_t split = size >= 2 ? (data[0] | (data[1] << 8)) : 0;

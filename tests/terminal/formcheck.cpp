@@ -84,7 +84,6 @@ int Run() {
 
   CursesTerminal term;
   SetTerminal(&term);
-  ResetConsole();
   int mouse = 0;
   MouseInit(mouse);
   MouseShow();

@@ -68,7 +68,6 @@ const char* kButtonNames[3] = {"left", "right", "middle"};
 int Run() {
   CursesTerminal term;
   SetTerminal(&term);
-  ResetConsole();
   HideCursor();
   int mouse = 0;
   MouseInit(mouse);
