@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,33 @@
 #include "app/startup.h"
 #include "console/curses_terminal.h"
 #include "data/record_files.h"
+
+namespace {
+
+// An output stream buffer that writes through a C stream. The subcommands
+// write to these instead of std::cout and std::cerr: the program then has
+// no <iostream>, whose set-up of the eight standard streams and their
+// locale ran at every start, also of the full-screen program, which never
+// writes to them.
+class StdioBuf : public std::streambuf {
+ public:
+  explicit StdioBuf(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    return std::fputc(ch, file_) == EOF ? traits_type::eof() : ch;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<size_t>(n), file_));
+  }
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
@@ -48,12 +76,15 @@ int main(int argc, char** argv) {
       (libraryDir.empty() ? std::string() : libraryDir + "/") + "Warb15.QSL";
   // The exports only read whole records, so they run beside a program that
   // has the data directory open.
+  StdioBuf outBuf(stdout);
+  StdioBuf errBuf(stderr);
+  std::ostream out(&outBuf);
+  std::ostream err(&errBuf);
   if (args.size() >= 2 && args[1] == "export") {
-    return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, std::cerr);
+    return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, err);
   }
   if (args.size() >= 2 && args[1] == "demo") {
-    return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, std::cout,
-                                  std::cerr);
+    return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, out, err);
   }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.

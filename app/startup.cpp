@@ -126,7 +126,10 @@ void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char
 void RestartPoint(AppState& app) {
   const std::string dir = FindLibraryDirectory();
   app.LibraryName = dir.empty() ? std::string(kLibraryFile) : dir + "/" + kLibraryFile;
-  app.ScreenLibraryName = dir.empty() ? std::string("WARB15") : dir + "/WARB15.QSL";
+  // The screen library by the name it is shipped under: a name in another
+  // case finds the file too, but only by listing its directory, at every
+  // screen drawn from it.
+  app.ScreenLibraryName = dir.empty() ? std::string("Warb15") : dir + "/" + kLibraryFile;
 
   app.MenuText = BuildMenuText();
   app.ItemInactive = BuildItemInactive();

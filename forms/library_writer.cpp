@@ -96,6 +96,8 @@ bool UnpackScreenImage(std::string_view block, int& top, int& left, int& bottom,
   const size_t count =
       static_cast<size_t>(bottom - top + 1) * static_cast<size_t>(right - left + 1);
   size_t pos = 4;
+  // At most 255 x 255 cells, so even a damaged corner asks for little.
+  cells.reserve(count);
   while (cells.size() < count) {
     if (pos + 2 > block.size()) return false;
     size_t copies = 1;
