@@ -1,15 +1,19 @@
-// Start-up and the idle menu, each against `dialog --menu` (Debian's dialog,
-// when it is installed) measured in the same run: the time from starting the
-// program on a pseudo-terminal until its menu has been drawn, and what the
-// program costs while its menu waits for a key (processor time and wake-ups
-// over 30 seconds, both programs idling side by side). Also the cost of one
-// menu poll with no key waiting (pull-down poll and clock check, in-process).
-// Each figure is printed with its baseline and the ratio.
+// Start-up and idling, each against dialog (Debian's dialog, when it is
+// installed) measured in the same run: the time and processor time from
+// starting the program on a pseudo-terminal until its menu has been drawn
+// (dialog --menu), and what the program costs while it waits for a key at
+// its menu (dialog --menu) and in a form's field (dialog --inputbox):
+// processor time and wake-ups over 30 seconds, both programs idling side by
+// side, and what each whole run cost. Also the start-up check of the library
+// pair against reading both files, and the cost of one menu poll with no key
+// waiting (pull-down poll and clock check, in-process). Each figure is
+// printed with its baseline and the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,22 +126,44 @@ bool WaitFor(const Child& c, const std::string& text) {
   return false;
 }
 
-// Ends the program.
-void Stop(Child& c) {
+// What a program cost over its whole run, as the system counts it for the
+// parent: processor time (user and system) and how often it waited.
+struct Usage {
+  double cpu_ms = 0;
+  double waits = 0;  // voluntary context switches
+};
+
+// Ends the program and returns what it cost.
+Usage Stop(Child& c) {
   kill(c.pid, SIGKILL);
   int status = 0;
-  waitpid(c.pid, &status, 0);
+  struct rusage ru {};
+  wait4(c.pid, &status, 0, &ru);
   close(c.master);
+  Usage u;
+  u.cpu_ms = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+             static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+  u.waits = static_cast<double>(ru.ru_nvcsw);
+  return u;
 }
 
-// Seconds from starting a program until `text` is on its terminal, or -1.
-double TimeToDrawn(Child (*start)(), const char* text) {
+// From starting a program until `text` is on its terminal: the seconds (-1
+// when it never came) and the processor time used to get there (the program
+// is stopped the moment the text is seen).
+struct Drawn {
+  double seconds = -1;
+  double cpu_ms = 0;
+};
+Drawn TimeToDrawn(Child (*start)(), const char* text) {
   const auto t0 = Clock::now();
   Child c = start();
   const bool drawn = WaitFor(c, text);
   const auto t1 = Clock::now();
-  Stop(c);
-  return drawn ? std::chrono::duration<double>(t1 - t0).count() : -1;
+  const Usage u = Stop(c);
+  Drawn d;
+  if (drawn) d.seconds = std::chrono::duration<double>(t1 - t0).count();
+  d.cpu_ms = u.cpu_ms;
+  return d;
 }
 
 double Median(std::vector<double> v) {
@@ -145,40 +171,63 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The median of a[i] / b[i].
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+  return Median(ratios);
+}
+
 // Start to the drawn menu, the program and dialog in turns, kRuns runs each:
 // the target is a ratio of at most 1, the median of the pairs' ratios (each
-// pair ran moments apart, so a busy machine slows both alike).
+// pair ran moments apart, so a busy machine slows both alike). The processor
+// time each used to get there is shown beside it, as it is what a busy
+// machine disturbs least.
 constexpr int kRuns = 40;
 void BM_StartToMenuDrawn(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<double> ours;
     std::vector<double> theirs;
+    std::vector<double> ours_cpu;
+    std::vector<double> theirs_cpu;
     for (int i = 0; i < kRuns; ++i) {
-      const double t = TimeToDrawn(StartWarble, kWarbleDrawn);
-      if (t < 0) {
+      const Drawn d = TimeToDrawn(StartWarble, kWarbleDrawn);
+      if (d.seconds < 0) {
         state.SkipWithError("the menu never appeared");
         return;
       }
-      ours.push_back(t);
-      if (HaveDialog()) theirs.push_back(TimeToDrawn(StartDialog, kDialogDrawn));
+      ours.push_back(d.seconds);
+      ours_cpu.push_back(d.cpu_ms);
+      if (!HaveDialog()) continue;
+      const Drawn e = TimeToDrawn(StartDialog, kDialogDrawn);
+      theirs.push_back(e.seconds);
+      theirs_cpu.push_back(e.cpu_ms);
     }
     const double a = Median(ours) * 1000;
+    const double a_cpu = Median(ours_cpu);
     state.counters["warble_ms"] = a;
+    state.counters["warble_cpu_ms"] = a_cpu;
     state.SetIterationTime(Median(ours));
     if (theirs.empty()) {
-      std::fprintf(stderr, "start-up to the drawn menu: %.2f ms (no dialog to compare)\n", a);
+      std::fprintf(stderr,
+                   "start-up to the drawn menu: %.2f ms, %.2f ms of processor (no dialog to "
+                   "compare)\n",
+                   a, a_cpu);
       continue;
     }
     const double b = Median(theirs) * 1000;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
-    const double ratio = Median(ratios);
+    const double b_cpu = Median(theirs_cpu);
+    const double ratio = MedianRatio(ours, theirs);
+    const double cpu_ratio = MedianRatio(ours_cpu, theirs_cpu);
     state.counters["dialog_ms"] = b;
     state.counters["ratio"] = ratio;
+    state.counters["dialog_cpu_ms"] = b_cpu;
+    state.counters["cpu_ratio"] = cpu_ratio;
     std::fprintf(stderr,
                  "start-up to the drawn menu (medians of %d pairs): warble %.2f ms, dialog --menu "
-                 "%.2f ms, ratio %.2f\n",
-                 kRuns, a, b, ratio);
+                 "%.2f ms, ratio %.2f; processor time warble %.2f ms, dialog %.2f ms, ratio "
+                 "%.2f\n",
+                 kRuns, a, b, ratio, a_cpu, b_cpu, cpu_ratio);
   }
 }
 BENCHMARK(BM_StartToMenuDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -294,69 +343,128 @@ void DrainFor(const std::vector<Child>& children, double seconds) {
   }
 }
 
-// The program and dialog wait at their menus side by side for 30 seconds:
-// targets are at most 2 wake-ups a second and processor time within twice
-// dialog's.
-void BM_IdleMenu(benchmark::State& state) {
+// Types bytes on a program's keyboard.
+void Type(const Child& c, const char* bytes) {
+  const size_t n = std::strlen(bytes);
+  if (write(c.master, bytes, n) != static_cast<ssize_t>(n)) std::abort();
+}
+
+// A program brought to a state in which it waits for the operator: how to
+// start it, and how to tell (or make) it get there.
+struct Idler {
+  const char* name;
+  Child (*start)();
+  bool (*reach)(const Child&);
+};
+
+// The program at its menu, and in the first field of the customer screen
+// (File Maintenance, Customers), where the form editor waits for a key.
+bool WarbleAtMenu(const Child& c) { return WaitFor(c, kWarbleDrawn); }
+bool WarbleInField(const Child& c) {
+  if (!WaitFor(c, kWarbleDrawn)) return false;
+  Type(c, "\x1b[C");
+  if (!WaitFor(c, "Company Id")) return false;
+  Type(c, "\x1b[C");
+  if (!WaitFor(c, "Products")) return false;
+  Type(c, "\x1b[B");
+  Type(c, "\r");
+  return WaitFor(c, "Kind (R/C)");
+}
+
+// dialog at its menu, and in the field of an input box.
+bool DialogAtMenu(const Child& c) { return WaitFor(c, kDialogDrawn); }
+Child StartDialogInput() { return Start({"dialog", "--inputbox", "Kind (R/C)", "8", "40"}); }
+bool DialogInField(const Child& c) { return WaitFor(c, "Kind (R/C)"); }
+
+// The program and dialog wait side by side for 30 seconds, each in the state
+// its Idler brings it to: the targets are at most 2 wake-ups a second and,
+// start-up included, processor time within twice dialog's.
+void IdleSideBySide(benchmark::State& state, const Idler& ours, const Idler& theirs,
+                    const char* what) {
   constexpr double kSeconds = 30;
   for (auto _ : state) {
-    std::vector<Child> children{StartWarble()};
-    bool drawn = WaitFor(children[0], kWarbleDrawn);
-    if (HaveDialog()) {
-      children.push_back(StartDialog());
-      drawn = drawn && WaitFor(children[1], kDialogDrawn);
+    std::vector<Idler> idlers{ours};
+    if (HaveDialog()) idlers.push_back(theirs);
+    std::vector<Child> children;
+    bool reached = true;
+    for (const Idler& idler : idlers) {
+      children.push_back(idler.start());
+      reached = reached && idler.reach(children.back());
     }
-    if (!drawn) {
+    if (!reached) {
       for (Child& c : children) Stop(c);
-      state.SkipWithError("a menu never appeared");
+      state.SkipWithError("a program never reached the state to idle in");
       return;
     }
     // Start-up is left out, and the second after it in which either may
-    // still be finishing its first screen: only the idle seconds count.
+    // still be finishing its screen: only the idle seconds count.
     DrainFor(children, 1.0);
     std::vector<Cost> before;
     for (const Child& c : children) before.push_back(CostOf(c.pid));
     const auto t0 = Clock::now();
     DrainFor(children, kSeconds);
     std::vector<Cost> idle;
-    std::vector<Cost> whole;  // from the start of the process
+    std::vector<Cost> so_far;  // from the start of the process until now
     for (size_t i = 0; i < children.size(); ++i) {
-      whole.push_back(CostOf(children[i].pid));
+      so_far.push_back(CostOf(children[i].pid));
       idle.push_back(
-          Cost{whole[i].cpu_ns - before[i].cpu_ns, whole[i].wakeups - before[i].wakeups});
+          Cost{so_far[i].cpu_ns - before[i].cpu_ns, so_far[i].wakeups - before[i].wakeups});
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    for (Child& c : children) Stop(c);
+    // The whole run, start-up included, as the system reports it to the parent.
+    std::vector<Usage> whole;
+    for (Child& c : children) whole.push_back(Stop(c));
     state.SetIterationTime(wall);
-    const double ms = idle[0].cpu_ns / 1e6;
-    const double per_s = idle[0].wakeups / wall;
-    state.counters["warble_cpu_ms"] = ms;
-    state.counters["warble_wakeups_per_s"] = per_s;
-    std::fprintf(stderr,
-                 "idle menu for %.0f s: warble %.3f ms of processor, %.2f wake-ups a second", wall,
-                 ms, per_s);
-    if (children.size() > 1) {
-      const double dms = idle[1].cpu_ns / 1e6;
-      state.counters["dialog_cpu_ms"] = dms;
-      state.counters["dialog_wakeups_per_s"] = idle[1].wakeups / wall;
-      std::fprintf(stderr, "; dialog --menu %.3f ms, %.2f wake-ups a second", dms,
-                   idle[1].wakeups / wall);
-      if (dms > 0) std::fprintf(stderr, "; ratio %.2f", ms / dms);
+    std::fprintf(stderr, "idle %s for %.0f s:", what, wall);
+    for (size_t i = 0; i < children.size(); ++i) {
+      const std::string name = idlers[i].name;
+      const double ms = idle[i].cpu_ns / 1e6;
+      const double per_s = idle[i].wakeups / wall;
+      state.counters[name + "_cpu_ms"] = ms;
+      state.counters[name + "_wakeups_per_s"] = per_s;
+      state.counters[name + "_run_cpu_ms"] = whole[i].cpu_ms;
+      std::fprintf(stderr, "%s %s %.3f ms of processor, %.2f wake-ups a second", i == 0 ? "" : ";",
+                   name.c_str(), ms, per_s);
     }
-    std::fprintf(stderr, "\n");
-    // Start-up and all: what the run has cost since the process began.
-    const double wms = whole[0].cpu_ns / 1e6;
-    state.counters["warble_run_cpu_ms"] = wms;
-    std::fprintf(stderr, "start-up and %.0f s idle: warble %.3f ms of processor", wall + 1, wms);
-    if (children.size() > 1) {
-      const double dms = whole[1].cpu_ns / 1e6;
-      state.counters["dialog_run_cpu_ms"] = dms;
-      state.counters["run_ratio"] = wms / dms;
-      std::fprintf(stderr, ", dialog --menu %.3f ms; ratio %.2f", dms, wms / dms);
+    if (children.size() > 1 && idle[1].cpu_ns > 0) {
+      std::fprintf(stderr, "; ratio %.2f", idle[0].cpu_ns / idle[1].cpu_ns);
+    }
+    std::fprintf(stderr, "\nstart-up, reaching it and %.0f s idle:", wall + 1);
+    for (size_t i = 0; i < children.size(); ++i) {
+      std::fprintf(stderr, "%s %s %.3f ms of processor", i == 0 ? "" : ";", idlers[i].name,
+                   so_far[i].cpu_ns / 1e6);
+    }
+    if (children.size() > 1 && so_far[1].cpu_ns > 0) {
+      const double ratio = so_far[0].cpu_ns / so_far[1].cpu_ns;
+      state.counters["ratio_so_far"] = ratio;
+      std::fprintf(stderr, "; ratio %.2f", ratio);
+    }
+    std::fprintf(stderr, "\nthe same, stopped and counted by the system (exit included):");
+    for (size_t i = 0; i < children.size(); ++i) {
+      std::fprintf(stderr, "%s %s %.3f ms of processor, %.0f waits", i == 0 ? "" : ";",
+                   idlers[i].name, whole[i].cpu_ms, whole[i].waits);
+    }
+    if (children.size() > 1 && whole[1].cpu_ms > 0) {
+      const double ratio = whole[0].cpu_ms / whole[1].cpu_ms;
+      state.counters["run_ratio"] = ratio;
+      std::fprintf(stderr, "; ratio %.2f", ratio);
     }
     std::fprintf(stderr, "\n");
   }
 }
+
+// At the menus: the program's menu bar with its clock, dialog --menu.
+void BM_IdleMenu(benchmark::State& state) {
+  IdleSideBySide(state, Idler{"warble", StartWarble, WarbleAtMenu},
+                 Idler{"dialog", StartDialog, DialogAtMenu}, "at the menu");
+}
 BENCHMARK(BM_IdleMenu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// In a field: the customer screen's first field, dialog --inputbox.
+void BM_IdleField(benchmark::State& state) {
+  IdleSideBySide(state, Idler{"warble", StartWarble, WarbleInField},
+                 Idler{"dialog", StartDialogInput, DialogInField}, "in a field");
+}
+BENCHMARK(BM_IdleField)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
