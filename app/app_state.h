@@ -1,7 +1,7 @@
 // The state of one run of the application shell: the display configuration
 // of the run, the colour flag, the screen library's name, the menu and help
-// tables, the pull-down menu's arguments kept across polls (MenuNo, Choice,
-// KeyText, Action), the clock's last refresh, the one set of form arrays and
+// tables, the pull-down menu and its arguments kept across polls (MenuNo,
+// Choice, KeyText, Action), the clock's last refresh, the one set of form arrays and
 // edit state the running task works on, the run's open record files, and
 // what the error trap and the shell item keep. RunProgram makes one for the
 // run (or uses the caller's) and hands it down to the main loop, the tasks
@@ -41,6 +41,7 @@ struct AppState {
   int Choice = 0;
   std::string KeyText;
   int Action = 1;
+  PullDownMenu Menu;  // the menu itself: its box and what it keeps between polls
   // Seconds since midnight at the clock's last refresh.
   float ClockTime = 0.0F;
 

@@ -71,12 +71,13 @@ int64_t NextClockRefreshMs(float clockTime) {
 void ShowHelp(AppState& app, int item, int menu) {
   LocateCursor(14, 1);
   const std::string& text = HelpFor(app.HelpText, item, menu);
-  if (!text.empty()) MessageBox(text, 62, app.Config);
+  MsgBox box;
+  if (!text.empty()) box.MessageBox(text, 62, app.Config);
   while (true) {
     RefreshClock(app);
     if (!InKey().empty()) break;
   }
-  MessageBox("", 1, app.Config);
+  box.MessageBox("", 1, app.Config);
 }
 
 void QuitScreen() {
@@ -88,8 +89,8 @@ void QuitScreen() {
 
 void MainLoop(AppState& app, const ItemReplacements& replaced) {
   while (!app.QuitRequested) {
-    PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
-             app.Config);
+    app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
+                      app.Action, app.Config);
     RefreshClock(app);
     if (app.KeyText == kF1) ShowHelp(app, app.Choice, app.MenuNo);
     if (app.Action != kMenuChosen) continue;
@@ -146,8 +147,8 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
     }
   }
   app.Action = kMenuClose;
-  PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
-           app.Config);
+  app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
+                    app.Config);
   QuitScreen();
   return 0;
 }

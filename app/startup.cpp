@@ -11,7 +11,6 @@
 #include "console/video.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
-#include "ui/msgbox.h"
 
 #ifndef WARBLE_VERSION
 #define WARBLE_VERSION "0.0.0"
@@ -141,9 +140,8 @@ void RestartPoint(AppState& app) {
 
   // A restart after an error starts from a clean page, so nothing of the
   // failed task shows where the opening screens leave cells untouched, and
-  // nothing the task had open (a message box, the editor's pick list or memo)
+  // nothing the task had open (the editor's message box, pick list or memo)
   // is carried into the new run.
-  if (MessageBoxShown()) MessageBox("", 1, app.Config);
   app.Form = FormEditor{};
   ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
   DrawLibraryScreen(app, "BANNERAP");

@@ -296,8 +296,8 @@ void BM_MenuPollNoKey(benchmark::State& state) {
   app.MenuNo = 3;
   app.Action = warble::kMenuOpen;
   for (auto _ : state) {
-    warble::PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
-                     app.Action, app.Config);
+    app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
+                      app.Action, app.Config);
     warble::RefreshClock(app);
     benchmark::DoNotOptimize(app.KeyText);
   }

@@ -58,6 +58,7 @@ struct Editor {
   // The message box of the field's help or of a refused value.
   HelpBox help;
   // The open pick list.
+  VerticalMenu list;
   std::vector<std::string> choices;
   int choice = 1;
   int choiceWidth = 1;
@@ -373,7 +374,8 @@ void ClosePickList(Editor& e, EditState& st, const DisplayConfig& config) {
   if (st.ListOpen != 0 || e.menuAction != 0) {
     std::string key;
     int action = kMenuClose;
-    if (e.menuAction != 1) VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, action, config);
+    if (e.menuAction != 1)
+      e.list.VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, action, config);
   }
   st.ListOpen = 0;
   e.menuAction = 0;
@@ -925,7 +927,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   std::string key;
   if (st.ListOpen != 0) {
     if (e.menuAction == 1) LocateCursor(e.listRow, e.listCol);
-    VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, e.menuAction, Config);
+    e.list.VertMenu(e.choices, e.choice, e.choiceWidth, 0, key, e.menuAction, Config);
   } else if (e.memoMode) {
     if (e.memoAction == kMemoOpen) LocateCursor(def.Row, def.LeftCol);
     e.memoKey = KeyNumber(e.memoKeyText);
@@ -1014,7 +1016,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   if (st.ListOpen != 0 && (st.KeyCode == kKeyEnter || st.KeyCode == kKeyEsc)) {
     std::string closeKey;
     int closeAction = kMenuClose;
-    VertMenu(e.choices, e.choice, e.choiceWidth, 0, closeKey, closeAction, Config);
+    e.list.VertMenu(e.choices, e.choice, e.choiceWidth, 0, closeKey, closeAction, Config);
     st.ListOpen = 0;
     e.menuAction = 0;
     if (st.KeyCode == kKeyEnter) {

@@ -9,23 +9,6 @@
 
 namespace warble {
 
-namespace {
-
-// The one open box: its saved rows (full width) and where they go back.
-struct OpenBox {
-  bool shown = false;
-  int top = 0;
-  int last = 0;  // last saved row
-  SavedRect saved;
-};
-
-OpenBox& Box() {
-  static OpenBox box;
-  return box;
-}
-
-}  // namespace
-
 std::vector<std::string> WrapMessage(std::string_view text, int width) {
   std::vector<std::string> lines;
   if (width < 1) width = 1;
@@ -55,16 +38,13 @@ std::vector<std::string> WrapMessage(std::string_view text, int width) {
   return lines;
 }
 
-bool MessageBoxShown() { return Box().shown; }
-
-void MessageBox(std::string_view text, int widthArg, const DisplayConfig& config) {
-  OpenBox& box = Box();
+void MsgBox::MessageBox(std::string_view text, int widthArg, const DisplayConfig& config) {
   const int rows = ScreenRows();
   if (text.empty()) {
-    if (box.shown) {
-      RestoreRect(box.top, 1, box.last, 80, box.saved);
-      box.saved = SavedRect{};
-      box.shown = false;
+    if (shown_) {
+      RestoreRect(top_, 1, last_, 80, saved_);
+      saved_ = SavedRect{};
+      shown_ = false;
     }
     return;
   }
@@ -78,9 +58,9 @@ void MessageBox(std::string_view text, int widthArg, const DisplayConfig& config
   if (static_cast<int>(lines.size()) > room) lines.resize(static_cast<size_t>(room));
   const int n = static_cast<int>(lines.size());
   const int last = std::min(top + n + 2, rows);
-  box.saved = SaveRect(top, 1, last, 80);
-  box.top = top;
-  box.last = last;
+  saved_ = SaveRect(top, 1, last, 80);
+  top_ = top;
+  last_ = last;
 
   const int b = width + 4;
   const int left = 40 - b / 2;
@@ -97,7 +77,7 @@ void MessageBox(std::string_view text, int widthArg, const DisplayConfig& config
   PaintRect(top + 1, left + b, std::min(top + n + 1, rows), std::min(left + b + 1, 80), 8);
   if (top + n + 2 <= rows)
     PaintRect(top + n + 2, left + 2, top + n + 2, std::min(left + b + 1, 80), 8);
-  box.shown = true;
+  shown_ = true;
 }
 
 }  // namespace warble

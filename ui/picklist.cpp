@@ -41,6 +41,7 @@ int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int f
   int top = fieldRow + 1;
   if (top + count + 1 > lastBorder) top = std::max(1, lastBorder - count - 1);
 
+  VerticalMenu list;
   std::vector<std::string> narrowed;  // the lines shown while letters narrow
   std::vector<int> narrowedFrom;      // the number in lines of each
   std::string typed;
@@ -80,7 +81,7 @@ int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int f
       shown = 1;
       if (action != 1) {
         int close = 5;
-        VertMenu(lines, shown, width, 0, key, close, config);
+        list.VertMenu(lines, shown, width, 0, key, close, config);
       }
       action = 1;
       continue;
@@ -88,10 +89,10 @@ int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int f
     const bool opening = action == 1;
     if (opening) LocateCursor(top, col);
     std::vector<std::string>& items = narrowing ? narrowed : lines;
-    VertMenu(items, shown, width, 0, key, action, config, typed);
+    list.VertMenu(items, shown, width, 0, key, action, config, typed);
     if (action == 4) {
       int close = 5;
-      VertMenu(items, shown, width, 0, key, close, config);
+      list.VertMenu(items, shown, width, 0, key, close, config);
       if (key != "\r") return 0;
       return narrowing ? narrowedFrom[static_cast<size_t>(shown)] : shown;
     }

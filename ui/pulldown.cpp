@@ -10,26 +10,8 @@
 
 namespace warble {
 
-namespace {
-
-// Frame characters of code page 437.
-constexpr char kTopLeft = '\xd5';  // double horizontal, single vertical
-constexpr char kTopRight = '\xb8';
-constexpr char kDoubleRule = '\xcd';
-constexpr char kVertical = '\xb3';
-constexpr char kTeeLeft = '\xc3';
-constexpr char kTeeRight = '\xb4';
-constexpr char kSingleRule = '\xc4';
-constexpr char kBottomLeft = '\xc0';
-constexpr char kBottomRight = '\xd9';
-constexpr int kShadow = 8;
-
-// Alt+key scan codes (Alt+1..Alt+0 taken down to 1..10) to the key they
-// stand for; a position outside the keys is a blank.
-constexpr std::string_view kAltKeyMap = "1234567890     QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
-
-// What the module keeps from one call to the next: one menu at a time.
-struct MenuState {
+// What a pull-down menu keeps from one call to the next.
+struct PullDownState {
   int last_menu = 0;
   int last_choice = 0;
   // The open box.
@@ -56,10 +38,23 @@ struct MenuState {
   bool alt_armed = false;
 };
 
-MenuState& State() {
-  static MenuState state;
-  return state;
-}
+namespace {
+
+// Frame characters of code page 437.
+constexpr char kTopLeft = '\xd5';  // double horizontal, single vertical
+constexpr char kTopRight = '\xb8';
+constexpr char kDoubleRule = '\xcd';
+constexpr char kVertical = '\xb3';
+constexpr char kTeeLeft = '\xc3';
+constexpr char kTeeRight = '\xb4';
+constexpr char kSingleRule = '\xc4';
+constexpr char kBottomLeft = '\xc0';
+constexpr char kBottomRight = '\xd9';
+constexpr int kShadow = 8;
+
+// Alt+key scan codes (Alt+1..Alt+0 taken down to 1..10) to the key they
+// stand for; a position outside the keys is a blank.
+constexpr std::string_view kAltKeyMap = "1234567890     QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
 
 // The number of menus - 1 and of item rows - 1 of the table.
 int LastMenu(const MenuTable& t) { return t.empty() ? -1 : static_cast<int>(t[0].size()) - 1; }
@@ -91,7 +86,7 @@ bool Active(const MenuTable& t, const MenuFlags& f, int item, int menu) {
 int TitleLength(const MenuTable& t, int menu) { return static_cast<int>(Text(t, 0, menu).size()); }
 
 // Restores row 1 and the box region and releases both save areas.
-void CloseMenu(MenuState& s) {
+void CloseMenu(PullDownState& s) {
   if (!s.open) return;
   RestoreRect(1, 1, 1, 80, s.bar);
   if (s.widest > 0) RestoreRect(s.box_top, s.box_left, s.box_bottom, s.box_right, s.box);
@@ -104,7 +99,7 @@ void CloseMenu(MenuState& s) {
 
 // Paints the last choice's row back and the new choice's row highlighted,
 // and leaves the (hidden) cursor on the choice.
-void MoveHighlight(MenuState& s, int choice, const DisplayConfig& config) {
+void MoveHighlight(PullDownState& s, int choice, const DisplayConfig& config) {
   if (s.any_active && s.widest > 0) {
     if (s.last_choice > 0 && s.last_choice <= s.count)
       PaintRect(s.last_choice + 2, s.left + 1, s.last_choice + 2, s.right, config.ItemColour);
@@ -118,7 +113,7 @@ void MoveHighlight(MenuState& s, int choice, const DisplayConfig& config) {
 // `opening` marks the first drawing after the bar was saved; `save` whether
 // the screen under the box is saved first (not on a redraw over a screen
 // the caller restored).
-void DrawMenu(MenuState& s, const MenuTable& t, const MenuFlags& f, int menu, int& choice,
+void DrawMenu(PullDownState& s, const MenuTable& t, const MenuFlags& f, int menu, int& choice,
               bool opening, bool save, const DisplayConfig& config) {
   if (menu != s.last_menu || opening) {
     if (s.widest > 0) RestoreRect(s.box_top, s.box_left, s.box_bottom, s.box_right, s.box);
@@ -194,7 +189,7 @@ void DrawMenu(MenuState& s, const MenuTable& t, const MenuFlags& f, int menu, in
 }
 
 // Whether the mouse cell lies on an item row between the box's borders.
-bool InItemArea(const MenuState& s, int row, int col) {
+bool InItemArea(const PullDownState& s, int row, int col) {
   return s.widest > 0 && row - 2 >= 1 && row - 2 <= s.count && col > s.left && col < s.right;
 }
 
@@ -213,7 +208,7 @@ int LastActive(const MenuTable& t, const MenuFlags& f, int menu, int count) {
 }
 
 // One key or mouse event. Returns true when the call is over (Enter or Esc).
-bool Poll(MenuState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& choice,
+bool Poll(PullDownState& s, const MenuTable& t, const MenuFlags& f, int& menu, int& choice,
           std::string& key, int& action, const DisplayConfig& config) {
   // Releasing Alt after an Alt+letter selection chooses the item.
   if (AltKeyDown()) s.alt_seen = true;
@@ -403,9 +398,15 @@ void DrawMenuBar(const MenuTable& MenuText, int Colour) {
   PrintClipped(row, 1, 1, Colour);
 }
 
-void PullDown(const MenuTable& MenuText, const MenuFlags& ItemInactive, int& MenuNo, int& Choice,
-              std::string& KeyText, int& Action, const DisplayConfig& config) {
-  MenuState& s = State();
+PullDownMenu::PullDownMenu() : state_(std::make_unique<PullDownState>()) {}
+PullDownMenu::~PullDownMenu() = default;
+PullDownMenu::PullDownMenu(PullDownMenu&&) noexcept = default;
+PullDownMenu& PullDownMenu::operator=(PullDownMenu&&) noexcept = default;
+
+void PullDownMenu::PullDown(const MenuTable& MenuText, const MenuFlags& ItemInactive, int& MenuNo,
+                            int& Choice, std::string& KeyText, int& Action,
+                            const DisplayConfig& config) {
+  PullDownState& s = *state_;
   HideCursor();
   if (Action == kMenuChosen) Action = kMenuOpen;
   const int last_menu = LastMenu(MenuText);

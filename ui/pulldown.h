@@ -8,6 +8,7 @@
 // and on DisplayConfig for its colours and the mouse flag.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,30 @@ enum MenuAction : int {
   kMenuClose = 5,     // restore the screen and release the save areas
 };
 
-// One call of the menu under the Action protocol: MenuNo, Choice, KeyText and
-// Action are updated in place. Returns Action 4 on Enter or Esc (KeyText is
-// "\r" or "\x1b"), else 3 with KeyText the key read ("" for none; a key the
-// menu does not act on, such as F1, comes back for the caller).
-void PullDown(const MenuTable& MenuText, const MenuFlags& ItemInactive, int& MenuNo, int& Choice,
-              std::string& KeyText, int& Action, const DisplayConfig& config);
+struct PullDownState;
+
+// The pull-down menu and what it keeps from one poll to the next: the open
+// box and the screen saved under it, the highlight, the mouse and a pending
+// Alt+letter. Its owner keeps it while the menu is polled (the program's main
+// loop keeps its menu in the application state).
+class PullDownMenu {
+ public:
+  PullDownMenu();
+  ~PullDownMenu();
+  PullDownMenu(PullDownMenu&&) noexcept;
+  PullDownMenu& operator=(PullDownMenu&&) noexcept;
+
+  // One call of the menu under the Action protocol: MenuNo, Choice, KeyText
+  // and Action are updated in place. Returns Action 4 on Enter or Esc
+  // (KeyText is "\r" or "\x1b"), else 3 with KeyText the key read ("" for
+  // none; a key the menu does not act on, such as F1, comes back for the
+  // caller).
+  void PullDown(const MenuTable& MenuText, const MenuFlags& ItemInactive, int& MenuNo, int& Choice,
+                std::string& KeyText, int& Action, const DisplayConfig& config);
+
+ private:
+  std::unique_ptr<PullDownState> state_;
+};
 
 // Draws the bar on row 1 in Colour: each title from column 2, the next one
 // its length + 2 further on, cut at column 80. The cursor does not move.

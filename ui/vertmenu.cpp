@@ -11,18 +11,8 @@
 
 namespace warble {
 
-namespace {
-
-constexpr unsigned char kLine = 196;  // a separator line is made of these
-constexpr char kThumb = '\x08';       // inverse bullet
-constexpr char kTrack = '\xb2';
-constexpr char kUpArrow = '\x18';
-constexpr char kDownArrow = '\x19';
-constexpr int kShadow = 8;
-constexpr int kDoubleClickTicks = 10;
-
-// What the list keeps from one call to the next.
-struct ListState {
+// What a pick list keeps from one call to the next.
+struct VertMenuState {
   bool open = false;
   // Geometry, fixed at opening.
   int r0 = 0, left = 0, first_row = 0, last_row = 0, visible = 1, right = 0, max_row = 0;
@@ -45,10 +35,15 @@ struct ListState {
   int release_choice = 0;
 };
 
-ListState& State() {
-  static ListState state;
-  return state;
-}
+namespace {
+
+constexpr unsigned char kLine = 196;  // a separator line is made of these
+constexpr char kThumb = '\x08';       // inverse bullet
+constexpr char kTrack = '\xb2';
+constexpr char kUpArrow = '\x18';
+constexpr char kDownArrow = '\x19';
+constexpr int kShadow = 8;
+constexpr int kDoubleClickTicks = 10;
 
 // The element `i` of the list, empty outside it.
 const std::string& Element(const std::vector<std::string>& items, int i) {
@@ -83,7 +78,7 @@ std::string Fit(const std::string& e, int n) {
 }
 
 // Writes the texts of the window, keeping the attributes of the cells.
-void RedrawWindow(ListState& s, const std::vector<std::string>& items, int& choice, int width) {
+void RedrawWindow(VertMenuState& s, const std::vector<std::string>& items, int& choice, int width) {
   if (choice <= s.top) s.top = choice - 1;
   if (choice > s.top + s.visible) s.top = choice - s.visible;
   s.top = std::clamp(s.top, 0, std::max(s.count - s.visible, 0));
@@ -93,7 +88,7 @@ void RedrawWindow(ListState& s, const std::vector<std::string>& items, int& choi
 
 // Paints the old highlighted row back, the choice's row highlighted, moves
 // the scroll-bar thumb and leaves the cursor on the choice.
-void MoveHighlight(ListState& s, int choice, int width, const DisplayConfig& config) {
+void MoveHighlight(VertMenuState& s, int choice, int width, const DisplayConfig& config) {
   int row = std::clamp(choice + s.first_row - s.top - 1, s.first_row, s.last_row);
   if (s.highlight_row != 0 && s.highlight_row != row)
     PaintRect(s.highlight_row, s.left + 1, s.highlight_row, s.left + width + 2, config.ItemColour);
@@ -114,7 +109,7 @@ void MoveHighlight(ListState& s, int choice, int width, const DisplayConfig& con
 }
 
 // Opens the list: geometry, saved screen, frame, texts, scroll bar.
-void Open(ListState& s, std::vector<std::string>& items, int& choice, int width, int max_row,
+void Open(VertMenuState& s, std::vector<std::string>& items, int& choice, int width, int max_row,
           const DisplayConfig& config, std::string_view caption) {
   const int rows = ScreenRows();
   MouseWindow(1, 1, rows, 80);
@@ -183,7 +178,7 @@ void Open(ListState& s, std::vector<std::string>& items, int& choice, int width,
 }
 
 // Restores the screen under the box and releases it.
-void Close(ListState& s) {
+void Close(VertMenuState& s) {
   if (!s.open) return;
   RestoreRect(s.r0, s.left, s.save_bottom, s.save_right, s.saved);
   s.saved = SavedRect{};
@@ -192,7 +187,7 @@ void Close(ListState& s) {
 
 // Whether an arrow or border action may fire now; a new press waits longer
 // before it repeats.
-bool RepeatDue(ListState& s, bool new_press) {
+bool RepeatDue(VertMenuState& s, bool new_press) {
   int32_t now = TickCount();
   // The count starts again at midnight; a repeat time far ahead is from the day before.
   if (s.last_repeat > now + 5) s.last_repeat = now - 2;
@@ -202,7 +197,7 @@ bool RepeatDue(ListState& s, bool new_press) {
 }
 
 // The mouse part of one poll.
-void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int width,
+void PollMouse(VertMenuState& s, std::vector<std::string>& items, int& choice, int width,
                std::string& key, const DisplayConfig& config) {
   // Where the pointer is now, read without taking any press. A press is only
   // taken from the driver while the pointer is on the box (or a press inside
@@ -319,7 +314,7 @@ void PollMouse(ListState& s, std::vector<std::string>& items, int& choice, int w
 
 // Steps from the choice by `dir` to the next element that is not a
 // separator line; wraps at the ends only when the list does not scroll.
-int Step(const ListState& s, const std::vector<std::string>& items, int choice, int dir) {
+int Step(const VertMenuState& s, const std::vector<std::string>& items, int choice, int dir) {
   int c = choice;
   for (int k = 0; k < s.count; ++k) {
     c += dir;
@@ -333,8 +328,8 @@ int Step(const ListState& s, const std::vector<std::string>& items, int choice, 
 }
 
 // One key or mouse event. Returns true when the call is over (Enter or Esc).
-bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width, std::string& key,
-          int& action, const DisplayConfig& config) {
+bool Poll(VertMenuState& s, std::vector<std::string>& items, int& choice, int width,
+          std::string& key, int& action, const DisplayConfig& config) {
   key = InKey();
   if (config.MousePresent != 0) PollMouse(s, items, choice, width, key, config);
   if (action == 0 && key.empty()) return false;
@@ -409,10 +404,15 @@ bool Poll(ListState& s, std::vector<std::string>& items, int& choice, int width,
 
 }  // namespace
 
-void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
-              std::string& KeyText, int& Action, const DisplayConfig& config,
-              std::string_view Caption) {
-  ListState& s = State();
+VerticalMenu::VerticalMenu() : state_(std::make_unique<VertMenuState>()) {}
+VerticalMenu::~VerticalMenu() = default;
+VerticalMenu::VerticalMenu(VerticalMenu&&) noexcept = default;
+VerticalMenu& VerticalMenu::operator=(VerticalMenu&&) noexcept = default;
+
+void VerticalMenu::VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
+                            std::string& KeyText, int& Action, const DisplayConfig& config,
+                            std::string_view Caption) {
+  VertMenuState& s = *state_;
   Width = std::clamp(Width, 1, 74);
   if (Action == 4) Action = 1;
   if (Action == 5) {

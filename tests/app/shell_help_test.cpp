@@ -92,8 +92,8 @@ class HelpTest : public ::testing::Test {
 
 TEST_F(HelpTest, NoHelpTextOpensNoBoxButWaitsForAKey) {
   console_.terminal.Type("x");
-  ShowHelp(app_, 8, 3);  // an empty row of menu 3
-  EXPECT_FALSE(MessageBoxShown());
+  ShowHelp(app_, 8, 3);                                 // an empty row of menu 3
+  EXPECT_EQ(console_.terminal.Shown().cells, before_);  // no box while it waited
   EXPECT_FALSE(console_.terminal.ScriptLeft());
   EXPECT_EQ(CurrentScreen().cells, before_);
   // With no key to come the help keeps waiting (the script runs out).
@@ -104,7 +104,7 @@ TEST_F(HelpTest, AKeyClosesTheBoxAndGivesTheScreenBack) {
   console_.terminal.Type("y");
   console_.terminal.Type("z");
   ShowHelp(app_, 1, 4);
-  EXPECT_FALSE(MessageBoxShown());
+  EXPECT_NE(console_.terminal.Shown().cells, before_);  // the box while it waited
   EXPECT_EQ(CurrentScreen().cells, before_);
   // Only the one key was read.
   EXPECT_EQ(InKey(), "z");

@@ -50,7 +50,8 @@ TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   Scenario s;
   s.ReplaceRoutine(3, 1, [](AppState& app) {
     LocateCursor(14, 1);
-    MessageBox("A box the task had open when it failed", 62, app.Config);
+    MsgBox box;
+    box.MessageBox("A box the task had open when it failed", 62, app.Config);
     throw RuntimeError(53);
   });
   s.Term().Key(Right());
@@ -60,7 +61,6 @@ TEST(ErrorTrapScenario, NothingTheFailedTaskHadOpenSurvivesTheRestart) {
   s.Term().Pause(1);
   s.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s.Run());
-  EXPECT_FALSE(MessageBoxShown());
   EXPECT_EQ(s.Term().Dump().find("A box the task had open"), std::string::npos);
   EXPECT_EQ(s.State().MenuNo, 3);
   EXPECT_EQ(s.State().Choice, 1);

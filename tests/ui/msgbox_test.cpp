@@ -54,12 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrapTable,
                                                "x abcdefghij y", 4, {"x", "abcd", "efgh", "ij y"}},
                                            WrapCase{"abcdefgh", 4, {"abcd", "efgh"}}));
 
-class MessageBoxTest : public UiFixture {};
+class MessageBoxTest : public UiFixture {
+ protected:
+  MsgBox box;
+};
 
 TEST_F(MessageBoxTest, GeneralHelpBoxAtRowFourteen) {
   Fill('.', 7);
   LocateCursor(14, 1);
-  MessageBox(kGeneralHelp, 62, config);
+  box.MessageBox(kGeneralHelp, 62, config);
   // 66 columns wide from column 7: top border, four lines, bottom border.
   EXPECT_EQ(Text(14, 7, 66), "\xc9" + std::string(64, '\xcd') + "\xbb");
   EXPECT_EQ(Text(15, 7, 66),
@@ -81,56 +84,56 @@ TEST_F(MessageBoxTest, GeneralHelpBoxAtRowFourteen) {
   EXPECT_EQ(Attr(20, 9), 8);
   EXPECT_EQ(Attr(20, 74), 8);
   EXPECT_EQ(Text(20, 9, 1), ".");
-  MessageBox("", 1, config);
+  box.MessageBox("", 1, config);
   EXPECT_TRUE(ScreenIs('.', 7));
 }
 
 TEST_F(MessageBoxTest, ShortTextGivesThreeRows) {
   Fill(' ', 7);
   LocateCursor(5, 1);
-  MessageBox("Hello", 10, config);
+  box.MessageBox("Hello", 10, config);
   // Width 10: box 14 wide from column 33.
   EXPECT_EQ(Text(5, 33, 14), "\xc9" + std::string(12, '\xcd') + "\xbb");
   EXPECT_EQ(Text(6, 33, 14), "\xba Hello      \xba");
   EXPECT_EQ(Text(7, 33, 14), "\xc8" + std::string(12, '\xcd') + "\xbc");
   EXPECT_EQ(Attr(8, 35), 8);
   EXPECT_EQ(Attr(9, 35), 7);
-  MessageBox("", 1, config);
+  box.MessageBox("", 1, config);
 }
 
 TEST_F(MessageBoxTest, ClosingTwiceRestoresOnce) {
   Fill('a', 7);
   LocateCursor(3, 1);
-  MessageBox("one", 10, config);
-  MessageBox("", 1, config);
+  box.MessageBox("one", 10, config);
+  box.MessageBox("", 1, config);
   EXPECT_TRUE(ScreenIs('a', 7));
-  EXPECT_FALSE(MessageBoxShown());
+  EXPECT_FALSE(box.MessageBoxShown());
   PrintAt("changed", 4, 33, 7);
-  MessageBox("", 1, config);  // nothing open: nothing restored
+  box.MessageBox("", 1, config);  // nothing open: nothing restored
   EXPECT_EQ(Text(4, 33, 7), "changed");
 }
 
 TEST_F(MessageBoxTest, SecondBoxReplacesTheSavedRows) {
   Fill('a', 7);
   LocateCursor(3, 1);
-  MessageBox("first", 10, config);
+  box.MessageBox("first", 10, config);
   LocateCursor(12, 1);
-  MessageBox("second", 10, config);
-  MessageBox("", 1, config);
+  box.MessageBox("second", 10, config);
+  box.MessageBox("", 1, config);
   // Only the second box's rows came back; the first box stays.
   EXPECT_EQ(Text(4, 35, 5), "first");
   EXPECT_EQ(Text(13, 33, 5), "aaaaa");
-  MessageBox("", 1, config);
+  box.MessageBox("", 1, config);
   EXPECT_EQ(Text(4, 35, 5), "first");
 }
 
 TEST_F(MessageBoxTest, TooManyLinesStayOnTheScreen) {
   Fill('a', 7);
   LocateCursor(20, 1);
-  MessageBox("a b c d e f g h i j k l m n o p q r s t u v w x y z", 1, config);
+  box.MessageBox("a b c d e f g h i j k l m n o p q r s t u v w x y z", 1, config);
   // Rows 20 to 24 hold the box, row 25 its shadow; nothing past the screen.
   EXPECT_EQ(Text(24, 38, 1), "\xc8");
-  MessageBox("", 1, config);
+  box.MessageBox("", 1, config);
   EXPECT_TRUE(ScreenIs('a', 7));
 }
 
@@ -145,17 +148,20 @@ struct BoxPlacement {
 };
 
 class MessageBoxPlacementTest : public UiFixture,
-                                public ::testing::WithParamInterface<BoxPlacement> {};
+                                public ::testing::WithParamInterface<BoxPlacement> {
+ protected:
+  MsgBox box;
+};
 
 TEST_P(MessageBoxPlacementTest, DrawsOnlyWhereItSaved) {
   Pattern();
   Screen before = CurrentScreen();
   LocateCursor(GetParam().top, 1);
-  MessageBox(
+  box.MessageBox(
       "Some words that wrap onto several lines of the box, and a verylongwordthatdoesnotfit.",
       GetParam().width, config);
-  EXPECT_TRUE(MessageBoxShown());
-  MessageBox("", 1, config);
+  EXPECT_TRUE(box.MessageBoxShown());
+  box.MessageBox("", 1, config);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
 }
 

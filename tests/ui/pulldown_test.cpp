@@ -37,10 +37,10 @@ class PullDownTest : public UiFixture {
   PullDownTest() : text(MainMenu()), inactive(9, std::vector<int>(6, 0)) {}
   ~PullDownTest() override {
     Action = kMenuClose;
-    PullDown(text, inactive, MenuNo, Choice, KeyText, Action, config);
+    pulldown.PullDown(text, inactive, MenuNo, Choice, KeyText, Action, config);
   }
   // One call with the Action as it stands.
-  void Call() { PullDown(text, inactive, MenuNo, Choice, KeyText, Action, config); }
+  void Call() { pulldown.PullDown(text, inactive, MenuNo, Choice, KeyText, Action, config); }
   // Opens menu `menu` (one poll: a pause is scripted so it reads nothing).
   void Open(int menu, int choice = 0) {
     MenuNo = menu;
@@ -73,6 +73,7 @@ class PullDownTest : public UiFixture {
     Call();
   }
 
+  PullDownMenu pulldown;
   MenuTable text;
   MenuFlags inactive;
   int MenuNo = 0;
@@ -461,7 +462,10 @@ TEST_F(PullDownTest, WithoutAMouseClicksAreIgnored) {
 namespace warble {
 namespace {
 
-class PullDownOddTableTest : public UiFixture {};
+class PullDownOddTableTest : public UiFixture {
+ protected:
+  PullDownMenu pulldown;
+};
 
 TEST_F(PullDownOddTableTest, RaggedAndEmptyTablesDoNotBreak) {
   Pattern();
@@ -473,17 +477,17 @@ TEST_F(PullDownOddTableTest, RaggedAndEmptyTablesDoNotBreak) {
   for (const std::string& k :
        {ScanKey(77), ScanKey(77), ScanKey(77), std::string("w"), ScanKey(80)}) {
     con.terminal.Key(k);
-    PullDown(ragged, flags, menu, choice, key, action, config);
+    pulldown.PullDown(ragged, flags, menu, choice, key, action, config);
     EXPECT_GE(menu, 0);
     EXPECT_LE(menu, 2);
   }
   action = kMenuClose;
-  PullDown(ragged, flags, menu, choice, key, action, config);
+  pulldown.PullDown(ragged, flags, menu, choice, key, action, config);
   EXPECT_EQ(CurrentScreen().cells, before.cells);
 
   MenuTable empty;
   action = kMenuOpen;
-  PullDown(empty, flags, menu, choice, key, action, config);
+  pulldown.PullDown(empty, flags, menu, choice, key, action, config);
   EXPECT_EQ(key, "");
   EXPECT_EQ(CurrentScreen().cells, before.cells);
 }

@@ -12,7 +12,7 @@ class VertMenuTest : public UiFixture {
  protected:
   ~VertMenuTest() override {
     Action = 5;
-    VertMenu(items, Choice, Width, MaxRow, KeyText, Action, config);
+    pickList.VertMenu(items, Choice, Width, MaxRow, KeyText, Action, config);
   }
   // Elements "Item 01" .. "Item nn" (element 0 unused).
   void Numbered(int n) {
@@ -44,12 +44,13 @@ class VertMenuTest : public UiFixture {
     } catch (const ScriptExhausted&) {
     }
   }
-  void Call() { VertMenu(items, Choice, Width, MaxRow, KeyText, Action, config); }
+  void Call() { pickList.VertMenu(items, Choice, Width, MaxRow, KeyText, Action, config); }
   void Press(const std::string& key) {
     Term().Key(key);
     Call();
   }
 
+  VerticalMenu pickList;
   std::vector<std::string> items;
   int Choice = 1;
   int Width = 10;
