@@ -1432,6 +1432,39 @@ TEST_F(FormEditorTest, AQuestionAskedInTheMiddleLeavesTheTasksFieldAsItWas) {
   EXPECT_EQ(Bytes(1), "abc       ");
 }
 
+// A message box belongs to the editor that opened it: a question asked with
+// an editor of its own while the task's help is open neither closes that box
+// nor takes the task's next key for it.
+TEST_F(FormEditorTest, AQuestionLeavesTheTasksHelpBoxToTheTask) {
+  LibraryForm question = SimpleForm("ASK", 10, 20, 14, 60);
+  question.Fields = {Limited(kIntegerField, 12, 30, 35, "COUNT", 0, 99, 2)};
+  WriteScreenLibrary("ASK.QSL", {question});
+  Load({NumberForm()});
+  Call();
+  Press(kF1);
+  ASSERT_TRUE(editor.HelpBoxOpen());
+
+  std::string lib = "ASK.QSL";
+  FormValues askValues;
+  FieldDefs askDefs;
+  LoadForm(lib, "ASK", askValues, askDefs);
+  FormEditor askEditor;
+  EditState ask;
+  ask.FieldNo = 1;
+  int askAction = 1;
+  askEditor.EditForm(askValues, askDefs, ask, config, askAction, lists);
+  term.Key("\r");
+  askEditor.EditForm(askValues, askDefs, ask, config, askAction, lists);
+  EXPECT_EQ(ask.KeyCode, 13);
+  EXPECT_FALSE(askEditor.HelpBoxOpen());
+
+  EXPECT_TRUE(editor.HelpBoxOpen());
+  Press("\r");  // answers the task's box and goes no further
+  EXPECT_FALSE(editor.HelpBoxOpen());
+  EXPECT_EQ(st.KeyCode, 0);
+  EXPECT_EQ(st.FieldNo, 1);
+}
+
 TEST_F(FormEditorTest, ApplicationChangesBetweenCallsAreRespected) {
   Load({TwoTextForm()});
   Call();
