@@ -3,7 +3,8 @@
 #   ./build.sh run    installs what is missing, builds, starts the program in ./books (its data directory)
 #   ./build.sh test   installs what is missing, builds, runs every test
 # WARBLE_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# (into build-asan/, so the ordinary build stays fast).
+# (into build-asan/, so the ordinary build stays fast). WARBLE_WERROR=1 makes
+# every compiler warning an error, as CI builds.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -33,7 +34,9 @@ build() {
     dir=build-asan
     extra="-DWARBLE_SANITIZE=ON"
   fi
-  cmake -S . -B "$dir" -G Ninja $extra >/dev/null
+  werror=OFF
+  [ "${WARBLE_WERROR:-0}" = 1 ] && werror=ON
+  cmake -S . -B "$dir" -G Ninja $extra -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror >/dev/null
   cmake --build "$dir"
   BUILD_DIR=$dir
 }

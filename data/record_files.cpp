@@ -451,7 +451,7 @@ namespace {
 // are compared as one word under a mask, which rejects nearly every entry.
 class KeyMatcher {
  public:
-  KeyMatcher(std::string_view key, KeyTrim trim, size_t width) : trim_(trim), width_(width) {
+  KeyMatcher(std::string_view key, KeyTrim trim, size_t width) : width_(width) {
     want_ = trim == KeyTrim::Right ? TrimTrailingBlanks(key) : TrimBlanksAndNuls(key);
     possible_ = want_.size() <= width;
     // Right: the stored bytes are exactly the key and blanks. Both, with no
@@ -499,7 +499,6 @@ class KeyMatcher {
     return v & headMask_;
   }
 
-  KeyTrim trim_;
   size_t width_;
   std::string_view want_;
   std::string padded_;

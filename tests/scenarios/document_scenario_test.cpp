@@ -437,7 +437,7 @@ TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   // A customer index whose only entry names a record the data file lacks
   // (the screen mends it from the record on file when it opens), and a
   // product file cut short in its last record with a price that is no number.
-  s.WriteDataFile("WBCUST.DB", CustomerRecord({"C1", "Only One"}));
+  s.WriteDataFile("WBCUST.DB", CustomerRecord({.Account = "C1", .Name = "Only One"}));
   s.WriteDataFile("WBCUST.NDX", IndexEntryBytes(7, "C100", 8));
   std::string nan = ProductRecord("P1", "Odd", 0.0, 0.0);
   Put(nan, 100, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8));

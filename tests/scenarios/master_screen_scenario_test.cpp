@@ -459,7 +459,9 @@ TEST_F(MasterScreenScenario, ABlankCodeIsNeverSavedAndTheCursorGoesToTheCode) {
     t.Term().Key(F(3));
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(Appearances(t.Term(), "This record needs a code before it can be saved."), 1);
-    if (c.keys[0] != F(4)) EXPECT_FALSE(Showed(t.Term(), kRetrievePrompt));
+    if (c.keys[0] != F(4)) {
+      EXPECT_FALSE(Showed(t.Term(), kRetrievePrompt));
+    }
     EXPECT_EQ(t.ReadDataFile("PRODUCT.DB"), c.db);
     EXPECT_EQ(t.ReadDataFile("PRODUCT.NDX"), c.ndx);
     EXPECT_EQ(t.Cells(1, 69, 12), "Product File");

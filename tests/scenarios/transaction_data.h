@@ -71,9 +71,10 @@ struct MasterBuilder {
   }
 };
 
-// A customer record (134 bytes).
+// A customer record (134 bytes). Each field starts empty, so a test names
+// only the fields it needs.
 struct Customer {
-  std::string Account, Name, Address, City, State, Zip, Phone, Ref;
+  std::string Account{}, Name{}, Address{}, City{}, State{}, Zip{}, Phone{}, Ref{};
 };
 inline std::string CustomerRecord(const Customer& c) {
   std::string r = Blank(134);
