@@ -74,7 +74,7 @@ const char* Cap(const char* name) {
 
 // The character shown for a byte when no UTF-8 locale exists: the line
 // drawing becomes ASCII so a form stays readable.
-char AsciiFallback(uint8_t c) {
+constexpr char AsciiFallback(uint8_t c) {
   if (c >= 32 && c < 127) return static_cast<char>(c);
   if (c == 179 || c == 186) return '|';
   if (c == 196 || c == 205) return '-';
@@ -83,6 +83,43 @@ char AsciiFallback(uint8_t c) {
   if (c == 0 || c == 255) return ' ';
   return '?';
 }
+
+// The bytes that show each code page 437 byte: its glyph in UTF-8 (every
+// glyph of the code page lies below U+10000, so three bytes at most), and
+// its ASCII stand-in. Worked out once, at compile time, for the thousands of
+// cells of a repaint.
+struct GlyphBytes {
+  std::array<char, 3> bytes{};
+  uint8_t size = 0;
+  std::string_view View() const { return {bytes.data(), size}; }
+};
+constexpr std::array<GlyphBytes, 256> kUtf8Glyphs = [] {
+  std::array<GlyphBytes, 256> table{};
+  for (size_t c = 0; c < table.size(); ++c) {
+    const char32_t u = kCp437ToUnicode[c];
+    GlyphBytes& g = table[c];
+    if (u < 0x80) {
+      g.bytes = {static_cast<char>(u), 0, 0};
+      g.size = 1;
+    } else if (u < 0x800) {
+      g.bytes = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0};
+      g.size = 2;
+    } else {
+      g.bytes = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (u & 0x3F))};
+      g.size = 3;
+    }
+  }
+  return table;
+}();
+static_assert(std::all_of(kCp437ToUnicode.begin(), kCp437ToUnicode.end(),
+                          [](char32_t u) { return u < 0x10000; }),
+              "every glyph fits three bytes of UTF-8");
+constexpr std::array<char, 256> kAsciiGlyphs = [] {
+  std::array<char, 256> table{};
+  for (size_t c = 0; c < table.size(); ++c) table[c] = AsciiFallback(static_cast<uint8_t>(c));
+  return table;
+}();
 
 // A resize signal arrived since the last look. Curses has its own handler,
 // which this one calls after noting the signal, so that an idle poll that
@@ -331,7 +368,7 @@ struct CursesTerminal::Impl {
   // Chooses the colour mode: 16 colours, 8 and bold, or none.
   void StartColours();
   // The pen and the character (UTF-8) that show `cell`.
-  Pen PenOf(const Cell& cell, std::string& glyph) const;
+  Pen PenOf(const Cell& cell, std::string_view& glyph) const;
   // Appends what changes the terminal's pen to `want`.
   void SetPen(const Pen& want);
   // Appends a cursor move to (row, col), 0-based, unless it is there.
@@ -676,7 +713,8 @@ void CursesTerminal::Impl::BuildKeymap() {
   }
 }
 
-CursesTerminal::Impl::Pen CursesTerminal::Impl::PenOf(const Cell& cell, std::string& glyph) const {
+CursesTerminal::Impl::Pen CursesTerminal::Impl::PenOf(const Cell& cell,
+                                                      std::string_view& glyph) const {
   const int fg = cell.attr & 15;
   const int bg = (cell.attr >> 4) & 7;
   Pen p;
@@ -700,12 +738,7 @@ CursesTerminal::Impl::Pen CursesTerminal::Impl::PenOf(const Cell& cell, std::str
     p.ul = (fg & 7) == 1 && bg == 0;
     if ((fg & 7) == 0 && bg == 0) ch = ' ';
   }
-  glyph.clear();
-  if (utf8) {
-    AppendUtf8(glyph, Cp437ToUnicode(ch));
-  } else {
-    glyph.push_back(AsciiFallback(ch));
-  }
+  glyph = utf8 ? kUtf8Glyphs[ch].View() : std::string_view(&kAsciiGlyphs[ch], 1);
   return p;
 }
 
@@ -879,7 +912,7 @@ void CursesTerminal::Present(const Screen& screen) {
     t.repaint = false;
     t.notice_shown = false;
   }
-  std::string glyph;
+  std::string_view glyph;
   const int last_row = LINES - 1;
   const int last_col = COLS - 1;
   for (int r = 0; r < screen.rows; ++r) {
@@ -1066,7 +1099,7 @@ void CursesTerminal::WriteSuspended(int row, int col, const std::string& text, i
   t.buf.clear();
   t.ForgetState();
   t.MoveTo(row - 1, col - 1);
-  std::string glyph;
+  std::string_view glyph;
   for (const char ch : text) {
     const Cell cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
     t.SetPen(t.PenOf(cell, glyph));
