@@ -23,19 +23,9 @@ fail_details() {
 byte_is() { [ "$(bytes "$1" "$2" 1)" = "$3" ]; }
 wait_byte() { poll byte_is "$@" || fail "byte $2 of $1 never became '$3'"; }
 
-# The masters, byte for byte. Doubles little-endian: 10.0 = 40 24 00..,
-# 7.5 = 40 1E 00.., 20.0 = 40 34 00...
-zero6='\000\000\000\000\000\000'
+# The masters the entries look up, and the next invoice number.
+write_job_masters
 cd "$data"
-printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
-  C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
-printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
-{ printf ' %-5s' M10; printf "$zero6"'\044\100'; } > MARKUP.DB
-printf '\001\000\000\000%-5s' M10 > MARKUP.NDX
-{ printf ' %-5s%-30s' W1 Carpentry; printf "$zero6"'\036\100'; } > WORKMAN.DB
-printf '\001\000\000\000%-5s' W1 > WORKMAN.NDX
-{ printf ' %-8s%-2s%-33s%-77s' E1 "" "Ann Lee" ""; printf "$zero6"'\064\100'; printf '%-105s' ""; } > EMPLOYE.DB
-printf '\001\000\000\000%-8s' E1 > EMPLOYE.NDX
 printf '%-10s' 1000 > INVOINO.DB
 
 start_program

@@ -112,3 +112,26 @@ press() {
     i=$((i + 1))
   done
 }
+
+# Writes, byte for byte, the masters a job's entries look up into the data
+# directory: customer C100 (Harbor Lofts, job JOB-7A), markup M10 (10 %),
+# workman's compensation code W1 (Carpentry, 7.5 %) and employee E1 (Ann Lee,
+# 20.00 an hour), each with its key index. Doubles are little-endian IEEE 754:
+# 10.0 = 40 24 00.., 7.5 = 40 1E 00.., 20.0 = 40 34 00...
+write_job_masters() {
+  zero6='\000\000\000\000\000\000'
+  printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
+    C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" \
+    > "$data/WBCUST.DB"
+  printf '\001\000\000\000%-8s' C100 > "$data/WBCUST.NDX"
+  { printf ' %-5s' M10; printf "$zero6"'\044\100'; } > "$data/MARKUP.DB"
+  printf '\001\000\000\000%-5s' M10 > "$data/MARKUP.NDX"
+  { printf ' %-5s%-30s' W1 Carpentry; printf "$zero6"'\036\100'; } > "$data/WORKMAN.DB"
+  printf '\001\000\000\000%-5s' W1 > "$data/WORKMAN.NDX"
+  {
+    printf ' %-8s%-2s%-33s%-77s' E1 "" "Ann Lee" ""
+    printf "$zero6"'\064\100'
+    printf '%-105s' ""
+  } > "$data/EMPLOYE.DB"
+  printf '\001\000\000\000%-8s' E1 > "$data/EMPLOYE.NDX"
+}

@@ -14,20 +14,11 @@ prog=$build/warble
 . "$(dirname "$0")/tmux_lib.sh"
 begin_tmux_test trans
 
-# The masters, laid out byte for byte. Doubles are little-endian IEEE 754:
-# 10.0 = 40 24 00.., 7.5 = 40 1E 00.., 20.0 = 40 34 00.., 4.5 = 40 12 00..,
-# 12.0 = 40 28 00.., 2.0 = 40 00 00...
-zero6='\000\000\000\000\000\000'
+# The masters the entries look up, then two products laid out byte for byte
+# (zero6 comes with write_job_masters). Doubles are little-endian IEEE 754:
+# 4.5 = 40 12 00.., 12.0 = 40 28 00.., 2.0 = 40 00 00...
+write_job_masters
 cd "$data"
-printf ' %-8s%-2s%-32s%-32s%-14s%-2s%-9s%-10s%-10s%-6s%-8s' \
-  C100 "" "Harbor Lofts" "12 Dock Street" Portland ME 041011234 2075550100 "" JOB-7A "" > WBCUST.DB
-printf '\001\000\000\000%-8s' C100 > WBCUST.NDX
-{ printf ' %-5s' M10; printf "$zero6"'\044\100'; } > MARKUP.DB
-printf '\001\000\000\000%-5s' M10 > MARKUP.NDX
-{ printf ' %-5s%-30s' W1 Carpentry; printf "$zero6"'\036\100'; } > WORKMAN.DB
-printf '\001\000\000\000%-5s' W1 > WORKMAN.NDX
-{ printf ' %-8s%-2s%-33s%-77s' E1 "" "Ann Lee" ""; printf "$zero6"'\064\100'; printf '%-105s' ""; } > EMPLOYE.DB
-printf '\001\000\000\000%-8s' E1 > EMPLOYE.NDX
 {
   printf '%-8s%-30s%-62s' P1 "Oak board 1x6" ""; printf "$zero6"'\022\100'
   printf '  '; printf "$zero6"'\000\100'; printf '%-28s' ""
