@@ -27,27 +27,13 @@
 #include "data/record_files.h"
 #include "forms/screen_library.h"
 #include "reports/exports.h"
-
-#ifndef WARBLE_LIBRARY_QSL
-#define WARBLE_LIBRARY_QSL "Warb15.QSL"
-#define WARBLE_LIBRARY_QFL "Warb15.QFL"
-#endif
+#include "tests/library_pair.h"
 
 namespace warble {
 namespace {
 
+using testing::CopyLibraryPair;
 using testing::TempDir;
-
-std::string ReadPath(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
 
 // The output of a shell command and its exit status.
 std::string Shell(const std::string& command, int& status) {
@@ -112,8 +98,7 @@ int32_t Records(std::string_view form) {
 class DemoExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    data_.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
-    data_.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+    CopyLibraryPair(data_.Path());
     WriteDemoCompany("Warb15.QSL", DateToDays("12-24-2026"));
     FileCloseAll();
   }
@@ -258,8 +243,7 @@ TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
   TempDir data(true);
-  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
-  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  CopyLibraryPair(data.Path());
   for (const FileEntry& spec : FileEntries()) {
     const FileLayout file = LoadFileLayout("Warb15.QSL", spec.Form);
     ASSERT_GT(file.RecordLength, 0) << spec.Form;
@@ -276,8 +260,7 @@ TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
 TEST(ExportSources, ATornLastRecordIsLeftOutAndLargeFilesReportProgress) {
   TempDir data(true);
   TempDir out;
-  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
-  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  CopyLibraryPair(data.Path());
   // 10 001 markup records of 14 bytes and 5 bytes of a torn one.
   std::string record = std::string("Y") + "M1   ";
   const std::string rate = {0, 0, 0, 0, 0, 0, 0x2E, 0x40};  // 15.0
@@ -316,8 +299,7 @@ TEST(ExportFiles, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
 
 TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
   TempDir data(true);
-  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
-  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  CopyLibraryPair(data.Path());
   const std::string file = data.Write("plain-file", "x");
   struct Case {
     std::vector<std::string> args;
@@ -417,8 +399,7 @@ TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
 
 TEST(DemoCommand, RefusesADirectoryThatHoldsDataFilesAndChangesNothing) {
   TempDir data(true);
-  data.Write("Warb15.QSL", ReadPath(WARBLE_LIBRARY_QSL));
-  data.Write("Warb15.QFL", ReadPath(WARBLE_LIBRARY_QFL));
+  CopyLibraryPair(data.Path());
   for (const char* name : {"wbcust.db", "Notes.not", "OLD.NDX"}) {
     data.Write(name, "kept");
     std::ostringstream out;

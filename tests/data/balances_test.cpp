@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "console/dates.h"
@@ -15,11 +14,7 @@
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
-
-#ifndef WARBLE_LIBRARY_QSL
-#define WARBLE_LIBRARY_QSL "Warb15.QSL"
-#define WARBLE_LIBRARY_QFL "Warb15.QFL"
-#endif
+#include "tests/library_pair.h"
 
 namespace warble {
 namespace {
@@ -27,8 +22,7 @@ namespace {
 class BalancesTest : public ::testing::Test {
  protected:
   BalancesTest() {
-    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
-    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
+    testing::CopyLibraryPair(dir_.Path());
     layouts_ = LoadReceivableLayouts(dir_.File("Warb15.QSL"));
   }
   ~BalancesTest() override { files_.CloseAllFiles(); }

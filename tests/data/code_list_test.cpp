@@ -5,28 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
-
-#ifndef WARBLE_LIBRARY_QSL
-#define WARBLE_LIBRARY_QSL "Warb15.QSL"
-#define WARBLE_LIBRARY_QFL "Warb15.QFL"
-#endif
+#include "tests/library_pair.h"
 
 namespace warble {
 namespace {
 
 class CodeListTest : public ::testing::Test {
  protected:
-  CodeListTest() {
-    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
-    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-  }
+  CodeListTest() { testing::CopyLibraryPair(dir_.Path()); }
   ~CodeListTest() override { files_.CloseAllFiles(); }
   // Appends a record of layout with the texts and numbers of named fields.
   void Append(int file, const FileLayout& layout,

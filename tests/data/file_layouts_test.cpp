@@ -15,21 +15,14 @@
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
-
-#ifndef WARBLE_LIBRARY_QSL
-#define WARBLE_LIBRARY_QSL "Warb15.QSL"
-#define WARBLE_LIBRARY_QFL "Warb15.QFL"
-#endif
+#include "tests/library_pair.h"
 
 namespace warble {
 namespace {
 
 class FileLayoutsTest : public ::testing::Test {
  protected:
-  FileLayoutsTest() {
-    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
-    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
-  }
+  FileLayoutsTest() { testing::CopyLibraryPair(dir_.Path()); }
   testing::TempDir dir_{true};
 };
 

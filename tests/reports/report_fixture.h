@@ -10,7 +10,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,11 +20,7 @@
 #include "forms/screen_library.h"
 #include "reports/listings.h"
 #include "tests/console/temp_dir.h"
-
-#ifndef WARBLE_LIBRARY_QSL
-#define WARBLE_LIBRARY_QSL "Warb15.QSL"
-#define WARBLE_LIBRARY_QFL "Warb15.QFL"
-#endif
+#include "tests/library_pair.h"
 
 namespace warble {
 
@@ -97,8 +92,7 @@ class ReportFixture : public ::testing::Test {
     con_.clock.SetDate(2026, 12, 22);
     con_.clock.SetTimeOfDay(14, 5, 9);
     setenv("WARBLE_PRINTER", dir_.File("PRINTER.OUT").c_str(), 1);
-    std::filesystem::copy_file(WARBLE_LIBRARY_QSL, dir_.File("Warb15.QSL"));
-    std::filesystem::copy_file(WARBLE_LIBRARY_QFL, dir_.File("Warb15.QFL"));
+    testing::CopyLibraryPair(dir_.Path());
   }
   ~ReportFixture() override {
     unsetenv("WARBLE_PRINTER");
