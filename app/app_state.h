@@ -1,12 +1,12 @@
 // The state of one run of the application shell: the display configuration
 // of the run, the colour flag, the screen library's name, the menu and help
 // tables, the pull-down menu and its arguments kept across polls (MenuNo,
-// Choice, KeyText, Action), the clock's last refresh, the one set of form arrays and
-// edit state the running task works on, the run's open record files, and
-// what the error trap and the shell item keep. RunProgram makes one for the
-// run (or uses the caller's) and hands it down to the main loop, the tasks
-// and the screens, which read and change it directly. Relies on
-// DisplayConfig, the menu tables, the form model and the record files.
+// Choice, KeyText, MenuAction), the clock's last refresh, the running form
+// the running task works on, the run's open record files, and what the
+// error trap and the shell item keep. RunProgram makes one for the run (or
+// uses the caller's) and hands it down to the main loop and the tasks.
+// Relies on DisplayConfig, the menu tables, the running form and the record
+// files.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,15 @@
 #include "app/menu_table.h"
 #include "console/display_config.h"
 #include "data/record_files.h"
-#include "forms/field_model.h"
-#include "forms/form_editor.h"
+#include "forms/running_form.h"
 #include "ui/pulldown.h"
 
 namespace warble {
 
 struct AppState {
   DisplayConfig Config;
-  // -1 with the colour scheme, 0 with the monochrome one.
-  int16_t ColourDisplay = -1;
+  // Whether the menu and screens use the colour scheme (false: monochrome).
+  bool ColourDisplay = true;
   // The screen library every LoadForm, PickForm and InputForm reads, and the
   // name the opening screens are drawn from (the same file). Both carry the
   // directory the pair was found in unless it is the current one.
@@ -34,27 +33,18 @@ struct AppState {
   MenuTable MenuText;
   MenuFlags ItemInactive;
   HelpTable HelpText;
-  // The pull-down menu's arguments, kept across polls. Action is also the
-  // form editor's call state inside a task; tasks set it to 1 whenever the
-  // current form must be prepared and painted afresh.
+  // The pull-down menu's arguments, kept across polls.
   int MenuNo = 0;
   int Choice = 0;
   std::string KeyText;
-  int Action = 1;
+  int MenuAction = 1;
   PullDownMenu Menu;  // the menu itself: its box and what it keeps between polls
   // Seconds since midnight at the clock's last refresh.
   float ClockTime = 0.0F;
 
-  // The running task's form arrays and edit state.
-  FormValues Values;
-  FieldDefs Defs;
-  EditState Edit;
-  FormEditor Form;  // the editor of the running form and Edit
-  std::string FormName;
-  // The record state of the running form (data/record_files.h): the record
-  // number the form shows or will be saved under, and the records on file.
-  int32_t RecNo = 0;
-  int32_t RecCount = 0;
+  // The running task's form: its arrays, edit state, editor and the record
+  // it shows.
+  RunningForm Form;
   // The data file a listing report reads.
   std::string ReportName;
   // The record, notes and index files the run has open, by the numbers the

@@ -49,21 +49,21 @@ std::string Shown(const CompanyRecord& c, std::string_view name) {
 }  // namespace
 
 bool SaveCompany(AppState& app) {
-  app.RecNo = 1;
+  app.Form.RecNo = 1;
   if (NothingToSave(app)) return false;
-  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  app.Edit.Changed = 0;
-  app.Edit.FieldNo = 1;
+  WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
+  app.Form.Edit.Changed = false;
+  app.Form.Edit.FieldNo = 1;
   return true;
 }
 
 void CompanyScreen(AppState& app) {
   RunningScreen running(app);
-  app.RecNo = 1;
-  ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
-  ShowFields(1, 7, app.Values, app.Defs);
+  app.Form.RecNo = 1;
+  ReadRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  UnpackFields(1, LastFieldIndex(app.Form.Defs), app.Form.Values, app.Form.Defs);
+  ShowFields(1, 7, app.Form.Values, app.Form.Defs);
   RecordScreen screen;
   screen.NewKey = false;
   screen.RetrieveKey = false;
@@ -93,7 +93,7 @@ std::optional<double> CompanySalesTaxRate(AppState& app) {
 }
 
 void PutCompanyTaxRate(AppState& app) {
-  const int16_t field = FindField("TAXRATE", app.Defs);
+  const int16_t field = FindField("TAXRATE", app.Form.Defs);
   if (field < 1) return;
   const std::optional<double> rate = CompanySalesTaxRate(app);
   if (!rate) return;

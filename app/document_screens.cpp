@@ -78,8 +78,8 @@ void InvoiceScreen(AppState& app) {
 
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
   const MasterFile products = OpenProductFile(app);
-  const FileLayout invoices = MakeFileLayout(*FindFileEntry("INVOI"), app.Defs);
-  const int invoiceIndex = OpenKeyIndex(app.Files, invoices, app.Defs[0].DataFileNo);
+  const FileLayout invoices = MakeFileLayout(*FindFileEntry("INVOI"), app.Form.Defs);
+  const int invoiceIndex = OpenKeyIndex(app.Files, invoices, app.Form.Defs[0].DataFileNo);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
@@ -91,16 +91,17 @@ void InvoiceScreen(AppState& app) {
                  &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(app, InvoiceLineField(0), 5, 8);
-    return SaveDocument(running, numbers,
-                        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
-                          app.Files.WriteIndexEntry(invoiceIndex, app.RecNo, app.RecNo,
-                                                    IndexKeyOf(invoices, app.Values[0][0]));
-                          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
-                          billing.MarkBilled();
-                          // A new total may pay the invoice off or open it again.
-                          const std::string number(TrimBoth(std::string_view(app.Values[1][0])));
-                          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number});
-                        });
+    return SaveDocument(
+        running, numbers,
+        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
+          app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,
+                                    IndexKeyOf(invoices, app.Form.Values[0][0]));
+          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
+          billing.MarkBilled();
+          // A new total may pay the invoice off or open it again.
+          const std::string number(TrimBoth(std::string_view(app.Form.Values[1][0])));
+          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number});
+        });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [&running] {
@@ -158,7 +159,7 @@ void PurchaseOrderScreen(AppState& app) {
   // typed (the lines are the operator's to describe and price).
   FieldLists lists = {{4, {&vendors}}};
   for (int n = 1;; ++n) {
-    const int f = FindField("CODE" + std::to_string(n), app.Defs);
+    const int f = FindField("CODE" + std::to_string(n), app.Form.Defs);
     if (f < 1) break;
     lists[f] = {&products};
   }

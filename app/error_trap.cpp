@@ -78,9 +78,9 @@ void ErrorTrap(AppState& app, const RuntimeError& error) {
   }
   app.Files.CloseAllFiles();
   // The interrupted task's entry is abandoned with its form.
-  app.Edit = EditState{};
-  app.RecNo = 0;
-  app.RecCount = 0;
+  app.Form.Edit = EditState{};
+  app.Form.RecNo = 0;
+  app.Form.RecCount = 0;
 }
 
 }  // namespace warble

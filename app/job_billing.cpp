@@ -133,11 +133,11 @@ bool BlankOrZero(const std::string& text) {
 
 // Whether invoice line j (its code field k) is free for a billed line.
 bool LineFree(const AppState& app, int k) {
-  if (static_cast<size_t>(k) + 3 >= app.Values.size()) return false;
-  return TrimBoth(app.Values[static_cast<size_t>(k)][0]).empty() &&
-         TrimBoth(app.Values[static_cast<size_t>(k) + 1][0]).empty() &&
-         BlankOrZero(app.Values[static_cast<size_t>(k) + 2][0]) &&
-         BlankOrZero(app.Values[static_cast<size_t>(k) + 3][0]);
+  if (static_cast<size_t>(k) + 3 >= app.Form.Values.size()) return false;
+  return TrimBoth(app.Form.Values[static_cast<size_t>(k)][0]).empty() &&
+         TrimBoth(app.Form.Values[static_cast<size_t>(k) + 1][0]).empty() &&
+         BlankOrZero(app.Form.Values[static_cast<size_t>(k) + 2][0]) &&
+         BlankOrZero(app.Form.Values[static_cast<size_t>(k) + 3][0]);
 }
 
 // Puts a group into the line whose code field is k: the quantity as the
@@ -150,7 +150,7 @@ void FillLine(AppState& app, int k, const BillingGroup& g) {
   StoreFields(app, k, k + 2);
   double shown = 0.0;
   int16_t error = 0;
-  ParseNumber(app.Values[static_cast<size_t>(k) + 2][0], error, shown);
+  ParseNumber(app.Form.Values[static_cast<size_t>(k) + 2][0], error, shown);
   if (error != 0 || shown == 0.0) {
     PutFieldNumber(app, k + 2, 1.0);
     StoreFields(app, k + 2, k + 2);
@@ -187,14 +187,15 @@ void JobBilling::DropChangedLines() {
   const AppState& app = app_;
   std::erase_if(lines_, [&app](const Line& line) {
     const size_t d = static_cast<size_t>(line.Field) + 1;
-    return d >= app.Values.size() || TrimBoth(app.Values[d][0]) != line.Description;
+    return d >= app.Form.Values.size() || TrimBoth(app.Form.Values[d][0]) != line.Description;
   });
 }
 
 void JobBilling::BillJobCosts() {
   AppState& app = app_;
-  if (app.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1)) + 4) return;
-  const std::string account(TrimRight(std::string_view(app.Values[3][0])));
+  if (app.Form.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1)) + 4)
+    return;
+  const std::string account(TrimRight(std::string_view(app.Form.Values[3][0])));
   if (account.empty()) {
     ShowMessageForm(app, "BILLACCT");
     return;
@@ -217,17 +218,17 @@ void JobBilling::BillJobCosts() {
     const int k = InvoiceLineField(j);
     if (!LineFree(app, k)) continue;
     FillLine(app, k, groups[next]);
-    lines_.push_back({k, std::string(TrimBoth(app.Values[static_cast<size_t>(k) + 1][0])),
+    lines_.push_back({k, std::string(TrimBoth(app.Form.Values[static_cast<size_t>(k) + 1][0])),
                       groups[next].Entries});
     ++next;
   }
-  if (next > 0) app.Edit.Changed = -1;
+  if (next > 0) app.Form.Edit.Changed = true;
   size_t left = 0;
   for (size_t i = next; i < groups.size(); ++i) left += groups[i].Entries.size();
   if (left > 0) {
     PickForm(app, "BILLLEFT", {{"LEFT", std::to_string(left)}});
   }
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
 }
 
 void JobBilling::MarkBilled() {

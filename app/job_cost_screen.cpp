@@ -55,8 +55,8 @@ void PutRate(AppState& app, int field, double rate) {
 bool FindCode(RunningScreen& running, const MasterFile& master, int keyField,
               const char* messageForm, std::string& record) {
   AppState& app = running.App;
-  const Lookup found = FindMaster(app.Files, master, app.Values[static_cast<size_t>(keyField)][0],
-                                  KeyTrim::Right, record);
+  const Lookup found = FindMaster(
+      app.Files, master, app.Form.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
     LookupMessage(app, messageForm);
     ReturnToField(running, keyField);
@@ -74,7 +74,7 @@ void MarkupLookup(RunningScreen& running, const JobCostFiles& files, int rateFie
 // Workman's compensation lookup on leaving field 14: description and rate.
 void WorkmanLookup(RunningScreen& running, const JobCostFiles& files) {
   AppState& app = running.App;
-  if (app.Edit.Edited == 0) return;
+  if (app.Form.Edit.Edited == 0) return;
   std::string record;
   if (!FindCode(running, files.Workmans, 14, "NOWORK", record)) return;
   PutFieldText(app, 15, MasterText(files.Workmans, record, "DESC"));
@@ -86,7 +86,7 @@ void WorkmanLookup(RunningScreen& running, const JobCostFiles& files) {
 // Employee lookup on leaving field 17: name (cut to the field) and pay rate.
 void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
   AppState& app = running.App;
-  if (app.Edit.Edited == 0) return;
+  if (app.Form.Edit.Edited == 0) return;
   std::string record;
   if (!FindCode(running, files.Employees, 17, "NOEMPL", record)) return;
   PutFieldText(app, 18, MasterText(files.Employees, record, "NAME"));
@@ -105,8 +105,8 @@ void SaveAndStartNext(RunningScreen& running, const std::vector<int>& kept, int 
   AppState& app = running.App;
   // The stored bytes of field f (empty when it stores none).
   const auto storedBytes = [&app](int f) -> std::string {
-    const FieldDef& def = app.Defs[static_cast<size_t>(f)];
-    const std::string& record = app.Values[0][0];
+    const FieldDef& def = app.Form.Defs[static_cast<size_t>(f)];
+    const std::string& record = app.Form.Values[0][0];
     const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
     if (def.Start < 1 || def.StoreLen <= 0 || at >= record.size()) return {};
     return record.substr(at, static_cast<size_t>(def.StoreLen));
@@ -116,24 +116,24 @@ void SaveAndStartNext(RunningScreen& running, const std::vector<int>& kept, int 
   texts.reserve(kept.size());
   bytes.reserve(kept.size());
   for (const int f : kept) {
-    texts.push_back(app.Values[static_cast<size_t>(f)][0]);
+    texts.push_back(app.Form.Values[static_cast<size_t>(f)][0]);
     bytes.push_back(storedBytes(f));
   }
   // An entry the save refused stays as it is.
   if (!SaveScreenRecord(running)) return;
-  std::string& record = app.Values[0][0];
+  std::string& record = app.Form.Values[0][0];
   for (size_t i = 0; i < kept.size(); ++i) {
-    const FieldDef& def = app.Defs[static_cast<size_t>(kept[i])];
-    app.Values[static_cast<size_t>(kept[i])][0] = texts[i];
+    const FieldDef& def = app.Form.Defs[static_cast<size_t>(kept[i])];
+    app.Form.Values[static_cast<size_t>(kept[i])][0] = texts[i];
     const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
     if (!bytes[i].empty() && at + bytes[i].size() <= record.size()) {
       record.replace(at, bytes[i].size(), bytes[i]);
     }
   }
   // The new entry holds nothing typed yet: leaving it at once asks nothing.
-  app.Edit.Changed = 0;
-  app.Edit.FieldNo = nextField;
-  app.Action = kEditPrepare;
+  app.Form.Edit.Changed = false;
+  app.Form.Edit.FieldNo = nextField;
+  app.Form.Action = kEditPrepare;
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void JobCostScreen(AppState& app, const std::string& form) {
         // its lookup runs every time; material passes an untouched code over.
         if (labor) {
           MarkupLookup(running, files, 13);
-        } else if (running.App.Edit.Edited != 0) {
+        } else if (running.App.Form.Edit.Edited != 0) {
           MarkupLookup(running, files, 16);
         }
         break;
@@ -182,7 +182,7 @@ void JobCostScreen(AppState& app, const std::string& form) {
     kept.push_back(12);
     kept.push_back(16);
   }
-  std::erase_if(kept, [&app](int f) { return f >= static_cast<int>(app.Values.size()); });
+  std::erase_if(kept, [&app](int f) { return f >= static_cast<int>(app.Form.Values.size()); });
   screen.Keys[kKeyF8] = [&running, kept] { SaveAndStartNext(running, kept, 17); };
   FieldLists lists = {{2, {&files.Customers}}, {12, {&files.Markups}}};
   if (labor) {

@@ -90,11 +90,11 @@ void QuitScreen() {
 void MainLoop(AppState& app, const ItemReplacements& replaced) {
   while (!app.QuitRequested) {
     app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
-                      app.Action, app.Config);
+                      app.MenuAction, app.Config);
     RefreshClock(app);
     if (app.KeyText == kF1) ShowHelp(app, app.Choice, app.MenuNo);
-    if (app.Action != kMenuChosen) continue;
-    app.Action = kMenuRedraw;
+    if (app.MenuAction != kMenuChosen) continue;
+    app.MenuAction = kMenuRedraw;
     // Esc backs out of the menu and runs nothing: an operator pressing it is
     // leaving, not choosing.
     if (app.KeyText == "\x1b") continue;
@@ -107,7 +107,7 @@ void MainLoop(AppState& app, const ItemReplacements& replaced) {
       // restored screen, box and all, as the screen under the box, and the
       // next menu along would put that box back instead of taking it away.
       // The screen is as it was when the item was chosen: draw the box again.
-      app.Action = kMenuRedraw;
+      app.MenuAction = kMenuRedraw;
     }
   }
 }
@@ -146,9 +146,9 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
       }
     }
   }
-  app.Action = kMenuClose;
-  app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText, app.Action,
-                    app.Config);
+  app.MenuAction = kMenuClose;
+  app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
+                    app.MenuAction, app.Config);
   QuitScreen();
   return 0;
 }

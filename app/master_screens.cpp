@@ -17,8 +17,8 @@ namespace {
 
 // The key field's text, cut to the key width as an index entry keeps it.
 std::string KeyText(const AppState& app, const FileLayout& layout) {
-  if (layout.KeyField < 1 || layout.KeyField >= static_cast<int>(app.Values.size())) return {};
-  const std::string& text = app.Values[static_cast<size_t>(layout.KeyField)][0];
+  if (layout.KeyField < 1 || layout.KeyField >= static_cast<int>(app.Form.Values.size())) return {};
+  const std::string& text = app.Form.Values[static_cast<size_t>(layout.KeyField)][0];
   return text.substr(0, static_cast<size_t>(layout.KeyWidth));
 }
 
@@ -42,19 +42,20 @@ const MasterEntry* FindMasterEntry(std::string_view form) {
 
 void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const FileLayout& layout) {
   AppState& app = running.App;
-  if (app.Edit.Edited == 0) return;
+  if (app.Form.Edit.Edited == 0) return;
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   const std::string key = KeyText(app, layout);
   // A retrieved record keeps its own entry; finding its own key there is
   // not finding it on file twice.
-  const int32_t own = app.RecNo >= 1 && app.RecNo <= app.RecCount ? app.RecNo : 0;
+  const int32_t own =
+      app.Form.RecNo >= 1 && app.Form.RecNo <= app.Form.RecCount ? app.Form.RecNo : 0;
   for (const int32_t found :
        app.Files.FindAllKeys(running.Index, layout.KeyWidth, key, KeyTrim::Right)) {
     if (found == own) continue;
     LookupMessage(app, std::string(entry.DuplicateForm));
-    app.Values[static_cast<size_t>(layout.KeyField)][0].clear();
-    app.Action = 1;
-    app.Edit.FieldNo = layout.KeyField;
+    app.Form.Values[static_cast<size_t>(layout.KeyField)][0].clear();
+    app.Form.Action = 1;
+    app.Form.Edit.FieldNo = layout.KeyField;
     RefuseFieldValue(running);
   }
 }
@@ -67,16 +68,16 @@ bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
   const std::string key = KeyText(app, layout);
   if (key.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) {
     ShowMessageForm(app, "NEEDCODE");
-    app.Edit.FieldNo = layout.KeyField;
+    app.Form.Edit.FieldNo = layout.KeyField;
     return false;
   }
   if (NothingToSave(app)) return false;
-  SaveKeyedRecord(app.Files, app.RecNo, app.Values, app.Defs, layout, running.Index);
-  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
+  SaveKeyedRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs, layout, running.Index);
+  if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
-  app.Edit.Changed = 0;
+  app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Edit.FieldNo = 1;
+  app.Form.Edit.FieldNo = 1;
   return true;
 }
 
@@ -84,9 +85,9 @@ void MasterScreen(AppState& app, const MasterEntry& entry) {
   // The running form is the master's own: its layout comes from the
   // definitions RunTask has just loaded.
   const FileEntry* file = FindFileEntry(entry.Form);
-  const FileLayout layout = file != nullptr ? MakeFileLayout(*file, app.Defs) : FileLayout{};
+  const FileLayout layout = file != nullptr ? MakeFileLayout(*file, app.Form.Defs) : FileLayout{};
   RunningScreen running(app);
-  running.Index = OpenKeyIndex(app.Files, layout, app.Defs[0].DataFileNo);
+  running.Index = OpenKeyIndex(app.Files, layout, app.Form.Defs[0].DataFileNo);
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
@@ -95,7 +96,7 @@ void MasterScreen(AppState& app, const MasterEntry& entry) {
     if (left == layout.KeyField) CheckDuplicateKey(running, entry, layout);
   };
   MasterFile own;
-  own.Data = app.Defs[0].DataFileNo;
+  own.Data = app.Form.Defs[0].DataFileNo;
   own.Index = running.Index;
   own.KeyWidth = layout.KeyWidth;
   own.Layout = layout;

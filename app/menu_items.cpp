@@ -23,16 +23,16 @@ namespace {
 // are by the form the task frame has just loaded, so each row names its form
 // once.
 void MasterItem(AppState& app) {
-  if (const MasterEntry* entry = FindMasterEntry(app.FormName)) MasterScreen(app, *entry);
+  if (const MasterEntry* entry = FindMasterEntry(app.Form.Name)) MasterScreen(app, *entry);
 }
 
 void NextNumberItem(AppState& app) {
-  if (const NextNumberEntry* entry = FindNextNumberEntry(app.FormName))
+  if (const NextNumberEntry* entry = FindNextNumberEntry(app.Form.Name))
     NextNumberScreen(app, *entry);
 }
 
 void JobCostItem(AppState& app) {
-  const std::string form = app.FormName;
+  const std::string form = app.Form.Name;
   JobCostScreen(app, form);
 }
 

@@ -81,12 +81,12 @@ void StoreIssuedNumber(RecordFiles& files, const std::string& file, int width,
 }
 
 bool SaveNumber(AppState& app) {
-  app.RecNo = 1;
+  app.Form.RecNo = 1;
   if (NothingToSave(app)) return false;
-  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  app.Edit.Changed = 0;
-  app.Edit.FieldNo = 1;
+  WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
+  app.Form.Edit.Changed = false;
+  app.Form.Edit.FieldNo = 1;
   return true;
 }
 
@@ -94,9 +94,9 @@ void NextNumberScreen(AppState& app, const NextNumberEntry&) {
   RunningScreen running(app);
   // Record 1 as the file holds it, as long as the form's record.
   std::string record;
-  app.Files.ReadFileRecord(app.Defs.empty() ? 0 : app.Defs[0].DataFileNo, 1, record);
-  PutFieldOne(record, app.Values, app.Defs);
-  app.RecNo = 1;
+  app.Files.ReadFileRecord(app.Form.Defs.empty() ? 0 : app.Form.Defs[0].DataFileNo, 1, record);
+  PutFieldOne(record, app.Form.Values, app.Form.Defs);
+  app.Form.RecNo = 1;
   RecordScreen screen;
   screen.NewKey = false;
   screen.RetrieveKey = false;

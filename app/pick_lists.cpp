@@ -14,7 +14,7 @@ namespace {
 
 // Runs the field's check as the editor's leaving it would have.
 bool CheckField(RunningScreen& running, int field, const std::function<void(int)>& fieldLeft) {
-  running.App.Edit.LeftFieldNo = field;
+  running.App.Form.Edit.LeftFieldNo = field;
   return CheckFieldLeft(running, fieldLeft);
 }
 
@@ -46,38 +46,38 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
   // The master's own key is checked as it was left, before anything is
   // shown in its place.
   if (fl.Retrieves && !CheckField(running, field, fieldLeft)) return true;
-  const int16_t edited = app.Edit.Edited;
+  const int16_t edited = app.Form.Edit.Edited;
   std::vector<CodeListEntry> list;
   std::vector<std::string> lines = CodeListLines(app.Files, *fl.Master, list);
   int chosen = 0;
   if (list.empty()) {
     ShowMessageForm(app, "NORECS");
   } else {
-    const std::string& text = app.Values[static_cast<size_t>(field)][0];
-    const FieldDef& def = app.Defs[static_cast<size_t>(field)];
+    const std::string& text = app.Form.Values[static_cast<size_t>(field)][0];
+    const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
     chosen = PickFromList(std::move(lines), CodeListPosition(list, text) + 1, def.Row, def.LeftCol,
                           app.Config);
   }
-  app.Action = kEditPrepare;
-  app.Edit.FieldNo = field;
+  app.Form.Action = kEditPrepare;
+  app.Form.Edit.FieldNo = field;
   if (fl.Retrieves) {
     if (chosen >= 1) RetrieveRecord(running, list[static_cast<size_t>(chosen - 1)].RecNo);
     return true;
   }
   if (chosen < 1) {
     // Nothing chosen: what was typed is checked as the key left it.
-    app.Edit.Edited = edited;
+    app.Form.Edit.Edited = edited;
     CheckField(running, field, fieldLeft);
     return true;
   }
   PutFieldText(app, field, list[static_cast<size_t>(chosen - 1)].Code);
   StoreFields(app, field, field);
   ShowFieldRange(app, field, field);
-  app.Edit.Edited = -1;
-  app.Edit.Changed = -1;
+  app.Form.Edit.Edited = -1;
+  app.Form.Edit.Changed = true;
   // Typed and left with Enter: the lookup runs and the editor goes on to
   // the next field, unless the lookup sends it elsewhere.
-  app.Edit.FieldNo = field + 1;
+  app.Form.Edit.FieldNo = field + 1;
   CheckField(running, field, fieldLeft);
   return true;
 }

@@ -50,11 +50,11 @@ std::string InvoiceDateText(int days) {
 
 // The record being edited, when it is a stored receipt: its own amounts are
 // on file and must not be counted a second time.
-int32_t ReceiptOnFile(const AppState& app) { return RecordIsNew(app) ? 0 : app.RecNo; }
+int32_t ReceiptOnFile(const AppState& app) { return RecordIsNew(app) ? 0 : app.Form.RecNo; }
 
 // What the receipt on screen applies, per trimmed invoice number, in cents.
 std::map<std::string, int64_t> AppliedOnScreen(const AppState& app, const FileLayout& receipts) {
-  const std::string& record = app.Values[0][0];
+  const std::string& record = app.Form.Values[0][0];
   std::map<std::string, int64_t> applied;
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
@@ -68,7 +68,8 @@ std::map<std::string, int64_t> AppliedOnScreen(const AppState& app, const FileLa
 
 // The amount applied in list slot j of the receipt on screen.
 double AppliedInSlot(const AppState& app, const FileLayout& receipts, int j) {
-  return FieldNumber(app.Values[0][0], receipts.Field("APPL" + std::to_string(j))).value_or(0.0);
+  return FieldNumber(app.Form.Values[0][0], receipts.Field("APPL" + std::to_string(j)))
+      .value_or(0.0);
 }
 
 // The invoice list, on leaving field 10 changed and on showing a stored
@@ -80,7 +81,7 @@ void InvoiceList(AppState& app, const ReceivableLayouts& layouts) {
   const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
   const std::vector<InvoiceBalance> open =
       OpenInvoicesOf(ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile(app)),
-                     std::string_view(app.Values[3][0]));
+                     std::string_view(app.Form.Values[3][0]));
   for (int j = 1; j <= kListSlots; ++j) {
     const int f = ReceiptSlotField(j);
     const bool listed = static_cast<size_t>(j) <= open.size();
@@ -117,7 +118,7 @@ bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, int onlySl
   for (const InvoiceBalance& b : before) {
     if (!b.Number.empty() && balances.count(b.Number) == 0) balances[b.Number] = b.BalanceCents();
   }
-  const std::string& record = app.Values[0][0];
+  const std::string& record = app.Form.Values[0][0];
   std::map<std::string, int64_t> applied;
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
@@ -156,7 +157,7 @@ int SlotOfAppliedField(int field) {
 void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, int field) {
   AppState& app = running.App;
   const int j = SlotOfAppliedField(field);
-  if (j == 0 || app.Edit.Edited == 0) return;
+  if (j == 0 || app.Form.Edit.Edited == 0) return;
   if (ApplicationsFit(app, layouts, j)) return;
   ReturnToField(running, field);
   StoreFields(app, field, field);
@@ -169,7 +170,7 @@ std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLay
   std::set<std::string> numbers;
   if (recNo < 1) return numbers;
   std::string record;
-  app.Files.ReadFileRecord(app.Defs[0].DataFileNo, recNo, record);
+  app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, record);
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
         TrimBoth(FieldBytes(record, receipts.Field("INV" + std::to_string(j)))));
@@ -180,10 +181,10 @@ std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLay
 
 // A number typed or filled into a field, 0 when it holds none.
 double FieldValue(const AppState& app, int field) {
-  if (field < 1 || static_cast<size_t>(field) >= app.Values.size()) return 0.0;
+  if (field < 1 || static_cast<size_t>(field) >= app.Form.Values.size()) return 0.0;
   int16_t error = 0;
   double value = 0.0;
-  ParseNumber(app.Values[static_cast<size_t>(field)][0], error, value);
+  ParseNumber(app.Form.Values[static_cast<size_t>(field)][0], error, value);
   return error == 0 && std::isfinite(value) ? value : 0.0;
 }
 
@@ -192,7 +193,7 @@ double FieldValue(const AppState& app, int field) {
 // put into GOODSCST (stored and shown). The line amounts stay at the unit
 // price the line shows.
 void GoodsAtCost(AppState& app, const MasterFile& products) {
-  const int total = FindField("GOODSCST", app.Defs);
+  const int total = FindField("GOODSCST", app.Form.Defs);
   if (total <= 0) return;
   const RecordField code = products.Layout.Field("CODE");
   const RecordField cost = products.Layout.Field("COST");
@@ -210,8 +211,8 @@ void GoodsAtCost(AppState& app, const MasterFile& products) {
   int64_t cents = 0;
   for (int j = 0; j < 7; ++j) {
     const int k = InventoryLineField(j);
-    if (static_cast<size_t>(k) + 4 >= app.Values.size()) break;
-    const std::string c(TrimBoth(std::string_view(app.Values[static_cast<size_t>(k)][0])));
+    if (static_cast<size_t>(k) + 4 >= app.Form.Values.size()) break;
+    const std::string c(TrimBoth(std::string_view(app.Form.Values[static_cast<size_t>(k)][0])));
     const auto found = costs.find(c);
     const double each =
         found != costs.end() && found->second != 0.0 ? found->second : FieldValue(app, k + 4);
@@ -252,7 +253,7 @@ void ReceiptScreen(AppState& app) {
   };
   screen.FieldLeft = [&app, &running, &customers, &layouts](int left) {
     if (left == 3) ReceiptCustomer(running, customers);
-    if (left == 10 && app.Edit.Edited != 0) {
+    if (left == 10 && app.Form.Edit.Edited != 0) {
       InvoiceList(app, layouts);
       // A lower amount received than is applied already: said at once, and
       // the save refuses it until put right.

@@ -73,17 +73,17 @@ bool IsNumberText(std::string_view text) {
 
 // The running form's file as the table of files lays it out.
 FileLayout RunningLayout(const AppState& app) {
-  const FileEntry* entry = FindFileEntry(app.FormName);
-  return entry != nullptr ? MakeFileLayout(*entry, app.Defs) : FileLayout{};
+  const FileEntry* entry = FindFileEntry(app.Form.Name);
+  return entry != nullptr ? MakeFileLayout(*entry, app.Form.Defs) : FileLayout{};
 }
 
 // Reads record recNo into the form and shows it as the record being edited.
 void ShowStoredRecord(AppState& app, int32_t recNo) {
-  app.Action = kEditPrepare;
-  app.RecNo = recNo;
-  ReadRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  UnpackFields(1, LastFieldIndex(app.Defs), app.Values, app.Defs);
-  app.Edit.Changed = 0;
+  app.Form.Action = kEditPrepare;
+  app.Form.RecNo = recNo;
+  ReadRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  UnpackFields(1, LastFieldIndex(app.Form.Defs), app.Form.Values, app.Form.Defs);
+  app.Form.Edit.Changed = false;
 }
 
 }  // namespace
@@ -98,22 +98,22 @@ bool SaveScreenRecord(RunningScreen& running) {
 }
 
 bool NothingToSave(const AppState& app) {
-  const bool isNew = app.RecNo < 1 || app.RecNo > app.RecCount;
-  return isNew && app.Edit.Changed == 0;
+  const bool isNew = app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
+  return isNew && !app.Form.Edit.Changed;
 }
 
 void StartNewRecord(AppState& app) {
-  const int16_t n = LastFieldIndex(app.Defs);
-  for (int i = 1; i <= n && i < static_cast<int>(app.Values.size()); ++i) {
-    app.Values[static_cast<size_t>(i)][0].clear();
+  const int16_t n = LastFieldIndex(app.Form.Defs);
+  for (int i = 1; i <= n && i < static_cast<int>(app.Form.Values.size()); ++i) {
+    app.Form.Values[static_cast<size_t>(i)][0].clear();
   }
   // The new record starts from the form's empty record, so nothing of the
   // record before survives in a field whose text happens to read the same.
-  if (!app.Values.empty()) app.Values[0][0] = EmptyRecord(app.Defs);
-  app.RecNo = app.RecCount + 1;
-  app.Action = kEditPrepare;
-  app.Edit.FieldNo = 1;
-  app.Edit.Changed = 0;
+  if (!app.Form.Values.empty()) app.Form.Values[0][0] = EmptyRecord(app.Form.Defs);
+  app.Form.RecNo = app.Form.RecCount + 1;
+  app.Form.Action = kEditPrepare;
+  app.Form.Edit.FieldNo = 1;
+  app.Form.Edit.Changed = false;
 }
 
 bool ClearForm(RunningScreen& running) {
@@ -124,9 +124,9 @@ bool ClearForm(RunningScreen& running) {
 
 bool AskSave(RunningScreen& running) {
   AppState& app = running.App;
-  if (app.Edit.Changed == 0) return true;
+  if (!app.Form.Edit.Changed) return true;
   const int16_t answer = PickForm(app, "SAVENOW");
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
   // A save the running refused has said why and keeps the entry.
   if (answer == 1) return SaveScreenRecord(running);
   // Esc says the question came by mistake: the entry stays as it is.
@@ -136,11 +136,11 @@ bool AskSave(RunningScreen& running) {
 bool SaveNew(RunningScreen& running) {
   AppState& app = running.App;
   if (NothingToSave(app)) return false;
-  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  app.Edit.Changed = 0;
+  WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
+  app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Edit.FieldNo = 1;
+  app.Form.Edit.FieldNo = 1;
   return true;
 }
 
@@ -159,7 +159,7 @@ int32_t RecordNumberOf(std::string_view answer) {
 void Retrieve(RunningScreen& running) {
   if (!AskSave(running)) return;
   AppState& app = running.App;
-  if (app.RecCount == 0) {
+  if (app.Form.RecCount == 0) {
     ShowMessageForm(app, "NORECS");
     return;
   }
@@ -171,12 +171,12 @@ void Retrieve(RunningScreen& running) {
     if (wanted == 0) {
       const std::string_view typed = TrimBoth(answer);
       const bool code = !typed.empty() && !IsNumberText(typed);
-      wanted = code ? app.RecCount + 1 : RecordNumberOf(answer);
+      wanted = code ? app.Form.RecCount + 1 : RecordNumberOf(answer);
     }
-    if (wanted <= app.RecCount) break;
+    if (wanted <= app.Form.RecCount) break;
     PickForm(app, "NOREC");
   }
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
   if (wanted == 0) {
     // Esc or no number: the form stays as it was, and so does the record it
     // will be saved as. A record shown before is still saved in its place;
@@ -192,37 +192,39 @@ int32_t RecordWithCode(AppState& app, std::string_view answer) {
   if (code.empty()) return 0;
   const FileLayout layout = RunningLayout(app);
   const RecordField key = layout.Key();
-  if (!key || app.Defs.empty()) return 0;
+  if (!key || app.Form.Defs.empty()) return 0;
   if (!layout.IndexFile.empty()) {
     // The key index the screen mended when it opened, kept by every save.
     const int index = app.Files.OpenRecordFileToRead(layout.IndexFile, layout.EntryLength());
     const int32_t found = app.Files.FindKey(index, static_cast<int>(key.Size), code, KeyTrim::Both);
     app.Files.CloseRecordFile(index);
-    return found != kKeyNotFound && found <= app.RecCount ? found : 0;
+    return found != kKeyNotFound && found <= app.Form.RecCount ? found : 0;
   }
   int32_t found = 0;
-  app.Files.ScanRecords(app.Defs[0].DataFileNo, 1, [&](int32_t recNo, std::string_view record) {
-    if (recNo > app.RecCount) return false;
-    if (TrimBoth(FieldBytes(record, key)) != code) return true;
-    found = recNo;
-    return false;
-  });
+  app.Files.ScanRecords(app.Form.Defs[0].DataFileNo, 1,
+                        [&](int32_t recNo, std::string_view record) {
+                          if (recNo > app.Form.RecCount) return false;
+                          if (TrimBoth(FieldBytes(record, key)) != code) return true;
+                          found = recNo;
+                          return false;
+                        });
   return found;
 }
 
 void ShowRecordPlace(RunningScreen& running, bool force) {
   const AppState& app = running.App;
-  if (!force && app.RecNo == running.ShownNo && app.RecCount == running.ShownCount) return;
+  if (!force && app.Form.RecNo == running.ShownNo && app.Form.RecCount == running.ShownCount)
+    return;
   // The place is the left of the bottom border of the data screens.
   if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
       CellCharAt(kPlaceRow, kPlaceLeft - 1) != '\xcd')
     return;
-  running.ShownNo = app.RecNo;
-  running.ShownCount = app.RecCount;
-  const bool stored = app.RecNo >= 1 && app.RecNo <= app.RecCount;
-  std::string text =
-      stored ? " Record " + std::to_string(app.RecNo) + " of " + std::to_string(app.RecCount) + " "
-             : std::string(" New record ");
+  running.ShownNo = app.Form.RecNo;
+  running.ShownCount = app.Form.RecCount;
+  const bool stored = app.Form.RecNo >= 1 && app.Form.RecNo <= app.Form.RecCount;
+  std::string text = stored ? " Record " + std::to_string(app.Form.RecNo) + " of " +
+                                  std::to_string(app.Form.RecCount) + " "
+                            : std::string(" New record ");
   text.resize(kPlaceWidth, '\xcd');
   PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
@@ -240,7 +242,7 @@ void LookupAlert() {
 
 int16_t ShowMessageForm(AppState& app, const std::string& formName) {
   const int16_t answer = PickForm(app, formName);
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
   return answer;
 }
 
@@ -260,26 +262,19 @@ void CalculatorKey(AppState& app) {
     // fault is logged and shown as the trap would, and the screen goes on.
     AppendErrorLog(app.Files, error.Number());
     PickForm(app, ErrorFormFor(error.Number()));
-    app.Action = kEditPrepare;
+    app.Form.Action = kEditPrepare;
     return;
   }
   NumLockOff();
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
 }
 
-void EditOnce(AppState& app) {
-  const int16_t changed = app.Edit.Changed;
-  const bool prepares = app.Action < kEditResume;
-  app.Form.EditForm(app.Values, app.Defs, app.Edit, app.Config, app.Action);
-  // Preparing the form forgets Changed; a repaint after a message form or
-  // the calculator must not lose the question on leaving.
-  if (prepares && changed != 0) app.Edit.Changed = changed;
-}
+void EditOnce(AppState& app) { app.Form.EditOnce(app.Config); }
 
 void RefuseFieldValue(RunningScreen& running) { running.Refused = true; }
 
 bool CheckFieldLeft(RunningScreen& running, const std::function<void(int left)>& fieldLeft) {
-  const int left = running.App.Edit.LeftFieldNo;
+  const int left = running.App.Form.Edit.LeftFieldNo;
   if (left < 1 || !fieldLeft) return true;
   running.Refused = false;
   fieldLeft(left);
@@ -295,13 +290,13 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
     // Said before the call, so the frame the editor waits in says it; and
     // again after a call that prepared the form, which closes any pop-up
     // by putting back what lay under it.
-    const bool prepares = app.Action < kEditResume;
+    const bool prepares = app.Form.Action < kEditResume;
     if (screen.RetrieveKey) ShowRecordPlace(running, prepares);
     EditOnce(app);
     if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
-    const int key = app.Edit.KeyCode;
-    if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
-        screen.List(app.Edit.LeftFieldNo))
+    const int key = app.Form.Edit.KeyCode;
+    if (key == kKeyF6 && screen.List && app.Form.Edit.LeftFieldNo >= 1 &&
+        screen.List(app.Form.Edit.LeftFieldNo))
       continue;
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
@@ -329,8 +324,8 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
 
 void LeaveScreen(RunningScreen& running) {
   AppState& app = running.App;
-  app.Edit.FieldNo = 1;
-  app.Edit.Changed = 0;
+  app.Form.Edit.FieldNo = 1;
+  app.Form.Edit.Changed = false;
   running.PendingSave = nullptr;
   app.Files.CloseAllFiles();
 }

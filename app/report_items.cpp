@@ -24,10 +24,10 @@ namespace {
 // leaving it ("03-02-2093" for a typed 93): it is tidied here as leaving it
 // would, so the report gets the date the operator sees once it is accepted.
 std::string FieldText(const AppState& app, int n) {
-  if (static_cast<size_t>(n) >= app.Values.size()) return {};
-  std::string text = app.Values[static_cast<size_t>(n)][0];
-  if (static_cast<size_t>(n) < app.Defs.size() &&
-      app.Defs[static_cast<size_t>(n)].FieldType == kDateField && text.size() == 10)
+  if (static_cast<size_t>(n) >= app.Form.Values.size()) return {};
+  std::string text = app.Form.Values[static_cast<size_t>(n)][0];
+  if (static_cast<size_t>(n) < app.Form.Defs.size() &&
+      app.Form.Defs[static_cast<size_t>(n)].FieldType == kDateField && text.size() == 10)
     NormaliseDate(text);
   return std::string(TrimBoth(text));
 }
@@ -63,37 +63,37 @@ void RunExpenseItem(AppState& app, const std::string& reportName, const std::str
                     const ReportAction& print, const ReportAction& pdf, const ReportCheck& check) {
   app.ReportName = reportName;
   DrawLibraryScreen(app, "OPENING");
-  app.FormName = formName;
+  app.Form.Name = formName;
   if (PickForm(app, "PRINTRE") != 1) return;
-  LoadForm(app.LibraryName, formName, app.Values, app.Defs);
+  LoadForm(app.LibraryName, formName, app.Form.Values, app.Form.Defs);
   // The parameter form starts on its first field with nothing changed and
   // no data file of its own.
-  const int16_t insert = app.Edit.InsertMode;
-  app.Edit = EditState{};
-  app.Edit.InsertMode = insert;
-  app.RecCount = 0;
+  const int16_t insert = app.Form.Edit.InsertMode;
+  app.Form.Edit = EditState{};
+  app.Form.Edit.InsertMode = insert;
+  app.Form.RecCount = 0;
   StartNewRecord(app);
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
   // The parameter form's field checks send the editor back through it.
   RunningScreen running(app);
   while (true) {
     EditOnce(app);
-    const bool act = app.Edit.KeyCode == kKeyF10 || (app.Edit.KeyCode == kKeyF9 && pdf);
+    const bool act = app.Form.Edit.KeyCode == kKeyF10 || (app.Form.Edit.KeyCode == kKeyF9 && pdf);
     if (act && check && !check(running)) continue;
-    if (app.Edit.KeyCode == kKeyF10) {
+    if (app.Form.Edit.KeyCode == kKeyF10) {
       print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
             FieldText(app, 2), FieldText(app, 3));
-      app.Edit.KeyCode = kKeyEsc;
+      app.Form.Edit.KeyCode = kKeyEsc;
     }
-    if (app.Edit.KeyCode == kKeyF9 && pdf) {
+    if (app.Form.Edit.KeyCode == kKeyF9 && pdf) {
       pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
           FieldText(app, 2), FieldText(app, 3));
-      app.Edit.KeyCode = kKeyEsc;
+      app.Form.Edit.KeyCode = kKeyEsc;
     }
-    if (app.Edit.KeyCode == kKeyEsc) break;
+    if (app.Form.Edit.KeyCode == kKeyEsc) break;
   }
-  app.Edit.FieldNo = 1;
-  app.Edit.Changed = 0;
+  app.Form.Edit.FieldNo = 1;
+  app.Form.Edit.Changed = false;
   app.Files.CloseAllFiles();
 }
 

@@ -84,8 +84,8 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("warble ") + WARBLE_VERSION + "\n"; }
 
-int ColourDisplayFor(int adapter, bool monochrome) {
-  return AdapterIsColour(adapter) && !monochrome ? -1 : 0;
+bool ColourDisplayFor(int adapter, bool monochrome) {
+  return AdapterIsColour(adapter) && !monochrome;
 }
 
 std::string FindLibraryDirectory() { return FindLibraryDirectory(ProgramDirectory()); }
@@ -110,13 +110,13 @@ void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char
   MouseInit(present);
   const int adapter = DetectAdapter();
   const bool mono = MonochromeRequested();
-  app.ColourDisplay = static_cast<int16_t>(ColourDisplayFor(adapter, mono));
+  app.ColourDisplay = ColourDisplayFor(adapter, mono);
   FillDisplayConfig(app.Config, adapter, mono);
   app.Config.MousePresent = static_cast<int16_t>(present);
 
-  app.Values.clear();
-  app.Defs.clear();
-  app.Edit = EditState{};
+  app.Form.Values.clear();
+  app.Form.Defs.clear();
+  app.Form.Edit = EditState{};
 
   // RunCommand gives the terminal up and takes it back through the console.
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);
@@ -142,7 +142,7 @@ void RestartPoint(AppState& app) {
   // failed task shows where the opening screens leave cells untouched, and
   // nothing the task had open (the editor's message box, pick list or memo)
   // is carried into the new run.
-  app.Form = FormEditor{};
+  app.Form.Editor = FormEditor{};
   ClearRect(1, 1, ScreenRows(), ScreenCols(), 7);
   DrawLibraryScreen(app, "BANNERAP");
   DrawLibraryScreen(app, "COPYRIGH");
@@ -152,7 +152,7 @@ void RestartPoint(AppState& app) {
   LocateCursor(23, 69);
   PrintAtCursor(CurrentTimeText(), 78);
 
-  app.Action = 1;
+  app.MenuAction = 1;
   app.ClockTime = static_cast<float>(SecondsSinceMidnight());
   app.QuitRequested = false;
 }

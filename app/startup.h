@@ -30,9 +30,9 @@ std::string UsageText();
 // The line --version prints.
 std::string VersionText();
 
-// ColourDisplay for an adapter code and the monochrome switch: -1 (the colour
-// scheme) for codes 3 and 5-11 without the switch, else 0.
-int ColourDisplayFor(int adapter, bool monochrome);
+// ColourDisplay for an adapter code and the monochrome switch: the colour
+// scheme for codes 3 and 5-11 without the switch, else the monochrome one.
+bool ColourDisplayFor(int adapter, bool monochrome);
 
 // The directory the screen library pair is taken from: "" for the current
 // directory when it holds the pair, else the program's own directory, else

@@ -16,9 +16,9 @@
 namespace warble {
 
 void OpenTaskFiles(AppState& app, const std::string& FormName) {
-  OpenFormFiles(app.Files, FormName, app.Values, app.Defs);
-  app.RecCount = FormRecordCount(app.Files, app.Defs);
-  app.RecNo = app.RecCount + 1;
+  OpenFormFiles(app.Files, FormName, app.Form.Values, app.Form.Defs);
+  app.Form.RecCount = FormRecordCount(app.Files, app.Form.Defs);
+  app.Form.RecNo = app.Form.RecCount + 1;
 }
 
 SavedRect SaveWholeScreen() { return SaveRect(1, 1, ScreenRows(), ScreenCols()); }
@@ -104,16 +104,16 @@ void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& rout
   const SavedRect saved = SaveWholeScreen();
   try {
     DrawLibraryScreen(app, "OPENING");
-    app.FormName = FormName;
-    LoadForm(app.LibraryName, FormName, app.Values, app.Defs);
+    app.Form.Name = FormName;
+    LoadForm(app.LibraryName, FormName, app.Form.Values, app.Form.Defs);
     OpenTaskFiles(app, FormName);
     // Each screen starts on its first field with nothing changed, whatever
     // the screen before it left behind.
-    const int16_t insert = app.Edit.InsertMode;
-    app.Edit = EditState{};
-    app.Edit.InsertMode = insert;
+    const int16_t insert = app.Form.Edit.InsertMode;
+    app.Form.Edit = EditState{};
+    app.Form.Edit.InsertMode = insert;
     StartNewRecord(app);
-    app.Action = 1;
+    app.Form.Action = 1;
     if (routine) routine(app);
   } catch (...) {
     // The error trap redraws everything anyway; giving the screen back first

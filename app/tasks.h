@@ -27,7 +27,7 @@ struct AppState;
 using TaskRoutine = std::function<void(AppState&)>;
 
 // The task frame's step after LoadForm: OpenFormFiles (data/record_files.h)
-// on app's arrays, app.RecCount = the record count, app.RecNo =
+// on app's arrays, app.Form.RecCount = the record count, app.Form.RecNo =
 // RecCount + 1.
 void OpenTaskFiles(AppState& app, const std::string& FormName);
 
@@ -67,7 +67,7 @@ int16_t PickForm(const AppState& app, const std::string& FormName,
 std::string InputForm(const AppState& app, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
-// FormName into app.Values / app.Defs, open its files (OpenTaskFiles), start the edit
+// FormName into app.Form.Values / app.Form.Defs, open its files (OpenTaskFiles), start the edit
 // state afresh on field 1 (the insert mode kept), StartNewRecord (a new
 // record, RecNo = RecCount + 1), Action = 1, run the routine on app, restore the screen. The screen
 // is restored even when the routine raises a run-time error, which then goes on to the error trap.

@@ -30,22 +30,22 @@ namespace {
 
 // Whether field is a field of the running form's arrays.
 bool HasField(const AppState& app, int field) {
-  return field >= 1 && field < static_cast<int>(app.Defs.size()) &&
-         field < static_cast<int>(app.Values.size());
+  return field >= 1 && field < static_cast<int>(app.Form.Defs.size()) &&
+         field < static_cast<int>(app.Form.Values.size());
 }
 
 // The running form's data record, at least RecordLength bytes long.
 std::string& DataRecord(AppState& app) {
-  std::string& record = app.Values[0][0];
-  const size_t length = static_cast<size_t>(std::max<int>(0, app.Defs[0].RecordLength()));
+  std::string& record = app.Form.Values[0][0];
+  const size_t length = static_cast<size_t>(std::max<int>(0, app.Form.Defs[0].RecordLength()));
   if (record.size() < length) record.resize(length, ' ');
   return record;
 }
 
 // Shows every field of a saved document's values on the running form.
 void ShowSavedDocument(const AppState& app, const FormValues& saved) {
-  const int last = std::min<int>(LastFieldIndex(app.Defs), static_cast<int>(saved.size()) - 1);
-  if (last >= 1) ShowFields(1, last, saved, app.Defs);
+  const int last = std::min<int>(LastFieldIndex(app.Form.Defs), static_cast<int>(saved.size()) - 1);
+  if (last >= 1) ShowFields(1, last, saved, app.Form.Defs);
 }
 
 // The save question of a numbered screen being left: a save it makes gives
@@ -63,19 +63,19 @@ bool AskLeaving(RunningScreen& running) {
 std::string FitToField(const AppState& app, std::string_view text, int field) {
   std::string fitted(text);
   if (!HasField(app, field)) return fitted;
-  const int width = std::max(0, app.Defs[static_cast<size_t>(field)].Width());
+  const int width = std::max(0, app.Form.Defs[static_cast<size_t>(field)].Width());
   fitted.resize(static_cast<size_t>(width), ' ');
   return fitted;
 }
 
 void PutFieldText(AppState& app, int field, std::string_view text) {
   if (!HasField(app, field)) return;
-  app.Values[static_cast<size_t>(field)][0] = FitToField(app, text, field);
+  app.Form.Values[static_cast<size_t>(field)][0] = FitToField(app, text, field);
 }
 
 void PutFieldNumber(AppState& app, int field, double value) {
   if (!HasField(app, field)) return;
-  const FieldDef& def = app.Defs[static_cast<size_t>(field)];
+  const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
   std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
   // A master record's empty number (its stored null value, or bytes that
   // are no number) is copied as an empty field, not as a huge amount.
@@ -86,7 +86,7 @@ void PutFieldNumber(AppState& app, int field, double value) {
     value = RoundCurrency(value, def);
     FormatNumberField(value, def, text);
   }
-  app.Values[static_cast<size_t>(field)][0] = text;
+  app.Form.Values[static_cast<size_t>(field)][0] = text;
   // The rate's own 8 bytes go in as well, so the record holds the value even
   // before the field is stored from its text.
   if (def.StoreLen == 8 && def.Start >= 1) {
@@ -103,30 +103,30 @@ void PutFieldNumber(AppState& app, int field, double value) {
 void StoreFields(AppState& app, int first, int last) {
   for (int i = first; i <= last; ++i) {
     // A number put in with its own bytes (PutFieldNumber) keeps them.
-    if (!HasField(app, i) || TextShowsStored(i, app.Values, app.Defs)) continue;
+    if (!HasField(app, i) || TextShowsStored(i, app.Form.Values, app.Form.Defs)) continue;
     int16_t error = 0;
-    PackField(i, app.Values, app.Defs, error);
+    PackField(i, app.Form.Values, app.Form.Defs, error);
   }
 }
 
 void ShowFieldRange(AppState& app, int first, int last) {
   if (!HasField(app, first)) return;
-  last = std::min<int>(last, LastFieldIndex(app.Defs));
+  last = std::min<int>(last, LastFieldIndex(app.Form.Defs));
   if (last < first) return;
-  ShowFields(first, last, app.Values, app.Defs);
+  ShowFields(first, last, app.Form.Values, app.Form.Defs);
 }
 
 void RecalcField(AppState& app, int field) {
   if (!HasField(app, field)) return;
-  RecalcDependents(app.Edit, field, app.Defs, app.Values,
-                   [&app](int r) { ShowFields(r, r, app.Values, app.Defs); });
+  RecalcDependents(app.Form.Edit, field, app.Form.Defs, app.Form.Values,
+                   [&app](int r) { ShowFields(r, r, app.Form.Values, app.Form.Defs); });
 }
 
 void ReturnToField(RunningScreen& running, int field) {
   AppState& app = running.App;
-  if (HasField(app, field)) app.Values[static_cast<size_t>(field)][0].clear();
-  app.Action = kEditPrepare;
-  app.Edit.FieldNo = field;
+  if (HasField(app, field)) app.Form.Values[static_cast<size_t>(field)][0].clear();
+  app.Form.Action = kEditPrepare;
+  app.Form.Edit.FieldNo = field;
   RefuseFieldValue(running);
 }
 
@@ -194,9 +194,10 @@ std::string TelephoneText(std::string_view digits) {
 Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int keyField,
                       std::string& record) {
   AppState& app = running.App;
-  if (app.Edit.Edited == 0 || !HasField(app, keyField)) return Lookup::Skipped;
-  const Lookup found = FindMaster(
-      app.Files, customers, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
+  if (app.Form.Edit.Edited == 0 || !HasField(app, keyField)) return Lookup::Skipped;
+  const Lookup found =
+      FindMaster(app.Files, customers, app.Form.Values[static_cast<size_t>(keyField)][0],
+                 KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
     LookupMessage(app, "NOCUST");
     ReturnToField(running, keyField);
@@ -207,10 +208,11 @@ Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int k
 void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyField,
                   int firstTarget) {
   AppState& app = running.App;
-  if (app.Edit.Edited != 0 && HasField(app, keyField)) {
+  if (app.Form.Edit.Edited != 0 && HasField(app, keyField)) {
     std::string record;
-    const Lookup found = FindMaster(
-        app.Files, vendors, app.Values[static_cast<size_t>(keyField)][0], KeyTrim::Both, record);
+    const Lookup found =
+        FindMaster(app.Files, vendors, app.Form.Values[static_cast<size_t>(keyField)][0],
+                   KeyTrim::Both, record);
     if (found == Lookup::Found) {
       PutFieldText(app, firstTarget, MasterText(vendors, record, "NAME"));
       PutFieldText(app, firstTarget + 1, MasterText(vendors, record, "ADDR1"));
@@ -230,8 +232,8 @@ void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyFiel
 bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, int descField,
                    int priceField) {
   AppState& app = running.App;
-  if (app.Edit.Edited == 0 || !HasField(app, k)) return false;
-  const std::string wanted(TrimBlanksAndNuls(app.Values[static_cast<size_t>(k)][0]));
+  if (app.Form.Edit.Edited == 0 || !HasField(app, k)) return false;
+  const std::string wanted(TrimBlanksAndNuls(app.Form.Values[static_cast<size_t>(k)][0]));
   std::string description;
   double price = 0.0;
   if (products.Count > 0) {
@@ -248,8 +250,8 @@ bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, in
     if (!found) {
       if (LookupMessage(app, "NOPRODIN") == 1) {
         // Accepted as typed: the operator goes on to describe it.
-        app.Edit.FieldNo = k + 1;
-        app.Action = kEditPrepare;
+        app.Form.Edit.FieldNo = k + 1;
+        app.Form.Action = kEditPrepare;
       } else {
         ReturnToField(running, k);
       }
@@ -272,8 +274,8 @@ std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, 
   for (int j = 0; j < count; ++j) {
     const int code = firstCode + stride * j;
     if (!HasField(app, code) || !HasField(app, code + 2)) continue;
-    const FieldDef& c = app.Defs[static_cast<size_t>(code)];
-    const FieldDef& q = app.Defs[static_cast<size_t>(code) + 2];
+    const FieldDef& c = app.Form.Defs[static_cast<size_t>(code)];
+    const FieldDef& q = app.Form.Defs[static_cast<size_t>(code) + 2];
     if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
     lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
                      static_cast<size_t>(q.Start - 1)});
@@ -281,7 +283,7 @@ std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, 
   std::map<std::string, int32_t> stored;
   if (!RecordIsNew(app)) {
     std::string record;
-    app.Files.ReadFileRecord(app.Defs[0].DataFileNo, app.RecNo, record);
+    app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, record);
     stored = StockOfDocument(record, lines);
   }
   return StockDifference(stored, StockOfDocument(DataRecord(app), lines));
@@ -293,13 +295,15 @@ void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
     reservation.Number = NextNumberIn(app.Files, reservation.File, reservation.Width);
     reservation.Held = true;
   }
-  app.Values[1][0] = FitToField(app, reservation.Number, 1);
+  app.Form.Values[1][0] = FitToField(app, reservation.Number, 1);
   StoreFields(app, 1, 1);
   ShowFieldRange(app, 1, 1);
   if (reservation.Defaults) reservation.Defaults();
 }
 
-bool RecordIsNew(const AppState& app) { return app.RecNo < 1 || app.RecNo > app.RecCount; }
+bool RecordIsNew(const AppState& app) {
+  return app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
+}
 
 void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation,
                      std::string_view fieldOne) {
@@ -315,14 +319,15 @@ bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
   if (NothingToSave(app)) return false;
   const bool isNew = RecordIsNew(app);
   if (isNew)
-    IssueHeldNumber(app.Files, reservation, HasField(app, 1) ? app.Values[1][0] : std::string());
-  WriteRecord(app.Files, app.RecNo, app.Values, app.Defs);
-  if (app.RecNo > app.RecCount) app.RecCount = app.RecNo;
-  running.LastSaved = app.RecNo;
+    IssueHeldNumber(app.Files, reservation,
+                    HasField(app, 1) ? app.Form.Values[1][0] : std::string());
+  WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
+  if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
+  running.LastSaved = app.Form.RecNo;
   if (extra) extra();
-  app.Edit.Changed = 0;
+  app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Edit.FieldNo = 1;
+  app.Form.Edit.FieldNo = 1;
   if (!running.Leaving) PrepareNewDocument(app, reservation);
   return true;
 }
@@ -330,11 +335,11 @@ bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
 void PrintDocument(RunningScreen& running, const std::function<void(const FormValues&)>& print) {
   AppState& app = running.App;
   if (PickForm(app, "PRINTRE") == 1) {
-    const FormValues printed = app.Values;
+    const FormValues printed = app.Form.Values;
     running.LastSaved = 0;
     // A printed document is kept even when it was printed blank: its number
     // is on paper now, and must not go to another.
-    app.Edit.Changed = -1;
+    app.Form.Edit.Changed = true;
     SaveScreenRecord(running);
     const int32_t savedAs = running.LastSaved;
     // The save has put the next document's number into the form already;
@@ -350,13 +355,13 @@ void PrintDocument(RunningScreen& running, const std::function<void(const FormVa
       // The document is on file; it stays on screen as that stored record,
       // to be printed again once the printer is put right.
       if (savedAs >= 1) {
-        app.Values = printed;
-        app.RecNo = savedAs;
-        app.Edit.Changed = 0;
+        app.Form.Values = printed;
+        app.Form.RecNo = savedAs;
+        app.Form.Edit.Changed = false;
       }
     }
   }
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
 }
 
 std::string DocumentsFolder() {
@@ -428,10 +433,10 @@ void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string
 void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
                        const DocumentPdfWriter& write) {
   AppState& app = running.App;
-  const FormValues document = app.Values;
+  const FormValues document = app.Form.Values;
   running.LastSaved = 0;
   // As for printing: the document written out is kept, even a blank one.
-  app.Edit.Changed = -1;
+  app.Form.Edit.Changed = true;
   SaveScreenRecord(running);
   const int32_t savedAs = running.LastSaved;
   // Until the message is answered the screen shows the document written.
@@ -446,28 +451,28 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
     ShowPdfNotWritten(app, "The document is saved; its PDF was not written:", path, error.Number());
     // The document is on file; it stays on screen as that stored record.
     if (savedAs >= 1) {
-      app.Values = document;
-      app.RecNo = savedAs;
-      app.Edit.Changed = 0;
+      app.Form.Values = document;
+      app.Form.RecNo = savedAs;
+      app.Form.Edit.Changed = false;
     }
-    app.Action = kEditPrepare;
+    app.Form.Action = kEditPrepare;
     return;
   }
   ShowPdfWritten(app, "The document is saved and written as a PDF:", path);
-  app.Action = kEditPrepare;
+  app.Form.Action = kEditPrepare;
 }
 
 void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
   AppState& app = running.App;
   running.PendingSave = screen.Save;
   while (true) {
-    const bool prepares = app.Action < kEditResume;
+    const bool prepares = app.Form.Action < kEditResume;
     ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
-    const int key = app.Edit.KeyCode;
-    if (key == kKeyF6 && screen.List && app.Edit.LeftFieldNo >= 1 &&
-        screen.List(app.Edit.LeftFieldNo))
+    const int key = app.Form.Edit.KeyCode;
+    if (key == kKeyF6 && screen.List && app.Form.Edit.LeftFieldNo >= 1 &&
+        screen.List(app.Form.Edit.LeftFieldNo))
       continue;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) ||

@@ -294,10 +294,10 @@ void BM_MenuPollNoKey(benchmark::State& state) {
   app.ItemInactive = warble::BuildItemInactive();
   app.HelpText = warble::BuildHelpText();
   app.MenuNo = 3;
-  app.Action = warble::kMenuOpen;
+  app.MenuAction = warble::kMenuOpen;
   for (auto _ : state) {
     app.Menu.PullDown(app.MenuText, app.ItemInactive, app.MenuNo, app.Choice, app.KeyText,
-                      app.Action, app.Config);
+                      app.MenuAction, app.Config);
     warble::RefreshClock(app);
     benchmark::DoNotOptimize(app.KeyText);
   }

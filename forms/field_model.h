@@ -127,7 +127,8 @@ struct EditState {
   int ClickRow = 0;
   int ClickCol = 0;
   int ListOpen = 0;
-  int Changed = 0;
+  // Whether the operator changed the form since it was prepared.
+  bool Changed = false;
   // The field the last call left, checked and packed when it was edited (0:
   // the call left no field). Set by every way out of a field alike (a move,
   // a key the editor does not use, a click), also when the editor ends up on

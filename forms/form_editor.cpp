@@ -187,7 +187,7 @@ void PutLiterals(int type, std::string& text) {
 // shows the form's fields.
 void Prepare(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
   MouseWindow(1, 1, ScreenRows(), 80);
-  if (!e.chainMove) st.Changed = 0;
+  if (!e.chainMove) st.Changed = false;
   e.chainMove = false;
   st.PrevFieldNo = 0;
   if (st.FieldNo <= st.FirstIndex) st.FieldNo = st.FirstIndex + 1;
@@ -764,7 +764,7 @@ bool LeaveField(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
     SetCursorForMode(e, st.InsertMode);
   }
   if (st.Edited == 0) return true;
-  st.Changed = -1;
+  st.Changed = true;
   int16_t error = 0;
   std::string& text = values[static_cast<size_t>(f)][0];
   if (e.yearTyped) CenturyOfTypedYear(text);
@@ -900,7 +900,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
       // the operator typed.
       if (e.memoWin.Changed != 0 && e.memoField <= usable) {
         Values[static_cast<size_t>(e.memoField)][0] = MemoJoin(e.memoLines);
-        st.Changed = -1;
+        st.Changed = true;
       }
       CloseMemo(e, Values, Defs);
     }

@@ -56,8 +56,8 @@ TEST(CommandLine, UsageTextNamesWhatTheOperatorNeeds) {
 TEST(ColourScheme, AdapterCodesAndTheSwitch) {
   for (int adapter = 1; adapter <= 11; ++adapter) {
     const bool colour = adapter == 3 || adapter >= 5;
-    EXPECT_EQ(ColourDisplayFor(adapter, false), colour ? -1 : 0) << adapter;
-    EXPECT_EQ(ColourDisplayFor(adapter, true), 0) << adapter;
+    EXPECT_EQ(ColourDisplayFor(adapter, false), colour) << adapter;
+    EXPECT_FALSE(ColourDisplayFor(adapter, true)) << adapter;
   }
 }
 

@@ -216,7 +216,7 @@ TEST_F(FormEditorTest, CallWithoutKeyReportsNothingAndChangesNothing) {
   EXPECT_EQ(st.PrevFieldNo, before.PrevFieldNo);
   EXPECT_EQ(st.CursorPos, before.CursorPos);
   EXPECT_EQ(st.Edited, 0);
-  EXPECT_EQ(st.Changed, 0);
+  EXPECT_FALSE(st.Changed);
   EXPECT_EQ(values, valuesBefore);
   EXPECT_EQ(CursorRow(), 3);
   EXPECT_EQ(CursorCol(), 5);
@@ -230,7 +230,7 @@ TEST_F(FormEditorTest, TypingFillsTextAndStopsAtTheEnd) {
   EXPECT_EQ(Text(1), "Hello     ");
   EXPECT_EQ(st.CursorPos, 6);
   EXPECT_EQ(st.Edited, -1);
-  EXPECT_EQ(st.Changed, 0);  // set only once the field is left
+  EXPECT_FALSE(st.Changed);  // set only once the field is left
   EXPECT_EQ(ScreenText(3, 5, 10), "Hello     ");
   EXPECT_EQ(st.KeyCode, 'o');
   TypeKeys("World");  // the tenth character fills the field
@@ -251,7 +251,7 @@ TEST_F(FormEditorTest, TypingFillsTextAndStopsAtTheEnd) {
   Press("\t");  // the operator's own key moves on, one field
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(st.PrevFieldNo, 1);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(Bytes(1), "HelloWorld");
   Call();  // field 2 is entered
   EXPECT_EQ(st.PrevFieldNo, 2);
@@ -483,7 +483,7 @@ TEST_P(LeavingKeyTest, ValidatesAndPacksTheFieldInTheSameCall) {
   EXPECT_EQ(st.KeyCode, scan == 27 ? 27 : -scan);
   EXPECT_EQ(st.FieldNo, 1);
   EXPECT_EQ(st.PrevFieldNo, 1);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(st.LeftFieldNo, 1);
   EXPECT_EQ(Int16At(1), 42);
   std::string shown(6, ' ');
@@ -531,7 +531,7 @@ TEST_P(WayOutTest, ReportsTheFieldLeftWithItsValuePacked) {
     Press(c.key);
   EXPECT_EQ(st.LeftFieldNo, c.from);
   EXPECT_EQ(st.Edited, -1);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(Bytes(c.from), c.from == 2 ? "555       " : "ab   ");
   EXPECT_EQ(st.FieldNo, c.field);
   // The next call enters the field it stands on afresh and leaves nothing.
@@ -648,7 +648,7 @@ TEST_F(FormEditorTest, ClickOutsideEveryFieldLeavesTheField) {
   TypeKeys("ab");
   ClickAt(20, 60);
   EXPECT_EQ(st.FieldNo, 1);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(Bytes(1), "ab        ");
   EXPECT_EQ(st.ClickCount, 1);
   EXPECT_EQ(st.ClickRow, 20);
@@ -975,7 +975,7 @@ TEST_F(FormEditorTest, ChainOfTwoFormsWithPgUpAndPgDn) {
   Call();  // the second form is prepared and its first field entered
   EXPECT_EQ(action, 3);
   EXPECT_EQ(st.PrevFieldNo, 4);
-  EXPECT_EQ(st.Changed, -1);  // the first form's edit is not forgotten
+  EXPECT_TRUE(st.Changed);  // the first form's edit is not forgotten
   TypeKeys("two\t");
   Call();
   Press("\t");  // past the chain's last field: it stays
@@ -1021,7 +1021,7 @@ TEST_F(FormEditorTest, MemoFieldIsEditedByTheTextEditorAndJoinedOnLeaving) {
   EXPECT_EQ(st.FieldNo, 3);
   EXPECT_EQ(st.PrevFieldNo, 2);
   EXPECT_EQ(st.Edited, -1);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(Text(2), std::string("Hello w") + kParagraphMark);
   EXPECT_EQ(ScreenText(6, 5, 7), "Hello w");  // shown as the form shows memos
 }
@@ -1036,7 +1036,7 @@ TEST_F(FormEditorTest, KeyTheMemoEditorDoesNotUseLeavesTheMemoWithItsText) {
   Call();  // the memo editor refuses F3: the field is left and the key reported
   EXPECT_EQ(st.KeyCode, -61);
   EXPECT_EQ(st.FieldNo, 2);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
   EXPECT_EQ(Text(2), std::string("ab") + kParagraphMark);
   Call();      // entered afresh: the memo editor is open on it again, at the start
   Press("c");  // in overtype, as the form editor was
@@ -1244,7 +1244,7 @@ TEST_F(FormEditorTest, PreparingAfreshClosesAnOpenListOrMemo) {
   Call();
   EXPECT_EQ(Text(2), "");
   EXPECT_EQ(ScreenText(6, 5, 3), "   ");
-  EXPECT_EQ(st.Changed, 0);
+  EXPECT_FALSE(st.Changed);
 }
 
 // The shipped screen library, edited as the program's screens edit it.
@@ -1394,7 +1394,7 @@ TEST_F(ShippedFormEditorTest, InvoiceLineTypedAndClickedIn) {
   const FieldDef& a = defs[static_cast<size_t>(amount)];
   EXPECT_EQ(ScreenText(a.Row, a.LeftCol, a.Width()), Text(amount));
   EXPECT_NE(Text(total).find("7.50"), std::string::npos) << Text(total);
-  EXPECT_EQ(st.Changed, -1);
+  EXPECT_TRUE(st.Changed);
 }
 
 TEST_F(FormEditorTest, AQuestionAskedInTheMiddleLeavesTheTasksFieldAsItWas) {

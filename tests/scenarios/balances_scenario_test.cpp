@@ -48,8 +48,8 @@ struct Slot {
 Slot SlotOf(const Scenario& s, int j) {
   const AppState& app = s.State();
   const int f = 13 + 5 * (j - 1);
-  return {app.Values[f][0], app.Values[f + 2][0], app.Values[60 + j][0], app.Values[f + 3][0],
-          app.Values[f + 4][0]};
+  return {app.Form.Values[f][0], app.Form.Values[f + 2][0], app.Form.Values[60 + j][0],
+          app.Form.Values[f + 3][0], app.Form.Values[f + 4][0]};
 }
 
 TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
@@ -220,7 +220,7 @@ TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
   const std::string receipt = s.ReadDataFile("CUSTREC.DB");
   ASSERT_EQ(receipt.size(), 592U);
   EXPECT_DOUBLE_EQ(DoubleAt(receipt, 136), 500.0);
-  EXPECT_NE(s.State().Edit.Changed, 0);
+  EXPECT_TRUE(s.State().Form.Edit.Changed);
 }
 
 TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
@@ -240,7 +240,7 @@ TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
   EXPECT_EQ(one.Paid, "     $500.00");
   EXPECT_EQ(one.Applied, "   $1,000.00");
   EXPECT_EQ(one.Balance, "   $2,250.79");
-  EXPECT_EQ(s.State().Edit.Changed, 0);
+  EXPECT_FALSE(s.State().Form.Edit.Changed);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(DocumentScenario, EnteringAndLeavingTheInvoiceScreenUsesNoNumber) {
   s.Term().Key(kEnter);  // the menu is back on the item: once more
   EXPECT_FALSE(s.Run());
   // Shown each time, issued by neither.
-  EXPECT_EQ(s.State().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1001"));
   EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
@@ -96,8 +96,8 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   EXPECT_EQ(Bytes(invoices, 234, 5), "Truck");
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
-  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
-  EXPECT_EQ(s.State().RecNo, 2);
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Form.RecNo, 2);
 }
 
 TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
@@ -114,7 +114,7 @@ TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
   ASSERT_EQ(invoices.size(), 799U);
   EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
-  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
 }
 
 TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNext) {
@@ -131,7 +131,7 @@ TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNex
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("X-1"));
-  EXPECT_EQ(s.State().Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
@@ -151,7 +151,7 @@ TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNum
   const std::string printed = s.ReadDataFile("LPT1.PRN");
   EXPECT_NE(printed.find("1001"), std::string::npos);
   EXPECT_NE(printed.find("Harbor Lofts"), std::string::npos);
-  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
 
@@ -167,7 +167,7 @@ TEST(DocumentScenario, PrintAnsweredNoSavesAndPrintsNothing) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
   EXPECT_EQ(s.ReadDataFile("LPT1.PRN"), "");
-  EXPECT_EQ(s.State().Values[3][0], "C100    ");
+  EXPECT_EQ(s.State().Form.Values[3][0], "C100    ");
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
 
@@ -186,10 +186,10 @@ TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) 
   EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 25U);
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "INVOI");
-  EXPECT_EQ(app.Values[1][0], Number10("1001"));
-  EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
-  EXPECT_EQ(app.RecNo, 1);
+  EXPECT_EQ(app.Form.Name, "INVOI");
+  EXPECT_EQ(app.Form.Values[1][0], Number10("1001"));
+  EXPECT_EQ(app.Form.Values[4][0].substr(0, 12), "Harbor Lofts");
+  EXPECT_EQ(app.Form.RecNo, 1);
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
 
@@ -233,16 +233,16 @@ TEST(DocumentScenario, CustomerFillsBillToAndShipToBlocks) {
   const AppState& app = s.State();
   const std::string name = "Harbor Lofts" + std::string(20, ' ');
   const std::string address = "12 Dock Street" + std::string(18, ' ');
-  EXPECT_EQ(app.Values[4][0], name);
-  EXPECT_EQ(app.Values[5][0], address);
-  EXPECT_EQ(app.Values[7][0], "Portland      ");
-  EXPECT_EQ(app.Values[8][0], "ME");
-  EXPECT_EQ(app.Values[9][0], "041011234");
-  EXPECT_EQ(app.Values[10][0], name);
-  EXPECT_EQ(app.Values[11][0], address);
-  EXPECT_EQ(app.Values[12][0], "Portland        ME  041011234");
+  EXPECT_EQ(app.Form.Values[4][0], name);
+  EXPECT_EQ(app.Form.Values[5][0], address);
+  EXPECT_EQ(app.Form.Values[7][0], "Portland      ");
+  EXPECT_EQ(app.Form.Values[8][0], "ME");
+  EXPECT_EQ(app.Form.Values[9][0], "041011234");
+  EXPECT_EQ(app.Form.Values[10][0], name);
+  EXPECT_EQ(app.Form.Values[11][0], address);
+  EXPECT_EQ(app.Form.Values[12][0], "Portland        ME  041011234");
   EXPECT_EQ(s.Cells(6, 46, 29), "Portland        ME  041011234");
-  EXPECT_EQ(Bytes(app.Values[0][0], 205, 29), "Portland        ME  041011234");
+  EXPECT_EQ(Bytes(app.Form.Values[0][0], 205, 29), "Portland        ME  041011234");
 }
 
 TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
@@ -265,14 +265,14 @@ TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.Values[18][0].substr(0, 3), " P1");
-  EXPECT_EQ(app.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
-  EXPECT_EQ(app.Values[21][0], "     $4.50");
-  EXPECT_EQ(app.Values[24][0], "Box of nails" + std::string(19, ' '));
+  EXPECT_EQ(app.Form.Values[18][0].substr(0, 3), " P1");
+  EXPECT_EQ(app.Form.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
+  EXPECT_EQ(app.Form.Values[21][0], "     $4.50");
+  EXPECT_EQ(app.Form.Values[24][0], "Box of nails" + std::string(19, ' '));
   EXPECT_EQ(s.Cells(13, 68, 12), "      $45.00");
   EXPECT_EQ(s.Cells(14, 68, 12), "      $24.00");
   EXPECT_EQ(s.Cells(22, 68, 12), "      $69.00");
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 69.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 69.0);
 }
 
 TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
@@ -293,10 +293,10 @@ TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.Values[19][0], "Unpriced part" + std::string(18, ' '));
-  EXPECT_EQ(app.Values[21][0], std::string(app.Values[21][0].size(), ' '));
+  EXPECT_EQ(app.Form.Values[19][0], "Unpriced part" + std::string(18, ' '));
+  EXPECT_EQ(app.Form.Values[21][0], std::string(app.Form.Values[21][0].size(), ' '));
   EXPECT_EQ(s.Cells(22, 68, 12).find('%'), std::string::npos);
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 0.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 0.0);
 }
 
 TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
@@ -317,10 +317,10 @@ TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
   s.Term().Type("NAILS");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().Values[21][0], "    $12.00");
+  EXPECT_EQ(s.State().Form.Values[21][0], "    $12.00");
   EXPECT_EQ(s.Cells(13, 68, 12), "      $36.00");
-  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Values[0][0], 345), 36.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Values[0][0], 790), 36.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Form.Values[0][0], 345), 36.0);
+  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Form.Values[0][0], 790), 36.0);
 }
 
 TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
@@ -343,11 +343,11 @@ TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
     s.Term().Type(c.answer);
     EXPECT_FALSE(s.Run());
     const AppState& app = s.State();
-    EXPECT_EQ(app.Edit.FieldNo, c.field);
-    EXPECT_EQ(app.Values[18][0], c.code);
-    EXPECT_EQ(app.Values[19][0], std::string(31, ' '));
-    EXPECT_EQ(app.Values[21][0], "     $0.00");
-    EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 337), 0.0);
+    EXPECT_EQ(app.Form.Edit.FieldNo, c.field);
+    EXPECT_EQ(app.Form.Values[18][0], c.code);
+    EXPECT_EQ(app.Form.Values[19][0], std::string(31, ' '));
+    EXPECT_EQ(app.Form.Values[21][0], "     $0.00");
+    EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 337), 0.0);
   }
 }
 
@@ -380,15 +380,15 @@ TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
   s.Term().Key(kEnter);  // the message's button
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.Values[1][0], Number10("PO-0100"));
-  EXPECT_EQ(app.Edit.FieldNo, 4);
-  EXPECT_EQ(app.Values[4][0], std::string(8, ' '));
-  EXPECT_EQ(app.Values[5][0], "Pine Tree Lumber" + std::string(17, ' '));
-  EXPECT_EQ(app.Values[6][0], "400 Mill Road" + std::string(17, ' '));
-  EXPECT_EQ(app.Values[7][0], "Dock 3" + std::string(24, ' '));
-  EXPECT_EQ(app.Values[8][0], "Bangor        ");
-  EXPECT_EQ(app.Values[10][0], "044011111");
-  EXPECT_EQ(Bytes(app.Values[0][0], 139, 9), "044011111");
+  EXPECT_EQ(app.Form.Values[1][0], Number10("PO-0100"));
+  EXPECT_EQ(app.Form.Edit.FieldNo, 4);
+  EXPECT_EQ(app.Form.Values[4][0], std::string(8, ' '));
+  EXPECT_EQ(app.Form.Values[5][0], "Pine Tree Lumber" + std::string(17, ' '));
+  EXPECT_EQ(app.Form.Values[6][0], "400 Mill Road" + std::string(17, ' '));
+  EXPECT_EQ(app.Form.Values[7][0], "Dock 3" + std::string(24, ' '));
+  EXPECT_EQ(app.Form.Values[8][0], "Bangor        ");
+  EXPECT_EQ(app.Form.Values[10][0], "044011111");
+  EXPECT_EQ(Bytes(app.Form.Values[0][0], 139, 9), "044011111");
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0099"));
 }
 
@@ -427,7 +427,7 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
   const std::string printed = s.ReadDataFile("LPT1.PRN");
   EXPECT_NE(printed.find("PO-0100"), std::string::npos);
   EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
-  EXPECT_EQ(s.State().Values[1][0], Number10("PO-0101"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("PO-0101"));
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
 }
 
@@ -449,10 +449,10 @@ TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "INVOI");
-  EXPECT_EQ(app.Values[4][0], "Only One" + std::string(24, ' '));
-  EXPECT_EQ(app.Values[19][0].substr(0, 3), "Odd");
-  EXPECT_EQ(app.Values[21][0].size(), 10U);
+  EXPECT_EQ(app.Form.Name, "INVOI");
+  EXPECT_EQ(app.Form.Values[4][0], "Only One" + std::string(24, ' '));
+  EXPECT_EQ(app.Form.Values[19][0].substr(0, 3), "Odd");
+  EXPECT_EQ(app.Form.Values[21][0].size(), 10U);
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB"), "");
 }
 

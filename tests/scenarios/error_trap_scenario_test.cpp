@@ -83,13 +83,13 @@ TEST(ErrorTrapScenario, ASecondRunOnTheSameStateStartsAfresh) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.State().ErrorsTrapped, 1);
-  EXPECT_EQ(s.State().FormName, "PRODUCT");
-  const int dataFile = s.State().Defs[0].DataFileNo;
+  EXPECT_EQ(s.State().Form.Name, "PRODUCT");
+  const int dataFile = s.State().Form.Defs[0].DataFileNo;
   ASSERT_TRUE(s.State().Files.RecordFileOpen(dataFile));
 
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.State().ErrorsTrapped, 0);
-  EXPECT_EQ(s.State().FormName, "");
+  EXPECT_EQ(s.State().Form.Name, "");
   EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
 }
 

@@ -71,8 +71,8 @@ TEST_P(DuplicateKeyInPlace, IsRefusedAndNothingIsSaved) {
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "PIPE1", 8));
   // Still on the product screen, back in the emptied code field.
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "PRODUCT");
-  EXPECT_EQ(app.Edit.FieldNo, 1);
+  EXPECT_EQ(app.Form.Name, "PRODUCT");
+  EXPECT_EQ(app.Form.Edit.FieldNo, 1);
   EXPECT_EQ(s.Cells(4, 18, 8), "        ");
 }
 
@@ -146,9 +146,9 @@ TEST(FieldCheckScenario, LaborAccountNotOnFileStopsTheSaveAndKeepsTheCursorThere
     EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
     EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), "");
     const AppState& app = s.State();
-    EXPECT_EQ(app.FormName, "LABEXP");
-    EXPECT_EQ(app.Edit.FieldNo, 2);
-    EXPECT_EQ(app.Values[2][0], std::string(8, ' '));
+    EXPECT_EQ(app.Form.Name, "LABEXP");
+    EXPECT_EQ(app.Form.Edit.FieldNo, 2);
+    EXPECT_EQ(app.Form.Values[2][0], std::string(8, ' '));
   }
 }
 
@@ -184,8 +184,8 @@ TEST(FieldCheckScenario, InvoiceLeftFromAnUnknownAccountStaysOnTheScreen) {
   EXPECT_EQ(Appearances(s.Term(), kNoCustomer), 1);
   EXPECT_FALSE(Showed(s.Term(), kSaveQuestion));
   EXPECT_EQ(s.ReadDataFile("INVOI.DB"), "");
-  EXPECT_EQ(s.State().FormName, "INVOI");
-  EXPECT_EQ(s.State().Edit.FieldNo, 3);
+  EXPECT_EQ(s.State().Form.Name, "INVOI");
+  EXPECT_EQ(s.State().Form.Edit.FieldNo, 3);
 }
 
 TEST(FieldCheckScenario, InvoiceLineSavedFromTheProductFieldTakesDescriptionAndPrice) {

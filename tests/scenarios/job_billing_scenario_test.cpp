@@ -122,22 +122,22 @@ TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
   for (int j = 0; j < 5; ++j) {
     SCOPED_TRACE(j);
     const int k = 18 + 5 * j;
-    EXPECT_EQ(Trimmed(app.Values[k][0]), lines[j].code);
-    EXPECT_EQ(Trimmed(app.Values[k + 1][0]), lines[j].description);
-    EXPECT_EQ(app.Values[k + 4][0], lines[j].amount);
+    EXPECT_EQ(Trimmed(app.Form.Values[k][0]), lines[j].code);
+    EXPECT_EQ(Trimmed(app.Form.Values[k + 1][0]), lines[j].description);
+    EXPECT_EQ(app.Form.Values[k + 4][0], lines[j].amount);
   }
   // Hours and quantity used as the quantities; no quantity counts as one.
-  EXPECT_EQ(app.Values[20][0], "     8.00");
-  EXPECT_EQ(app.Values[25][0], "     3.00");
-  EXPECT_EQ(app.Values[30][0], "     2.50");
-  EXPECT_EQ(app.Values[40][0], "     1.00");
+  EXPECT_EQ(app.Form.Values[20][0], "     8.00");
+  EXPECT_EQ(app.Form.Values[25][0], "     3.00");
+  EXPECT_EQ(app.Form.Values[30][0], "     2.50");
+  EXPECT_EQ(app.Form.Values[40][0], "     1.00");
   // The unit price is the cost per unit to the cent; the amount stays the
   // entries' cost (3 x $33.37 would be $100.11).
-  EXPECT_EQ(app.Values[26][0], "    $33.37");
+  EXPECT_EQ(app.Form.Values[26][0], "    $33.37");
   // The sixth line is still free.
-  EXPECT_EQ(Trimmed(app.Values[44][0]), "");
+  EXPECT_EQ(Trimmed(app.Form.Values[44][0]), "");
   // The total is the sum of the five entries' total job costs.
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 790), 435.71);
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 435.71);
   EXPECT_EQ(s.Cells(22, 68, 12), "     $435.71");
   // Left without saving: nothing is marked.
   EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), labor);
@@ -178,7 +178,7 @@ TEST(JobBillingScenario, SavingMarksTheBilledEntriesAndASecondF7FindsNothing) {
   EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 435.71);
   // Both F7s on the first invoice billed the five once: the second invoice
   // found nothing and has no lines.
-  EXPECT_EQ(Trimmed(s.State().Values[19][0]), "");
+  EXPECT_EQ(Trimmed(s.State().Form.Values[19][0]), "");
 }
 
 TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoice) {
@@ -201,10 +201,10 @@ TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoi
   EXPECT_NE(s.Term().Dump().find("Entries left unbilled: 2"), std::string::npos);
   const AppState& app = s.State();
   // Ann Lee's two entries on one line, dated from the first to the last.
-  EXPECT_EQ(Trimmed(app.Values[19][0]), "Labor: Ann Lee, 12-01 to 12-05");
-  EXPECT_EQ(app.Values[20][0], "     6.00");
-  EXPECT_EQ(app.Values[22][0], "     $150.25");
-  EXPECT_EQ(Trimmed(app.Values[54][0]), "Labor: Hal, 12-02");
+  EXPECT_EQ(Trimmed(app.Form.Values[19][0]), "Labor: Ann Lee, 12-01 to 12-05");
+  EXPECT_EQ(app.Form.Values[20][0], "     6.00");
+  EXPECT_EQ(app.Form.Values[22][0], "     $150.25");
+  EXPECT_EQ(Trimmed(app.Form.Values[54][0]), "Labor: Hal, 12-02");
 }
 
 }  // namespace

@@ -53,16 +53,16 @@ TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "LABEXP");
-  EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
-  EXPECT_EQ(app.Values[8][0], "12345-6789");
-  EXPECT_EQ(app.Values[9][0], "(123) 456-7890");
-  EXPECT_EQ(app.Values[10][0], "JOB-7A");
+  EXPECT_EQ(app.Form.Name, "LABEXP");
+  EXPECT_EQ(app.Form.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
+  EXPECT_EQ(app.Form.Values[8][0], "12345-6789");
+  EXPECT_EQ(app.Form.Values[9][0], "(123) 456-7890");
+  EXPECT_EQ(app.Form.Values[10][0], "JOB-7A");
   EXPECT_EQ(s.Cells(6, 44, 10), "12345-6789");
   EXPECT_EQ(s.Cells(4, 54, 14), "(123) 456-7890");
   // The data record holds the digits.
-  EXPECT_EQ(Bytes(app.Values[0][0], 91, 9), "123456789");
-  EXPECT_EQ(Bytes(app.Values[0][0], 100, 10), "1234567890");
+  EXPECT_EQ(Bytes(app.Form.Values[0][0], 91, 9), "123456789");
+  EXPECT_EQ(Bytes(app.Form.Values[0][0], 100, 10), "1234567890");
 }
 
 // Keys of a labor entry up to leaving the employee field: the customer,
@@ -99,11 +99,11 @@ TEST(JobCostScenario, UnknownEmployeeShowsNoemplEmptiesTheFieldAndReturnsToIt) {
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
   EXPECT_EQ(s.Term().Dump().find("There is no employee"), std::string::npos);
-  EXPECT_EQ(app.Edit.FieldNo, 17);
-  EXPECT_EQ(app.Values[17][0], std::string(8, ' '));
+  EXPECT_EQ(app.Form.Edit.FieldNo, 17);
+  EXPECT_EQ(app.Form.Values[17][0], std::string(8, ' '));
   EXPECT_EQ(s.Cells(11, 13, 8), std::string(8, ' '));
   // Nothing was copied.
-  EXPECT_EQ(app.Values[18][0], std::string(32, ' '));
+  EXPECT_EQ(app.Form.Values[18][0], std::string(32, ' '));
 }
 
 TEST(JobCostScenario, UnknownCustomerAndWorkmansCodeAreEmptiedAndReturnedTo) {
@@ -148,10 +148,10 @@ TEST(JobCostScenario, UnknownCustomerAndWorkmansCodeAreEmptiedAndReturnedTo) {
     s.Term().Key(kEnter);  // the message's button
     EXPECT_FALSE(s.Run());
     const AppState& app = s.State();
-    EXPECT_EQ(app.Edit.FieldNo, c.field);
-    EXPECT_EQ(TrimRightCopy(app.Values[static_cast<size_t>(c.field)][0]), "");
+    EXPECT_EQ(app.Form.Edit.FieldNo, c.field);
+    EXPECT_EQ(TrimRightCopy(app.Form.Values[static_cast<size_t>(c.field)][0]), "");
     // Nothing was copied into the field after the code.
-    EXPECT_EQ(TrimRightCopy(app.Values[static_cast<size_t>(c.field + 2)][0]), "");
+    EXPECT_EQ(TrimRightCopy(app.Form.Values[static_cast<size_t>(c.field + 2)][0]), "");
   }
 }
 
@@ -173,7 +173,7 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
     for (int i = 0; i < 5; ++i) s.Term().Key(kEnter);
     s.Term().Key(kEnter);  // the message's button
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(s.State().Edit.FieldNo, 12);
+    EXPECT_EQ(s.State().Form.Edit.FieldNo, 12);
   }
   Scenario s;
   WriteMasters(s);
@@ -181,10 +181,10 @@ TEST(JobCostScenario, EmptyMarkupCodeStopsALaborEntryButNotAMaterialOne) {
   for (int i = 0; i < 3; ++i) s.Term().Key(kEnter);  // fields 1, 2, 3
   s.Term().Key(kEnter);                              // field 12 passed over empty
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().FormName, "MATEXP");
+  EXPECT_EQ(s.State().Form.Name, "MATEXP");
   EXPECT_EQ(s.Term().Dump().find("There is no markup code"), std::string::npos);
   EXPECT_EQ(s.Term().Beeps(), 0);
-  EXPECT_EQ(s.State().Edit.FieldNo, 17);
+  EXPECT_EQ(s.State().Form.Edit.FieldNo, 17);
 }
 
 TEST(JobCostScenario, MaterialMarkupLookupFillsFieldSixteenAndTheTotal) {
@@ -243,8 +243,8 @@ TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHol
   const double burden = 160.0 * 7.125 / 100.0;
   EXPECT_NEAR(DoubleAt(file, 247), (160.0 + burden) * 1.10, 0.005);
   // The form is cleared for the next entry.
-  EXPECT_EQ(s.State().RecNo, 2);
-  EXPECT_EQ(s.State().Values[16][0].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(s.State().Form.RecNo, 2);
+  EXPECT_EQ(s.State().Form.Values[16][0].find_first_not_of(' '), std::string::npos);
 }
 
 TEST(JobCostScenario, AnEntryRetrievedAndSavedUneditedKeepsEveryStoredByte) {
@@ -289,12 +289,12 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
   // The 33-character name is cut to the field's 32.
-  EXPECT_EQ(app.Values[18][0], "Bartholomew Quentin Fitzgeraldso");
+  EXPECT_EQ(app.Form.Values[18][0], "Bartholomew Quentin Fitzgeraldso");
   EXPECT_EQ(s.Cells(11, 24, 33), "Bartholomew Quentin Fitzgeraldso ");
-  EXPECT_EQ(app.Values[19][0], "    $30.00");
-  EXPECT_EQ(app.Values[21][0], "     $240.00");
+  EXPECT_EQ(app.Form.Values[19][0], "    $30.00");
+  EXPECT_EQ(app.Form.Values[21][0], "     $240.00");
   const double burden = 240.0 * 7.125 / 100.0;
-  EXPECT_NEAR(DoubleAt(app.Values[0][0], 247), (240.0 + burden) * 1.10, 0.005);
+  EXPECT_NEAR(DoubleAt(app.Form.Values[0][0], 247), (240.0 + burden) * 1.10, 0.005);
   EXPECT_EQ(s.Cells(17, 26, 12), "     $282.81");
 }
 
@@ -370,18 +370,18 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
   EXPECT_EQ(s.ReadDataFile("MATEXP.DB").size(), 190U);
-  EXPECT_EQ(app.RecNo, 2);
-  EXPECT_EQ(app.Edit.FieldNo, 17);
-  EXPECT_EQ(app.Edit.Changed, 0);
-  EXPECT_EQ(TrimRightCopy(app.Values[2][0]), "C100");
-  EXPECT_EQ(app.Values[3][0], "12-02-2026");
-  EXPECT_EQ(TrimRightCopy(app.Values[4][0]), "Harbor Lofts");
-  EXPECT_EQ(TrimRightCopy(app.Values[12][0]), "M25");
-  EXPECT_EQ(app.Values[16][0], "   25.00");
+  EXPECT_EQ(app.Form.RecNo, 2);
+  EXPECT_EQ(app.Form.Edit.FieldNo, 17);
+  EXPECT_FALSE(app.Form.Edit.Changed);
+  EXPECT_EQ(TrimRightCopy(app.Form.Values[2][0]), "C100");
+  EXPECT_EQ(app.Form.Values[3][0], "12-02-2026");
+  EXPECT_EQ(TrimRightCopy(app.Form.Values[4][0]), "Harbor Lofts");
+  EXPECT_EQ(TrimRightCopy(app.Form.Values[12][0]), "M25");
+  EXPECT_EQ(app.Form.Values[16][0], "   25.00");
   // The material, its amount and the total start empty.
-  EXPECT_EQ(TrimRightCopy(app.Values[17][0]), "");
-  EXPECT_EQ(TrimRightCopy(app.Values[18][0]), "");
-  EXPECT_EQ(app.Values[19][0].find_first_not_of(" $0.,"), std::string::npos);
+  EXPECT_EQ(TrimRightCopy(app.Form.Values[17][0]), "");
+  EXPECT_EQ(TrimRightCopy(app.Form.Values[18][0]), "");
+  EXPECT_EQ(app.Form.Values[19][0].find_first_not_of(" $0.,"), std::string::npos);
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(MasterScreenScenario, RetrievedRecordShowsItsFields) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Cells(4, 18, 8), "P4      ");
   EXPECT_EQ(s.Cells(5, 18, 6), "Item 4");
-  EXPECT_EQ(s.State().RecNo, 4);
-  EXPECT_EQ(s.State().RecCount, 5);
+  EXPECT_EQ(s.State().Form.RecNo, 4);
+  EXPECT_EQ(s.State().Form.RecCount, 5);
 }
 
 TEST_F(MasterScreenScenario, NumberAboveTheCountShowsNoRecAndAsksAgainEscReadsNothing) {
@@ -118,7 +118,7 @@ TEST_F(MasterScreenScenario, NumberAboveTheCountShowsNoRecAndAsksAgainEscReadsNo
   EXPECT_EQ(Appearances(s.Term(), kRetrievePrompt), 2);
   // Nothing was read: the form is still the empty new record.
   EXPECT_EQ(s.Cells(4, 18, 8), "        ");
-  EXPECT_EQ(s.State().RecNo, 6);
+  EXPECT_EQ(s.State().Form.RecNo, 6);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), before);
 }
 
@@ -193,7 +193,7 @@ TEST_F(MasterScreenScenario, DuplicateMessageEmptiesTheKey) {
   s.Term().Key(kEnter);  // answers "PRODEXE"
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Cells(4, 18, 8), "        ");
-  EXPECT_EQ(s.State().Edit.FieldNo, 1);
+  EXPECT_EQ(s.State().Form.Edit.FieldNo, 1);
 }
 
 TEST_F(MasterScreenScenario, KeyStoredTwiceGivesTheMessageTwice) {
@@ -285,7 +285,7 @@ TEST_F(MasterScreenScenario, CustomerKeyFieldTwoIsChecked) {
   s.Term().Key(kEnter);  // answers "CUSTEXE"
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Appearances(s.Term(), kAccountOnFile), 1);
-  EXPECT_EQ(s.State().Edit.FieldNo, 2);
+  EXPECT_EQ(s.State().Form.Edit.FieldNo, 2);
   EXPECT_EQ(s.ReadDataFile("WBCUST.DB"), customer);
 }
 
@@ -391,7 +391,7 @@ TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
   EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
   EXPECT_EQ(s.ReadDataFile("MARKUP.NDX"), Entry(1, "MU1", 5));
   EXPECT_EQ(s.ReadDataFile("MARKUP.DB").size(), 14U);
-  EXPECT_EQ(s.State().RecNo, 2);
+  EXPECT_EQ(s.State().Form.RecNo, 2);
 }
 
 TEST_F(MasterScreenScenario, CalculatorKeyOpensTheCalculatorOnMarkupCodes) {

@@ -385,7 +385,7 @@ TEST(MenuScenario, MonochromeSwitchUsesTheMonochromeScheme) {
     Scenario s;
     s.Term().Key(Right());
     EXPECT_FALSE(s.Run({"warble", arg}));
-    EXPECT_EQ(s.State().ColourDisplay, 0);
+    EXPECT_FALSE(s.State().ColourDisplay);
     EXPECT_EQ(s.Attr(1, 30), 112);
     EXPECT_EQ(s.Attr(3, 5), 15);  // highlight: bright white on black
     EXPECT_EQ(s.Attr(4, 5), 112);
@@ -409,7 +409,7 @@ TEST(MenuScenario, MonochromeTerminalGivesTheMonochromeScheme) {
   s.Term().Key(Right());
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.State().Config.MonitorKind, 1);
-  EXPECT_EQ(s.State().ColourDisplay, 0);
+  EXPECT_FALSE(s.State().ColourDisplay);
   EXPECT_EQ(s.Attr(3, 5), 15);
 }
 

@@ -55,11 +55,11 @@ TEST(OpeningScenario, DataScreenItemRunsInTheTaskFrame) {
   int seenAction = 0;
   std::string background;
   s.ReplaceTask(2, 4, [&](AppState& app) {
-    seenForm = app.FormName;
-    seenFields = app.Defs.size();
-    seenAction = app.Action;
+    seenForm = app.Form.Name;
+    seenFields = app.Form.Defs.size();
+    seenAction = app.Form.Action;
     background = CellText(CurrentScreen(), 1, 1, 80);
-    app.Action = 1;  // as a task leaves it after clearing its form
+    app.Form.Action = 1;  // as a task leaves it after clearing its form
   });
   s.Term().Key(Right());
   s.Term().Key(Right());

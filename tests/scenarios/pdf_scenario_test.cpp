@@ -134,7 +134,7 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   ASSERT_EQ(invoices.size(), 799U);
   EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
-  EXPECT_EQ(s.State().Values[1][0], Number10("1002"));
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
   const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
   const std::string text = PdfText(pdf);
   for (const char* expected : {"Warble Drywall & Paint", "Springfield, IL 62704-1234",
@@ -170,9 +170,9 @@ TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   // One invoice on file, rewritten in place by the second F9; its number
   // stays on screen and the next one is still held for the next invoice.
   EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
-  EXPECT_EQ(s.State().Values[1][0], Number10("1001"));
-  EXPECT_EQ(s.State().RecNo, 1);
-  EXPECT_EQ(s.State().Edit.Changed, 0);
+  EXPECT_EQ(s.State().Form.Values[1][0], Number10("1001"));
+  EXPECT_EQ(s.State().Form.RecNo, 1);
+  EXPECT_FALSE(s.State().Form.Edit.Changed);
   EXPECT_EQ(s.Cells(3, 14, 10), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 50U);
@@ -206,10 +206,10 @@ TEST_F(PdfScenario, ANewInvoiceStartsWithTheCompanyTaxRateAndIsNotChanged) {
   EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
   OpenTransaction(s, kInvoices);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(TrimBoth(s.State().Values[59][0]), "6.25");
+  EXPECT_EQ(TrimBoth(s.State().Form.Values[59][0]), "6.25");
   // Nothing else is worked out before there are lines.
-  EXPECT_EQ(TrimBoth(s.State().Values[60][0]), "");
-  EXPECT_EQ(TrimBoth(s.State().Values[61][0]), "");
+  EXPECT_EQ(TrimBoth(s.State().Form.Values[60][0]), "");
+  EXPECT_EQ(TrimBoth(s.State().Form.Values[61][0]), "");
 }
 
 TEST_F(PdfScenario, PrintedTotalsEndInTheAmountColumn) {

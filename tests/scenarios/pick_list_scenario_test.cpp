@@ -108,13 +108,14 @@ TEST(PickListScenario, EnterFillsTheMarkupAndItsRateAndTheTotalFollows) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.Values[12][0], "M25  ");
+  EXPECT_EQ(app.Form.Values[12][0], "M25  ");
   EXPECT_EQ(s.Cells(8, 19, 5), "M25  ");
-  EXPECT_EQ(app.Values[13][0].find("25.00") != std::string::npos, true) << app.Values[13][0];
-  EXPECT_NEAR(DoubleAt(app.Values[0][0], 247), (160.0 + burden) * 1.25, 0.005);
+  EXPECT_EQ(app.Form.Values[13][0].find("25.00") != std::string::npos, true)
+      << app.Form.Values[13][0];
+  EXPECT_NEAR(DoubleAt(app.Form.Values[0][0], 247), (160.0 + burden) * 1.25, 0.005);
   EXPECT_EQ(s.Cells(17, 26, 12), "     $215.00");
   // As after typing the code and Enter: on to the workman's comp code.
-  EXPECT_EQ(app.Edit.FieldNo, 14);
+  EXPECT_EQ(app.Form.Edit.FieldNo, 14);
 }
 
 TEST(PickListScenario, EscKeepsTheTypedCodeAndItIsLookedUpAsLeft) {
@@ -151,10 +152,10 @@ TEST(PickListScenario, ProductPickedOnAnInvoiceLine) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.Values[18][0].substr(0, 8), "P1      ");
-  EXPECT_EQ(app.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
-  EXPECT_EQ(app.Values[21][0], "     $4.50");
-  EXPECT_EQ(app.Edit.FieldNo, 19);  // on to the description, as after typing the code
+  EXPECT_EQ(app.Form.Values[18][0].substr(0, 8), "P1      ");
+  EXPECT_EQ(app.Form.Values[19][0], "Oak board 1x6" + std::string(18, ' '));
+  EXPECT_EQ(app.Form.Values[21][0], "     $4.50");
+  EXPECT_EQ(app.Form.Edit.FieldNo, 19);  // on to the description, as after typing the code
 }
 
 TEST(PickListScenario, CustomerKeyListRetrievesTheChosenCustomer) {
@@ -170,11 +171,11 @@ TEST(PickListScenario, CustomerKeyListRetrievesTheChosenCustomer) {
   s.Term().Key(kEnter);  // C100, the first by code, stored second
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "WBCUST");
-  EXPECT_EQ(app.RecNo, 2);
-  EXPECT_EQ(app.Values[2][0].substr(0, 4), "C100");
-  EXPECT_EQ(app.Values[4][0].substr(0, 12), "Harbor Lofts");
-  EXPECT_EQ(app.Edit.Changed, 0);
+  EXPECT_EQ(app.Form.Name, "WBCUST");
+  EXPECT_EQ(app.Form.RecNo, 2);
+  EXPECT_EQ(app.Form.Values[2][0].substr(0, 4), "C100");
+  EXPECT_EQ(app.Form.Values[4][0].substr(0, 12), "Harbor Lofts");
+  EXPECT_FALSE(app.Form.Edit.Changed);
 }
 
 TEST(PickListScenario, AMasterWithoutRecordsSaysSo) {

@@ -64,7 +64,7 @@ struct Slot {
 Slot SlotOf(const Scenario& s, int j) {
   const int f = 13 + 5 * (j - 1);
   const AppState& app = s.State();
-  return {app.Values[f][0], app.Values[f + 1][0], app.Values[f + 2][0]};
+  return {app.Form.Values[f][0], app.Form.Values[f + 1][0], app.Form.Values[f + 2][0]};
 }
 
 TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
@@ -75,9 +75,9 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
   ReceiptUpToAmount(s, "C100", "50");
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(app.FormName, "CUSTREC");
-  EXPECT_EQ(app.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
-  EXPECT_EQ(app.Values[9][0], "04101-1234");
+  EXPECT_EQ(app.Form.Name, "CUSTREC");
+  EXPECT_EQ(app.Form.Values[4][0], "Harbor Lofts" + std::string(20, ' '));
+  EXPECT_EQ(app.Form.Values[9][0], "04101-1234");
   const Slot expected[] = {
       {"1001      ", "01-01-1980", "     $150.25"},
       {"1003      ", "01-01-1981", "      $99.50"},
@@ -94,7 +94,7 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
     EXPECT_EQ(SlotOf(s, j).Number, std::string(10, ' '));
     EXPECT_EQ(SlotOf(s, j).Date, std::string(10, ' '));
     EXPECT_EQ(SlotOf(s, j).Total, "       $0.00");
-    EXPECT_DOUBLE_EQ(DoubleAt(app.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
+    EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
   }
   EXPECT_EQ(s.Cells(10, 3, 10), "1001      ");
   EXPECT_EQ(s.Cells(11, 14, 10), "01-01-1981");
@@ -116,7 +116,7 @@ TEST(ReceiptScenario, AnotherCustomerThenTheAmountListsTheOthersInvoices) {
   s.Term().Type("60");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(s.State().Form.Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
   EXPECT_EQ(SlotOf(s, 1).Number, "1002      ");
   EXPECT_EQ(SlotOf(s, 2).Number, "1005      ");
   EXPECT_EQ(SlotOf(s, 2).Total, "       $5.00");
@@ -135,7 +135,7 @@ TEST(ReceiptScenario, LeavingTheAmountUnchangedKeepsTheList) {
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);  // the amount passed over
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
+  EXPECT_EQ(s.State().Form.Values[4][0], "Birch Hill Farm" + std::string(17, ' '));
   EXPECT_EQ(SlotOf(s, 1).Number, "1001      ");
   EXPECT_EQ(SlotOf(s, 3).Number, "1004      ");
 }
@@ -229,7 +229,7 @@ TEST(PaymentScenario, VendorBlockFilledAndSavedUnderThePaymentNumber) {
   EXPECT_EQ(Bytes(file, 123, 2), "ME");
   EXPECT_EQ(Bytes(file, 125, 9), "044011111");
   // The next payment form has the following number.
-  EXPECT_EQ(s.State().Values[1][0], "P-011");
+  EXPECT_EQ(s.State().Form.Values[1][0], "P-011");
   EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-010");
 }
 

@@ -52,7 +52,7 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
   // A record screen with nothing but the shared keys, on the service form.
   int dataFile = 0;
   s.ReplaceTask(2, 7, [&](AppState& app) {
-    dataFile = app.Defs[0].DataFileNo;
+    dataFile = app.Form.Defs[0].DataFileNo;
     RunningScreen running(app);
     RunRecordScreen(running, RecordScreen{});
   });
@@ -67,8 +67,8 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
             RecordOf("SERVICE", {{0, Pad("S1", 4)}}) + RecordOf("SERVICE", {{0, Pad("S2", 4)}}));
   // The plain save keeps no index.
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
-  EXPECT_EQ(s.State().RecCount, 2);
-  EXPECT_EQ(s.State().RecNo, 3);
+  EXPECT_EQ(s.State().Form.RecCount, 2);
+  EXPECT_EQ(s.State().Form.RecNo, 3);
   ASSERT_NE(dataFile, 0);
   EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
 }
@@ -97,7 +97,7 @@ TEST_F(RecordScreenScenario, F3AndEscOnAnUntouchedNewFormWriteAndAskNothing) {
     EXPECT_EQ(t.ReadDataFile(screen.file), "");
     EXPECT_FALSE(Showed(t.Term(), "Save changes?"));
     // Esc left the screen: its files are closed.
-    dataFile = t.State().Defs[0].DataFileNo;
+    dataFile = t.State().Form.Defs[0].DataFileNo;
     ASSERT_NE(dataFile, 0);
     EXPECT_FALSE(s.State().Files.RecordFileOpen(dataFile));
   }

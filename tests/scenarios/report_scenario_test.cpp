@@ -242,9 +242,9 @@ TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
   PrintNewPurchaseOrder(s_, "P000041");
   s_.Term().Key(kEnter);  // answers the error form
   EXPECT_FALSE(s_.Run());
-  EXPECT_EQ(s_.State().FormName, "PURCH");
-  EXPECT_EQ(s_.State().Values[1][0], "P000042   ");
-  EXPECT_EQ(s_.State().RecNo, 1);
+  EXPECT_EQ(s_.State().Form.Name, "PURCH");
+  EXPECT_EQ(s_.State().Form.Values[1][0], "P000042   ");
+  EXPECT_EQ(s_.State().Form.RecNo, 1);
   EXPECT_EQ(s_.ReadDataFile("PURCH.DB").substr(0, 10), "P000042   ");
   EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
   const std::string log = s_.ReadDataFile("ERCODE.DB");

@@ -66,8 +66,8 @@ TEST(RetrieveScenario, MasterRecordByCodeOrByNumber) {
       EXPECT_NE(s.Term().Dump().find(kNoRecord), std::string::npos);
       continue;
     }
-    EXPECT_EQ(s.State().RecNo, c.recNo);
-    EXPECT_EQ(s.State().Values[1][0], c.code);
+    EXPECT_EQ(s.State().Form.RecNo, c.recNo);
+    EXPECT_EQ(s.State().Form.Values[1][0], c.code);
     EXPECT_EQ(Place(s), " Record " + std::to_string(c.recNo) + " of 3 \xcd\xcd\xcd");
   }
 }
@@ -100,8 +100,8 @@ TEST(RetrieveScenario, InvoiceByItsNumberAndPurchaseOrderByField1) {
     OpenTransaction(s, kInvoices);
     Retrieve(s, "1002");  // the invoice numbered so, though no record has that number
     EXPECT_FALSE(s.Run());
-    EXPECT_EQ(s.State().RecNo, 2);
-    EXPECT_EQ(s.State().Values[3][0].substr(0, 4), "C200");
+    EXPECT_EQ(s.State().Form.RecNo, 2);
+    EXPECT_EQ(s.State().Form.Values[3][0].substr(0, 4), "C200");
     EXPECT_EQ(Place(s).substr(0, 15), " Record 2 of 2 ");
   }
   Scenario s;
@@ -122,8 +122,8 @@ TEST(RetrieveScenario, InvoiceByItsNumberAndPurchaseOrderByField1) {
   s.Term().Type("PO-8");
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().RecNo, 2);
-  EXPECT_EQ(s.State().Values[1][0].substr(0, 4), "PO-8");
+  EXPECT_EQ(s.State().Form.RecNo, 2);
+  EXPECT_EQ(s.State().Form.Values[1][0].substr(0, 4), "PO-8");
 }
 
 }  // namespace

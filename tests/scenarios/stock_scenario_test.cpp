@@ -165,7 +165,7 @@ TEST(StockScenario, InventoryReceivedShowsTheGoodsAtCostBesideTheSalePrice) {
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
   // The lines keep the sale price: 200 x 4.50 + 10 x 3.00.
-  EXPECT_EQ(app.Values[26][0], "     $4.50");
+  EXPECT_EQ(app.Form.Values[26][0], "     $4.50");
   EXPECT_EQ(s.Cells(19, 64, 12), "     $930.00");
   // At cost: 200 x 2.25, and the sale price where there is no cost.
   EXPECT_EQ(s.Cells(21, 64, 12), "     $480.00");
