@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
@@ -58,6 +59,12 @@ std::optional<double> BalanceAfterReceipts(AppState& app, const ReceivableLayout
   return std::nullopt;
 }
 
+// The data record of a document's form values: what was saved and what
+// its printout and PDF are made from.
+std::string_view StoredRecordOf(const FormValues& values) {
+  return values.empty() ? std::string_view() : std::string_view(values[0][0]);
+}
+
 // The invoice line whose code field is `field`, or -1.
 int InvoiceLineOf(int field) {
   for (int j = 0; j < 8; ++j) {
@@ -104,16 +111,19 @@ void InvoiceScreen(AppState& app) {
         });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
-  screen.Print = [&running] {
-    PrintDocument(running, [](const FormValues& values) { PrintInvoice(values); });
+  screen.Print = [&running, &invoices] {
+    PrintDocument(running, [&invoices](const FormValues& values) {
+      PrintInvoice(invoices, StoredRecordOf(values));
+    });
   };
-  screen.Pdf = [&running, &app, &receivables] {
-    SaveDocumentAsPdf(
-        running, "INVOICE",
-        [&app, &receivables](const std::string& path, const FormValues& values, int32_t recNo) {
-          WriteInvoicePdf(path, PaperFromEnvironment(), values, ReadLetterhead(app),
-                          BalanceAfterReceipts(app, receivables, recNo));
-        });
+  screen.Pdf = [&running, &app, &receivables, &invoices] {
+    SaveDocumentAsPdf(running, "INVOICE",
+                      [&app, &receivables, &invoices](const std::string& path,
+                                                      const FormValues& values, int32_t recNo) {
+                        WriteInvoicePdf(path, PaperFromEnvironment(), invoices,
+                                        StoredRecordOf(values), ReadLetterhead(app),
+                                        BalanceAfterReceipts(app, receivables, recNo));
+                      });
   };
   screen.FieldLeft = [&running, &customers, &products](int left) {
     if (left == 3) {
@@ -143,14 +153,18 @@ void PurchaseOrderScreen(AppState& app) {
   DocumentScreen screen;
   screen.Numbers = &numbers;
   screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
-  screen.Print = [&running] {
-    PrintDocument(running, [](const FormValues& values) { PrintPurchaseOrder(values); });
+  const FileLayout orders = MakeFileLayout(*FindFileEntry("PURCH"), app.Form.Defs);
+  screen.Print = [&running, &orders] {
+    PrintDocument(running, [&orders](const FormValues& values) {
+      PrintPurchaseOrder(orders, StoredRecordOf(values));
+    });
   };
-  screen.Pdf = [&running, &app] {
-    SaveDocumentAsPdf(
-        running, "PO", [&app](const std::string& path, const FormValues& values, int32_t) {
-          WritePurchaseOrderPdf(path, PaperFromEnvironment(), values, ReadLetterhead(app));
-        });
+  screen.Pdf = [&running, &app, &orders] {
+    SaveDocumentAsPdf(running, "PO",
+                      [&app, &orders](const std::string& path, const FormValues& values, int32_t) {
+                        WritePurchaseOrderPdf(path, PaperFromEnvironment(), orders,
+                                              StoredRecordOf(values), ReadLetterhead(app));
+                      });
   };
   screen.FieldLeft = [&running, &vendors](int left) {
     if (left == 4) VendorLookup(running, vendors, 4, 5);

@@ -10,6 +10,7 @@
 #include "console/files.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
+#include "reports/document_fields.h"
 
 namespace warble {
 
@@ -112,6 +113,26 @@ bool FormDefsUsable(const FormFileImage& formFile, const FormAreaIndex& areas,
   return true;
 }
 
+// The definitions of formName as the form file holds them (element 0 the
+// header); empty when its area is not usable.
+FieldDefs FormDefsOf(const FormFileImage& formFile, const FormAreaIndex& areas,
+                     const std::string& formName) {
+  FieldDefs defs;
+  if (!FormDefsUsable(formFile, areas, formName, nullptr)) return defs;
+  int32_t start = 0;
+  int32_t end = 0;
+  int16_t error = 0;
+  LocateFormDefs(areas, formName, start, end, error);
+  const std::string_view bytes = formFile.bytes;
+  const size_t area = static_cast<size_t>(start) - 1;
+  const int n = std::max<int>(static_cast<int16_t>(WordAt(formFile.bytes, area)), 0);
+  for (int g = 0; g <= n; ++g) {
+    const size_t at = area + static_cast<size_t>(g) * kFieldDefSize;
+    defs.push_back(DecodeFieldDef(bytes.substr(at, kFieldDefSize)));
+  }
+  return defs;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ScreenOnlyForms() {
@@ -178,6 +199,16 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
   for (const std::string& form : LoadedForms()) {
     if (screens.count(form) == 0) return missingScreen(form);
     if (!FormDefsUsable(formImage, areas, form, nullptr)) return missingDefs(form);
+  }
+  // The documents read these forms' fields by name: a form that lacks one
+  // would print a document with a hole in it.
+  for (const DocumentFieldNames& document : DocumentForms()) {
+    const std::string form(document.Form);
+    const std::string missing = MissingDocumentField(form, FormDefsOf(formImage, areas, form));
+    if (!missing.empty()) {
+      return "the form " + form + " has no field " + missing +
+             ", which its printed and PDF documents need";
+    }
   }
   bool buttonKey = false;
   for (const std::string& form : PickForms()) {

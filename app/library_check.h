@@ -2,7 +2,9 @@
 // question and message of the program is a form of the pair, and a message
 // form can only be left through one of its buttons, so a missing file, a
 // missing form, or a message form without a button key would leave the
-// operator stuck (or lose data) in the middle of a task. The check reads
+// operator stuck (or lose data) in the middle of a task; a document form
+// must hold every field its printed and PDF documents read by name
+// (reports/document_fields.h). The check reads
 // only the pair; the program runs it before it takes the terminal or opens
 // a data file, and when it fails prints the problem and exits non-zero.
 // Relies on the screen library loader (forms/screen_library.h) and the file

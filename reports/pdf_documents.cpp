@@ -1,14 +1,16 @@
-// The invoice and purchase order PDFs: the documents gathered from the form
-// values, then drawn by one layout.
+// The invoice and purchase order PDFs: the documents gathered from the stored
+// records, then drawn by one layout.
 #include "reports/pdf_documents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/numbers.h"
 #include "console/text.h"
+#include "reports/document_fields.h"
 
 namespace warble {
 
@@ -59,19 +61,6 @@ struct Page {
 // s without blanks and NULs around it, as a string of its own.
 std::string Trimmed(std::string_view s) { return std::string(TrimBoth(s)); }
 
-// Field n's screen text, trimmed; empty when the form lacks the field or the
-// field holds no more than the empty template of a masked field (a blank
-// ZIP+4 would otherwise print as a lone hyphen).
-std::string F(const FormValues& values, int n) {
-  if (n < 0 || static_cast<size_t>(n) >= values.size()) return {};
-  const std::string_view text = values[static_cast<size_t>(n)][0];
-  for (const int16_t masked :
-       {kDateField, kDayFirstDateField, kPhoneField, kSocialSecurityField, kZipField}) {
-    if (text == ScreenTemplate(masked)) return {};
-  }
-  return std::string(TrimBoth(text));
-}
-
 // Appends the line when it holds anything.
 void AddLine(std::vector<std::string>& lines, std::string line) {
   line = std::string(TrimBoth(line));
@@ -104,14 +93,29 @@ std::string JoinedCityLine(const std::string& text) {
   return text;
 }
 
-// The item lines from field first on, five fields a line, leaving out the
-// lines with no code, description or quantity.
-std::vector<ItemRow> Items(const FormValues& v, int first, int count) {
+// A stored quantity or rate as the document prints it, with the decimals its
+// field shows; "" when empty.
+std::string FigureOf(const StoredDocument& d, std::string_view name) {
+  const std::optional<double> v = d.Number(name);
+  if (!v) return {};
+  const FieldDef* def = d.Def(name);
+  return FigureText(*v, def != nullptr ? def->Decimals : -1);
+}
+
+// A stored amount as the document prints it; "" when empty.
+std::string MoneyOf(const StoredDocument& d, std::string_view name) {
+  const std::optional<double> v = d.Number(name);
+  return v ? MoneyText(*v) : std::string();
+}
+
+// The item lines of the document, leaving out those with no code,
+// description or quantity.
+std::vector<ItemRow> Items(const StoredDocument& d, int count) {
   std::vector<ItemRow> rows;
-  for (int k = 0; k < count; ++k) {
-    const int f = first + 5 * k;
-    ItemRow row;
-    for (int c = 0; c < 5; ++c) row.push_back(F(v, f + c));
+  for (int k = 1; k <= count; ++k) {
+    ItemRow row{d.Text(LineFieldName("CODE", k)), d.Text(LineFieldName("DESC", k)),
+                FigureOf(d, LineFieldName("QTY", k)), MoneyOf(d, LineFieldName("PRICE", k)),
+                MoneyOf(d, LineFieldName("AMT", k))};
     if (row[0].empty() && row[1].empty() && row[2].empty()) continue;
     rows.push_back(std::move(row));
   }
@@ -122,11 +126,6 @@ std::vector<ItemRow> Items(const FormValues& v, int first, int count) {
 std::string TaxLabel(const std::string& rate) {
   if (rate.empty()) return "Tax";
   return "Tax (" + rate + "%)";
-}
-
-// An amount as the forms show currency: $1,234.56.
-std::string AmountText(double value) {
-  return Trimmed(FormatNumber("$$#,##########.##", NumberText(value)));
 }
 
 // ---- Drawing -------------------------------------------------------------
@@ -141,9 +140,11 @@ const Font kBodyBold{"DejaVu Sans", 9.5, true};
 const Font kSmall{"DejaVu Sans", 8, true};
 const Font kTitle{"DejaVu Sans", 22, true};
 
-// The letterhead at the top left; returns the y below it.
-double DrawLetterhead(PdfFile& pdf, const Letterhead& c, double y) {
-  if (!TrimBoth(c.Name).empty()) y += pdf.Text(TrimBoth(c.Name), kMargin, y, 0, Align::Left, kName);
+// The letterhead at the top left, each line inside width; returns the y
+// below it.
+double DrawLetterhead(PdfFile& pdf, const Letterhead& c, double y, double width) {
+  if (!TrimBoth(c.Name).empty())
+    y += pdf.TextWrapped(TrimBoth(c.Name), kMargin, y, width, Align::Left, kName);
   std::vector<std::string> lines;
   AddLine(lines, c.Address1);
   AddLine(lines, c.Address2);
@@ -152,8 +153,18 @@ double DrawLetterhead(PdfFile& pdf, const Letterhead& c, double y) {
   if (!TrimBoth(c.Telephone).empty()) AddLine(lines, "Telephone " + c.Telephone);
   if (!TrimBoth(c.TaxId).empty()) AddLine(lines, "Tax id " + c.TaxId);
   y += 2;
-  for (const std::string& line : lines) y += pdf.Text(line, kMargin, y, 0, Align::Left, kBody);
+  for (const std::string& line : lines)
+    y += pdf.TextWrapped(line, kMargin, y, width, Align::Left, kBody);
   return y;
+}
+
+// The width of the title and the document's numbers at the top right.
+double TitleWidth(PdfFile& pdf, const Page& page) {
+  double w = pdf.TextWidth(page.Title, kTitle);
+  for (const Pair& n : page.Numbers) {
+    w = std::max(w, std::max(pdf.TextWidth(n.second, kBodyBold), 90.0) + 8 + 80);
+  }
+  return w;
 }
 
 // The title and the document's numbers at the top right; returns the y
@@ -186,7 +197,7 @@ double DrawAddresses(PdfFile& pdf, const Page& page, double y) {
     if (blocks[b]->Heading.empty() && blocks[b]->Lines.empty()) continue;
     double at = DrawHeading(pdf, blocks[b]->Heading, x, y);
     for (const std::string& line : blocks[b]->Lines) {
-      at += pdf.Text(line, x, at, half - 12, Align::Left, kBody);
+      at += pdf.TextWrapped(line, x, at, half - 12, Align::Left, kBody);
     }
     bottom = std::max(bottom, at);
   }
@@ -205,8 +216,9 @@ double DrawTerms(PdfFile& pdf, const Page& page, double y) {
   y += 17;
   double h = 0;
   for (size_t k = 0; k < page.Terms.size(); ++k) {
-    h = std::max(h, pdf.Text(page.Terms[k].second, kMargin + 4 + col * static_cast<double>(k), y,
-                             col - 8, Align::Left, kBody));
+    h = std::max(
+        h, pdf.TextWrapped(page.Terms[k].second, kMargin + 4 + col * static_cast<double>(k), y,
+                           col - 8, Align::Left, kBody));
   }
   return y + h;
 }
@@ -223,19 +235,59 @@ struct Column {
 double DrawItems(PdfFile& pdf, const Page& page, double y) {
   const double width = pdf.Size().Width - 2 * kMargin;
   const double right = kMargin + width;
+  // A column of figures is as wide as its widest figure (the totals under
+  // the last one included) or its heading, never narrower than it is meant
+  // to be; the column of width 0 takes what is left, down to kLeast, and
+  // when even that is not left the figure columns share the rest and their
+  // figures are set smaller.
+  constexpr double kLeast = 90;
+  std::vector<double> widths;
   double fixed = 0;
-  for (const ColumnSpec& c : page.Columns) fixed += c.Width;
+  double figures = 0;
+  for (size_t c = 0; c < page.Columns.size(); ++c) {
+    const ColumnSpec& spec = page.Columns[c];
+    double w = spec.Width;
+    if (spec.Width > 0 && spec.How == Align::Right) {
+      w = std::max(w, pdf.TextWidth(spec.Heading, kSmall) + 8);
+      for (const ItemRow& row : page.Items) {
+        if (c < row.size()) w = std::max(w, pdf.TextWidth(row[c], kBody) + 8);
+      }
+      if (c + 1 == page.Columns.size()) {
+        for (const Pair& total : page.Totals)
+          w = std::max(w, pdf.TextWidth(total.second, kBodyBold) + 8);
+      }
+      figures += w;
+    }
+    fixed += w;
+    widths.push_back(w);
+  }
+  const bool hasRest = std::any_of(page.Columns.begin(), page.Columns.end(),
+                                   [](const ColumnSpec& c) { return c.Width <= 0; });
+  const double least = hasRest ? kLeast : 0;
+  if (fixed + least > width && figures > 0) {
+    const double over = fixed + least - width;
+    const double scale = std::max(0.1, (figures - over) / figures);
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (page.Columns[c].Width > 0 && page.Columns[c].How == Align::Right) widths[c] *= scale;
+    }
+    fixed = width - least;
+  }
   std::vector<Column> cols;
   double x = kMargin;
-  for (const ColumnSpec& c : page.Columns) {
-    const double w = c.Width > 0 ? c.Width : std::max(0.0, width - fixed);
-    cols.push_back({x + 4, w - 8, c.How});
+  for (const double spec : widths) {
+    const double w = spec > 0 ? spec : std::max(0.0, width - fixed);
+    cols.push_back({x + 4, w - 8, page.Columns[cols.size()].How});
     x += w;
   }
+  // A text line up left wraps inside its column; a figure fits its column.
+  auto cell = [&pdf](const std::string& text, const Column& col, double at, const Font& font) {
+    if (col.How == Align::Left) return pdf.TextWrapped(text, col.X, at, col.Width, col.How, font);
+    return pdf.TextFitted(text, col.X, at, col.Width, col.How, font);
+  };
   auto headings = [&] {
     pdf.Box(kMargin, y, width, 14, kGreyBand);
     for (size_t c = 0; c < cols.size(); ++c) {
-      pdf.Text(page.Columns[c].Heading, cols[c].X, y + 3, cols[c].Width, cols[c].How, kSmall);
+      pdf.TextFitted(page.Columns[c].Heading, cols[c].X, y + 3, cols[c].Width, cols[c].How, kSmall);
     }
     y += 18;
   };
@@ -253,7 +305,7 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
     room(kRowRoom);
     double h = 0;
     for (size_t c = 0; c < cols.size() && c < row.size(); ++c) {
-      h = std::max(h, pdf.Text(row[c], cols[c].X, y, cols[c].Width, cols[c].How, kBody));
+      h = std::max(h, cell(row[c], cols[c], y, kBody));
     }
     y += h + 3;
     pdf.Line(kMargin, y, right, y, 0.4, 0.8);
@@ -272,8 +324,8 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
       pdf.Line(label.X - 40, y, right, y, 0.8, 0);
       y += 3;
     }
-    pdf.Text(page.Totals[k].first, label.X - 60, y, label.Width + 60, Align::Right, font);
-    y += pdf.Text(page.Totals[k].second, figure.X, y, figure.Width, Align::Right, font) + 2;
+    pdf.TextFitted(page.Totals[k].first, label.X - 60, y, label.Width + 60, Align::Right, font);
+    y += pdf.TextFitted(page.Totals[k].second, figure.X, y, figure.Width, Align::Right, font) + 2;
   }
   return y;
 }
@@ -281,9 +333,11 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
 // Draws the page and completes the file.
 void Draw(const std::string& path, Paper paper, const Page& page, const Letterhead& company,
           const std::string& docTitle) {
-  PdfFile pdf(path, SizeOf(paper), docTitle);
+  PdfFile pdf(path, SizeOf(paper), docTitle, TrimBoth(company.Name));
   const double top = kMargin;
-  const double letterBottom = DrawLetterhead(pdf, company, top);
+  const double letterWidth =
+      std::max(120.0, pdf.Size().Width - 2 * kMargin - TitleWidth(pdf, page) - 12);
+  const double letterBottom = DrawLetterhead(pdf, company, top, letterWidth);
   const double titleBottom = DrawTitle(pdf, page, top);
   double y = std::max(letterBottom, titleBottom) + 12;
   pdf.Line(kMargin, y, pdf.Size().Width - kMargin, y, 1.2, 0);
@@ -296,6 +350,55 @@ void Draw(const std::string& path, Paper paper, const Page& page, const Letterhe
 
 }  // namespace
 
+namespace {
+
+// value laid out by mask with as many more digit places (put in at `at`)
+// as it needs, trimmed: a figure is never cut (a double has at most 309
+// digits before its point).
+std::string Widened(std::string mask, size_t at, double value) {
+  const std::string number = NumberText(value);
+  std::string text = FormatNumber(mask, number);
+  while (text.find('%') != std::string::npos && mask.size() < 400) {
+    mask.insert(at, "#");
+    text = FormatNumber(mask, number);
+  }
+  return std::string(TrimBoth(text));
+}
+
+// The decimals part of a mask.
+std::string Decimals(int places) {
+  if (places <= 0) return {};
+  return "." + std::string(static_cast<size_t>(std::min(places, 20)), '#');
+}
+
+}  // namespace
+
+std::string MoneyText(double value, int places) {
+  return Widened("$$#,###" + Decimals(places), 2, value);
+}
+
+std::string FigureText(double value, int places) {
+  if (!std::isfinite(value)) return {};
+  if (places < 0) {
+    // Free format: the digits a single-precision field holds (seven), and
+    // as many decimals of them as the value has, up to four.
+    if (value != 0) {
+      const double magnitude = std::floor(std::log10(std::fabs(value)));
+      const double scale = std::pow(10.0, 6 - magnitude);
+      if (std::isfinite(scale) && std::isfinite(value * scale))
+        value = std::nearbyint(value * scale) / scale;
+    }
+    places = 0;
+    while (places < 4) {
+      const double shifted = value * std::pow(10.0, places);
+      if (std::fabs(shifted - std::nearbyint(shifted)) < 1e-6 * std::max(1.0, std::fabs(shifted)))
+        break;
+      ++places;
+    }
+  }
+  return Widened("#,###" + Decimals(places), 0, value);
+}
+
 std::string ZipText(std::string_view zip) {
   std::string_view z = TrimBoth(zip);
   // Five digits typed into a ZIP+4 field leave its hyphen standing.
@@ -305,50 +408,57 @@ std::string ZipText(std::string_view zip) {
   return std::string(z);
 }
 
-void WriteInvoicePdf(const std::string& path, Paper paper, const FormValues& v,
-                     const Letterhead& company, std::optional<double> balanceDue) {
+void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
+                     std::string_view record, const Letterhead& company,
+                     std::optional<double> balanceDue) {
+  const StoredDocument d(layout, record);
   Page page;
   page.Title = "INVOICE";
-  page.Numbers = {{"Invoice no.", F(v, 1)}, {"Date", F(v, 2)}};
+  page.Numbers = {{"Invoice no.", d.Text("INVNO")}, {"Date", d.Date("INVDATE")}};
   page.Left.Heading = "BILL TO";
-  AddLine(page.Left.Lines, F(v, 4));
-  AddLine(page.Left.Lines, F(v, 5));
-  AddLine(page.Left.Lines, F(v, 6));
-  AddLine(page.Left.Lines, CityLine(F(v, 7), F(v, 8), F(v, 9)));
+  AddLine(page.Left.Lines, d.Text("BNAME"));
+  AddLine(page.Left.Lines, d.Text("BADDR"));
+  AddLine(page.Left.Lines, d.Text("BLINE2"));
+  AddLine(page.Left.Lines, CityLine(d.Text("BCITY"), d.Text("BSTATE"), d.Text("BZIP")));
   page.Right.Heading = "SHIP TO";
-  AddLine(page.Right.Lines, F(v, 10));
-  AddLine(page.Right.Lines, F(v, 11));
-  AddLine(page.Right.Lines, JoinedCityLine(F(v, 12)));
-  page.Terms = {{"TERMS", F(v, 17)},
-                {"DUE DATE", F(v, 15)},
-                {"YOUR PO NO.", F(v, 16)},
-                {"SALESMAN", F(v, 14)},
-                {"SHIP BY", F(v, 13)}};
-  page.Items = Items(v, 18, 8);
-  page.Totals = {{"Subtotal", F(v, 58)}, {TaxLabel(F(v, 59)), F(v, 60)}, {"Total", F(v, 61)}};
-  if (balanceDue) page.Totals.push_back({"Balance due", AmountText(*balanceDue)});
-  Draw(path, paper, page, company, "Invoice " + F(v, 1));
+  AddLine(page.Right.Lines, d.Text("SNAME"));
+  AddLine(page.Right.Lines, d.Text("SADDR"));
+  AddLine(page.Right.Lines, JoinedCityLine(d.Text("SCSZ")));
+  page.Terms = {{"TERMS", d.Text("TERMS")},
+                {"DUE DATE", d.Date("DUEDATE")},
+                {"YOUR PO NO.", d.Text("CUSTPO")},
+                {"SALESMAN", d.Text("SALESMAN")},
+                {"SHIP BY", d.Text("SHIPBY")}};
+  page.Items = Items(d, DocumentItemLines("INVOI"));
+  page.Totals = {{"Subtotal", MoneyOf(d, "SUBTOTAL")},
+                 {TaxLabel(FigureOf(d, "TAXRATE")), MoneyOf(d, "TAX")},
+                 {"Total", MoneyOf(d, "TOTAL")}};
+  if (balanceDue) page.Totals.push_back({"Balance due", MoneyText(*balanceDue)});
+  Draw(path, paper, page, company, "Invoice " + d.Text("INVNO"));
 }
 
-void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FormValues& v,
-                           const Letterhead& company) {
+void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FileLayout& layout,
+                           std::string_view record, const Letterhead& company) {
+  const StoredDocument d(layout, record);
   Page page;
   page.Title = "PURCHASE ORDER";
-  page.Numbers = {{"P.O. no.", F(v, 1)}, {"Date", F(v, 3)}};
-  if (!F(v, 2).empty()) page.Numbers.push_back({"Our ref.", F(v, 2)});
+  page.Numbers = {{"P.O. no.", d.Text("PONO")}, {"Date", d.Date("PODATE")}};
+  if (!d.Text("REFNO").empty()) page.Numbers.push_back({"Our ref.", d.Text("REFNO")});
   page.Left.Heading = "VENDOR";
-  AddLine(page.Left.Lines, F(v, 5));
-  AddLine(page.Left.Lines, F(v, 6));
-  AddLine(page.Left.Lines, F(v, 7));
-  AddLine(page.Left.Lines, CityLine(F(v, 8), F(v, 9), F(v, 10)));
+  AddLine(page.Left.Lines, d.Text("VNAME"));
+  AddLine(page.Left.Lines, d.Text("VADDR1"));
+  AddLine(page.Left.Lines, d.Text("VADDR2"));
+  AddLine(page.Left.Lines, CityLine(d.Text("VCITY"), d.Text("VSTATE"), d.Text("VZIP")));
   page.Right.Heading = "SHIP TO";
-  AddLine(page.Right.Lines, F(v, 11));
-  AddLine(page.Right.Lines, F(v, 12));
-  AddLine(page.Right.Lines, CityLine(F(v, 13), F(v, 14), F(v, 15)));
-  page.Terms = {{"SHIP VIA", F(v, 16)}, {"F.O.B.", F(v, 17)}, {"TERMS", F(v, 18)}};
-  page.Items = Items(v, 20, 7);
-  page.Totals = {{"Subtotal", F(v, 55)}, {TaxLabel(F(v, 19)), F(v, 56)}, {"Total", F(v, 57)}};
-  Draw(path, paper, page, company, "Purchase order " + F(v, 1));
+  AddLine(page.Right.Lines, d.Text("SNAME"));
+  AddLine(page.Right.Lines, d.Text("SADDR"));
+  AddLine(page.Right.Lines, CityLine(d.Text("SCITY"), d.Text("SSTATE"), d.Text("SZIP")));
+  page.Terms = {{"SHIP VIA", d.Text("VIA")}, {"F.O.B.", d.Text("FOB")}, {"TERMS", d.Text("TERMS")}};
+  page.Items = Items(d, DocumentItemLines("PURCH"));
+  page.Totals = {{"Subtotal", MoneyOf(d, "SUBTOTAL")},
+                 {TaxLabel(FigureOf(d, "TAXRATE")), MoneyOf(d, "TAX")},
+                 {"Total", MoneyOf(d, "TOTAL")}};
+  Draw(path, paper, page, company, "Purchase order " + d.Text("PONO"));
 }
 
 void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocument& st,
@@ -359,18 +469,18 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
   page.Left.Heading = "TO";
   for (const std::string& line : st.CustomerLines) AddLine(page.Left.Lines, line);
   // The aging stands where the documents have their terms.
-  page.Terms = {{"CURRENT", AmountText(st.Aging[0])},
-                {"31-60 DAYS", AmountText(st.Aging[1])},
-                {"61-90 DAYS", AmountText(st.Aging[2])},
-                {"OVER 90 DAYS", AmountText(st.Aging[3])}};
+  page.Terms = {{"CURRENT", MoneyText(st.Aging[0])},
+                {"31-60 DAYS", MoneyText(st.Aging[1])},
+                {"61-90 DAYS", MoneyText(st.Aging[2])},
+                {"OVER 90 DAYS", MoneyText(st.Aging[3])}};
   page.Columns = {{"Invoice no.", 0, Align::Left}, {"Date", 80, Align::Left},
                   {"Days", 50, Align::Right},      {"Total", 85, Align::Right},
                   {"Paid", 85, Align::Right},      {"Balance", 90, Align::Right}};
   for (const StatementDocument::Invoice& inv : st.Invoices) {
     page.Items.push_back({Trimmed(inv.Number), inv.Date, std::to_string(inv.DaysOld),
-                          AmountText(inv.Total), AmountText(inv.Paid), AmountText(inv.Balance)});
+                          MoneyText(inv.Total), MoneyText(inv.Paid), MoneyText(inv.Balance)});
   }
-  page.Totals = {{"Balance due", AmountText(st.Due)}};
+  page.Totals = {{"Balance due", MoneyText(st.Due)}};
   page.TotalRow = 0;
   Draw(path, paper, page, company, "Statement " + Trimmed(st.Account) + " " + st.Date);
 }

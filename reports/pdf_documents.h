@@ -3,10 +3,13 @@
 // the document's title, number and date, the address blocks, the terms row,
 // the item table with its numbers right-aligned, and the totals under the
 // Amount column.
-// Like the printouts of reports/documents.h they take every value from the
-// screen texts of the form on screen (field numbers as there), trimmed;
-// empty item lines are left out. Relies on reports/pdf_file.h and the form
-// model.
+// Like the printouts of reports/documents.h they read the stored record of
+// the document by field name (reports/document_fields.h); every amount,
+// quantity, rate and date is laid out here from the stored number, so no
+// figure is cut: a column of figures widens to its widest, and when the
+// sheet has no more room its figures are set smaller. A text stays inside
+// its own column, wrapped onto further lines. Empty item lines are left
+// out. The company is the file's author. Relies on reports/pdf_file.h.
 //
 // A file that cannot be written raises RuntimeError (reports/pdf_file.h);
 // an earlier file of the same name is then left as it was.
@@ -15,9 +18,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "forms/field_model.h"
+#include "data/file_layouts.h"
 #include "reports/pdf_file.h"
 
 namespace warble {
@@ -35,14 +39,16 @@ struct Letterhead {
   std::string TaxId;
 };
 
-// The invoice of form "INVOI" as the file path. balanceDue, when given, is
-// what is still owed after the receipts applied to the invoice.
-void WriteInvoicePdf(const std::string& path, Paper paper, const FormValues& values,
-                     const Letterhead& company, std::optional<double> balanceDue = std::nullopt);
+// The invoice stored as record (form "INVOI", read through its layout) as
+// the file path. balanceDue, when given, is what is still owed after the
+// receipts applied to the invoice.
+void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
+                     std::string_view record, const Letterhead& company,
+                     std::optional<double> balanceDue = std::nullopt);
 
-// The purchase order of form "PURCH" as the file path.
-void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FormValues& values,
-                           const Letterhead& company);
+// The purchase order stored as record (form "PURCH") as the file path.
+void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FileLayout& layout,
+                           std::string_view record, const Letterhead& company);
 
 // A customer's statement as its PDF shows it: the open invoices, oldest
 // first, their balances aged by the days since the invoice date, and the
@@ -70,5 +76,12 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
 
 // Nine ZIP digits as 12345-6789, five as they are; any other text trimmed.
 std::string ZipText(std::string_view zip);
+
+// An amount as the documents print it, $1,234,567.89, however many digits
+// it has; places other than 2 give as many decimals.
+std::string MoneyText(double value, int places = 2);
+// A quantity or rate with the given decimals (-1: as many as it has, up to
+// four, after the precision of a single-precision field), thousands apart.
+std::string FigureText(double value, int places);
 
 }  // namespace warble

@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +105,8 @@ struct PdfFile::Parts {
   }
 };
 
-PdfFile::PdfFile(const std::string& path, PageSize size, std::string_view title)
+PdfFile::PdfFile(const std::string& path, PageSize size, std::string_view title,
+                 std::string_view author)
     : parts_(std::make_unique<Parts>()), size_(size), path_(path), partPath_(path + ".part") {
   parts_->fd = OsOpen(partPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (parts_->fd < 0) Fail(path_, errno);
@@ -112,6 +114,10 @@ PdfFile::PdfFile(const std::string& path, PageSize size, std::string_view title)
       cairo_pdf_surface_create_for_stream(&Parts::Write, parts_.get(), size.Width, size.Height);
   const std::string utf8Title = Cp437ToUtf8(title);
   cairo_pdf_surface_set_metadata(parts_->surface, CAIRO_PDF_METADATA_TITLE, utf8Title.c_str());
+  if (!author.empty()) {
+    const std::string utf8Author = Cp437ToUtf8(author);
+    cairo_pdf_surface_set_metadata(parts_->surface, CAIRO_PDF_METADATA_AUTHOR, utf8Author.c_str());
+  }
   cairo_pdf_surface_set_metadata(parts_->surface, CAIRO_PDF_METADATA_CREATOR, "Warble Ledger");
   parts_->cr = cairo_create(parts_->surface);
   parts_->layout = pango_cairo_create_layout(parts_->cr);
@@ -155,6 +161,41 @@ double PdfFile::Text(std::string_view cp437, double x, double y, double width, A
   cairo_move_to(parts_->cr, left, y);
   pango_cairo_show_layout(parts_->cr, parts_->layout);
   return static_cast<double>(h) / PANGO_SCALE;
+}
+
+double PdfFile::TextWrapped(std::string_view cp437, double x, double y, double width, Align align,
+                            const Font& font) {
+  if (width <= 0) return Text(cp437, x, y, width, align, font);
+  parts_->Set(cp437, font);
+  PangoLayout* layout = parts_->layout;
+  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_alignment(layout, align == Align::Right    ? PANGO_ALIGN_RIGHT
+                                     : align == Align::Center ? PANGO_ALIGN_CENTER
+                                                              : PANGO_ALIGN_LEFT);
+  int w = 0;
+  int h = 0;
+  pango_layout_get_size(layout, &w, &h);
+  cairo_set_source_rgb(parts_->cr, 0, 0, 0);
+  cairo_move_to(parts_->cr, x, y);
+  pango_cairo_show_layout(parts_->cr, layout);
+  // The one layout is shared: the next text is set on one line again.
+  pango_layout_set_width(layout, -1);
+  pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+  return static_cast<double>(h) / PANGO_SCALE;
+}
+
+double PdfFile::TextFitted(std::string_view cp437, double x, double y, double width, Align align,
+                           const Font& font) {
+  const double natural = TextWidth(cp437, font);
+  if (width <= 0 || natural <= width) return Text(cp437, x, y, width, align, font);
+  Font smaller = font;
+  // A little under the exact ratio: glyph widths do not scale to the last
+  // fraction of a point.
+  smaller.Size = font.Size * width / natural * 0.98;
+  const double h = Text(cp437, x, y, width, align, smaller);
+  // The line keeps the height of its own size, so rows stay even.
+  return std::max(h, h * font.Size / smaller.Size);
 }
 
 double PdfFile::TextWidth(std::string_view cp437, const Font& font) {

@@ -42,9 +42,10 @@ struct Font {
 
 class PdfFile {
  public:
-  // Begins the file that becomes path once Finish has run; title goes into
-  // the document's properties.
-  PdfFile(const std::string& path, PageSize size, std::string_view title);
+  // Begins the file that becomes path once Finish has run; title and author
+  // (none when empty) go into the document's properties.
+  PdfFile(const std::string& path, PageSize size, std::string_view title,
+          std::string_view author = {});
   // Removes what was written when the file was not finished.
   ~PdfFile();
   PdfFile(const PdfFile&) = delete;
@@ -57,6 +58,15 @@ class PdfFile {
   // (width 0: no box, drawn from x). Returns the height of the line.
   double Text(std::string_view cp437, double x, double y, double width, Align align,
               const Font& font);
+  // Draws cp437 text in the box from x that is width wide (width > 0),
+  // broken into lines that each fit it (between words where it can, inside
+  // a word that is wider than the box). Returns the height of the lines.
+  double TextWrapped(std::string_view cp437, double x, double y, double width, Align align,
+                     const Font& font);
+  // Draws cp437 text on one line in the box, in a smaller size of the font
+  // when it is too wide for the box at its own. Returns the line's height.
+  double TextFitted(std::string_view cp437, double x, double y, double width, Align align,
+                    const Font& font);
   // The width the text takes in that font.
   double TextWidth(std::string_view cp437, const Font& font);
   // A straight line from (x1, y1) to (x2, y2), lineWidth thick, in a grey

@@ -112,3 +112,8 @@ WARBLE_HAND_ON(void, pango_layout_set_font_description,
                (PangoLayout * layout, const PangoFontDescription* desc), (layout, desc))
 WARBLE_HAND_ON(void, pango_layout_set_text, (PangoLayout * layout, const char* text, int length),
                (layout, text, length))
+WARBLE_HAND_ON(void, pango_layout_set_width, (PangoLayout * layout, int width), (layout, width))
+WARBLE_HAND_ON(void, pango_layout_set_wrap, (PangoLayout * layout, PangoWrapMode wrap),
+               (layout, wrap))
+WARBLE_HAND_ON(void, pango_layout_set_alignment, (PangoLayout * layout, PangoAlignment alignment),
+               (layout, alignment))

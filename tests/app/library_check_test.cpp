@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "console/os_file.h"
 #include "forms/screen_library.h"
@@ -71,23 +72,47 @@ class LibraryCheckTest : public ::testing::Test {
   }
   std::string Check() const { return CheckLibraryPair((dir_ / "Warb15.QSL").string()); }
 
-  // Sets the key word of every field of a form in the form file to 0.
-  void ClearButtonKeys(const std::string& form) {
+  // The offset of a form's area in the form file and its field count; fails
+  // the test when the form is not there.
+  std::pair<size_t, int> FormArea(const std::string& form) {
     std::string name = form;
     name.resize(8, ' ');
     const int32_t count = S32(qfl_, 8) / 12;
     for (int32_t k = 0; k < count; ++k) {
       if (qfl_.compare(static_cast<size_t>(12 * k), 8, name) != 0) continue;
       const size_t area = static_cast<size_t>(S32(qfl_, static_cast<size_t>(12 * k + 8)) - 1);
-      const int n = static_cast<uint8_t>(qfl_[area]) | (static_cast<uint8_t>(qfl_[area + 1]) << 8);
-      for (int g = 1; g <= n; ++g) {
-        const size_t extra = area + 64 * static_cast<size_t>(g) + 38;
-        qfl_[extra] = 0;
-        qfl_[extra + 1] = 0;
-      }
-      return;
+      return {area, static_cast<uint8_t>(qfl_[area]) | (static_cast<uint8_t>(qfl_[area + 1]) << 8)};
     }
-    FAIL() << form << " is not in the form file";
+    ADD_FAILURE() << form << " is not in the form file";
+    return {0, 0};
+  }
+
+  // Sets the key word of every field of a form in the form file to 0.
+  void ClearButtonKeys(const std::string& form) {
+    const auto [area, n] = FormArea(form);
+    for (int g = 1; g <= n; ++g) {
+      const size_t extra = area + 64 * static_cast<size_t>(g) + 38;
+      qfl_[extra] = 0;
+      qfl_[extra + 1] = 0;
+    }
+  }
+
+  // Renames a field of a form in the form file (the name at byte 24 of its
+  // 64-byte record).
+  void RenameField(const std::string& form, const std::string& from, const std::string& to) {
+    std::string a = from;
+    a.resize(8, ' ');
+    std::string b = to;
+    b.resize(8, ' ');
+    const auto [area, n] = FormArea(form);
+    for (int g = 1; g <= n; ++g) {
+      const size_t at = area + 64 * static_cast<size_t>(g) + 24;
+      if (qfl_.compare(at, 8, a) == 0) {
+        qfl_.replace(at, 8, b);
+        return;
+      }
+    }
+    FAIL() << form << " has no field " << from;
   }
 
   // Renames a form's entry of the screen library.
@@ -160,6 +185,23 @@ TEST_F(LibraryCheckTest, MessageFormWithoutAButtonKeyIsNamed) {
   Store();
   const std::string problem = Check();
   EXPECT_NE(problem.find("SAVENOW has no button with a key"), std::string::npos) << problem;
+}
+
+// The documents read their forms' fields by name; a form that lost one of
+// them is refused by name, a header field or an item line's.
+TEST_F(LibraryCheckTest, DocumentFormWithoutAFieldItPrintsIsNamed) {
+  struct Case {
+    const char* form;
+    const char* field;
+  };
+  for (const Case c : {Case{"INVOI", "CUSTPO"}, Case{"INVOI", "DESC8"}, Case{"PURCH", "TOTAL"}}) {
+    qfl_ = Read(WARBLE_LIBRARY_QFL);
+    RenameField(c.form, c.field, "ZZZZZZ");
+    Store();
+    const std::string problem = Check();
+    EXPECT_EQ(problem, std::string("the form ") + c.form + " has no field " + c.field +
+                           ", which its printed and PDF documents need");
+  }
 }
 
 TEST_F(LibraryCheckTest, ProgramRefusesTheBadPairBeforeTouchingAnything) {

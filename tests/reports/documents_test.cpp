@@ -1,18 +1,21 @@
-// The printed purchase order and invoice: exact printer bytes from form values.
+// The printed purchase order and invoice: exact printer bytes from stored
+// records.
 #include "reports/documents.h"
 
 #include <string>
 
 #include "console/error.h"
+#include "document_record.h"
 #include "report_fixture.h"
 
 namespace warble {
 namespace {
 
+// n blanks.
+std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
 class DocumentTest : public ReportFixture {
  protected:
-  // Form values of n fields, every screen text empty.
-  static FormValues Values(int fields) { return FormValues(static_cast<size_t>(fields) + 1); }
   // The item headings with their separators.
   static std::string ItemHeadings() {
     return kSeparator +
@@ -44,149 +47,184 @@ class DocumentTest : public ReportFixture {
     for (size_t i = 0; i < at; ++i) line += printed[i] == '\n' ? 1 : 0;
     return line;
   }
+  // An item line of blanks: every field of the line at its full width.
+  static std::string BlankItem() { return Expect().At(67, B(12)); }
 };
 
+// Every field prints at its screen width, an empty one as blanks (an empty
+// ZIP+4 as its template, as the form shows it).
 TEST_F(DocumentTest, EmptyPurchaseOrderKeepsItsShape) {
-  PrintPurchaseOrder(Values(57));
-  const std::string blank66 = Expect().At(67, "");
+  const testing::DocumentRecord po("PURCH");
+  PrintPurchaseOrder(po.Layout(), po.Bytes());
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
-      Expect().At(5, "P O Number: ").At(58, "Purchase No:").Line() + TimeLine(67) + kSeparator +
-      Expect().At(1, "Bill To:").At(48, "Ship To:").Line() + Expect().At(48, "").Line() +
-      Expect().At(48, "").Line() + blank66 + Expect().At(20, "").Line() + kSeparator +
+      Expect().At(5, "P O Number: " + B(10)).At(58, "Purchase No:" + B(10)).Line() + TimeLine(67) +
+      kSeparator + Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
+      Expect().At(1, B(33)).At(48, B(30)).Line() + Expect().At(1, B(30)).At(48, B(30)).Line() +
+      Expect().At(1, B(30)).At(48, B(14)).At(63, B(2)).At(67, "     -    ").Line() +
+      Expect().At(1, B(14)).At(16, B(2)).At(20, B(9)).Line() + kSeparator +
       Expect().At(1, "V I A").At(20, "F O B").At(40, "Terms").At(60, "Tax").Line() +
-      Expect().At(60, "").Line() + ItemHeadings() + Lines(7, blank66) + Lines(27, kEmptyLine) +
-      Totals("", "", "") + kFormFeed + kClosing;
+      Expect().At(1, B(18)).At(20, B(19)).At(40, B(19)).At(60, B(9)).Line() + ItemHeadings() +
+      Lines(7, BlankItem()) + Lines(27, kEmptyLine) + Totals(B(13), B(9), B(14)) + kFormFeed +
+      kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 52);
   EXPECT_EQ(LineOf(printed, "Total:  "), 55);
 }
 
-TEST_F(DocumentTest, FilledPurchaseOrderAndAValuePastItsStop) {
-  FormValues v = Values(57);
-  v[1][0] = "P000123";
-  v[2][0] = "REF-9";
-  v[5][0] = "Acme Supply";
-  v[6][0] = "1 Dock Rd";
-  v[7][0] = "Suite 4";
-  v[8][0] = "Portland";
-  v[9][0] = "OR";
-  v[10][0] = "97201";
-  v[11][0] = "Job Site";
-  v[12][0] = "5 Hill St";
-  v[13][0] = "Salem";
-  v[14][0] = "OR";
-  v[15][0] = "97301";
-  v[16][0] = "Truck";
-  v[17][0] = "Origin";
-  v[18][0] = "Net 30";
-  v[19][0] = "Y";
-  v[20][0] = "P1";
-  v[21][0] = "Copper pipe, half inch, type L, 10 ft lengths";  // past column 46
-  v[22][0] = "   5";
-  v[23][0] = "  12.00";
-  v[24][0] = "   60.00";
-  v[55][0] = "   60.00";
-  v[56][0] = "    3.60";
-  v[57][0] = "   63.60";
-  PrintPurchaseOrder(v);
-  const std::string blank66 = Expect().At(67, "");
+// The stored numbers print as their fields show them; a unit price wider
+// than its field prints whole from its stop instead of losing its leading
+// digits, and the amount after it goes to the next line at its stop (the
+// column-stop rule), so the page holds one line more.
+TEST_F(DocumentTest, FilledPurchaseOrderAndAFigureWiderThanItsField) {
+  testing::DocumentRecord po("PURCH");
+  po.Set("PONO", "P000123")
+      .Set("REFNO", "REF-9")
+      .Set("VNAME", "Acme Supply")
+      .Set("VADDR1", "1 Dock Rd")
+      .Set("VADDR2", "Suite 4")
+      .Set("VCITY", "Portland")
+      .Set("VSTATE", "OR")
+      .Set("VZIP", "97201")
+      .Set("SNAME", "Job Site")
+      .Set("SADDR", "5 Hill St")
+      .Set("SCITY", "Salem")
+      .Set("SSTATE", "OR")
+      .Set("SZIP", "97301-1234")
+      .Set("VIA", "Truck")
+      .Set("FOB", "Origin")
+      .Set("TERMS", "Net 30")
+      .Set("TAXRATE", "6");
+  po.Set("CODE1", "P1").Set("DESC1", "Copper pipe, half inch").Number("QTY1", 5);
+  po.Number("PRICE1", 12).Number("AMT1", 60);
+  po.Set("CODE2", "V2").Set("DESC2", "Valve bank").Number("QTY2", 1);
+  po.Number("PRICE2", 1234567.89).Number("AMT2", 1234567.89);
+  po.Number("SUBTOTAL", 1234627.89).Number("TAX", 74077.67).Number("TOTAL", 1308705.56);
+  PrintPurchaseOrder(po.Layout(), po.Bytes());
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
-      Expect().At(5, "P O Number: REF-9").At(58, "Purchase No:P000123").Line() + TimeLine(67) +
-      kSeparator + Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
-      Expect().At(1, "Acme Supply").At(48, "Job Site").Line() +
-      Expect().At(1, "1 Dock Rd").At(48, "5 Hill St").Line() +
-      Expect().At(1, "Suite 4").At(48, "Salem").At(63, "OR").At(67, "97301").Line() +
-      Expect().At(1, "Portland").At(16, "OR").At(20, "97201").Line() + kSeparator +
+      Expect().At(5, "P O Number: REF-9     ").At(58, "Purchase No:P000123   ").Line() +
+      TimeLine(67) + kSeparator + Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
+      Expect().At(1, "Acme Supply" + B(22)).At(48, "Job Site" + B(22)).Line() +
+      Expect().At(1, "1 Dock Rd" + B(21)).At(48, "5 Hill St" + B(21)).Line() +
+      Expect()
+          .At(1, "Suite 4" + B(23))
+          .At(48, "Salem" + B(9))
+          .At(63, "OR")
+          .At(67, "97301-1234")
+          .Line() +
+      Expect().At(1, "Portland" + B(6)).At(16, "OR").At(20, "97201    ").Line() + kSeparator +
       Expect().At(1, "V I A").At(20, "F O B").At(40, "Terms").At(60, "Tax").Line() +
-      Expect().At(1, "Truck").At(20, "Origin").At(40, "Net 30").At(60, "Y").Line() +
+      Expect()
+          .At(1, "Truck" + B(13))
+          .At(20, "Origin" + B(13))
+          .At(40, "Net 30" + B(13))
+          .At(60, "     6.00")
+          .Line() +
       ItemHeadings() +
-      Expect().At(1, "P1").At(10, "Copper pipe, half inch, type L, 10 ft lengths").Line() +
-      Expect().At(46, "   5").At(57, "  12.00").At(67, "   60.00").Line() + Lines(6, blank66) +
-      Lines(27, kEmptyLine) + Totals("   60.00", "    3.60", "   63.60") + kFormFeed + kClosing;
+      Expect()
+          .At(1, "P1" + B(6))
+          .At(10, "Copper pipe, half inch" + B(8))
+          .At(46, B(5) + "5.00")
+          .At(57, "    $12.00")
+          .At(67, "      $60.00")
+          .Line() +
+      Expect()
+          .At(1, "V2" + B(6))
+          .At(10, "Valve bank" + B(20))
+          .At(46, B(5) + "1.00")
+          .At(57, "$1,234,567.89")
+          .Line() +
+      Expect().At(67, "$1,234,567.89").Line() + Lines(5, BlankItem()) + Lines(27, kEmptyLine) +
+      Expect().At(55, "Subtotal:  $1,234,627.89").Line() +
+      Expect().At(55, "Tax:           $74,077.67").Line() + kEmptyLine +
+      Expect().At(55, "Total:     $1,308,705.56").Line() + kFormFeed + kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
-  // The pushed line makes the page one line longer.
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 53);
 }
 
 TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
-  FormValues v = Values(61);
-  v[1][0] = "I000042";
-  v[2][0] = "not printed 2";
-  v[3][0] = "not printed 3";
-  v[4][0] = "Smith Hardware";
-  v[5][0] = "12 Main St";
-  v[6][0] = "Dept 7";
-  v[7][0] = "Eugene";
-  v[8][0] = "OR";
-  v[9][0] = "97401";
-  v[10][0] = "Smith Yard";
-  v[11][0] = "88 Mill Rd";
-  v[12][0] = "Springfield OR 97477";
-  v[13][0] = "UPS";
-  v[14][0] = "Dana";
-  v[15][0] = "01-15-2027";
-  v[16][0] = "PO-77";
-  v[17][0] = "Net 10";
-  for (int k = 0; k < 8; ++k) v[static_cast<size_t>(18 + 5 * k)][0] = "C" + std::to_string(k);
-  v[58][0] = "  100.00";
-  v[59][0] = "not printed 59";
-  v[60][0] = "    6.00";
-  v[61][0] = "  106.00";
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("INVNO", "I000042")
+      .Set("INVDATE", "12-20-2026")
+      .Set("ACCT", "SMITH")
+      .Set("BNAME", "Smith Hardware")
+      .Set("BADDR", "12 Main St")
+      .Set("BLINE2", "Dept 7")
+      .Set("BCITY", "Eugene")
+      .Set("BSTATE", "OR")
+      .Set("BZIP", "97401")
+      .Set("SNAME", "Smith Yard")
+      .Set("SADDR", "88 Mill Rd")
+      .Set("SCSZ", "Springfield OR 97477")
+      .Set("SHIPBY", "UPS")
+      .Set("SALESMAN", "Dana")
+      .Set("DUEDATE", "01-15-2027")
+      .Set("CUSTPO", "PO-77")
+      .Set("TERMS", "Net 10");
+  for (int k = 1; k <= 8; ++k) inv.Set("CODE" + std::to_string(k), "C" + std::to_string(k));
+  // Two thousand of a product: a tax too wide for its screen field.
+  inv.Number("QTY1", 2000).Number("PRICE1", 87.5).Number("AMT1", 175000);
+  inv.Number("SUBTOTAL", 175000).Number("TAXRATE", 7).Number("TAX", 12250);
+  inv.Number("TOTAL", 187250);
   con_.clock.SetTimeOfDay(16, 30, 0);
-  PrintInvoice(v);
-  std::string items;
-  for (int k = 0; k < 8; ++k) items += Expect().At(1, "C" + std::to_string(k)).At(67, "").Line();
-  const std::string expected = kPageLength + Expect().At(33, "I N V O I C E ").Line() +
-                               Expect().At(58, "Invoice No:I000042").Line() +
-                               Expect().At(5, "16:30:00").At(67, "12-22-2026").Line() +
-                               Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
-                               Expect().At(1, "Smith Hardware").At(48, "Smith Yard").Line() +
-                               Expect().At(1, "12 Main St").At(48, "88 Mill Rd").Line() +
-                               Expect().At(1, "Dept 7").At(48, "Springfield OR 97477").Line() +
-                               Expect().At(1, "Eugene").At(16, "OR").At(20, "97401").Line() +
-                               kSeparator +
-                               Expect()
-                                   .At(1, "Ship By")
-                                   .At(20, "Salesmen")
-                                   .At(37, "DueDate")
-                                   .At(50, "Po Number")
-                                   .At(70, "Terms")
-                                   .Line() +
-                               Expect()
-                                   .At(1, "UPS")
-                                   .At(20, "Dana")
-                                   .At(35, "01-15-2027")
-                                   .At(50, "PO-77")
-                                   .At(70, "Net 10")
-                                   .Line() +
-                               ItemHeadings() + items + Lines(26, kEmptyLine) +
-                               Totals("  100.00", "    6.00", "  106.00") + kFormFeed + kClosing;
+  PrintInvoice(inv.Layout(), inv.Bytes());
+  std::string items = Expect()
+                          .At(1, "C1" + B(6))
+                          .At(10, B(31))
+                          .At(46, " 2,000.00")
+                          .At(57, "    $87.50")
+                          .At(67, " $175,000.00")
+                          .Line();
+  for (int k = 2; k <= 8; ++k)
+    items += Expect().At(1, "C" + std::to_string(k) + B(6)).At(67, B(12)).Line();
+  const std::string expected =
+      kPageLength + Expect().At(33, "I N V O I C E ").Line() +
+      Expect().At(58, "Invoice No:I000042   ").Line() +
+      Expect().At(5, "16:30:00").At(67, "12-22-2026").Line() +
+      Expect().At(1, "Bill To:").At(48, "Ship To:").Line() +
+      Expect().At(1, "Smith Hardware" + B(18)).At(48, "Smith Yard" + B(22)).Line() +
+      Expect().At(1, "12 Main St" + B(22)).At(48, "88 Mill Rd" + B(22)).Line() +
+      Expect().At(1, "Dept 7" + B(26)).At(48, "Springfield OR 97477" + B(9)).Line() +
+      Expect().At(1, "Eugene" + B(8)).At(16, "OR").At(20, "97401    ").Line() + kSeparator +
+      Expect()
+          .At(1, "Ship By")
+          .At(20, "Salesmen")
+          .At(37, "DueDate")
+          .At(50, "Po Number")
+          .At(70, "Terms")
+          .Line() +
+      Expect()
+          .At(1, "UPS" + B(12))
+          .At(20, "Dana" + B(11))
+          .At(35, "01-15-2027")
+          .At(50, "PO-77" + B(12))
+          .At(70, "Net 10" + B(5))
+          .Line() +
+      ItemHeadings() + items + Lines(26, kEmptyLine) +
+      Totals("  $175,000.00", "$12,250.00", "   $187,250.00") + kFormFeed + kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 50);
 }
 
-TEST_F(DocumentTest, ShortValueArrayPrintsMissingFieldsEmpty) {
-  FormValues v = Values(3);
-  v[1][0] = "I1";
-  PrintInvoice(v);
+TEST_F(DocumentTest, RecordShorterThanItsFormPrintsTheMissingFieldsEmpty) {
+  const testing::DocumentRecord full("INVOI");
+  PrintInvoice(full.Layout(), "I1");
   const std::string printed = Printed();
-  EXPECT_NE(printed.find("Invoice No:I1\r\n"), std::string::npos);
+  EXPECT_NE(printed.find("Invoice No:I1        \r\n"), std::string::npos) << printed;
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 50);
   EXPECT_EQ(printed.substr(printed.size() - 6), kFormFeed + kClosing);
 }
 
 TEST_F(DocumentTest, EmptyDueDatePrintsBlankNotItsTemplate) {
-  FormValues v = Values(61);
-  v[13][0] = "UPS";
-  v[15][0] = "  -  -20  ";  // what an empty date field holds on screen
-  v[16][0] = "PO-77";
-  PrintInvoice(v);
-  const std::string expected_line = Expect().At(1, "UPS").At(50, "PO-77").At(70, "").Line();
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("SHIPBY", "UPS").Set("CUSTPO", "PO-77");
+  PrintInvoice(inv.Layout(), inv.Bytes());
+  const std::string expected_line =
+      Expect().At(1, "UPS" + B(12)).At(20, B(15)).At(50, "PO-77" + B(12)).At(70, B(11)).Line();
   const std::string printed = Printed();
   EXPECT_NE(printed.find(expected_line), std::string::npos) << printed;
   EXPECT_EQ(printed.find("-  -20"), std::string::npos);
@@ -195,7 +233,8 @@ TEST_F(DocumentTest, EmptyDueDatePrintsBlankNotItsTemplate) {
 TEST_F(DocumentTest, FailingPrinterRaisesDeviceFaultWithNoJobLeftOpen) {
   setenv("WARBLE_PRINTER", "|cat >/dev/null; exit 1", 1);
   try {
-    PrintPurchaseOrder(Values(57));
+    const testing::DocumentRecord po("PURCH");
+    PrintPurchaseOrder(po.Layout(), po.Bytes());
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 25);

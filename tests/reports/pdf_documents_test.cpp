@@ -13,6 +13,7 @@
 
 #include "console/error.h"
 #include "console/os_file.h"
+#include "document_record.h"
 #include "pdf_reader.h"
 #include "tests/console/temp_dir.h"
 
@@ -25,9 +26,6 @@ using testing::PdfText;
 // Screen texts padded to a width, as the form keeps them.
 std::string Pad(const std::string& s, size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-std::string Right(const std::string& s, size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
 Letterhead Company() {
@@ -42,39 +40,40 @@ Letterhead Company() {
   return c;
 }
 
-FormValues Invoice() {
-  FormValues v(63);
-  v[1][0] = Pad("1042", 10);
-  v[2][0] = "12-22-2026";
-  v[3][0] = "ACME    ";
-  v[4][0] = Pad("Acme Builders", 32);
-  v[5][0] = Pad("400 Oak Ave", 32);
-  v[7][0] = Pad("Peoria", 14);
-  v[8][0] = "IL";
-  v[9][0] = "616021234";
-  v[10][0] = Pad("Acme Job Site", 32);
-  v[11][0] = Pad("9 Elm Rd", 32);
-  v[12][0] = Pad("Peoria", 14) + "  IL  616021234";
-  v[13][0] = Pad("UPS", 15);
-  v[14][0] = Pad("Dana", 15);
-  v[15][0] = "01-21-2027";
-  v[16][0] = Pad("PO-77", 17);
-  v[17][0] = Pad("NET 30", 11);
-  v[18][0] = "GYP12   ";
-  v[19][0] = Pad("Gypsum board 1/2 in", 32);
-  v[20][0] = Right("40", 9);
-  v[21][0] = Right("$12.50", 10);
-  v[22][0] = Right("$500.00", 12);
-  v[23][0] = "MUD5    ";
-  v[24][0] = Pad("Joint compound 5 gal", 32);
-  v[25][0] = Right("3", 9);
-  v[26][0] = Right("$18.25", 10);
-  v[27][0] = Right("$54.75", 12);
-  v[58][0] = Right("$554.75", 13);
-  v[59][0] = Right("6.25", 7);
-  v[60][0] = Right("$34.67", 9);
-  v[61][0] = Right("$589.42", 14);
-  return v;
+// The invoice the tests write: two lines, the totals, the tax rate.
+testing::DocumentRecord Invoice() {
+  testing::DocumentRecord r("INVOI");
+  r.Set("INVNO", "1042")
+      .Set("INVDATE", "12-22-2026")
+      .Set("ACCT", "ACME")
+      .Set("BNAME", "Acme Builders")
+      .Set("BADDR", "400 Oak Ave")
+      .Set("BCITY", "Peoria")
+      .Set("BSTATE", "IL")
+      .Set("BZIP", "616021234")
+      .Set("SNAME", "Acme Job Site")
+      .Set("SADDR", "9 Elm Rd")
+      .Set("SCSZ", Pad("Peoria", 14) + "  IL  616021234")
+      .Set("SHIPBY", "UPS")
+      .Set("SALESMAN", "Dana")
+      .Set("DUEDATE", "01-21-2027")
+      .Set("CUSTPO", "PO-77")
+      .Set("TERMS", "NET 30")
+      .Set("CODE1", "GYP12")
+      .Set("DESC1", "Gypsum board 1/2 in")
+      .Number("QTY1", 40)
+      .Number("PRICE1", 12.5)
+      .Number("AMT1", 500)
+      .Set("CODE2", "MUD5")
+      .Set("DESC2", "Joint compound 5 gal")
+      .Number("QTY2", 3)
+      .Number("PRICE2", 18.25)
+      .Number("AMT2", 54.75)
+      .Number("SUBTOTAL", 554.75)
+      .Number("TAXRATE", 6.25)
+      .Number("TAX", 34.67)
+      .Number("TOTAL", 589.42);
+  return r;
 }
 
 // The line of text that holds s ("" when none does).
@@ -96,7 +95,8 @@ class PdfDocumentTest : public ::testing::Test {
 
 TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
-  WriteInvoicePdf(path, Paper::Letter, Invoice(), Company(), 89.42);
+  const testing::DocumentRecord inv = Invoice();
+  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company(), 89.42);
   const std::string text = PdfText(path);
   for (const char* expected : {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
                                "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042",
@@ -107,10 +107,11 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   // Each item line reads as one row, its numbers in their columns.
   EXPECT_TRUE(
       std::regex_search(LineWith(text, "GYP12"),
-                        std::regex("GYP12 +Gypsum board 1/2 in +40 +\\$12\\.50 +\\$500\\.00")))
+                        std::regex("GYP12 +Gypsum board 1/2 in +40\\.00 +\\$12\\.50 +\\$500\\.00")))
       << text;
-  EXPECT_TRUE(std::regex_search(
-      LineWith(text, "MUD5"), std::regex("MUD5 +Joint compound 5 gal +3 +\\$18\\.25 +\\$54\\.75")))
+  EXPECT_TRUE(
+      std::regex_search(LineWith(text, "MUD5"),
+                        std::regex("MUD5 +Joint compound 5 gal +3\\.00 +\\$18\\.25 +\\$54\\.75")))
       << text;
   EXPECT_TRUE(std::regex_search(LineWith(text, "Subtotal"), std::regex("Subtotal +\\$554\\.75")));
   EXPECT_TRUE(std::regex_search(LineWith(text, "Tax (6.25%)"), std::regex("\\$34\\.67")));
@@ -129,31 +130,32 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
 }
 
 TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {
-  FormValues v(58);
-  v[1][0] = Pad("P000123", 10);
-  v[2][0] = Pad("REF-9", 10);
-  v[3][0] = "12-20-2026";
-  v[5][0] = Pad("Lumber Yard Inc", 33);
-  v[6][0] = Pad("1 Dock Rd", 30);
-  v[8][0] = Pad("Portland", 14);
-  v[9][0] = "OR";
-  v[10][0] = "97201    ";
-  v[16][0] = Pad("Truck", 17);
-  v[20][0] = "STUD8   ";
-  v[21][0] = Pad("Stud 2x4 8 ft", 31);
-  v[22][0] = Right("100", 9);
-  v[23][0] = Right("$3.10", 10);
-  v[24][0] = Right("$310.00", 12);
-  v[57][0] = Right("$310.00", 14);
+  testing::DocumentRecord po("PURCH");
+  po.Set("PONO", "P000123")
+      .Set("REFNO", "REF-9")
+      .Set("PODATE", "12-20-2026")
+      .Set("VNAME", "Lumber Yard Inc")
+      .Set("VADDR1", "1 Dock Rd")
+      .Set("VCITY", "Portland")
+      .Set("VSTATE", "OR")
+      .Set("VZIP", "97201")
+      .Set("VIA", "Truck")
+      .Set("CODE1", "STUD8")
+      .Set("DESC1", "Stud 2x4 8 ft")
+      .Number("QTY1", 100)
+      .Number("PRICE1", 3.1)
+      .Number("AMT1", 310)
+      .Number("TOTAL", 310);
   const std::string path = dir_.File("PO-P000123.pdf");
-  WritePurchaseOrderPdf(path, Paper::A4, v, Company());
+  WritePurchaseOrderPdf(path, Paper::A4, po.Layout(), po.Bytes(), Company());
   const std::string text = PdfText(path);
   for (const char* expected : {"Warble Drywall & Paint", "PURCHASE ORDER", "P000123", "REF-9",
                                "12-20-2026", "Lumber Yard Inc", "Portland, OR 97201", "Truck"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
-  EXPECT_TRUE(std::regex_search(LineWith(text, "STUD8"),
-                                std::regex("STUD8 +Stud 2x4 8 ft +100 +\\$3\\.10 +\\$310\\.00")));
+  EXPECT_TRUE(
+      std::regex_search(LineWith(text, "STUD8"),
+                        std::regex("STUD8 +Stud 2x4 8 ft +100\\.00 +\\$3\\.10 +\\$310\\.00")));
   EXPECT_TRUE(std::regex_search(LineWith(text, "Total "), std::regex("Total +\\$310\\.00")));
   EXPECT_NE(PdfInfo(path, "Page size").find("(A4)"), std::string::npos);
 }
@@ -225,9 +227,10 @@ TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
   const std::string earlier = dir_.Write("INVOICE-1042.pdf", "earlier");
   (void)earlier;
+  const testing::DocumentRecord inv = Invoice();
   OsLimitWrites(2000);
   try {
-    WriteInvoicePdf(path, Paper::Letter, Invoice(), Company());
+    WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
     FAIL() << "a full disk must raise";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 61);
@@ -238,10 +241,30 @@ TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   EXPECT_NE(stat((path + ".part").c_str(), &st), 0);
   // A folder that is not there.
   try {
-    WriteInvoicePdf(dir_.File("missing/INVOICE-1.pdf"), Paper::Letter, Invoice(), Company());
+    WriteInvoicePdf(dir_.File("missing/INVOICE-1.pdf"), Paper::Letter, inv.Layout(), inv.Bytes(),
+                    Company());
     FAIL() << "a missing folder must raise";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 53);
+  }
+}
+
+// Figures laid out from the stored number, however wide.
+TEST(DocumentFigureTest, AmountsAndQuantitiesAreNeverCut) {
+  struct Case {
+    double value;
+    int places;
+    const char* money;
+    const char* figure;
+  };
+  for (const Case c : {Case{0, 2, "$0.00", "0.00"}, Case{12.5, 2, "$12.50", "12.50"},
+                       Case{1234567.89, 2, "$1,234,567.89", "1,234,567.89"},
+                       Case{2469135780, 2, "$2,469,135,780.00", "2,469,135,780.00"},
+                       Case{-12250, 2, "-$12,250.00", "-12,250.00"},
+                       Case{123456789012345.0, 0, "$123,456,789,012,345", "123,456,789,012,345"},
+                       Case{7.3F, -1, "$7", "7.3"}, Case{2000, -1, "$2,000", "2,000"}}) {
+    EXPECT_EQ(MoneyText(c.value, c.places), c.money) << c.value;
+    EXPECT_EQ(FigureText(c.value, c.places), c.figure) << c.value;
   }
 }
 
@@ -256,17 +279,16 @@ TEST(ZipTextTest, NineDigitsTakeTheHyphen) {
 
 // The blocks the operator left empty print nothing, not their masks' hyphens.
 TEST_F(PdfDocumentTest, EmptyMaskedFieldsPrintNothing) {
-  FormValues v(58);
-  v[1][0] = Pad("1", 10);
-  v[3][0] = "12-19-2026";
-  v[5][0] = Pad("Lumber Yard Inc", 33);
-  v[8][0] = Pad("Portland", 14);
-  v[9][0] = "OR";
-  v[10][0] = "97201    ";
-  v[15][0] = "     -    ";
-  v[20][0] = "STUD8   ";
+  testing::DocumentRecord po("PURCH");
+  po.Set("PONO", "1")
+      .Set("PODATE", "12-19-2026")
+      .Set("VNAME", "Lumber Yard Inc")
+      .Set("VCITY", "Portland")
+      .Set("VSTATE", "OR")
+      .Set("VZIP", "97201")
+      .Set("CODE1", "STUD8");
   const std::string path = dir_.File("PO-1.pdf");
-  WritePurchaseOrderPdf(path, Paper::Letter, v, Company());
+  WritePurchaseOrderPdf(path, Paper::Letter, po.Layout(), po.Bytes(), Company());
   EXPECT_NE(PdfText(path).find("Portland, OR 97201"), std::string::npos);
   EXPECT_EQ(testing::PdfWordRight(path, "-"), -1) << PdfText(path);
 }

@@ -10,12 +10,15 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/report_items.h"
 #include "console/dates.h"
 #include "console/printer.h"
+#include "data/file_layouts.h"
+#include "data/record_files.h"
 #include "reports/documents.h"
 #include "reports/listings.h"
 #include "tests/scenarios/harness.h"
@@ -270,18 +273,26 @@ TEST_F(ReportScenario, ShippedDocumentFormsFitTheirPages) {
   ASSERT_TRUE(s_.HasLibrary());
   struct Doc {
     const char* form;
-    void (*print)(const FormValues&);
+    void (*print)(const FileLayout&, std::string_view);
     int subtotalLine;
   };
   for (const Doc& d : {Doc{"INVOI", PrintInvoice, 50}, Doc{"PURCH", PrintPurchaseOrder, 52}}) {
     const FieldDefs defs = DefsOf(d.form);
     ASSERT_GT(defs.size(), 57u) << d.form;
-    FormValues values(defs.size());
-    for (size_t i = 1; i < defs.size(); ++i)
-      values[i][0] = std::string(
-          static_cast<size_t>(std::max(0, defs[i].RightCol - defs[i].LeftCol + 1)), 'X');
+    // Every text field full to its width; every other field prints at its
+    // screen width, whatever it holds.
+    const FileLayout layout = MakeFileLayout(*FindFileEntry(d.form), defs);
+    std::string record = EmptyRecord(defs);
+    for (int i = 1; i < static_cast<int>(defs.size()); ++i) {
+      const RecordField f = layout.FieldNo(i);
+      const int16_t t = EffectiveType(defs[static_cast<size_t>(i)]);
+      const bool text = t == kTextField || t == kUpperField || t == kDigitTextField ||
+                        t == kProperNameField || t == kChoiceField;
+      if (!f || !text) continue;
+      record.replace(f.At, f.Size, std::string(f.Size, 'X'));
+    }
     ::unlink((s_.Dir() + "/PRINTED.OUT").c_str());
-    d.print(values);
+    d.print(layout, record);
     const std::string printed = Printed();
     int line = 0;
     int subtotal = 0;
