@@ -1,6 +1,6 @@
-// Master files for the transaction scenarios: records laid out byte for byte
-// as the customer, employee, markup, workman's compensation, vendor, product
-// and invoice files hold them, with their key index entries, written into a
+// Master files for the transaction scenarios: customer, employee, markup,
+// workman's compensation, vendor, product and invoice records set by field
+// name (tests/named_record.h), with their key index entries, written into a
 // scenario's data directory; and the keys that open a Transactions item.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/named_record.h"
 #include "tests/scenarios/harness.h"
 
 namespace warble::scenario {
@@ -71,86 +72,77 @@ struct MasterBuilder {
   }
 };
 
-// A customer record (134 bytes). Each field starts empty, so a test names
-// only the fields it needs.
+// A customer record. Each field starts empty, so a test names only the
+// fields it needs.
 struct Customer {
   std::string Account{}, Name{}, Address{}, City{}, State{}, Zip{}, Phone{}, Ref{};
 };
 inline std::string CustomerRecord(const Customer& c) {
-  std::string r = Blank(134);
-  Put(r, 1, c.Account);
-  Put(r, 11, c.Name);
-  Put(r, 43, c.Address);
-  Put(r, 75, c.City);
-  Put(r, 89, c.State);
-  Put(r, 91, c.Zip);
-  Put(r, 100, c.Phone);
-  Put(r, 120, c.Ref);
-  return r;
+  return testing::NamedRecord::Blank("WBCUST")
+      .Set("ACCT", c.Account)
+      .Set("NAME", c.Name)
+      .Set("ADDRESS", c.Address)
+      .Set("CITY", c.City)
+      .Set("STATE", c.State)
+      .Set("ZIP", c.Zip)
+      .Set("PHONE", c.Phone)
+      .Set("CREF", c.Ref);
 }
 
-// An employee record (234 bytes).
+// An employee record.
 inline std::string EmployeeRecord(std::string_view number, std::string_view name, double payRate) {
-  std::string r = Blank(234);
-  Put(r, 1, number);
-  Put(r, 11, name);
-  Put(r, 121, DoubleBytes(payRate));
-  return r;
+  return testing::NamedRecord::Blank("EMPLOYE")
+      .Set("EMPNO", number)
+      .Set("NAME", name)
+      .SetNumber("PAYRATE", payRate);
 }
 
-// A markup record (14 bytes).
+// A markup record.
 inline std::string MarkupRecord(std::string_view code, double rate) {
-  std::string r = Blank(14);
-  Put(r, 1, code);
-  Put(r, 6, DoubleBytes(rate));
-  return r;
+  return testing::NamedRecord::Blank("MARKUP").Set("CODE", code).SetNumber("RATE", rate);
 }
 
-// A workman's compensation record (44 bytes).
+// A workman's compensation record.
 inline std::string WorkmanRecord(std::string_view code, std::string_view description, double rate) {
-  std::string r = Blank(44);
-  Put(r, 1, code);
-  Put(r, 6, description);
-  Put(r, 36, DoubleBytes(rate));
-  return r;
+  return testing::NamedRecord::Blank("WORKMAN")
+      .Set("CODE", code)
+      .Set("DESC", description)
+      .SetNumber("RATE", rate);
 }
 
-// A vendor record (205 bytes).
+// A vendor record.
 struct Vendor {
   std::string Code, Name, Address1, Address2, City, State, Zip;
 };
 inline std::string VendorRecord(const Vendor& v) {
-  std::string r = Blank(205);
-  Put(r, 0, v.Code);
-  Put(r, 8, v.Name);
-  Put(r, 41, v.Address1);
-  Put(r, 71, v.Address2);
-  Put(r, 101, v.City);
-  Put(r, 115, v.State);
-  Put(r, 117, v.Zip);
-  return r;
+  return testing::NamedRecord::Blank("VENDOR")
+      .Set("CODE", v.Code)
+      .Set("NAME", v.Name)
+      .Set("ADDR1", v.Address1)
+      .Set("ADDR2", v.Address2)
+      .Set("CITY", v.City)
+      .Set("STATE", v.State)
+      .Set("ZIP", v.Zip);
 }
 
-// A product record (146 bytes).
+// A product record.
 inline std::string ProductRecord(std::string_view code, std::string_view description, double price,
                                  double cost) {
-  std::string r = Blank(146);
-  Put(r, 0, code);
-  Put(r, 8, description);
-  Put(r, 100, DoubleBytes(price));
-  Put(r, 110, DoubleBytes(cost));
-  return r;
+  return testing::NamedRecord::Blank("PRODUCT")
+      .Set("CODE", code)
+      .Set("DESC", description)
+      .SetNumber("PRICE", price)
+      .SetNumber("COST", cost);
 }
 
-// An invoice record (799 bytes) with the bytes the receipt list reads.
+// An invoice record with the fields the receipt list reads.
 inline std::string InvoiceRecord(std::string_view number, int16_t day, std::string_view account,
                                  double total) {
-  std::string r = Blank(799);
-  Put(r, 0, number);
-  Put(r, 10, Int16Bytes(day));
-  Put(r, 12, account);
-  Put(r, 790, DoubleBytes(total));
-  return r;
+  return testing::NamedRecord::Blank("INVOI")
+      .Set("INVNO", number)
+      .SetDay("INVDATE", day)
+      .Set("ACCT", account)
+      .SetNumber("TOTAL", total);
 }
 
 // The keys that open item `item` of the Transactions menu.
