@@ -22,7 +22,8 @@ std::string F(const StoredDocument& d, std::string_view name) {
 // A figure at column stop col: as its field shows it, or, when that cuts
 // it, whole: ending where the field ends when the blanks before it leave
 // room (a blank at least), otherwise from the stop like any value too long
-// for its place (what runs past the next stop pushes it onto a new line).
+// for its place (what runs past the next stop pushes it onto a new line),
+// a blank after the field before it when that one ends right at the stop.
 void Figure(PrintWriter& out, int col, const StoredDocument& d, std::string_view name) {
   const std::string shown = F(d, name);
   if (shown.find('%') == std::string::npos) {
@@ -31,7 +32,15 @@ void Figure(PrintWriter& out, int col, const StoredDocument& d, std::string_view
   }
   const std::string whole = WholeFigure(d, name);
   const int start = col - (static_cast<int>(whole.size()) - static_cast<int>(shown.size()));
-  out.TextAt(start > out.Column() ? start : col, whole);
+  const std::string& line = out.Bytes();
+  const bool afterBlank = out.Column() == 1 || line.empty() || line.back() == ' ';
+  if (start > out.Column()) {
+    out.TextAt(start, whole);
+  } else if (out.Column() == col && !afterBlank) {
+    out.TextAt(col + 1, whole);
+  } else {
+    out.TextAt(col, whole);
+  }
 }
 
 // The four headings over the item table, with the separators around them.

@@ -167,8 +167,10 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
   for (int k = 1; k <= 8; ++k) inv.Set("CODE" + std::to_string(k), "C" + std::to_string(k));
   // Two thousand of a product: a tax too wide for its screen field.
   inv.Number("QTY1", 2000).Number("PRICE1", 87.5).Number("AMT1", 175000);
-  inv.Number("SUBTOTAL", 175000).Number("TAXRATE", 7).Number("TAX", 12250);
-  inv.Number("TOTAL", 187250);
+  // And a line amount of seven digits after a price that fills its field.
+  inv.Number("QTY2", 2000).Number("PRICE2", 1234.56).Number("AMT2", 2469120);
+  inv.Number("SUBTOTAL", 2644120).Number("TAXRATE", 7).Number("TAX", 185088.4);
+  inv.Number("TOTAL", 2829208.4);
   con_.clock.SetTimeOfDay(16, 30, 0);
   PrintInvoice(inv.Layout(), inv.Bytes());
   std::string items = Expect()
@@ -178,7 +180,14 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
                           .At(57, "    $87.50")
                           .At(67, " $175,000.00")
                           .Line();
-  for (int k = 2; k <= 8; ++k)
+  items += Expect()
+               .At(1, "C2" + B(6))
+               .At(10, B(31))
+               .At(46, " 2,000.00")
+               .At(57, " $1,234.56")
+               .At(68, "$2,469,120.00")
+               .Line();
+  for (int k = 3; k <= 8; ++k)
     items += Expect().At(1, "C" + std::to_string(k) + B(6)).At(67, B(12)).Line();
   const std::string expected =
       kPageLength + Expect().At(33, "I N V O I C E ").Line() +
@@ -204,7 +213,7 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
           .At(70, "Net 10" + B(5))
           .Line() +
       ItemHeadings() + items + Lines(26, kEmptyLine) +
-      Totals("  $175,000.00", "$12,250.00", "   $187,250.00") + kFormFeed + kClosing;
+      Totals("$2,644,120.00", "$185,088.40", " $2,829,208.40") + kFormFeed + kClosing;
   const std::string printed = Printed();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 50);

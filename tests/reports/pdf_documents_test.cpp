@@ -249,6 +249,103 @@ TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   }
 }
 
+// Whether text holds s as a word of its own (blanks or line ends around it).
+bool HasWord(const std::string& text, const std::string& s) {
+  for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1)) {
+    const bool before = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n';
+    const size_t end = at + s.size();
+    const bool after = end == text.size() || text[end] == ' ' || text[end] == '\n';
+    if (before && after) return true;
+  }
+  return false;
+}
+
+// Every figure of every document reads back whole, exactly as its stored
+// number lays out, with amounts of seven digits and more (wider than any
+// screen field of the forms), and nothing of a page runs past its margin.
+TEST_F(PdfDocumentTest, EveryFigureReadsBackWholeFromTheStoredNumber) {
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("INVNO", "1077").Set("INVDATE", "12-28-2026").Set("BNAME", "Harper Homes");
+  inv.Set("DUEDATE", "01-27-2027").Set("CUSTPO", "LONG-PO-123456789").Set("SALESMAN", "Ruth");
+  inv.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").Number("QTY1", 2000);
+  inv.Number("PRICE1", 1234567.89).Number("AMT1", 2469135780.0);
+  inv.Set("CODE2", "").Set("DESC2", "Labor: Ann Lee").Number("QTY2", 7.5);
+  inv.Number("PRICE2", 35.99).Number("AMT2", 269.93);
+  inv.Number("SUBTOTAL", 2469136049.93).Number("TAXRATE", 7.25);
+  inv.Number("TAX", 179012363.62).Number("TOTAL", 2648148413.55);
+
+  testing::DocumentRecord po("PURCH");
+  po.Set("PONO", "P000200").Set("PODATE", "12-29-2026").Set("VNAME", "Big Steel Co");
+  po.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").Number("QTY1", 12345.5);
+  po.Number("PRICE1", 98765.43).Number("AMT1", 1219291648.97);
+  po.Number("SUBTOTAL", 1219291648.97).Number("TAXRATE", 0.5);
+  po.Number("TAX", 6096458.24).Number("TOTAL", 1225388107.21);
+
+  StatementDocument st;
+  st.Account = "HARPER";
+  st.Date = "12-31-2026";
+  st.Invoices = {{"1077", "12-28-2026", 2648148413.55, 1234567.89, 2646913845.66, 3}};
+  st.Aging = {2646913845.66, 0, 0, 0};
+  st.Due = 2646913845.66;
+
+  struct Doc {
+    std::string file;
+    std::vector<std::string> figures;
+  };
+  const std::vector<Doc> docs = {
+      {"INVOICE-1077.pdf",
+       {"12-28-2026", "01-27-2027", "2,000.00", "$1,234,567.89", "$2,469,135,780.00", "7.50",
+        "$35.99", "$269.93", "$2,469,136,049.93", "(7.25%)", "$179,012,363.62", "$2,648,148,413.55",
+        "$2,646,913,845.66"}},
+      {"PO-P000200.pdf",
+       {"12-29-2026", "12,345.50", "$98,765.43", "$1,219,291,648.97", "(0.50%)", "$6,096,458.24",
+        "$1,225,388,107.21"}},
+      {"STATEMENT-HARPER.pdf",
+       {"12-28-2026", "12-31-2026", "$2,648,148,413.55", "$1,234,567.89", "$2,646,913,845.66"}}};
+  WriteInvoicePdf(dir_.File(docs[0].file), Paper::Letter, inv.Layout(), inv.Bytes(), Company(),
+                  2646913845.66);
+  WritePurchaseOrderPdf(dir_.File(docs[1].file), Paper::Letter, po.Layout(), po.Bytes(), Company());
+  WriteStatementPdf(dir_.File(docs[2].file), Paper::Letter, st, Company());
+  for (const Doc& doc : docs) {
+    const std::string path = dir_.File(doc.file);
+    const std::string text = PdfText(path);
+    for (const std::string& figure : doc.figures) {
+      EXPECT_TRUE(HasWord(text, figure)) << doc.file << ": " << figure << "\n" << text;
+    }
+    for (const testing::PdfWord& w : testing::PdfWords(path)) {
+      EXPECT_GE(w.XMin, 54 - 0.5) << doc.file << ": " << w.Text;
+      EXPECT_LE(w.XMax, 612 - 54 + 0.5) << doc.file << ": " << w.Text;
+    }
+  }
+}
+
+// A full-width text stays in its own column: the customer's PO number
+// wraps inside its column instead of running into the salesman's.
+TEST_F(PdfDocumentTest, AFullWidthTextStaysInsideItsColumn) {
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("INVNO", "1078").Set("CUSTPO", "LONG-PO-123456789").Set("SALESMAN", "Ruth");
+  inv.Set("DESC1", "A description that fills the line").Number("QTY1", 1);
+  const std::string path = dir_.File("INVOICE-1078.pdf");
+  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
+  const std::vector<testing::PdfWord> words = testing::PdfWords(path);
+  double ruth = -1;
+  double po = -1;
+  std::string poText;
+  const std::string number = "LONG-PO-123456789";
+  for (const testing::PdfWord& w : words) {
+    if (w.Text == "Ruth") ruth = w.XMin;
+    if (w.Text.size() >= 3 && number.find(w.Text) != std::string::npos) {
+      po = std::max(po, w.XMax);
+      poText += w.Text;
+    }
+  }
+  ASSERT_GT(ruth, 0) << PdfText(path);
+  // Every character of the number is there, in order, over lines if need be.
+  EXPECT_EQ(poText, number) << PdfText(path);
+  EXPECT_LT(po, ruth - 4) << PdfText(path);
+  EXPECT_EQ(PdfText(path).find("123456789Ruth"), std::string::npos);
+}
+
 // Figures laid out from the stored number, however wide.
 TEST(DocumentFigureTest, AmountsAndQuantitiesAreNeverCut) {
   struct Case {

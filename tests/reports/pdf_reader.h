@@ -5,7 +5,9 @@
 
 #include <stdio.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace warble::testing {
 
@@ -37,6 +39,32 @@ inline double PdfWordRight(const std::string& path, const std::string& word) {
   const size_t at = boxes.find("xMax=\"", begin);
   if (at == std::string::npos || at > end) return -1;
   return std::stod(boxes.substr(at + 6));
+}
+
+// One word of a PDF page as pdftotext finds it, with its box in points.
+struct PdfWord {
+  std::string Text;
+  double XMin = 0;
+  double XMax = 0;
+  double YMin = 0;
+};
+
+// Every word of the PDF in the order pdftotext reads them (its word boxes).
+inline std::vector<PdfWord> PdfWords(const std::string& path) {
+  std::vector<PdfWord> words;
+  const std::string boxes = CommandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+  auto number = [&boxes](size_t from, const char* key) {
+    const size_t at = boxes.find(key, from);
+    return at == std::string::npos ? 0.0 : std::stod(boxes.substr(at + std::strlen(key)));
+  };
+  for (size_t at = boxes.find("<word"); at != std::string::npos; at = boxes.find("<word", at + 1)) {
+    const size_t open = boxes.find('>', at);
+    const size_t close = boxes.find("</word>", open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    words.push_back({boxes.substr(open + 1, close - open - 1), number(at, "xMin=\""),
+                     number(at, "xMax=\""), number(at, "yMin=\"")});
+  }
+  return words;
 }
 
 // The value of one line of pdfinfo ("Pages", "Page size", "Title").
