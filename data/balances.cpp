@@ -147,9 +147,9 @@ int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
   std::string record;
   for (const InvoiceBalance& b : all) {
     if (!numbers.empty() && numbers.count(b.Number) == 0) continue;
-    // An invoice of nothing owes nothing but has not been paid either.
-    if (b.TotalCents == 0 && b.PaidCents == 0) continue;
-    const char flag = b.BalanceCents() <= 0 ? 'Y' : 'N';
+    // An invoice of nothing owes nothing but has not been paid either: N.
+    const bool nothing = b.TotalCents == 0 && b.PaidCents == 0;
+    const char flag = !nothing && b.BalanceCents() <= 0 ? 'Y' : 'N';
     files.ReadFileRecord(fileNo, b.RecNo, record);
     if (record[paid.At] == flag) continue;
     record[paid.At] = flag;

@@ -81,7 +81,8 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
                                                 int32_t skipReceipt = 0);
 
 // Sets the PAID field of each invoice whose number is in `numbers` (all
-// invoices when empty) to Y when its balance is 0 or less, N otherwise,
+// invoices when empty) to Y when its balance is 0 or less, N otherwise (an
+// invoice of nothing with nothing paid on it is N: it was never paid),
 // rewriting only the invoices whose flag changes. Returns how many changed.
 int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
                   const std::set<std::string>& numbers = {});

@@ -159,5 +159,22 @@ TEST_F(BalancesTest, PaidFlagsFollowTheBalancesOnFile) {
   EXPECT_EQ(flagOf(2), 'Y');
 }
 
+// An invoice of nothing is saved unpaid, not with its flag blank; one that
+// a receipt paid on anyway is paid.
+TEST_F(BalancesTest, ZeroInvoiceIsUnpaidUnlessSomethingWasPaidOnIt) {
+  WriteFile(layouts_.Invoices,
+            {Invoice("1001", 100, "C100", 0.00), Invoice("1002", 100, "C100", 0.00)});
+  WriteFile(layouts_.Receipts, {Receipt({{"1002", 5.00}})});
+  EXPECT_EQ(KeepPaidFlags(files_, layouts_), 2);
+  const RecordField paid = layouts_.Invoices.Field("PAID");
+  const int fileNo = files_.OpenRecordFile("INVOI.DB", layouts_.Invoices.RecordLength);
+  std::string record;
+  files_.ReadFileRecord(fileNo, 1, record);
+  EXPECT_EQ(record[paid.At], 'N');
+  files_.ReadFileRecord(fileNo, 2, record);
+  EXPECT_EQ(record[paid.At], 'Y');
+  files_.CloseRecordFile(fileNo);
+}
+
 }  // namespace
 }  // namespace warble
