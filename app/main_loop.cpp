@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "app/app_state.h"
+#include "app/company_screen.h"
 #include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "app/menu_table.h"
@@ -15,6 +17,7 @@
 #include "console/files.h"
 #include "console/printer.h"
 #include "console/system.h"
+#include "console/text.h"
 #include "console/video.h"
 #include "data/record_files.h"
 #include "reports/pdf_print_job.h"
@@ -124,8 +127,23 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   // A run starts with no console file handle open, whatever an earlier run
   // in this process (a scenario cut off inside a task) left behind.
   FileCloseAll();
-  // A pdf: printer sets its jobs as pages through the PDF rendering.
-  SetPdfPrinter(OpenPdfPrintJob);
+  // A pdf: printer sets its jobs as pages through the PDF rendering, the
+  // company on file as their author. Once the run is over no job can reach
+  // its state any more.
+  SetPdfPrinter([&app](const std::string& path, const PrintJobInfo& info) {
+    PrintJobInfo job = info;
+    if (job.Author.empty()) {
+      const std::string company = ReadLetterhead(app).Name;
+      job.Author = std::string(TrimBoth(company));
+    }
+    return OpenPdfPrintJob(path, job);
+  });
+  struct PlainPdfPrinter {
+    PlainPdfPrinter() = default;
+    PlainPdfPrinter(const PlainPdfPrinter&) = delete;
+    PlainPdfPrinter& operator=(const PlainPdfPrinter&) = delete;
+    ~PlainPdfPrinter() { SetPdfPrinter(OpenPdfPrintJob); }
+  } plainAfterwards;
   StartUpOnce(app, args, options.noColor);
   while (true) {
     try {

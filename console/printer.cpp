@@ -208,13 +208,13 @@ std::string PdfJobPath(const std::string& folder) {
 }
 
 // Starts a pdf: job in folder through the installed document job.
-void StartPdfJob(const std::string& folder) {
+void StartPdfJob(const std::string& folder, const PrintJobInfo& info) {
   if (!g_pdfPrinter) {
     throw RuntimeError(kErrDeviceFault,
                        "printer pdf:" + folder + ": this program cannot write PDF");
   }
   if (OsMakeDirectories(folder) != 0) FailJob(errno, NameOf(SinkKind::Pdf, folder));
-  g_job.doc = g_pdfPrinter(PdfJobPath(folder));
+  g_job.doc = g_pdfPrinter(PdfJobPath(folder), info);
   g_job.document = true;
 }
 
@@ -246,14 +246,14 @@ std::string PrinterSinkName() {
 
 bool PrinterJobOpen() { return g_job.fd >= 0 || g_job.document; }
 
-void PrinterBeginJob() {
+void PrinterBeginJob(const PrintJobInfo& info) {
   if (PrinterJobOpen()) return;
   IgnoreSigpipe();
   const Sink sink = CurrentSink();
   g_job.kind = sink.kind;
   g_job.target = sink.target;
   if (sink.kind == SinkKind::Pdf) {
-    StartPdfJob(sink.target);
+    StartPdfJob(sink.target, info);
     return;
   }
   if (sink.kind == SinkKind::Command) {

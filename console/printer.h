@@ -26,9 +26,18 @@
 
 namespace warble {
 
+// What a print job is: its title ("Customer listing", "Invoice 1005") and
+// who it comes from (the company); a sink that keeps such things, a PDF's
+// properties, takes them, the others print only the bytes. Code page 437.
+struct PrintJobInfo {
+  std::string Title;
+  std::string Author;
+};
+
 // Opens a print job on the current sink; no-op when one is open already.
-void PrinterBeginJob();
-// Sends bytes to the open job; opens one first when none is open.
+void PrinterBeginJob(const PrintJobInfo& info = {});
+// Sends bytes to the open job; opens one first (with no title) when none is
+// open.
 void PrinterWrite(std::string_view bytes);
 // Ends the open job (flushes a file, waits for a command and checks its
 // exit status); no-op when no job is open.
@@ -55,9 +64,10 @@ struct DocumentJob {
   std::function<void()> Finish;
   std::function<void()> Abandon;
 };
-// Starts a document job that will be the file at path (raising
-// RuntimeError(25 or 27) when it cannot begin).
-using DocumentJobOpener = std::function<DocumentJob(const std::string& path)>;
+// Starts a document job that will be the file at path, for the job info
+// describes (raising RuntimeError(25 or 27) when it cannot begin).
+using DocumentJobOpener =
+    std::function<DocumentJob(const std::string& path, const PrintJobInfo& info)>;
 // Installs what a pdf: printer makes of its jobs (an empty function: none).
 void SetPdfPrinter(DocumentJobOpener opener);
 

@@ -87,7 +87,7 @@ void Totals(PrintWriter& out, const StoredDocument& d) {
 
 void PrintPurchaseOrder(const FileLayout& layout, std::string_view record) {
   const StoredDocument d(layout, record);
-  PrintJob job;
+  PrintJob job("Purchase order " + d.Text("PONO"));
   PrintWriter& out = job.Out();
   out.TextAt(27, "P U R C H A S E   O R D E R");
   out.EndLine();
@@ -136,7 +136,7 @@ void PrintPurchaseOrder(const FileLayout& layout, std::string_view record) {
 
 void PrintInvoice(const FileLayout& layout, std::string_view record) {
   const StoredDocument d(layout, record);
-  PrintJob job;
+  PrintJob job("Invoice " + d.Text("INVNO"));
   PrintWriter& out = job.Out();
   out.TextAt(33, "I N V O I C E ");
   out.EndLine();

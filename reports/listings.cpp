@@ -126,13 +126,15 @@ void PrintHeading(PrintJob& job, const ReportShape& shape) {
 
 // The common frame: screens, data file, heading, a detail line per record
 // (the visitor prints it, or not), the closing lines, form feed and closing
-// escape. The data file is closed when it returns or raises.
+// escape; the print job is titled jobTitle. The data file is closed when it
+// returns or raises.
 void RunReport(const ReportSource& source, const FileLayout& layout, const ReportShape& shape,
+               const std::string& jobTitle,
                const std::function<void(std::string_view, PrintWriter&)>& detail,
                const std::function<void(PrintWriter&)>& closing) {
   ShowReportScreens(source.ScreenLibrary);
   ReportFile file(source.Files, layout);
-  PrintJob job;
+  PrintJob job(jobTitle);
   PrintWriter& out = job.Out();
   PrintHeading(job, shape);
   file.Scan([&](std::string_view record) {
@@ -193,7 +195,7 @@ void PrintCustomerListing(const ReportSource& source, const std::string& ReportN
                           67,
                           {{3, "Accnt No"}, {15, "Name"}, {35, "Address"}, {65, "Phone No"}}};
   RunReport(
-      source, layout, shape,
+      source, layout, shape, "Customer listing",
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, account));
         out.TextAt(15, TrimBoth(FieldBytes(r, name)));
@@ -220,7 +222,7 @@ void PrintEmployeeListing(const ReportSource& source, const std::string& ReportN
                            {55, "Phone No"},
                            {72, "Rate"}}};
   RunReport(
-      source, layout, shape,
+      source, layout, shape, "Employee listing",
       [&](std::string_view r, PrintWriter& out) {
         out.Text(FieldText(r, number));
         out.TextAt(12, TrimBoth(FieldBytes(r, name)));
@@ -239,6 +241,7 @@ namespace {
 // reports differ only in these.
 struct ExpenseLayout {
   const char* form;
+  const char* name;  // what the report is, for its print job's title
   ReportShape shape;
   const char* codeField;    // the entry's code
   const char* nameField;    // the name printed beside it
@@ -249,6 +252,19 @@ struct ExpenseLayout {
   const char* amountTotal;  // closing lines, each a print format
   const char* costTotal;
 };
+
+// An expense report's print job title: "Labor expense, job HARPER,
+// 12-01-2026 to 12-31-2026", a side without a date left out.
+std::string ExpenseJobTitle(const char* name, const std::string& job, const ExpenseFilter& filter) {
+  std::string title = std::string(name) + ", job " + std::string(TrimBoth(job));
+  const bool from = filter.fromDay != kBadDayNumber;
+  const bool to = filter.toDay != kBadDayNumber;
+  if (from && to)
+    return title + ", " + DaysToDate(filter.fromDay) + " to " + DaysToDate(filter.toDay);
+  if (from) return title + ", from " + DaysToDate(filter.fromDay);
+  if (to) return title + ", to " + DaysToDate(filter.toDay);
+  return title;
+}
 
 // One expense report: the job's entries within the dates, with the sums of
 // exactly the entries printed.
@@ -265,7 +281,7 @@ void PrintExpense(const ReportSource& source, const ExpenseLayout& l, const std:
   double amount = 0;
   double cost = 0;
   RunReport(
-      source, layout, l.shape,
+      source, layout, l.shape, ExpenseJobTitle(l.name, job, filter),
       [&](std::string_view r, PrintWriter& out) {
         const int day = FieldDay(r, date);
         if (!filter.Selects(FieldBytes(r, account), day)) return;
@@ -303,6 +319,7 @@ void PrintLaborExpense(const ReportSource& source, const std::string& ReportName
                        const std::string& toDate) {
   static const ExpenseLayout layout{
       "LABEXP",
+      "Labor expense",
       {"L A B O R   E X P E N S E",
        28,
        68,
@@ -324,6 +341,7 @@ void PrintMaterialExpense(const ReportSource& source, const std::string& ReportN
                           const std::string& toDate) {
   static const ExpenseLayout layout{
       "MATEXP",
+      "Material expense",
       {"M A T E R I A L   E X P E N S E",
        27,
        68,
@@ -359,7 +377,7 @@ void PrintProductListing(const ReportSource& source, const std::string& ReportNa
                            {69, "On Hand $"}}};
   double value = 0;
   RunReport(
-      source, layout, shape,
+      source, layout, shape, "Product listing",
       [&](std::string_view r, PrintWriter& out) {
         value += FieldNumber(r, valueField).value_or(0);
         out.Text(FieldText(r, code));
@@ -393,7 +411,7 @@ void PrintMarkupListing(const ReportSource& source, const std::string& ReportNam
                           67,
                           {{3, "Markup Code"}, {25, "Rate of Markup"}}};
   RunReport(
-      source, layout, shape,
+      source, layout, shape, "Markup rates listing",
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.Stop(25);
@@ -413,7 +431,7 @@ void PrintWorkmanCompListing(const ReportSource& source, const std::string& Repo
                           67,
                           {{3, "Workman Code"}, {25, "Description"}, {60, "Rate"}}};
   RunReport(
-      source, layout, shape,
+      source, layout, shape, "Workman's comp listing",
       [&](std::string_view r, PrintWriter& out) {
         out.TextAt(3, FieldText(r, code));
         out.TextAt(25, FieldText(r, description));
@@ -464,7 +482,9 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
                            {59, "Balance"},
                            {68, "Age"}}};
   ShowReportScreens(source.ScreenLibrary);
-  PrintJob job;
+  const std::string who(TrimBoth(account));
+  PrintJob job(who.empty() ? std::string("Customer statements")
+                           : "Customer statement, account " + who);
   PrintWriter& out = job.Out();
   PrintHeading(job, shape);
   int64_t allDue = 0;

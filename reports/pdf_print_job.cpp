@@ -30,8 +30,10 @@ constexpr char kEsc = '\x1b';
 // feed right after a full sheet makes no empty sheet.
 class Pages {
  public:
-  explicit Pages(const std::string& path)
-      : pdf_(std::make_unique<PdfFile>(path, SizeOf(PaperFromEnvironment()), "Print job")) {}
+  Pages(const std::string& path, const PrintJobInfo& info)
+      : pdf_(std::make_unique<PdfFile>(path, SizeOf(PaperFromEnvironment()),
+                                       info.Title.empty() ? "Print job" : info.Title,
+                                       info.Author)) {}
 
   void Write(std::string_view bytes) {
     if (!pdf_) return;
@@ -139,10 +141,10 @@ class Pages {
 
 }  // namespace
 
-DocumentJob OpenPdfPrintJob(const std::string& path) {
+DocumentJob OpenPdfPrintJob(const std::string& path, const PrintJobInfo& info) {
   std::shared_ptr<Pages> pages;
   try {
-    pages = std::make_shared<Pages>(path);
+    pages = std::make_shared<Pages>(path, info);
   } catch (const RuntimeError& e) {
     PrinterFault(e);
   }

@@ -18,8 +18,9 @@
 namespace warble {
 
 // A document job that becomes the PDF file at path (on the paper
-// WARBLE_PAPER names). Its Write and Finish raise RuntimeError(27) for a
-// full disk and RuntimeError(25) for any other failure to write.
-DocumentJob OpenPdfPrintJob(const std::string& path);
+// WARBLE_PAPER names), its title and author those of info ("Print job"
+// for a job without a title). Its Write and Finish raise RuntimeError(27)
+// for a full disk and RuntimeError(25) for any other failure to write.
+DocumentJob OpenPdfPrintJob(const std::string& path, const PrintJobInfo& info);
 
 }  // namespace warble

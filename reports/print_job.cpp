@@ -13,8 +13,8 @@ constexpr size_t kBlockBytes = size_t{64} * 1024;
 
 }  // namespace
 
-PrintJob::PrintJob() {
-  PrinterBeginJob();
+PrintJob::PrintJob(const std::string& title) {
+  PrinterBeginJob({title, {}});
   writer_.ControlLine(PageLengthSequence());
 }
 

@@ -14,8 +14,9 @@ namespace warble {
 
 class PrintJob {
  public:
-  // Opens the printer job and starts it with the page-length sequence.
-  PrintJob();
+  // Opens the printer job, titled by what it prints, and starts it with
+  // the page-length sequence.
+  explicit PrintJob(const std::string& title);
   // Abandons the job when it was not finished (an error is on its way).
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;

@@ -121,7 +121,7 @@ struct Calc {
         if (!InKey().empty()) break;
       }
       if (ready) {
-        PrinterBeginJob();
+        PrinterBeginJob({"Calculator tape", {}});
         printing = true;
         PrintClipped(kPrintLabel, bottom, left + 2, attr);
       }

@@ -3,8 +3,11 @@
 #include "reports/documents.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/error.h"
+#include "console/printer.h"
 #include "document_record.h"
 #include "report_fixture.h"
 
@@ -237,6 +240,24 @@ TEST_F(DocumentTest, EmptyDueDatePrintsBlankNotItsTemplate) {
   const std::string printed = Printed();
   EXPECT_NE(printed.find(expected_line), std::string::npos) << printed;
   EXPECT_EQ(printed.find("-  -20"), std::string::npos);
+}
+
+// The printed documents' jobs are titled by the document and its number.
+TEST_F(DocumentTest, EachDocumentsPrintJobIsTitledByItsNumber) {
+  std::vector<std::string> titles;
+  SetPdfPrinter([&titles](const std::string&, const PrintJobInfo& info) {
+    titles.push_back(info.Title);
+    return DocumentJob{[](std::string_view) {}, [] {}, [] {}};
+  });
+  setenv("WARBLE_PRINTER", ("pdf:" + dir_.File("jobs")).c_str(), 1);
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("INVNO", "1042");
+  PrintInvoice(inv.Layout(), inv.Bytes());
+  testing::DocumentRecord po("PURCH");
+  po.Set("PONO", "P000123");
+  PrintPurchaseOrder(po.Layout(), po.Bytes());
+  SetPdfPrinter({});
+  EXPECT_EQ(titles, (std::vector<std::string>{"Invoice 1042", "Purchase order P000123"}));
 }
 
 TEST_F(DocumentTest, FailingPrinterRaisesDeviceFaultWithNoJobLeftOpen) {

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/dates.h"
 #include "console/error.h"
+#include "console/printer.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "report_fixture.h"
@@ -488,6 +490,45 @@ TEST_F(ListingTest, DamagedRecordsPrintToTheEnd) {
 }
 
 // A failing printer stops the report with its error and leaves no job open.
+// Each report's print job is titled by what it prints, so a pdf: printer's
+// file says what it is; an expense report names its job and its dates.
+TEST_F(ListingTest, EachPrintJobIsTitledByWhatItPrints) {
+  std::vector<std::string> titles;
+  SetPdfPrinter([&titles](const std::string&, const PrintJobInfo& info) {
+    titles.push_back(info.Title);
+    return DocumentJob{[](std::string_view) {}, [] {}, [] {}};
+  });
+  setenv("WARBLE_PRINTER", ("pdf:" + dir_.File("jobs")).c_str(), 1);
+  struct Case {
+    std::function<void()> print;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {[&] { PrintCustomerListing(source_, "WBCUST"); }, "Customer listing"},
+      {[&] { PrintEmployeeListing(source_, "EMPLOYE"); }, "Employee listing"},
+      {[&] { PrintLaborExpense(source_, "LABEXP", "HARPER", "12-01-2026", "12-31-2026"); },
+       "Labor expense, job HARPER, 12-01-2026 to 12-31-2026"},
+      {[&] { PrintMaterialExpense(source_, "MATEXP", "HARPER", "12-01-2026", ""); },
+       "Material expense, job HARPER, from 12-01-2026"},
+      {[&] { PrintMaterialExpense(source_, "MATEXP", "JOB1", "", ""); },
+       "Material expense, job JOB1"},
+      {[&] { PrintProductListing(source_, "PRODUCT"); }, "Product listing"},
+      {[&] { PrintMarkupListing(source_, "MARKUP"); }, "Markup rates listing"},
+      {[&] { PrintWorkmanCompListing(source_, "WORKMAN"); }, "Workman's comp listing"},
+      {[&] { PrintCustomerStatements(source_, "ACME", DateToDays("12-22-2026")); },
+       "Customer statement, account ACME"},
+      {[&] { PrintCustomerStatements(source_, "", DateToDays("12-22-2026")); },
+       "Customer statements"},
+  };
+  for (const Case& c : cases) {
+    titles.clear();
+    c.print();
+    ASSERT_EQ(titles.size(), 1U) << c.title;
+    EXPECT_EQ(titles[0], c.title);
+  }
+  SetPdfPrinter({});
+}
+
 TEST_F(ListingTest, FailingPrinterCommandRaisesDeviceFault) {
   WriteFile("WBCUST.DB", {Customer("A1", "One", "Addr", "1112223333")});
   setenv("WARBLE_PRINTER", "|cat >/dev/null; exit 3", 1);

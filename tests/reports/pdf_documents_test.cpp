@@ -127,6 +127,7 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   EXPECT_EQ(PdfInfo(path, "Pages"), "1");
   EXPECT_NE(PdfInfo(path, "Page size").find("612 x 792"), std::string::npos);
   EXPECT_EQ(PdfInfo(path, "Title"), "Invoice 1042");
+  EXPECT_EQ(PdfInfo(path, "Author"), "Warble Drywall & Paint");
 }
 
 TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {

@@ -64,6 +64,22 @@ class PdfPrinterTest : public ::testing::Test {
   testing::TempDir dir_;
 };
 
+// A job's title and author become the file's; a job without a title is
+// a "Print job".
+TEST_F(PdfPrinterTest, TheJobsTitleAndAuthorAreTheFilesProperties) {
+  PrinterBeginJob(
+      {"Labor expense, job HARPER, 12-01-2026 to 12-31-2026", "Hollow Oak Contracting"});
+  PrinterWrite("Line\r\n");
+  PrinterEndJob();
+  Job("Another job\r\n");
+  const std::string first = Folder() + "/PRINT-20261222-140509.pdf";
+  const std::string second = Folder() + "/PRINT-20261222-140509-2.pdf";
+  EXPECT_EQ(PdfInfo(first, "Title"), "Labor expense, job HARPER, 12-01-2026 to 12-31-2026");
+  EXPECT_EQ(PdfInfo(first, "Author"), "Hollow Oak Contracting");
+  EXPECT_EQ(PdfInfo(second, "Title"), "Print job");
+  EXPECT_EQ(PdfInfo(second, "Author"), "");
+}
+
 TEST_F(PdfPrinterTest, EachJobIsAFileNamedByItsMomentWithASheetPerFormFeed) {
   EXPECT_EQ(PrinterReady(1), -1);  // the folder is made with the first job
   // A page length of 64 lines, two sheets, the closing escape.
