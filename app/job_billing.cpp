@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "app/app_state.h"
@@ -64,6 +65,43 @@ bool Billable(std::string_view record, const EntryFields& f, std::string_view ac
   return TrimRight(FieldBytes(record, f.Account)) == account;
 }
 
+// A figure to the cent.
+double ToCents(double v) { return std::nearbyint(v * 100.0) / 100.0; }
+
+// A quantity as a description tells it: 3, 2.5, 0.25.
+std::string QuantityWords(double q) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", q);
+  std::string out = text;
+  while (!out.empty() && out.back() == '0') out.pop_back();
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+// The group's line as it multiplies out: labor is its hours at the billed
+// rate rounded to the cent; material its quantity at the price per unit
+// when that gives the entries' amount to the cent, otherwise (cost plus a
+// markup does not divide evenly, or no quantity was kept) one of it at the
+// amount, the quantity used told in the description. The group's amount is
+// then the line's: quantity times unit price, to the cent.
+void SplitIntoQuantityAndPrice(JobCostFile file, BillingGroup& g) {
+  const double amount = ToCents(g.Amount);
+  const double quantity = ToCents(g.Quantity);
+  if (quantity == 0) {
+    g.Quantity = 1;
+    g.UnitPrice = amount;
+  } else {
+    g.Quantity = quantity;
+    g.UnitPrice = ToCents(amount / quantity);
+    if (file == JobCostFile::Material && ToCents(quantity * g.UnitPrice) != amount) {
+      g.Detail = QuantityWords(quantity) + " used";
+      g.Quantity = 1;
+      g.UnitPrice = amount;
+    }
+  }
+  g.Amount = ToCents(g.Quantity * g.UnitPrice);
+}
+
 // Collects the groups of one entry file.
 void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
            const std::vector<std::string>& records, const std::vector<BilledEntry>& skip,
@@ -110,7 +148,7 @@ void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
     const std::string to = DaysToDate(span.second).substr(0, 5);
     groups[index].Description += ", " + from + (span.first == span.second ? "" : " to " + to);
   }
-  for (BillingGroup& g : groups) g.Amount = std::nearbyint(g.Amount * 100.0) / 100.0;
+  for (BillingGroup& g : groups) SplitIntoQuantityAndPrice(file, g);
 }
 
 // Every record of an entry file, in order.
@@ -140,29 +178,28 @@ bool LineFree(const AppState& app, int k) {
          BlankOrZero(app.Form.Values[static_cast<size_t>(k) + 3][0]);
 }
 
-// Puts a group into the line whose code field is k: the quantity as the
-// line shows it, the unit price that quantity gives, and the group's total
-// as the line's amount, to the cent, whatever the price rounds to.
+// The group's description in a field `width` wide: its detail kept whole
+// after it, the name shortened to make room.
+std::string DescriptionIn(const BillingGroup& g, int width) {
+  if (g.Detail.empty()) return g.Description;
+  const std::string detail = " (" + g.Detail + ")";
+  const size_t room = static_cast<size_t>(std::max(0, width)) > detail.size()
+                          ? static_cast<size_t>(width) - detail.size()
+                          : 0;
+  return std::string(TrimRight(std::string_view(g.Description).substr(0, room))) + detail;
+}
+
+// Puts a group into the line whose code field is k: its quantity and unit
+// price, and the form works the line's amount and the totals out from them.
 void FillLine(AppState& app, int k, const BillingGroup& g) {
   PutFieldText(app, k, g.Code);
-  PutFieldText(app, k + 1, g.Description);
-  PutFieldNumber(app, k + 2, g.Quantity == 0.0 ? 1.0 : g.Quantity);
-  StoreFields(app, k, k + 2);
-  double shown = 0.0;
-  int16_t error = 0;
-  ParseNumber(app.Form.Values[static_cast<size_t>(k) + 2][0], error, shown);
-  if (error != 0 || shown == 0.0) {
-    PutFieldNumber(app, k + 2, 1.0);
-    StoreFields(app, k + 2, k + 2);
-    shown = 1.0;
-  }
-  PutFieldNumber(app, k + 3, g.Amount / shown);
-  StoreFields(app, k + 3, k + 3);
+  const int width = app.Form.Defs[static_cast<size_t>(k) + 1].Width();
+  PutFieldText(app, k + 1, DescriptionIn(g, width));
+  PutFieldNumber(app, k + 2, g.Quantity);
+  PutFieldNumber(app, k + 3, g.UnitPrice);
+  StoreFields(app, k, k + 3);
   RecalcField(app, k + 2);
   RecalcField(app, k + 3);
-  PutFieldNumber(app, k + 4, g.Amount);
-  StoreFields(app, k + 4, k + 4);
-  RecalcField(app, k + 4);
   ShowFieldRange(app, k, k + 4);
 }
 

@@ -1,7 +1,10 @@
 // Billing job costs: F7 on the invoice screen puts the job's billable labor
 // and material entries that no invoice has billed yet into the invoice's
-// free item lines (labor one line per employee, material one line per
-// material code, each line's amount the entries' total job cost), and saving
+// free item lines (labor one line per employee: the hours at the billed rate
+// to the cent; material one line per material code: the quantity at the
+// price per unit when that multiplies out to the entries' total job cost,
+// otherwise one at that cost with the quantity told in the description;
+// the form works each line's amount out as quantity times price), and saving
 // the invoice marks exactly the entries its lines still bill as invoiced.
 // An invoice left without saving marks nothing, and no entry is billed
 // twice. Relies on the record files, the table of files, the running
@@ -34,12 +37,15 @@ struct BilledEntry {
   bool operator==(const BilledEntry&) const = default;
 };
 
-// One invoice line's worth of entries: an employee's labor or one material.
+// One invoice line's worth of entries: an employee's labor or one material,
+// as a line that multiplies out: Quantity x UnitPrice is Amount to the cent.
 struct BillingGroup {
   std::string Code;         // the invoice line's code (the material code; "" for labor)
   std::string Description;  // what the line says it is
-  double Quantity = 0.0;    // hours, or quantity used
-  double Amount = 0.0;      // the entries' total job cost
+  std::string Detail;       // told after the description ("3 used"), or ""
+  double Quantity = 0.0;    // hours, or quantity used; 1 when the amount does not split
+  double UnitPrice = 0.0;   // billed rate or price per unit, to the cent
+  double Amount = 0.0;      // the line's amount: Quantity x UnitPrice to the cent
   std::vector<BilledEntry> Entries;
 };
 

@@ -1,8 +1,8 @@
 // F7 on the invoice screen bills a job's labor and material entries: the
 // billable ones no invoice has billed yet fill the free item lines, one line
-// per employee and per material, each line's amount the entries' total job
-// cost; saving marks exactly those entries invoiced, and they are never
-// billed again.
+// per employee and per material, each line its quantity at its unit price
+// and its amount what they multiply out to; saving marks exactly those
+// entries invoiced, and they are never billed again.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -70,7 +70,7 @@ void WriteMasters(const Scenario& s) {
 // invoiced already, another job.
 void WriteEntries(const Scenario& s) {
   std::string labor;
-  labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 8.0F, 200.00);
+  labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 8.0F, 287.89);
   labor += LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 1.0F, 30.00, 'N');
   labor += LaborEntry("C100", "12-03-2026", "E2", "Bo Park", 3.0F, 100.10);
   labor += LaborEntry("C200", "12-03-2026", "E2", "Bo Park", 5.0F, 150.00);
@@ -79,7 +79,7 @@ void WriteEntries(const Scenario& s) {
   s.WriteDataFile("LABEXP.DB", labor);
   std::string material;
   material += MaterialEntry("C100", "LUMBER", "Two by fours", 10.0F, 45.50);
-  material += MaterialEntry("C100", "PAINT", "Exterior paint", 0.0F, 12.34);
+  material += MaterialEntry("C100", "PAINT", "Exterior paint", 3.0F, 12.34);
   material += MaterialEntry("C200", "PAINT", "Exterior paint", 1.0F, 9.99);
   s.WriteDataFile("MATEXP.DB", material);
 }
@@ -109,36 +109,39 @@ TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
   AccountThenF7(s);
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
+  // Each line multiplies out as printed: the hours at the billed rate to
+  // the cent (8 x $35.99 is $287.92, though the entry cost $287.89; 3 x
+  // $33.37 is $100.11), the lumber at its price per unit, and the paint,
+  // whose cost does not divide by its quantity (3 x $4.11 is $12.33), as
+  // one at its cost with the quantity in the description.
   struct Line {
     const char* code;
     const char* description;
+    const char* quantity;
+    const char* price;
     const char* amount;
   };
   const Line lines[] = {
-      {"", "Labor: Ann Lee, 12-01", "     $200.00"}, {"", "Labor: Bo Park, 12-03", "     $100.10"},
-      {"", "Labor: Cy Ross, 12-04", "      $77.77"}, {"LUMBER", "Two by fours", "      $45.50"},
-      {"PAINT", "Exterior paint", "      $12.34"},
+      {"", "Labor: Ann Lee, 12-01", "     8.00", "    $35.99", "     $287.92"},
+      {"", "Labor: Bo Park, 12-03", "     3.00", "    $33.37", "     $100.11"},
+      {"", "Labor: Cy Ross, 12-04", "     2.50", "    $31.11", "      $77.78"},
+      {"LUMBER", "Two by fours", "    10.00", "     $4.55", "      $45.50"},
+      {"PAINT", "Exterior paint (3 used)", "     1.00", "    $12.34", "      $12.34"},
   };
   for (int j = 0; j < 5; ++j) {
     SCOPED_TRACE(j);
     const int k = 18 + 5 * j;
     EXPECT_EQ(Trimmed(app.Form.Values[k][0]), lines[j].code);
     EXPECT_EQ(Trimmed(app.Form.Values[k + 1][0]), lines[j].description);
+    EXPECT_EQ(app.Form.Values[k + 2][0], lines[j].quantity);
+    EXPECT_EQ(app.Form.Values[k + 3][0], lines[j].price);
     EXPECT_EQ(app.Form.Values[k + 4][0], lines[j].amount);
   }
-  // Hours and quantity used as the quantities; no quantity counts as one.
-  EXPECT_EQ(app.Form.Values[20][0], "     8.00");
-  EXPECT_EQ(app.Form.Values[25][0], "     3.00");
-  EXPECT_EQ(app.Form.Values[30][0], "     2.50");
-  EXPECT_EQ(app.Form.Values[40][0], "     1.00");
-  // The unit price is the cost per unit to the cent; the amount stays the
-  // entries' cost (3 x $33.37 would be $100.11).
-  EXPECT_EQ(app.Form.Values[26][0], "    $33.37");
   // The sixth line is still free.
   EXPECT_EQ(Trimmed(app.Form.Values[44][0]), "");
-  // The total is the sum of the five entries' total job costs.
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 435.71);
-  EXPECT_EQ(s.Cells(22, 68, 12), "     $435.71");
+  // The total is the sum of the five lines.
+  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 523.65);
+  EXPECT_EQ(s.Cells(22, 68, 12), "     $523.65");
   // Left without saving: nothing is marked.
   EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), labor);
   EXPECT_EQ(s.ReadDataFile("MATEXP.DB"), material);
@@ -175,7 +178,7 @@ TEST(JobBillingScenario, SavingMarksTheBilledEntriesAndASecondF7FindsNothing) {
   // The saved invoice holds the five lines and their total.
   const std::string invoice = s.ReadDataFile("INVOI.DB");
   ASSERT_EQ(invoice.size(), 799U);
-  EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 435.71);
+  EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 523.65);
   // Both F7s on the first invoice billed the five once: the second invoice
   // found nothing and has no lines.
   EXPECT_EQ(Trimmed(s.State().Form.Values[19][0]), "");
@@ -202,8 +205,10 @@ TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoi
   const AppState& app = s.State();
   // Ann Lee's two entries on one line, dated from the first to the last.
   EXPECT_EQ(Trimmed(app.Form.Values[19][0]), "Labor: Ann Lee, 12-01 to 12-05");
+  // Six hours at the billed rate of $150.25 / 6 to the cent.
   EXPECT_EQ(app.Form.Values[20][0], "     6.00");
-  EXPECT_EQ(app.Form.Values[22][0], "     $150.25");
+  EXPECT_EQ(app.Form.Values[21][0], "    $25.04");
+  EXPECT_EQ(app.Form.Values[22][0], "     $150.24");
   EXPECT_EQ(Trimmed(app.Form.Values[54][0]), "Labor: Hal, 12-02");
 }
 
