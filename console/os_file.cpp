@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -30,8 +31,12 @@ std::vector<PendingFault>& Faults() {
 std::int64_t g_writeBudget = -1;  // bytes that may still be written; -1 = no limit
 int g_writeLimitErrno = ENOSPC;
 
+// Calls made so far, by kind.
+std::array<int64_t, static_cast<size_t>(OsOp::Stat) + 1> g_calls{};
+
 // Whether an injected fault fires for this call of op (errno is then set).
 bool Faulted(OsOp op) {
+  ++g_calls[static_cast<size_t>(op)];
   auto& faults = Faults();
   if (faults.empty()) return false;
   // Every pending fault of this kind counts the call; the first one due fires.
@@ -84,6 +89,8 @@ void OsClearFaults() {
   g_writeBudget = -1;
   g_writeLimitErrno = ENOSPC;
 }
+
+int64_t OsCalls(OsOp op) { return g_calls[static_cast<size_t>(op)]; }
 
 int OsOpen(const char* path, int flags, mode_t mode) {
   if (Faulted(OsOp::Open)) return -1;

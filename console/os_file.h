@@ -37,6 +37,9 @@ void OsInjectKill(OsOp op, int nth);
 void OsLimitWrites(std::int64_t bytes, int errorNumber = 28 /* ENOSPC */);
 // Removes every pending fault and the write limit.
 void OsClearFaults();
+// How many calls of kind op the process has made (what a test counts the
+// flushes of a save by).
+int64_t OsCalls(OsOp op);
 
 // The error number the error trap shows for the errno a failed file call
 // left: ENOENT 53, EACCES/EPERM/EROFS/EISDIR 75, EMFILE/ENFILE 67 (too many

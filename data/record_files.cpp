@@ -14,6 +14,7 @@
 #include "console/error.h"
 #include "console/files.h"
 #include "console/os_file.h"
+#include "data/transaction.h"
 #include "forms/byte_order.h"
 
 namespace warble {
@@ -33,7 +34,7 @@ using OpenFile = RecordFiles::OpenFile;
   throw RuntimeError(TrapErrorOfErrno(e), what + " " + name + " failed");
 }
 
-int64_t LengthOf(const OpenFile& f) {
+int64_t DiskLength(const OpenFile& f) {
   struct stat st {};
   if (OsFStat(f.fd, &st) != 0) Fail("size of", f.name);
   return static_cast<int64_t>(st.st_size);
@@ -42,8 +43,8 @@ int64_t LengthOf(const OpenFile& f) {
 // Writes bytes at offset and flushes them. When the write extended the file
 // and failed, the file is cut back to keepLength so no half-written tail is
 // left for a later read to trip over.
-void WriteAt(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
-             bool extends) {
+void DiskWrite(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
+               bool extends) {
   if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
     const int e = errno;
     if (extends) (void)OsTruncate(f.fd, static_cast<off_t>(keepLength));
@@ -54,7 +55,7 @@ void WriteAt(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t 
 }
 
 // Reads count bytes at offset into out (fewer at the end of the file).
-void ReadAt(const OpenFile& f, std::string& out, size_t count, int64_t offset) {
+void DiskRead(const OpenFile& f, std::string& out, size_t count, int64_t offset) {
   out.resize(count);
   const ssize_t got = OsPReadFull(f.fd, out.data(), count, static_cast<off_t>(offset));
   if (got < 0) Fail("read of", f.name);
@@ -103,18 +104,145 @@ void Put32At(std::string& record, size_t at, int32_t v) {
 
 }  // namespace
 
+RecordFiles::RecordFiles() = default;
 RecordFiles::~RecordFiles() { CloseEvery(); }
 
 RecordFiles::RecordFiles(RecordFiles&& other) noexcept
-    : files_(std::exchange(other.files_, {})), nextNumber_(std::exchange(other.nextNumber_, 1)) {}
+    : files_(std::exchange(other.files_, {})),
+      pending_(std::move(other.pending_)),
+      saveDepth_(std::exchange(other.saveDepth_, 0)),
+      saveAbandoned_(std::exchange(other.saveAbandoned_, false)),
+      journalLeft_(std::exchange(other.journalLeft_, false)),
+      nextNumber_(std::exchange(other.nextNumber_, 1)) {}
 
 RecordFiles& RecordFiles::operator=(RecordFiles&& other) noexcept {
   if (this != &other) {
     CloseEvery();
     files_ = std::exchange(other.files_, {});
+    pending_ = std::move(other.pending_);
+    saveDepth_ = std::exchange(other.saveDepth_, 0);
+    saveAbandoned_ = std::exchange(other.saveAbandoned_, false);
+    journalLeft_ = std::exchange(other.journalLeft_, false);
     nextNumber_ = std::exchange(other.nextNumber_, 1);
   }
   return *this;
+}
+
+// ---- Reads and writes through the open save ----------------------------------
+
+int64_t RecordFiles::Length(const OpenFile& f) const {
+  const int64_t disk = DiskLength(f);
+  return pending_ ? pending_->Length(f.name, disk) : disk;
+}
+
+size_t RecordFiles::ReadInto(const OpenFile& f, char* buf, size_t count, int64_t offset) const {
+  const ssize_t got = OsPReadFull(f.fd, buf, count, static_cast<off_t>(offset));
+  if (got < 0) Fail("read of", f.name);
+  if (!pending_ || !pending_->Touches(f.name)) return static_cast<size_t>(got);
+  return pending_->Patch(f.name, DiskLength(f), offset, buf, static_cast<size_t>(got), count);
+}
+
+void RecordFiles::ReadBytes(const OpenFile& f, std::string& out, size_t count,
+                            int64_t offset) const {
+  if (!pending_) {
+    DiskRead(f, out, count, offset);
+    return;
+  }
+  out.resize(count);
+  out.resize(ReadInto(f, out.data(), count, offset));
+}
+
+void RecordFiles::WriteBytes(const OpenFile& f, std::string_view bytes, int64_t offset,
+                             int64_t keepLength, bool extends) {
+  if (pending_) {
+    pending_->Write(f.name, DiskLength(f), offset, bytes);
+    return;
+  }
+  DiskWrite(f, bytes, offset, keepLength, extends);
+}
+
+// ---- Saves ---------------------------------------------------------------------
+
+void RecordFiles::BeginSave() {
+  RecoverLeftJournal();
+  if (!pending_) {
+    pending_ = std::make_unique<PendingSave>();
+    saveDepth_ = 0;
+    saveAbandoned_ = false;
+  }
+  ++saveDepth_;
+}
+
+void RecordFiles::CommitSave() {
+  if (!pending_) return;
+  if (--saveDepth_ > 0) return;
+  std::unique_ptr<PendingSave> save = std::move(pending_);
+  if (saveAbandoned_) return;
+  try {
+    save->Commit();
+  } catch (const RuntimeError&) {
+    journalLeft_ = save->JournalLeft();
+    throw;
+  }
+}
+
+void RecordFiles::AbandonSave() {
+  if (!pending_) return;
+  saveAbandoned_ = true;
+  if (--saveDepth_ > 0) return;
+  pending_.reset();
+}
+
+void RecordFiles::SetSaveUndoes(uint32_t undoes) {
+  if (pending_) pending_->SetUndoes(undoes);
+}
+
+void RecordFiles::RecoverLeftJournal() {
+  if (!journalLeft_) return;
+  (void)RecoverJournal();
+  journalLeft_ = false;
+}
+
+void RecordFiles::RestoreNote(int dataFileNo, int32_t recNo, int notesFileNo, int32_t memoAt,
+                              std::string_view text) {
+  const OpenFile& notes = FileOf(notesFileNo);
+  std::string record;
+  if (!ReadFileRecord(dataFileNo, recNo, record) || memoAt < 0 ||
+      static_cast<size_t>(memoAt) + 4 > record.size()) {
+    return;
+  }
+  if (text.size() > 32767) text = text.substr(0, 32767);
+  const std::string before = ReadNote(notesFileNo, le::S32(record, static_cast<size_t>(memoAt)));
+  int32_t p = 0;
+  if (!text.empty()) {
+    const int64_t length = Length(notes);
+    if (length >= INT32_MAX) throw RuntimeError(kErrDiskFull, "notes file is full");
+    std::string entry;
+    le::Put16(entry, static_cast<uint32_t>(text.size()));
+    entry += text;
+    WriteBytes(notes, entry, length, length, true);
+    p = static_cast<int32_t>(length + 1);
+  }
+  if (pending_) {
+    pending_->TrackNote(FileOf(dataFileNo).name, FileOf(dataFileNo).unit, recNo, notes.name, memoAt,
+                        before, std::string(text));
+  }
+  Put32At(record, static_cast<size_t>(memoAt), p);
+  WriteFileRecord(dataFileNo, recNo, record);
+}
+
+void RecordFiles::RemoveLastRecord(int fileNo) {
+  const OpenFile& f = FileOf(fileNo);
+  const int64_t count = Length(f) / f.unit;
+  if (count < 1) return;
+  const int64_t keep = (count - 1) * f.unit;
+  if (pending_) {
+    if (f.logged) pending_->TrackRecord(f.name, f.unit, static_cast<int32_t>(count));
+    pending_->Truncate(f.name, DiskLength(f), keep);
+    return;
+  }
+  if (OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) Fail("cut of", f.name);
+  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
 }
 
 void RecordFiles::CloseEvery() {
@@ -139,6 +267,7 @@ int RecordFiles::OpenNumbered(std::string_view name, int recordLength, int flags
   if (files_.size() >= kMaxOpenFiles) {
     throw RuntimeError(kErrTooManyFiles, "too many files open for " + shown);
   }
+  RecoverLeftJournal();
   const std::string path = ResolveFileName("", name);
   int fd = OsOpen(path.c_str(), flags, 0644);
   if (fd < 0 && readOnlyFallback && (errno == EACCES || errno == EROFS || errno == EPERM))
@@ -173,11 +302,11 @@ void RecordFiles::CloseAllFiles() {
 
 bool RecordFiles::RecordFileOpen(int fileNo) const { return files_.count(fileNo) != 0; }
 
-int64_t RecordFiles::RecordFileLength(int fileNo) const { return LengthOf(FileOf(fileNo)); }
+int64_t RecordFiles::RecordFileLength(int fileNo) const { return Length(FileOf(fileNo)); }
 
 int32_t RecordFiles::RecordFileCount(int fileNo) const {
   const OpenFile& f = FileOf(fileNo);
-  const int64_t n = LengthOf(f) / f.unit;
+  const int64_t n = Length(f) / f.unit;
   return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX - 1));
 }
 
@@ -188,11 +317,11 @@ bool RecordFiles::ReadFileRecord(int fileNo, int32_t recNo, std::string& record)
   }
   const size_t unit = static_cast<size_t>(f.unit);
   const int64_t offset = static_cast<int64_t>(recNo - 1) * f.unit;
-  if (offset + f.unit > LengthOf(f)) {
+  if (offset + f.unit > Length(f)) {
     record.assign(unit, ' ');
     return false;
   }
-  ReadAt(f, record, unit, offset);
+  ReadBytes(f, record, unit, offset);
   // The file shrank under us: what is missing reads as blanks.
   record.resize(unit, ' ');
   return true;
@@ -200,13 +329,14 @@ bool RecordFiles::ReadFileRecord(int fileNo, int32_t recNo, std::string& record)
 
 int32_t RecordFiles::WriteFileRecord(int fileNo, int32_t recNo, std::string_view record) {
   const OpenFile& f = FileOf(fileNo);
-  const int64_t length = LengthOf(f);
+  const int64_t length = Length(f);
   const int64_t count = length / f.unit;
   const bool append = recNo < 1 || recNo > count;
   if (append) recNo = static_cast<int32_t>(count + 1);
   const std::string bytes = Fit(record, static_cast<size_t>(f.unit));
   const int64_t offset = static_cast<int64_t>(recNo - 1) * f.unit;
-  WriteAt(f, bytes, offset, count * f.unit, append);
+  if (pending_ && f.logged) pending_->TrackRecord(f.name, f.unit, recNo);
+  WriteBytes(f, bytes, offset, count * f.unit, append);
   return recNo;
 }
 
@@ -216,12 +346,12 @@ void RecordFiles::ScanRecordBlocks(
   const OpenFile& f = FileOf(fileNo);
   if (first < 1) first = 1;
   const size_t unit = static_cast<size_t>(f.unit);
-  const int64_t count = LengthOf(f) / f.unit;
+  const int64_t count = Length(f) / f.unit;
   const size_t perBlock = std::max<size_t>(1, blockBytes / unit);
   std::string block;
   for (int64_t n = first; n <= count;) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(perBlock, count - n + 1));
-    ReadAt(f, block, want * unit, (n - 1) * f.unit);
+    ReadBytes(f, block, want * unit, (n - 1) * f.unit);
     const size_t got = block.size() / unit;
     if (got == 0) return;  // the file shrank meanwhile
     if (!visit(static_cast<int32_t>(n), std::string_view(block).substr(0, got * unit))) return;
@@ -244,17 +374,17 @@ void RecordFiles::ScanRecords(
 std::string RecordFiles::ReadNote(int notesFileNo, int32_t position) const {
   const OpenFile& f = FileOf(notesFileNo);
   if (position <= 0) return {};
-  const int64_t length = LengthOf(f);
+  const int64_t length = Length(f);
   const int64_t at = static_cast<int64_t>(position) - 1;
   if (at + 2 > length) return {};
   std::string word;
-  ReadAt(f, word, 2, at);
+  ReadBytes(f, word, 2, at);
   if (word.size() < 2) return {};
   const int16_t l = le::S16(word, 0);
   if (l <= 0) return {};
   const int64_t have = std::min<int64_t>(l, length - (at + 2));
   std::string text;
-  ReadAt(f, text, static_cast<size_t>(have), at + 2);
+  ReadBytes(f, text, static_cast<size_t>(have), at + 2);
   return text;
 }
 
@@ -338,7 +468,18 @@ void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDe
     std::string text = values[static_cast<size_t>(m)][0];
     // The length word holds at most 32767; the memo editor never comes near.
     if (text.size() > 32767) text.resize(32767);
-    const int64_t notesLength = LengthOf(notes);
+    if (files.pending_) {
+      // The change log keeps the note's text, before and after, beside the record's bytes.
+      std::string before;
+      if (exists) {
+        std::string stored;
+        files.ReadFileRecord(dataNo, RecNo, stored);
+        before = files.ReadNote(defs[0].NotesFileNo(), le::S32(stored, static_cast<size_t>(at)));
+      }
+      files.pending_->TrackNote(files.FileOf(dataNo).name, length, RecNo, notes.name, at, before,
+                                text);
+    }
+    const int64_t notesLength = files.Length(notes);
     int32_t p = 0;
     if (!text.empty() && exists) {
       std::string stored;
@@ -347,7 +488,7 @@ void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDe
       if (p < 0 || p > notesLength) p = 0;  // a position that points nowhere: start afresh
       if (p != 0) {
         std::string word;
-        ReadAt(notes, word, 2, p - 1);
+        files.ReadBytes(notes, word, 2, p - 1);
         const int old = word.size() == 2 ? le::S16(word, 0) : -1;
         if (old < 0) {
           p = 0;
@@ -371,10 +512,12 @@ void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDe
         // The last entry grows in place: the new bytes past the end go first,
         // so a disk that fills leaves the old note whole.
         const size_t inside = static_cast<size_t>(notesLength - offset);
-        WriteAt(notes, std::string_view(entry).substr(inside), notesLength, notesLength, true);
-        WriteAt(notes, std::string_view(entry).substr(0, inside), offset, notesLength, false);
+        files.WriteBytes(notes, std::string_view(entry).substr(inside), notesLength, notesLength,
+                         true);
+        files.WriteBytes(notes, std::string_view(entry).substr(0, inside), offset, notesLength,
+                         false);
       } else {
-        WriteAt(notes, entry, offset, notesLength, end > notesLength);
+        files.WriteBytes(notes, entry, offset, notesLength, end > notesLength);
       }
     }
     Put32At(record, static_cast<size_t>(at), p);
@@ -386,7 +529,9 @@ int RecordFiles::OpenIndexFile(std::string_view name, int entryLength, bool must
   if (entryLength <= 4) {
     throw RuntimeError(kErrBadRecordLength, "bad entry length for " + std::string(name));
   }
-  return OpenRecordFile(name, entryLength, mustExist);
+  const int number = OpenRecordFile(name, entryLength, mustExist);
+  files_[number].logged = false;
+  return number;
 }
 
 int32_t RecordFiles::IndexEntryCount(int indexFileNo) const { return RecordFileCount(indexFileNo); }
@@ -397,12 +542,12 @@ void RecordFiles::WriteIndexEntry(int indexFileNo, int32_t entryNo, int32_t recN
   if (entryNo <= 0) {
     throw RuntimeError(kErrBadRecordNumber, "bad entry number " + std::to_string(entryNo));
   }
-  const int64_t length = LengthOf(f);
+  const int64_t length = Length(f);
   std::string bytes;
   le::Put32(bytes, static_cast<uint32_t>(recNo));
   bytes += Fit(key, static_cast<size_t>(f.unit - 4));
   const int64_t offset = static_cast<int64_t>(entryNo - 1) * f.unit;
-  WriteAt(f, bytes, offset, (length / f.unit) * f.unit, offset + f.unit > length);
+  WriteBytes(f, bytes, offset, (length / f.unit) * f.unit, offset + f.unit > length);
 }
 
 std::vector<IndexEntry> RecordFiles::ReadIndex(int indexFileNo) const {
@@ -427,12 +572,18 @@ void RecordFiles::RewriteIndexEntries(int indexFileNo, const std::vector<IndexEn
     le::Put32(bytes, static_cast<uint32_t>(e.RecNo));
     bytes += Fit(e.Key, keyBytes);
     const int64_t offset = static_cast<int64_t>(e.EntryNo - 1) * f.unit;
-    if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
+    if (pending_) {
+      pending_->Write(f.name, DiskLength(f), offset, bytes);
+    } else if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
       Fail("write of", f.name);
     }
   }
   const int64_t keep = static_cast<int64_t>(std::max<int32_t>(count, 0)) * f.unit;
-  if (LengthOf(f) > keep && OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) {
+  if (pending_) {
+    if (Length(f) > keep) pending_->Truncate(f.name, DiskLength(f), keep);
+    return;
+  }
+  if (Length(f) > keep && OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) {
     Fail("cut of", f.name);
   }
   if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
@@ -512,26 +663,23 @@ class KeyMatcher {
 // blocks and comparing in the block; visit(entryNo, recNo) returns false to
 // stop. An entry whose record number is not its own entry number is damaged
 // (entry n belongs to record n) and is passed over.
-template <typename Visit>
-void ScanEqualKeys(const OpenFile& f, int keyWidth, std::string_view key, KeyTrim trim,
-                   int keyOffset, Visit&& visit) {
+template <typename Read, typename Visit>
+void ScanEqualKeys(const OpenFile& f, int64_t length, Read&& readInto, int keyWidth,
+                   std::string_view key, KeyTrim trim, int keyOffset, Visit&& visit) {
   const size_t unit = static_cast<size_t>(f.unit);
   // A key part past the entry's end is empty (and read from the entry's end).
   const size_t from = std::min(unit, 4 + static_cast<size_t>(std::max(0, keyOffset)));
   const size_t width = std::min(static_cast<size_t>(std::max(0, keyWidth)), unit - from);
   const KeyMatcher matcher(key, trim, width);
   if (!matcher.Possible()) return;
-  const int64_t count = LengthOf(f) / f.unit;
+  const int64_t count = length / f.unit;
   const size_t perBlock = std::max<size_t>(1, kScanBlock / unit);
   // 8 bytes of slack past the last entry for the matcher's word reads.
   std::vector<char> block(perBlock * unit + 8, '\0');
   const auto scan = [&](auto match) {
     for (int64_t n = 1; n <= count;) {
       const size_t want = static_cast<size_t>(std::min<int64_t>(perBlock, count - n + 1));
-      const ssize_t read =
-          OsPReadFull(f.fd, block.data(), want * unit, static_cast<off_t>((n - 1) * f.unit));
-      if (read < 0) Fail("read of", f.name);
-      const size_t got = static_cast<size_t>(read) / unit;
+      const size_t got = readInto(block.data(), want * unit, (n - 1) * f.unit) / unit;
       if (got == 0) return;  // the file shrank meanwhile
       const char* p = block.data();
       for (size_t k = 0; k < got; ++k, ++n, p += unit) {
@@ -554,7 +702,11 @@ void ScanEqualKeys(const OpenFile& f, int keyWidth, std::string_view key, KeyTri
 int32_t RecordFiles::FindKey(int indexFileNo, int keyWidth, std::string_view key, KeyTrim trim,
                              int keyOffset) const {
   int32_t found = kKeyNotFound;
-  ScanEqualKeys(FileOf(indexFileNo), keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
+  const OpenFile& f = FileOf(indexFileNo);
+  const auto read = [this, &f](char* buf, size_t count, int64_t offset) {
+    return ReadInto(f, buf, count, offset);
+  };
+  ScanEqualKeys(f, Length(f), read, keyWidth, key, trim, keyOffset, [&](int32_t, int32_t recNo) {
     found = recNo;
     return false;
   });
@@ -564,7 +716,11 @@ int32_t RecordFiles::FindKey(int indexFileNo, int keyWidth, std::string_view key
 std::vector<int32_t> RecordFiles::FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
                                               KeyTrim trim, int keyOffset) const {
   std::vector<int32_t> entries;
-  ScanEqualKeys(FileOf(indexFileNo), keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
+  const OpenFile& f = FileOf(indexFileNo);
+  const auto read = [this, &f](char* buf, size_t count, int64_t offset) {
+    return ReadInto(f, buf, count, offset);
+  };
+  ScanEqualKeys(f, Length(f), read, keyWidth, key, trim, keyOffset, [&](int32_t n, int32_t) {
     entries.push_back(n);
     return true;
   });

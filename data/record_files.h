@@ -5,8 +5,10 @@
 // DataFileNo and NotesFileNo of FieldDefs(0), with the lookup of keys
 // (FindKey); and DataDirectoryLock, the lock that keeps a second program off
 // the data directory. Every read and write is at an exact byte offset through
-// console/os_file.h; every write is flushed to disk before it returns.
-// Failures throw RuntimeError with the system's number.
+// console/os_file.h; outside a save every write is flushed to disk before it
+// returns. Inside a save (a SaveTransaction of data/transaction.h) writes are
+// held by the save, seen by every read of the same files, and reach the disk
+// together at its commit. Failures throw RuntimeError with the system's number.
 // Relies on console/os_file.h, console/files.h (names matched without regard
 // to case), console/text.h and the form model of forms/field_model.h.
 //
@@ -43,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +54,8 @@
 #include "forms/field_model.h"
 
 namespace warble {
+
+class PendingSave;
 
 // How FindKey compares keys: Right removes trailing blanks from both keys
 // (case and leading blanks count); Both removes leading and trailing blanks
@@ -75,7 +80,7 @@ struct IndexEntry {
 // Numbers belong to the object that gave them out.
 class RecordFiles {
  public:
-  RecordFiles() = default;
+  RecordFiles();
   ~RecordFiles();
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
@@ -156,12 +161,38 @@ class RecordFiles {
   std::vector<int32_t> FindAllKeys(int indexFileNo, int keyWidth, std::string_view key,
                                    KeyTrim trim, int keyOffset = 0) const;
 
-  // One open file: its descriptor, its unit (record or entry length) and
-  // the path it was opened by (for messages).
+  // ---- Saves (data/transaction.h) ----
+  // Begins a save, or joins the one begun (counted).
+  void BeginSave();
+  // Ends the outermost save by committing it (an inner one only counts
+  // down). A save an inner scope abandoned is dropped instead. Throws
+  // RuntimeError when the commit fails.
+  void CommitSave();
+  // Drops everything the save wrote (the scope ended uncommitted).
+  void AbandonSave();
+  // Whether a save is open.
+  bool InSave() const { return pending_ != nullptr; }
+  // Marks the open save as the undo of transaction undoes (its change log
+  // entries then say "undone").
+  void SetSaveUndoes(uint32_t undoes);
+  // Gives record recNo of the open data file dataFileNo the note text again:
+  // appended as a new entry of the open notes file (none for an empty text),
+  // its position put into the record's four bytes at memoAt and the record
+  // rewritten. The undo of a note's change.
+  void RestoreNote(int dataFileNo, int32_t recNo, int notesFileNo, int32_t memoAt,
+                   std::string_view text);
+  // Takes the last whole record off the end of a data file (and any torn
+  // bytes after it).
+  void RemoveLastRecord(int fileNo);
+
+  // One open file: its descriptor, its unit (record or entry length), the
+  // path it was opened by (for messages), and whether its records go into
+  // the change log (not a key index's entries).
   struct OpenFile {
     int fd = -1;
     int unit = 1;
     std::string name;
+    bool logged = true;
   };
 
  private:
@@ -171,8 +202,25 @@ class RecordFiles {
   int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOnlyFallback);
   const OpenFile& FileOf(int fileNo) const;
   void CloseEvery();
+  // The length of a file as the open save sees it.
+  int64_t Length(const OpenFile& f) const;
+  // Reads up to count bytes at offset into buf as the open save sees them;
+  // the bytes read.
+  size_t ReadInto(const OpenFile& f, char* buf, size_t count, int64_t offset) const;
+  void ReadBytes(const OpenFile& f, std::string& out, size_t count, int64_t offset) const;
+  // Writes bytes at offset: held by the open save, or written and flushed
+  // (a failed extension cut back to keepLength).
+  void WriteBytes(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
+                  bool extends);
+  // Rolls back a journal that a failed commit could not roll back itself,
+  // before a file is opened or written again.
+  void RecoverLeftJournal();
 
   std::map<int, OpenFile> files_;
+  std::unique_ptr<PendingSave> pending_;
+  int saveDepth_ = 0;
+  bool saveAbandoned_ = false;
+  bool journalLeft_ = false;
   // Numbers are not reused at once, so a stale number held by a screen that
   // was cut off cannot reach a file opened since.
   int nextNumber_ = 1;

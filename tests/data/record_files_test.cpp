@@ -22,10 +22,12 @@
 #include "console/os_file.h"
 #include "forms/byte_order.h"
 #include "tests/console/temp_dir.h"
+#include "tests/data/memo_form.h"
 
 namespace warble {
 namespace {
 
+using testing::MemoForm;
 using testing::TempDir;
 
 // The error number a call raises, or 0.
@@ -49,26 +51,6 @@ std::string Le16(int v) {
   std::string b;
   le::Put16(b, static_cast<uint32_t>(v));
   return b;
-}
-
-// A small form: field 1 text of 8 bytes, field 2 a memo (4 bytes), field 3 an
-// integer; 14-byte records.
-FieldDefs MemoForm() {
-  FieldDefs defs(4);
-  defs[0].FieldCount() = 3;
-  defs[0].RecordLength() = 14;
-  defs[1].FieldType = kTextField;
-  defs[1].Start = 1;
-  defs[1].StoreLen = 8;
-  defs[1].LeftCol = 1;
-  defs[1].RightCol = 8;
-  defs[2].FieldType = kMemoField;
-  defs[2].Start = 9;
-  defs[2].StoreLen = 4;
-  defs[3].FieldType = kIntegerField;
-  defs[3].Start = 13;
-  defs[3].StoreLen = 2;
-  return defs;
 }
 
 // A record of MemoForm with a code and a memo position.
