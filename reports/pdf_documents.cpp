@@ -241,6 +241,10 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
   // when even that is not left the figure columns share the rest and their
   // figures are set smaller.
   constexpr double kLeast = 90;
+  // What a widened column keeps around its widest text: its inner margins
+  // and a gap from the column before, so that two wide figures side by side
+  // still read as two.
+  constexpr double kRoom = 16;
   std::vector<double> widths;
   double fixed = 0;
   double figures = 0;
@@ -248,13 +252,13 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
     const ColumnSpec& spec = page.Columns[c];
     double w = spec.Width;
     if (spec.Width > 0 && spec.How == Align::Right) {
-      w = std::max(w, pdf.TextWidth(spec.Heading, kSmall) + 8);
+      w = std::max(w, pdf.TextWidth(spec.Heading, kSmall) + kRoom);
       for (const ItemRow& row : page.Items) {
-        if (c < row.size()) w = std::max(w, pdf.TextWidth(row[c], kBody) + 8);
+        if (c < row.size()) w = std::max(w, pdf.TextWidth(row[c], kBody) + kRoom);
       }
       if (c + 1 == page.Columns.size()) {
         for (const Pair& total : page.Totals)
-          w = std::max(w, pdf.TextWidth(total.second, kBodyBold) + 8);
+          w = std::max(w, pdf.TextWidth(total.second, kBodyBold) + kRoom);
       }
       figures += w;
     }

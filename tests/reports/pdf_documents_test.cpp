@@ -320,6 +320,26 @@ TEST_F(PdfDocumentTest, EveryFigureReadsBackWholeFromTheStoredNumber) {
   }
 }
 
+// Figures too wide for the sheet at the body's size (a damaged record can
+// hold any double) are set smaller, still whole and inside the margins.
+TEST_F(PdfDocumentTest, FiguresTooWideForTheSheetAreSetSmallerNotCut) {
+  testing::DocumentRecord inv("INVOI");
+  inv.Set("INVNO", "1079").Set("CODE1", "X").Set("DESC1", "Beyond any real price");
+  inv.Number("QTY1", 2).Number("PRICE1", 1e30).Number("AMT1", 2e30).Number("TOTAL", 2e30);
+  const std::string path = dir_.File("INVOICE-1079.pdf");
+  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
+  const std::string text = PdfText(path);
+  for (const double v : {1e30, 2e30}) {
+    const std::string figure = MoneyText(v);
+    ASSERT_GT(figure.size(), 40U);
+    EXPECT_TRUE(HasWord(text, figure)) << figure << "\n" << text;
+  }
+  for (const testing::PdfWord& w : testing::PdfWords(path)) {
+    EXPECT_GE(w.XMin, 54 - 0.5) << w.Text;
+    EXPECT_LE(w.XMax, 612 - 54 + 0.5) << w.Text;
+  }
+}
+
 // A full-width text stays in its own column: the customer's PO number
 // wraps inside its column instead of running into the salesman's.
 TEST_F(PdfDocumentTest, AFullWidthTextStaysInsideItsColumn) {
