@@ -206,8 +206,11 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
     const std::string form(document.Form);
     const std::string missing = MissingDocumentField(form, FormDefsOf(formImage, areas, form));
     if (!missing.empty()) {
-      return "the form " + form + " has no field " + missing +
-             ", which its printed and PDF documents need";
+      std::string line = "the form " + form;
+      line += " has no field ";
+      line += missing;
+      line += ", which its printed and PDF documents need";
+      return line;
     }
   }
   bool buttonKey = false;

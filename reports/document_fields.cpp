@@ -45,7 +45,7 @@ std::string MissingDocumentField(std::string_view form, const FieldDefs& defs) {
     }
     for (int line = 1; line <= d.Lines; ++line) {
       for (const std::string_view stem : d.LineStems) {
-        const std::string name = LineFieldName(stem, line);
+        std::string name = LineFieldName(stem, line);
         if (FindField(name, defs) < 1) return name;
       }
     }
