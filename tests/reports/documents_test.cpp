@@ -6,13 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dates.h"
 #include "console/error.h"
 #include "console/printer.h"
-#include "document_record.h"
 #include "report_fixture.h"
+#include "tests/named_record.h"
 
 namespace warble {
 namespace {
+
+using testing::LayoutOf;
+using testing::NamedRecord;
 
 // n blanks.
 std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -57,8 +61,8 @@ class DocumentTest : public ReportFixture {
 // Every field prints at its screen width, an empty one as blanks (an empty
 // ZIP+4 as its template, as the form shows it).
 TEST_F(DocumentTest, EmptyPurchaseOrderKeepsItsShape) {
-  const testing::DocumentRecord po("PURCH");
-  PrintPurchaseOrder(po.Layout(), po.Bytes());
+  const NamedRecord po = NamedRecord::Empty("PURCH");
+  PrintPurchaseOrder(LayoutOf("PURCH"), po.Bytes());
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
       Expect().At(5, "P O Number: " + B(10)).At(58, "Purchase No:" + B(10)).Line() + TimeLine(67) +
@@ -81,7 +85,7 @@ TEST_F(DocumentTest, EmptyPurchaseOrderKeepsItsShape) {
 // digits, and the amount after it goes to the next line at its stop (the
 // column-stop rule), so the page holds one line more.
 TEST_F(DocumentTest, FilledPurchaseOrderAndAFigureWiderThanItsField) {
-  testing::DocumentRecord po("PURCH");
+  NamedRecord po = NamedRecord::Empty("PURCH");
   po.Set("PONO", "P000123")
       .Set("REFNO", "REF-9")
       .Set("VNAME", "Acme Supply")
@@ -94,17 +98,17 @@ TEST_F(DocumentTest, FilledPurchaseOrderAndAFigureWiderThanItsField) {
       .Set("SADDR", "5 Hill St")
       .Set("SCITY", "Salem")
       .Set("SSTATE", "OR")
-      .Set("SZIP", "97301-1234")
+      .Set("SZIP", "973011234")
       .Set("VIA", "Truck")
       .Set("FOB", "Origin")
       .Set("TERMS", "Net 30")
-      .Set("TAXRATE", "6");
-  po.Set("CODE1", "P1").Set("DESC1", "Copper pipe, half inch").Number("QTY1", 5);
-  po.Number("PRICE1", 12).Number("AMT1", 60);
-  po.Set("CODE2", "V2").Set("DESC2", "Valve bank").Number("QTY2", 1);
-  po.Number("PRICE2", 1234567.89).Number("AMT2", 1234567.89);
-  po.Number("SUBTOTAL", 1234627.89).Number("TAX", 74077.67).Number("TOTAL", 1308705.56);
-  PrintPurchaseOrder(po.Layout(), po.Bytes());
+      .SetNumber("TAXRATE", 6);
+  po.Set("CODE1", "P1").Set("DESC1", "Copper pipe, half inch").SetNumber("QTY1", 5);
+  po.SetNumber("PRICE1", 12).SetNumber("AMT1", 60);
+  po.Set("CODE2", "V2").Set("DESC2", "Valve bank").SetNumber("QTY2", 1);
+  po.SetNumber("PRICE2", 1234567.89).SetNumber("AMT2", 1234567.89);
+  po.SetNumber("SUBTOTAL", 1234627.89).SetNumber("TAX", 74077.67).SetNumber("TOTAL", 1308705.56);
+  PrintPurchaseOrder(LayoutOf("PURCH"), po.Bytes());
   const std::string expected =
       kPageLength + Expect().At(27, "P U R C H A S E   O R D E R").Line() + kEmptyLine +
       Expect().At(5, "P O Number: REF-9     ").At(58, "Purchase No:P000123   ").Line() +
@@ -149,9 +153,9 @@ TEST_F(DocumentTest, FilledPurchaseOrderAndAFigureWiderThanItsField) {
 }
 
 TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
-  testing::DocumentRecord inv("INVOI");
+  NamedRecord inv = NamedRecord::Empty("INVOI");
   inv.Set("INVNO", "I000042")
-      .Set("INVDATE", "12-20-2026")
+      .SetDay("INVDATE", DateToDays("12-20-2026"))
       .Set("ACCT", "SMITH")
       .Set("BNAME", "Smith Hardware")
       .Set("BADDR", "12 Main St")
@@ -164,18 +168,18 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
       .Set("SCSZ", "Springfield OR 97477")
       .Set("SHIPBY", "UPS")
       .Set("SALESMAN", "Dana")
-      .Set("DUEDATE", "01-15-2027")
+      .SetDay("DUEDATE", DateToDays("01-15-2027"))
       .Set("CUSTPO", "PO-77")
       .Set("TERMS", "Net 10");
   for (int k = 1; k <= 8; ++k) inv.Set("CODE" + std::to_string(k), "C" + std::to_string(k));
   // Two thousand of a product: a tax too wide for its screen field.
-  inv.Number("QTY1", 2000).Number("PRICE1", 87.5).Number("AMT1", 175000);
+  inv.SetNumber("QTY1", 2000).SetNumber("PRICE1", 87.5).SetNumber("AMT1", 175000);
   // And a line amount of seven digits after a price that fills its field.
-  inv.Number("QTY2", 2000).Number("PRICE2", 1234.56).Number("AMT2", 2469120);
-  inv.Number("SUBTOTAL", 2644120).Number("TAXRATE", 7).Number("TAX", 185088.4);
-  inv.Number("TOTAL", 2829208.4);
+  inv.SetNumber("QTY2", 2000).SetNumber("PRICE2", 1234.56).SetNumber("AMT2", 2469120);
+  inv.SetNumber("SUBTOTAL", 2644120).SetNumber("TAXRATE", 7).SetNumber("TAX", 185088.4);
+  inv.SetNumber("TOTAL", 2829208.4);
   con_.clock.SetTimeOfDay(16, 30, 0);
-  PrintInvoice(inv.Layout(), inv.Bytes());
+  PrintInvoice(LayoutOf("INVOI"), inv.Bytes());
   std::string items = Expect()
                           .At(1, "C1" + B(6))
                           .At(10, B(31))
@@ -223,8 +227,7 @@ TEST_F(DocumentTest, InvoiceShipToOnThreeLinesAndTheTimeOfPrinting) {
 }
 
 TEST_F(DocumentTest, RecordShorterThanItsFormPrintsTheMissingFieldsEmpty) {
-  const testing::DocumentRecord full("INVOI");
-  PrintInvoice(full.Layout(), "I1");
+  PrintInvoice(LayoutOf("INVOI"), "I1");
   const std::string printed = Printed();
   EXPECT_NE(printed.find("Invoice No:I1        \r\n"), std::string::npos) << printed;
   EXPECT_EQ(LineOf(printed, "Subtotal:"), 50);
@@ -232,9 +235,9 @@ TEST_F(DocumentTest, RecordShorterThanItsFormPrintsTheMissingFieldsEmpty) {
 }
 
 TEST_F(DocumentTest, EmptyDueDatePrintsBlankNotItsTemplate) {
-  testing::DocumentRecord inv("INVOI");
+  NamedRecord inv = NamedRecord::Empty("INVOI");
   inv.Set("SHIPBY", "UPS").Set("CUSTPO", "PO-77");
-  PrintInvoice(inv.Layout(), inv.Bytes());
+  PrintInvoice(LayoutOf("INVOI"), inv.Bytes());
   const std::string expected_line =
       Expect().At(1, "UPS" + B(12)).At(20, B(15)).At(50, "PO-77" + B(12)).At(70, B(11)).Line();
   const std::string printed = Printed();
@@ -250,12 +253,12 @@ TEST_F(DocumentTest, EachDocumentsPrintJobIsTitledByItsNumber) {
     return DocumentJob{[](std::string_view) {}, [] {}, [] {}};
   });
   setenv("WARBLE_PRINTER", ("pdf:" + dir_.File("jobs")).c_str(), 1);
-  testing::DocumentRecord inv("INVOI");
+  NamedRecord inv = NamedRecord::Empty("INVOI");
   inv.Set("INVNO", "1042");
-  PrintInvoice(inv.Layout(), inv.Bytes());
-  testing::DocumentRecord po("PURCH");
+  PrintInvoice(LayoutOf("INVOI"), inv.Bytes());
+  NamedRecord po = NamedRecord::Empty("PURCH");
   po.Set("PONO", "P000123");
-  PrintPurchaseOrder(po.Layout(), po.Bytes());
+  PrintPurchaseOrder(LayoutOf("PURCH"), po.Bytes());
   SetPdfPrinter({});
   EXPECT_EQ(titles, (std::vector<std::string>{"Invoice 1042", "Purchase order P000123"}));
 }
@@ -263,8 +266,8 @@ TEST_F(DocumentTest, EachDocumentsPrintJobIsTitledByItsNumber) {
 TEST_F(DocumentTest, FailingPrinterRaisesDeviceFaultWithNoJobLeftOpen) {
   setenv("WARBLE_PRINTER", "|cat >/dev/null; exit 1", 1);
   try {
-    const testing::DocumentRecord po("PURCH");
-    PrintPurchaseOrder(po.Layout(), po.Bytes());
+    const NamedRecord po = NamedRecord::Empty("PURCH");
+    PrintPurchaseOrder(LayoutOf("PURCH"), po.Bytes());
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 25);

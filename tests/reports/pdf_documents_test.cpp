@@ -11,14 +11,18 @@
 #include <regex>
 #include <string>
 
+#include "console/dates.h"
 #include "console/error.h"
 #include "console/os_file.h"
-#include "document_record.h"
 #include "pdf_reader.h"
 #include "tests/console/temp_dir.h"
+#include "tests/named_record.h"
 
 namespace warble {
 namespace {
+
+using testing::LayoutOf;
+using testing::NamedRecord;
 
 using testing::PdfInfo;
 using testing::PdfText;
@@ -41,10 +45,10 @@ Letterhead Company() {
 }
 
 // The invoice the tests write: two lines, the totals, the tax rate.
-testing::DocumentRecord Invoice() {
-  testing::DocumentRecord r("INVOI");
+NamedRecord Invoice() {
+  NamedRecord r = NamedRecord::Empty("INVOI");
   r.Set("INVNO", "1042")
-      .Set("INVDATE", "12-22-2026")
+      .SetDay("INVDATE", DateToDays("12-22-2026"))
       .Set("ACCT", "ACME")
       .Set("BNAME", "Acme Builders")
       .Set("BADDR", "400 Oak Ave")
@@ -56,23 +60,23 @@ testing::DocumentRecord Invoice() {
       .Set("SCSZ", Pad("Peoria", 14) + "  IL  616021234")
       .Set("SHIPBY", "UPS")
       .Set("SALESMAN", "Dana")
-      .Set("DUEDATE", "01-21-2027")
+      .SetDay("DUEDATE", DateToDays("01-21-2027"))
       .Set("CUSTPO", "PO-77")
       .Set("TERMS", "NET 30")
       .Set("CODE1", "GYP12")
       .Set("DESC1", "Gypsum board 1/2 in")
-      .Number("QTY1", 40)
-      .Number("PRICE1", 12.5)
-      .Number("AMT1", 500)
+      .SetNumber("QTY1", 40)
+      .SetNumber("PRICE1", 12.5)
+      .SetNumber("AMT1", 500)
       .Set("CODE2", "MUD5")
       .Set("DESC2", "Joint compound 5 gal")
-      .Number("QTY2", 3)
-      .Number("PRICE2", 18.25)
-      .Number("AMT2", 54.75)
-      .Number("SUBTOTAL", 554.75)
-      .Number("TAXRATE", 6.25)
-      .Number("TAX", 34.67)
-      .Number("TOTAL", 589.42);
+      .SetNumber("QTY2", 3)
+      .SetNumber("PRICE2", 18.25)
+      .SetNumber("AMT2", 54.75)
+      .SetNumber("SUBTOTAL", 554.75)
+      .SetNumber("TAXRATE", 6.25)
+      .SetNumber("TAX", 34.67)
+      .SetNumber("TOTAL", 589.42);
   return r;
 }
 
@@ -95,8 +99,8 @@ class PdfDocumentTest : public ::testing::Test {
 
 TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
-  const testing::DocumentRecord inv = Invoice();
-  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company(), 89.42);
+  const NamedRecord inv = Invoice();
+  WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company(), 89.42);
   const std::string text = PdfText(path);
   for (const char* expected : {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
                                "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042",
@@ -131,10 +135,10 @@ TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
 }
 
 TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {
-  testing::DocumentRecord po("PURCH");
+  NamedRecord po = NamedRecord::Empty("PURCH");
   po.Set("PONO", "P000123")
       .Set("REFNO", "REF-9")
-      .Set("PODATE", "12-20-2026")
+      .SetDay("PODATE", DateToDays("12-20-2026"))
       .Set("VNAME", "Lumber Yard Inc")
       .Set("VADDR1", "1 Dock Rd")
       .Set("VCITY", "Portland")
@@ -143,12 +147,12 @@ TEST_F(PdfDocumentTest, PurchaseOrderOnA4) {
       .Set("VIA", "Truck")
       .Set("CODE1", "STUD8")
       .Set("DESC1", "Stud 2x4 8 ft")
-      .Number("QTY1", 100)
-      .Number("PRICE1", 3.1)
-      .Number("AMT1", 310)
-      .Number("TOTAL", 310);
+      .SetNumber("QTY1", 100)
+      .SetNumber("PRICE1", 3.1)
+      .SetNumber("AMT1", 310)
+      .SetNumber("TOTAL", 310);
   const std::string path = dir_.File("PO-P000123.pdf");
-  WritePurchaseOrderPdf(path, Paper::A4, po.Layout(), po.Bytes(), Company());
+  WritePurchaseOrderPdf(path, Paper::A4, LayoutOf("PURCH"), po.Bytes(), Company());
   const std::string text = PdfText(path);
   for (const char* expected : {"Warble Drywall & Paint", "PURCHASE ORDER", "P000123", "REF-9",
                                "12-20-2026", "Lumber Yard Inc", "Portland, OR 97201", "Truck"}) {
@@ -228,10 +232,10 @@ TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
   const std::string earlier = dir_.Write("INVOICE-1042.pdf", "earlier");
   (void)earlier;
-  const testing::DocumentRecord inv = Invoice();
+  const NamedRecord inv = Invoice();
   OsLimitWrites(2000);
   try {
-    WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
+    WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company());
     FAIL() << "a full disk must raise";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 61);
@@ -242,8 +246,8 @@ TEST_F(PdfDocumentTest, FailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
   EXPECT_NE(stat((path + ".part").c_str(), &st), 0);
   // A folder that is not there.
   try {
-    WriteInvoicePdf(dir_.File("missing/INVOICE-1.pdf"), Paper::Letter, inv.Layout(), inv.Bytes(),
-                    Company());
+    WriteInvoicePdf(dir_.File("missing/INVOICE-1.pdf"), Paper::Letter, LayoutOf("INVOI"),
+                    inv.Bytes(), Company());
     FAIL() << "a missing folder must raise";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.Number(), 53);
@@ -265,22 +269,24 @@ bool HasWord(const std::string& text, const std::string& s) {
 // number lays out, with amounts of seven digits and more (wider than any
 // screen field of the forms), and nothing of a page runs past its margin.
 TEST_F(PdfDocumentTest, EveryFigureReadsBackWholeFromTheStoredNumber) {
-  testing::DocumentRecord inv("INVOI");
-  inv.Set("INVNO", "1077").Set("INVDATE", "12-28-2026").Set("BNAME", "Harper Homes");
-  inv.Set("DUEDATE", "01-27-2027").Set("CUSTPO", "LONG-PO-123456789").Set("SALESMAN", "Ruth");
-  inv.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").Number("QTY1", 2000);
-  inv.Number("PRICE1", 1234567.89).Number("AMT1", 2469135780.0);
-  inv.Set("CODE2", "").Set("DESC2", "Labor: Ann Lee").Number("QTY2", 7.5);
-  inv.Number("PRICE2", 35.99).Number("AMT2", 269.93);
-  inv.Number("SUBTOTAL", 2469136049.93).Number("TAXRATE", 7.25);
-  inv.Number("TAX", 179012363.62).Number("TOTAL", 2648148413.55);
+  NamedRecord inv = NamedRecord::Empty("INVOI");
+  inv.Set("INVNO", "1077").SetDay("INVDATE", DateToDays("12-28-2026")).Set("BNAME", "Harper Homes");
+  inv.SetDay("DUEDATE", DateToDays("01-27-2027"))
+      .Set("CUSTPO", "LONG-PO-123456789")
+      .Set("SALESMAN", "Ruth");
+  inv.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").SetNumber("QTY1", 2000);
+  inv.SetNumber("PRICE1", 1234567.89).SetNumber("AMT1", 2469135780.0);
+  inv.Set("CODE2", "").Set("DESC2", "Labor: Ann Lee").SetNumber("QTY2", 7.5);
+  inv.SetNumber("PRICE2", 35.99).SetNumber("AMT2", 269.93);
+  inv.SetNumber("SUBTOTAL", 2469136049.93).SetNumber("TAXRATE", 7.25);
+  inv.SetNumber("TAX", 179012363.62).SetNumber("TOTAL", 2648148413.55);
 
-  testing::DocumentRecord po("PURCH");
-  po.Set("PONO", "P000200").Set("PODATE", "12-29-2026").Set("VNAME", "Big Steel Co");
-  po.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").Number("QTY1", 12345.5);
-  po.Number("PRICE1", 98765.43).Number("AMT1", 1219291648.97);
-  po.Number("SUBTOTAL", 1219291648.97).Number("TAXRATE", 0.5);
-  po.Number("TAX", 6096458.24).Number("TOTAL", 1225388107.21);
+  NamedRecord po = NamedRecord::Empty("PURCH");
+  po.Set("PONO", "P000200").SetDay("PODATE", DateToDays("12-29-2026")).Set("VNAME", "Big Steel Co");
+  po.Set("CODE1", "BEAM").Set("DESC1", "Steel beam").SetNumber("QTY1", 12345.5);
+  po.SetNumber("PRICE1", 98765.43).SetNumber("AMT1", 1219291648.97);
+  po.SetNumber("SUBTOTAL", 1219291648.97).SetNumber("TAXRATE", 0.5);
+  po.SetNumber("TAX", 6096458.24).SetNumber("TOTAL", 1225388107.21);
 
   StatementDocument st;
   st.Account = "HARPER";
@@ -303,9 +309,10 @@ TEST_F(PdfDocumentTest, EveryFigureReadsBackWholeFromTheStoredNumber) {
         "$1,225,388,107.21"}},
       {"STATEMENT-HARPER.pdf",
        {"12-28-2026", "12-31-2026", "$2,648,148,413.55", "$1,234,567.89", "$2,646,913,845.66"}}};
-  WriteInvoicePdf(dir_.File(docs[0].file), Paper::Letter, inv.Layout(), inv.Bytes(), Company(),
+  WriteInvoicePdf(dir_.File(docs[0].file), Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company(),
                   2646913845.66);
-  WritePurchaseOrderPdf(dir_.File(docs[1].file), Paper::Letter, po.Layout(), po.Bytes(), Company());
+  WritePurchaseOrderPdf(dir_.File(docs[1].file), Paper::Letter, LayoutOf("PURCH"), po.Bytes(),
+                        Company());
   WriteStatementPdf(dir_.File(docs[2].file), Paper::Letter, st, Company());
   for (const Doc& doc : docs) {
     const std::string path = dir_.File(doc.file);
@@ -323,11 +330,14 @@ TEST_F(PdfDocumentTest, EveryFigureReadsBackWholeFromTheStoredNumber) {
 // Figures too wide for the sheet at the body's size (a damaged record can
 // hold any double) are set smaller, still whole and inside the margins.
 TEST_F(PdfDocumentTest, FiguresTooWideForTheSheetAreSetSmallerNotCut) {
-  testing::DocumentRecord inv("INVOI");
+  NamedRecord inv = NamedRecord::Empty("INVOI");
   inv.Set("INVNO", "1079").Set("CODE1", "X").Set("DESC1", "Beyond any real price");
-  inv.Number("QTY1", 2).Number("PRICE1", 1e30).Number("AMT1", 2e30).Number("TOTAL", 2e30);
+  inv.SetNumber("QTY1", 2)
+      .SetNumber("PRICE1", 1e30)
+      .SetNumber("AMT1", 2e30)
+      .SetNumber("TOTAL", 2e30);
   const std::string path = dir_.File("INVOICE-1079.pdf");
-  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
+  WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company());
   const std::string text = PdfText(path);
   for (const double v : {1e30, 2e30}) {
     const std::string figure = MoneyText(v);
@@ -343,11 +353,11 @@ TEST_F(PdfDocumentTest, FiguresTooWideForTheSheetAreSetSmallerNotCut) {
 // A full-width text stays in its own column: the customer's PO number
 // wraps inside its column instead of running into the salesman's.
 TEST_F(PdfDocumentTest, AFullWidthTextStaysInsideItsColumn) {
-  testing::DocumentRecord inv("INVOI");
+  NamedRecord inv = NamedRecord::Empty("INVOI");
   inv.Set("INVNO", "1078").Set("CUSTPO", "LONG-PO-123456789").Set("SALESMAN", "Ruth");
-  inv.Set("DESC1", "A description that fills the line").Number("QTY1", 1);
+  inv.Set("DESC1", "A description that fills the line").SetNumber("QTY1", 1);
   const std::string path = dir_.File("INVOICE-1078.pdf");
-  WriteInvoicePdf(path, Paper::Letter, inv.Layout(), inv.Bytes(), Company());
+  WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company());
   const std::vector<testing::PdfWord> words = testing::PdfWords(path);
   double ruth = -1;
   double po = -1;
@@ -397,16 +407,16 @@ TEST(ZipTextTest, NineDigitsTakeTheHyphen) {
 
 // The blocks the operator left empty print nothing, not their masks' hyphens.
 TEST_F(PdfDocumentTest, EmptyMaskedFieldsPrintNothing) {
-  testing::DocumentRecord po("PURCH");
+  NamedRecord po = NamedRecord::Empty("PURCH");
   po.Set("PONO", "1")
-      .Set("PODATE", "12-19-2026")
+      .SetDay("PODATE", DateToDays("12-19-2026"))
       .Set("VNAME", "Lumber Yard Inc")
       .Set("VCITY", "Portland")
       .Set("VSTATE", "OR")
       .Set("VZIP", "97201")
       .Set("CODE1", "STUD8");
   const std::string path = dir_.File("PO-1.pdf");
-  WritePurchaseOrderPdf(path, Paper::Letter, po.Layout(), po.Bytes(), Company());
+  WritePurchaseOrderPdf(path, Paper::Letter, LayoutOf("PURCH"), po.Bytes(), Company());
   EXPECT_NE(PdfText(path).find("Portland, OR 97201"), std::string::npos);
   EXPECT_EQ(testing::PdfWordRight(path, "-"), -1) << PdfText(path);
 }
