@@ -52,6 +52,25 @@ Slot SlotOf(const Scenario& s, int j) {
           app.Form.Values[f + 3][0], app.Form.Values[f + 4][0]};
 }
 
+// An invoice saved without a line owes nothing and was never paid: N.
+TEST(BalancesScenario, AnInvoiceOfNothingIsSavedUnpaid) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteCustomer(s);
+  s.WriteDataFile("INVOINO.DB", "1000      ");
+  OpenTransaction(s, 7);  // Invoices
+  s.Term().Key(kEnter);   // number
+  s.Term().Key(kEnter);   // date
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string invoices = s.ReadDataFile("INVOI.DB");
+  ASSERT_EQ(invoices.size(), 799U);
+  EXPECT_EQ(invoices.substr(0, 4), "1001");
+  EXPECT_EQ(invoices[kPaidAt], 'N');
+}
+
 TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());

@@ -151,6 +151,8 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   EXPECT_TRUE(std::regex_search(text, std::regex("Balance due +\\$27\\.81"))) << text;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
   EXPECT_NE(PdfInfo(pdf, "Page size").find("612 x 792"), std::string::npos);
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Invoice 1001");
+  EXPECT_EQ(PdfInfo(pdf, "Author"), "Warble Drywall & Paint");
 }
 
 TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
@@ -272,6 +274,9 @@ TEST_F(PdfScenario, APdfPrinterTurnsAReportIntoPages) {
   EXPECT_NE(text.find("Harbor Lofts"), std::string::npos) << text;
   EXPECT_NE(text.find("C100"), std::string::npos) << text;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  // The file says what it is and whose it is: the company on file.
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Customer listing");
+  EXPECT_EQ(PdfInfo(pdf, "Author"), "Warble Drywall & Paint");
 }
 
 }  // namespace
