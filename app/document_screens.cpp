@@ -107,7 +107,7 @@ void InvoiceScreen(AppState& app) {
           billing.MarkBilled();
           // A new total may pay the invoice off or open it again.
           const std::string number(TrimBoth(std::string_view(app.Form.Values[1][0])));
-          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number});
+          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
         });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };

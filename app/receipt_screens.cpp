@@ -72,16 +72,36 @@ double AppliedInSlot(const AppState& app, const FileLayout& receipts, int j) {
       .value_or(0.0);
 }
 
+// What the receipt screen has read of the books: the INVOI file and its
+// index (mended when the screen opened), and the balances before this
+// receipt of the invoices it has looked at, kept until the list is built
+// again or a save changes the files, so leaving a line's field reads
+// nothing and a save reads only what it writes.
+struct ReceiptBooks {
+  MasterFile Invoices;
+  std::map<std::string, InvoiceBalance, std::less<>> Before;
+  int32_t BeforeSkip = -1;  // the receipt on file Before leaves out; -1: nothing kept
+
+  void Forget() {
+    Before.clear();
+    BeforeSkip = -1;
+  }
+};
+
 // The invoice list, on leaving field 10 changed and on showing a stored
 // receipt: the first eight invoices of field 3's customer that still have a
 // balance before this receipt, oldest first, each with its total and what
 // the other saved receipts paid; what this receipt applies stays with its
-// invoice. The slots left over are emptied.
-void InvoiceList(AppState& app, const ReceivableLayouts& layouts) {
+// invoice. The slots left over are emptied. The customer's invoices come
+// through the invoice index; what was read is kept in books.
+void InvoiceList(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
   const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
   const std::vector<InvoiceBalance> open =
-      OpenInvoicesOf(ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile(app)),
-                     std::string_view(app.Form.Values[3][0]));
+      AccountOpenInvoices(app.Files, layouts, books.Invoices.Index,
+                          std::string_view(app.Form.Values[3][0]), ReceiptOnFile(app));
+  books.Forget();
+  books.BeforeSkip = ReceiptOnFile(app);
+  for (const InvoiceBalance& b : open) books.Before.emplace(b.Number, b);
   for (int j = 1; j <= kListSlots; ++j) {
     const int f = ReceiptSlotField(j);
     const bool listed = static_cast<size_t>(j) <= open.size();
@@ -108,17 +128,39 @@ void InvoiceList(AppState& app, const ReceivableLayouts& layouts) {
   }
 }
 
+// The balances before this receipt of the invoices its slots name: those
+// kept in books, the others read through the index (and kept).
+void BalancesBefore(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books,
+                    const std::set<std::string, std::less<>>& numbers) {
+  if (books.BeforeSkip != ReceiptOnFile(app)) {
+    books.Forget();
+    books.BeforeSkip = ReceiptOnFile(app);
+  }
+  std::set<std::string, std::less<>> missing;
+  for (const std::string& number : numbers) {
+    if (books.Before.find(number) == books.Before.end()) missing.insert(number);
+  }
+  if (missing.empty()) return;
+  for (auto& [number, b] :
+       BalancesOfNumbers(app.Files, layouts, books.Invoices.Index, missing, ReceiptOnFile(app))) {
+    books.Before.emplace(number, std::move(b));
+  }
+}
+
 // Whether the slots apply no more than their invoices' balances before this
 // receipt (onlySlot 0: every slot; 1..8 that slot; -1 none), and the receipt
 // no more in all than it received; the message form says which is not so.
-bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, int onlySlot = 0) {
-  const std::vector<InvoiceBalance> before =
-      ReadInvoiceBalances(app.Files, layouts, ReceiptOnFile(app));
-  std::map<std::string, int64_t> balances;
-  for (const InvoiceBalance& b : before) {
-    if (!b.Number.empty() && balances.count(b.Number) == 0) balances[b.Number] = b.BalanceCents();
-  }
+bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books,
+                     int onlySlot = 0) {
   const std::string& record = app.Form.Values[0][0];
+  std::set<std::string, std::less<>> numbers;
+  for (int j = 1; j <= kListSlots; ++j) {
+    if (onlySlot != 0 && onlySlot != j) continue;
+    std::string number(
+        TrimBoth(FieldBytes(record, layouts.Receipts.Field("INV" + std::to_string(j)))));
+    if (!number.empty()) numbers.insert(std::move(number));
+  }
+  BalancesBefore(app, layouts, books, numbers);
   std::map<std::string, int64_t> applied;
   for (int j = 1; j <= kListSlots; ++j) {
     const std::string number(
@@ -126,8 +168,8 @@ bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, int onlySl
     if (number.empty()) continue;
     applied[number] += Cents(AppliedInSlot(app, layouts.Receipts, j));
     if (onlySlot != 0 && onlySlot != j) continue;
-    const auto open = balances.find(number);
-    const int64_t left = open == balances.end() ? 0 : open->second;
+    const auto open = books.Before.find(number);
+    const int64_t left = open == books.Before.end() ? 0 : open->second.BalanceCents();
     if (applied[number] > 0 && applied[number] > left) {
       LookupMessage(app, "OVERBAL");
       return false;
@@ -154,11 +196,12 @@ int SlotOfAppliedField(int field) {
 
 // Leaving an applied-now field: an amount over the invoice's balance or
 // over what is left of the amount received is refused and emptied.
-void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, int field) {
+void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, ReceiptBooks& books,
+                  int field) {
   AppState& app = running.App;
   const int j = SlotOfAppliedField(field);
   if (j == 0 || app.Form.Edit.Edited == 0) return;
-  if (ApplicationsFit(app, layouts, j)) return;
+  if (ApplicationsFit(app, layouts, books, j)) return;
   ReturnToField(running, field);
   StoreFields(app, field, field);
   RecalcField(app, field);
@@ -229,6 +272,8 @@ void ReceiptScreen(AppState& app) {
   RunningScreen running(app);
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
+  ReceiptBooks books;
+  books.Invoices = OpenMasterFile(app, "INVOI");
 
   NumberReservation numbers;
   numbers.File = "RECEPNO.DB";
@@ -237,33 +282,35 @@ void ReceiptScreen(AppState& app) {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&app, &running, &numbers, &layouts] {
+  screen.Save = [&app, &running, &numbers, &layouts, &books] {
     // A receipt that applies more than is owed or more than it received is
     // not saved: the message says why, and the entry stays as it is.
-    if (!ApplicationsFit(app, layouts)) return false;
+    if (!ApplicationsFit(app, layouts, books)) return false;
     std::set<std::string> touched =
         InvoicesOfStoredReceipt(app, layouts.Receipts, ReceiptOnFile(app));
     for (const auto& [number, cents] : AppliedOnScreen(app, layouts.Receipts))
       touched.insert(number);
-    return SaveDocument(running, numbers, [&app, &layouts, &touched] {
+    // The balances kept were those before this save.
+    books.Forget();
+    return SaveDocument(running, numbers, [&app, &layouts, &touched, &books] {
       // Paid follows the balances: Y for an invoice this receipt paid off,
       // N again for one it no longer does.
-      if (!touched.empty()) KeepPaidFlags(app.Files, layouts, touched);
+      if (!touched.empty()) KeepPaidFlags(app.Files, layouts, touched, books.Invoices.Index);
     });
   };
-  screen.FieldLeft = [&app, &running, &customers, &layouts](int left) {
+  screen.FieldLeft = [&app, &running, &customers, &layouts, &books](int left) {
     if (left == 3) ReceiptCustomer(running, customers);
     if (left == 10 && app.Form.Edit.Edited != 0) {
-      InvoiceList(app, layouts);
+      InvoiceList(app, layouts, books);
       // A lower amount received than is applied already: said at once, and
       // the save refuses it until put right.
-      ApplicationsFit(app, layouts, -1);
+      ApplicationsFit(app, layouts, books, -1);
     }
-    CheckApplied(running, layouts, left);
+    CheckApplied(running, layouts, books, left);
   };
   // A receipt read back is shown against the books as they stand now: what
   // the other receipts have paid since, and the balances left.
-  screen.Retrieved = [&app, &layouts] { InvoiceList(app, layouts); };
+  screen.Retrieved = [&app, &layouts, &books] { InvoiceList(app, layouts, books); };
   const FieldLists lists = {{3, {&customers}}};
   screen.List = [&running, &lists, &screen](int field) {
     return ListKey(running, lists, field, screen.FieldLeft);

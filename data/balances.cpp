@@ -27,24 +27,121 @@ std::string_view TrimmedRight(std::string_view s) {
   return s;
 }
 
-// Every record of an open file, in order.
-std::vector<std::string> AllRecords(const RecordFiles& files, int fileNo) {
-  std::vector<std::string> records;
-  files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
-    records.emplace_back(record);
-    return true;
-  });
-  return records;
+// An amount field of a record as whole cents; a damaged amount names the
+// file and the record.
+int64_t AmountCents(std::string_view record, const RecordField& field, std::string_view file,
+                    int32_t recNo, std::string_view name) {
+  return Cents(FieldAmount(record, field, file, recNo, name).value_or(0.0));
 }
 
-// The records of a layout's data file in the data directory (none when the
-// form could not be read).
-std::vector<std::string> ReadAll(RecordFiles& files, const FileLayout& layout) {
-  if (layout.RecordLength <= 0) return {};
-  const int fileNo = files.OpenRecordFile(layout.DataFile, layout.RecordLength);
-  std::vector<std::string> records = AllRecords(files, fileNo);
+// The INVn / APPLn fields of a receipt, one pair per slot.
+struct ReceiptSlots {
+  std::array<RecordField, kReceiptSlots> Numbers{};
+  std::array<RecordField, kReceiptSlots> Amounts{};
+  std::array<std::string, kReceiptSlots> AmountNames{};
+  explicit ReceiptSlots(const FileLayout& receipts) {
+    for (size_t j = 0; j < kReceiptSlots; ++j) {
+      Numbers[j] = receipts.Field("INV" + std::to_string(j + 1));
+      AmountNames[j] = "APPL" + std::to_string(j + 1);
+      Amounts[j] = receipts.Field(AmountNames[j]);
+    }
+  }
+  // Adds what receipt recNo applies to applied (only to the numbers in only,
+  // when it is given).
+  void Add(std::string_view record, int32_t recNo, const std::string& file,
+           std::map<std::string, int64_t>& applied,
+           const std::set<std::string, std::less<>>* only) const {
+    for (size_t j = 0; j < kReceiptSlots; ++j) {
+      if (!Numbers[j]) continue;
+      const std::string_view number = TrimmedBoth(FieldBytes(record, Numbers[j]));
+      if (number.empty()) continue;
+      if (only != nullptr && only->find(number) == only->end()) continue;
+      const int64_t cents = AmountCents(record, Amounts[j], file, recNo, AmountNames[j]);
+      if (cents != 0) applied[std::string(number)] += cents;
+    }
+  }
+};
+
+// What the receipts of the data directory apply per invoice number, in one
+// pass over CUSTREC.DB read in blocks (receipt skipReceipt left out; only the
+// numbers in only when it is given).
+std::map<std::string, int64_t> ScanApplied(RecordFiles& files, const FileLayout& receipts,
+                                           int32_t skipReceipt,
+                                           const std::set<std::string, std::less<>>* only) {
+  std::map<std::string, int64_t> applied;
+  if (receipts.RecordLength <= 0 || (only != nullptr && only->empty())) return applied;
+  const ReceiptSlots slots(receipts);
+  const int fileNo = files.OpenRecordFile(receipts.DataFile, receipts.RecordLength);
+  try {
+    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
+      if (recNo != skipReceipt) slots.Add(record, recNo, receipts.DataFile, applied, only);
+      return true;
+    });
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
   files.CloseRecordFile(fileNo);
-  return records;
+  return applied;
+}
+
+// The fields of an invoice that its balance is made of.
+struct InvoiceFields {
+  RecordField Number, Date, Account, Total;
+  explicit InvoiceFields(const FileLayout& invoices)
+      : Number(invoices.Field("INVNO")),
+        Date(invoices.Field("INVDATE")),
+        Account(invoices.Field("ACCT")),
+        Total(invoices.Field("TOTAL")) {}
+  // Invoice record recNo without what has been paid on it.
+  InvoiceBalance Of(std::string_view record, int32_t recNo, const std::string& file) const {
+    InvoiceBalance b;
+    b.RecNo = recNo;
+    b.Number = std::string(TrimmedBoth(FieldBytes(record, Number)));
+    b.Account = std::string(TrimmedRight(FieldBytes(record, Account)));
+    b.Day = FieldDay(record, Date);
+    b.TotalCents = AmountCents(record, Total, file, recNo, "TOTAL");
+    return b;
+  }
+};
+
+void SetPaid(InvoiceBalance& b, const std::map<std::string, int64_t>& applied) {
+  const auto paid = applied.find(b.Number);
+  if (!b.Number.empty() && paid != applied.end()) b.PaidCents = paid->second;
+}
+
+// Oldest first: by date, an invoice without one as new; equal dates keep
+// the order they came in (file order).
+void SortByAge(std::vector<InvoiceBalance>& open) {
+  const auto age = [](const InvoiceBalance& b) { return b.Day == kNullDate ? 1 << 20 : b.Day; };
+  std::stable_sort(
+      open.begin(), open.end(),
+      [&age](const InvoiceBalance& a, const InvoiceBalance& b) { return age(a) < age(b); });
+}
+
+// The invoices of the open data file whose record numbers are recNos, in
+// that order, each kept only when keep says so (an index entry that no
+// longer matches its record is passed over).
+template <typename Keep>
+std::vector<InvoiceBalance> ReadInvoicesAt(RecordFiles& files, const FileLayout& invoices,
+                                           const std::vector<int32_t>& recNos, Keep&& keep) {
+  std::vector<InvoiceBalance> found;
+  if (recNos.empty()) return found;
+  const InvoiceFields fields(invoices);
+  const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
+  try {
+    std::string record;
+    for (const int32_t recNo : recNos) {
+      if (!files.ReadFileRecord(fileNo, recNo, record)) continue;
+      InvoiceBalance b = fields.Of(record, recNo, invoices.DataFile);
+      if (keep(b)) found.push_back(std::move(b));
+    }
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+  return found;
 }
 
 }  // namespace
@@ -57,24 +154,11 @@ int64_t Cents(double amount) {
 std::map<std::string, int64_t> AppliedCents(const FileLayout& receipts,
                                             const std::vector<std::string>& records,
                                             int32_t skipReceipt) {
-  std::array<RecordField, kReceiptSlots> numbers{};
-  std::array<RecordField, kReceiptSlots> amounts{};
-  for (int j = 0; j < kReceiptSlots; ++j) {
-    numbers[static_cast<size_t>(j)] = receipts.Field("INV" + std::to_string(j + 1));
-    amounts[static_cast<size_t>(j)] = receipts.Field("APPL" + std::to_string(j + 1));
-  }
+  const ReceiptSlots slots(receipts);
   std::map<std::string, int64_t> applied;
   for (size_t r = 0; r < records.size(); ++r) {
-    if (static_cast<int32_t>(r + 1) == skipReceipt) continue;
-    for (int j = 0; j < kReceiptSlots; ++j) {
-      const RecordField& n = numbers[static_cast<size_t>(j)];
-      if (!n) continue;
-      const std::string number(TrimmedBoth(FieldBytes(records[r], n)));
-      if (number.empty()) continue;
-      const int64_t cents =
-          Cents(FieldNumber(records[r], amounts[static_cast<size_t>(j)]).value_or(0.0));
-      if (cents != 0) applied[number] += cents;
-    }
+    const auto recNo = static_cast<int32_t>(r + 1);
+    if (recNo != skipReceipt) slots.Add(records[r], recNo, receipts.DataFile, applied, nullptr);
   }
   return applied;
 }
@@ -82,22 +166,12 @@ std::map<std::string, int64_t> AppliedCents(const FileLayout& receipts,
 std::vector<InvoiceBalance> InvoiceBalances(const FileLayout& invoices,
                                             const std::vector<std::string>& records,
                                             const std::map<std::string, int64_t>& applied) {
-  const RecordField number = invoices.Field("INVNO");
-  const RecordField date = invoices.Field("INVDATE");
-  const RecordField account = invoices.Field("ACCT");
-  const RecordField total = invoices.Field("TOTAL");
+  const InvoiceFields fields(invoices);
   std::vector<InvoiceBalance> all;
   all.reserve(records.size());
   for (size_t r = 0; r < records.size(); ++r) {
-    InvoiceBalance b;
-    b.RecNo = static_cast<int32_t>(r + 1);
-    b.Number = std::string(TrimmedBoth(FieldBytes(records[r], number)));
-    b.Account = std::string(TrimmedRight(FieldBytes(records[r], account)));
-    b.Day = FieldDay(records[r], date);
-    b.TotalCents = Cents(FieldNumber(records[r], total).value_or(0.0));
-    const auto paid = applied.find(b.Number);
-    if (!b.Number.empty() && paid != applied.end()) b.PaidCents = paid->second;
-    all.push_back(std::move(b));
+    all.push_back(fields.Of(records[r], static_cast<int32_t>(r + 1), invoices.DataFile));
+    SetPaid(all.back(), applied);
   }
   return all;
 }
@@ -111,11 +185,7 @@ std::vector<InvoiceBalance> OpenInvoicesOf(const std::vector<InvoiceBalance>& al
     if (b.Account == wanted && b.BalanceCents() != 0) open.push_back(b);
   }
   // Invariant: `all` is in file order, so a stable sort keeps equal dates so.
-  // An invoice without a date counts as new, as its statement ages it.
-  const auto age = [](const InvoiceBalance& b) { return b.Day == kNullDate ? 1 << 20 : b.Day; };
-  std::stable_sort(
-      open.begin(), open.end(),
-      [&age](const InvoiceBalance& a, const InvoiceBalance& b) { return age(a) < age(b); });
+  SortByAge(open);
   return open;
 }
 
@@ -133,15 +203,115 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
                                                 const ReceivableLayouts& layouts,
                                                 int32_t skipReceipt) {
   const std::map<std::string, int64_t> applied =
-      AppliedCents(layouts.Receipts, ReadAll(files, layouts.Receipts), skipReceipt);
-  return InvoiceBalances(layouts.Invoices, ReadAll(files, layouts.Invoices), applied);
+      ScanApplied(files, layouts.Receipts, skipReceipt, nullptr);
+  std::vector<InvoiceBalance> all;
+  const FileLayout& invoices = layouts.Invoices;
+  if (invoices.RecordLength <= 0) return all;
+  const InvoiceFields fields(invoices);
+  const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
+  try {
+    all.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)));
+    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
+      all.push_back(fields.Of(record, recNo, invoices.DataFile));
+      SetPaid(all.back(), applied);
+      return true;
+    });
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+  return all;
+}
+
+std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
+                                                const ReceivableLayouts& layouts,
+                                                int invoiceIndexNo, std::string_view account,
+                                                int32_t skipReceipt) {
+  const FileLayout& invoices = layouts.Invoices;
+  const std::string_view wanted = TrimmedRight(account);
+  const RecordField accountField = invoices.FieldNo(invoices.AlsoKeyField);
+  if (wanted.empty() || invoices.RecordLength <= 0 || !accountField) return {};
+  // The entries hold the account after the invoice number.
+  const std::vector<int32_t> recNos =
+      files.FindAllKeys(invoiceIndexNo, static_cast<int>(accountField.Size), wanted, KeyTrim::Right,
+                        static_cast<int>(invoices.Key().Size));
+  std::vector<InvoiceBalance> mine = ReadInvoicesAt(
+      files, invoices, recNos, [wanted](const InvoiceBalance& b) { return b.Account == wanted; });
+  std::set<std::string, std::less<>> numbers;
+  for (const InvoiceBalance& b : mine) {
+    if (!b.Number.empty()) numbers.insert(b.Number);
+  }
+  const std::map<std::string, int64_t> applied =
+      ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  std::vector<InvoiceBalance> open;
+  for (InvoiceBalance& b : mine) {
+    SetPaid(b, applied);
+    if (b.BalanceCents() != 0) open.push_back(std::move(b));
+  }
+  SortByAge(open);
+  return open;
+}
+
+namespace {
+
+// The invoices whose trimmed numbers are in numbers, found through the
+// index, in file order; firstOnly keeps the first of each number.
+std::vector<InvoiceBalance> InvoicesNumbered(RecordFiles& files, const ReceivableLayouts& layouts,
+                                             int invoiceIndexNo,
+                                             const std::set<std::string, std::less<>>& numbers,
+                                             int32_t skipReceipt, bool firstOnly) {
+  const FileLayout& invoices = layouts.Invoices;
+  std::vector<int32_t> recNos;
+  const int width = static_cast<int>(invoices.Key().Size);
+  for (const std::string& number : numbers) {
+    if (number.empty()) continue;
+    if (firstOnly) {
+      const int32_t n = files.FindKey(invoiceIndexNo, width, number, KeyTrim::Both);
+      if (n != kKeyNotFound) recNos.push_back(n);
+    } else {
+      const std::vector<int32_t> all =
+          files.FindAllKeys(invoiceIndexNo, width, number, KeyTrim::Both);
+      recNos.insert(recNos.end(), all.begin(), all.end());
+    }
+  }
+  std::sort(recNos.begin(), recNos.end());
+  recNos.erase(std::unique(recNos.begin(), recNos.end()), recNos.end());
+  std::vector<InvoiceBalance> found = ReadInvoicesAt(
+      files, invoices, recNos,
+      [&numbers](const InvoiceBalance& b) { return numbers.find(b.Number) != numbers.end(); });
+  const std::map<std::string, int64_t> applied =
+      ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  for (InvoiceBalance& b : found) SetPaid(b, applied);
+  return found;
+}
+
+}  // namespace
+
+std::map<std::string, InvoiceBalance> BalancesOfNumbers(
+    RecordFiles& files, const ReceivableLayouts& layouts, int invoiceIndexNo,
+    const std::set<std::string, std::less<>>& numbers, int32_t skipReceipt) {
+  std::map<std::string, InvoiceBalance> balances;
+  if (layouts.Invoices.RecordLength <= 0 || numbers.empty()) return balances;
+  for (InvoiceBalance& b :
+       InvoicesNumbered(files, layouts, invoiceIndexNo, numbers, skipReceipt, true)) {
+    balances.emplace(b.Number, std::move(b));
+  }
+  return balances;
 }
 
 int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
-                  const std::set<std::string>& numbers) {
+                  const std::set<std::string>& numbers, int invoiceIndexNo) {
   const RecordField paid = layouts.Invoices.Field("PAID");
   if (!paid || paid.Size != 1 || layouts.Invoices.RecordLength <= 0) return 0;
-  const std::vector<InvoiceBalance> all = ReadInvoiceBalances(files, layouts);
+  std::vector<InvoiceBalance> all;
+  if (invoiceIndexNo != 0 && !numbers.empty()) {
+    // Only the invoices named are read, found through their index.
+    const std::set<std::string, std::less<>> wanted(numbers.begin(), numbers.end());
+    all = InvoicesNumbered(files, layouts, invoiceIndexNo, wanted, 0, false);
+  } else {
+    all = ReadInvoiceBalances(files, layouts);
+  }
   const int fileNo = files.OpenRecordFile(layouts.Invoices.DataFile, layouts.Invoices.RecordLength);
   int changed = 0;
   std::string record;
@@ -167,11 +337,14 @@ int AgingBucket(int daysOld) {
   return 3;
 }
 
-CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::string_view account,
-                              int today) {
+namespace {
+
+// The statement of an account from its open invoices, oldest first.
+CustomerStatement StatementFrom(std::string_view account, const std::vector<InvoiceBalance>& open,
+                                int today) {
   CustomerStatement statement;
   statement.Account = std::string(TrimmedRight(account));
-  for (const InvoiceBalance& b : OpenInvoicesOf(all, account)) {
+  for (const InvoiceBalance& b : open) {
     StatementLine line;
     line.Invoice = b;
     line.DaysOld = b.Day == kNullDate ? 0 : std::max(0, today - b.Day);
@@ -183,6 +356,13 @@ CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::strin
   return statement;
 }
 
+}  // namespace
+
+CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::string_view account,
+                              int today) {
+  return StatementFrom(account, OpenInvoicesOf(all, account), today);
+}
+
 std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& all,
                                             std::string_view account, int today) {
   std::vector<CustomerStatement> statements;
@@ -190,11 +370,18 @@ std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& a
     statements.push_back(StatementOf(all, account, today));
     return statements;
   }
-  std::set<std::string> accounts;
+  // One pass groups the open invoices by account, in file order; each group
+  // is then sorted on its own, so the work grows with the invoices, not with
+  // customers times invoices.
+  std::map<std::string_view, std::vector<InvoiceBalance>> byAccount;
   for (const InvoiceBalance& b : all) {
-    if (!b.Account.empty() && b.BalanceCents() != 0) accounts.insert(b.Account);
+    if (!b.Account.empty() && b.BalanceCents() != 0) byAccount[b.Account].push_back(b);
   }
-  for (const std::string& a : accounts) statements.push_back(StatementOf(all, a, today));
+  statements.reserve(byAccount.size());
+  for (auto& [a, open] : byAccount) {
+    SortByAge(open);
+    statements.push_back(StatementFrom(a, open, today));
+  }
   return statements;
 }
 

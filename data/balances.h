@@ -42,7 +42,9 @@ struct InvoiceBalance {
   double Balance() const { return static_cast<double>(BalanceCents()) / 100.0; }
 };
 
-// An amount as whole cents (an empty or damaged amount is 0).
+// An amount as whole cents (an empty amount, or one no amount can be, is 0).
+// The readers of the files below throw instead for a damaged stored amount
+// (FieldAmount), naming the file and the record.
 int64_t Cents(double amount);
 
 // Per trimmed invoice number, the cents applied to it on the receipts
@@ -75,17 +77,37 @@ struct ReceivableLayouts {
 ReceivableLayouts LoadReceivableLayouts(const std::string& library);
 
 // INVOI.DB's invoices with what CUSTREC.DB's receipts (all but record
-// skipReceipt) paid on them, read from the data directory.
+// skipReceipt) paid on them, read from the data directory: one pass over
+// the receipts, one over the invoices, each in blocks.
 std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
                                                 const ReceivableLayouts& layouts,
                                                 int32_t skipReceipt = 0);
+
+// The open invoices of one account (OpenInvoicesOf's list and order), read
+// by key: the account's entries of the open invoice index invoiceIndexNo
+// (INVOI.NDX, mended when it was opened) and only their records, then one
+// pass over the receipts for what was paid on them. Memory grows with the
+// account's invoices, not with the files.
+std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
+                                                const ReceivableLayouts& layouts,
+                                                int invoiceIndexNo, std::string_view account,
+                                                int32_t skipReceipt = 0);
+
+// Per trimmed invoice number in numbers, the first invoice of that number
+// in file order with what the receipts (all but skipReceipt) paid on it,
+// found through the open invoice index; numbers not on file are left out.
+std::map<std::string, InvoiceBalance> BalancesOfNumbers(
+    RecordFiles& files, const ReceivableLayouts& layouts, int invoiceIndexNo,
+    const std::set<std::string, std::less<>>& numbers, int32_t skipReceipt = 0);
 
 // Sets the PAID field of each invoice whose number is in `numbers` (all
 // invoices when empty) to Y when its balance is 0 or less, N otherwise (an
 // invoice of nothing with nothing paid on it is N: it was never paid),
 // rewriting only the invoices whose flag changes. Returns how many changed.
+// With the open invoice index (invoiceIndexNo not 0) and numbers given, only
+// those invoices are read.
 int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
-                  const std::set<std::string>& numbers = {});
+                  const std::set<std::string>& numbers = {}, int invoiceIndexNo = 0);
 
 // ---- Statements -------------------------------------------------------------
 

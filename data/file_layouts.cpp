@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "console/error.h"
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
 
@@ -139,6 +140,42 @@ std::optional<double> FieldNumber(std::string_view record, const RecordField& fi
     }
     default: return std::nullopt;
   }
+}
+
+bool FieldAmountDamaged(std::string_view record, const RecordField& field) {
+  if (!field || field.At + field.Size > record.size()) return false;
+  const std::string_view bytes = record.substr(field.At, field.Size);
+  double v = 0.0;
+  switch (field.Type) {
+    case kSingleField: {
+      if (field.Size < 4) return false;
+      const float f = std::bit_cast<float>(le::U32(bytes, 0));
+      // At or below the empty value reads as empty, as FieldNumber reads it.
+      if (std::isfinite(f) && f <= std::bit_cast<float>(kNullSingleBits)) return false;
+      v = f;
+      break;
+    }
+    case kDoubleField:
+    case kCurrencyField: {
+      if (field.Size < 8) return false;
+      v = le::Double(bytes, 0);
+      if (std::isfinite(v) && v <= std::bit_cast<double>(kNullDoubleBits)) return false;
+      break;
+    }
+    default: return false;  // whole numbers of two or four bytes are always in range
+  }
+  return !std::isfinite(v) || std::fabs(v) > kMaxAmount;
+}
+
+std::optional<double> FieldAmount(std::string_view record, const RecordField& field,
+                                  std::string_view file, int32_t recNo,
+                                  std::string_view fieldName) {
+  if (FieldAmountDamaged(record, field)) {
+    throw RuntimeError(kErrOverflow, std::string(file) + " record " + std::to_string(recNo) +
+                                         ": the amount " + std::string(fieldName) +
+                                         " is damaged (no money amount)");
+  }
+  return FieldNumber(record, field);
 }
 
 int FieldDay(std::string_view record, const RecordField& field) {

@@ -96,4 +96,18 @@ std::optional<double> FieldNumber(std::string_view record, const RecordField& fi
 // The day number of a date field; kNullDate when empty, absent or short.
 int FieldDay(std::string_view record, const RecordField& field);
 
+// The largest money amount the books can hold; a stored amount beyond it
+// (or not a finite number) is damaged bytes, never a sum of real money.
+inline constexpr double kMaxAmount = 1e13;
+
+// Whether a numeric field holds bytes that are neither its empty value nor
+// a number that can be an amount (not finite, or beyond kMaxAmount).
+bool FieldAmountDamaged(std::string_view record, const RecordField& field);
+
+// The stored amount of a money field, as FieldNumber; a damaged amount
+// (FieldAmountDamaged) throws RuntimeError 6 naming the file, the record
+// and the field, so no report, screen or export sums it as 0 or crashes.
+std::optional<double> FieldAmount(std::string_view record, const RecordField& field,
+                                  std::string_view file, int32_t recNo, std::string_view fieldName);
+
 }  // namespace warble

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <set>
 #include <string>
 
+#include "bench/big_books.h"
 #include "console/dates.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/field_model.h"
@@ -174,6 +179,127 @@ TEST_F(BalancesTest, ZeroInvoiceIsUnpaidUnlessSomethingWasPaidOnIt) {
   files_.ReadFileRecord(fileNo, 2, record);
   EXPECT_EQ(record[paid.At], 'Y');
   files_.CloseRecordFile(fileNo);
+}
+
+// The paths that read by key and group in one pass give what the whole-file
+// reading gives, on generated books of 30 000 invoices.
+TEST_F(BalancesTest, ReadingByKeyAndGroupingMatchTheWholeFileOnGeneratedBooks) {
+  const bench::BigBookLayouts big(dir_.File("Warb15.QSL"));
+  ASSERT_TRUE(big.Usable());
+  ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
+  const int dataNo = files_.OpenRecordFile("INVOI.DB", layouts_.Invoices.RecordLength);
+  const int indexNo = OpenKeyIndex(files_, layouts_.Invoices, dataNo);
+  const auto same = [](const std::vector<InvoiceBalance>& a, const std::vector<InvoiceBalance>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].RecNo != b[i].RecNo || a[i].Number != b[i].Number || a[i].Day != b[i].Day ||
+          a[i].TotalCents != b[i].TotalCents || a[i].PaidCents != b[i].PaidCents)
+        return false;
+    }
+    return true;
+  };
+  for (const int32_t skip : {0, 1, 7}) {
+    const std::vector<InvoiceBalance> all = ReadInvoiceBalances(files_, layouts_, skip);
+    ASSERT_EQ(all.size(), 30000U);
+    for (const char* account : {bench::kBusyAccount, "C000001", "C001234  ", "C999999", ""}) {
+      const auto byKey = AccountOpenInvoices(files_, layouts_, indexNo, account, skip);
+      EXPECT_TRUE(same(byKey, OpenInvoicesOf(all, account))) << account << " skip " << skip;
+    }
+  }
+  const std::vector<InvoiceBalance> all = ReadInvoiceBalances(files_, layouts_);
+  EXPECT_EQ(AccountOpenInvoices(files_, layouts_, indexNo, bench::kBusyAccount).size(), 500U)
+      << "the busy customer's unpaid halves";
+  // Every customer's statement, against one statement per account made the
+  // way a single account's is.
+  const int today = 10900;
+  const std::vector<CustomerStatement> grouped = StatementsOf(all, "", today);
+  std::set<std::string> accounts;
+  for (const InvoiceBalance& b : all) {
+    if (!b.Account.empty() && b.BalanceCents() != 0) accounts.insert(b.Account);
+  }
+  ASSERT_EQ(grouped.size(), accounts.size());
+  size_t k = 0;
+  for (const std::string& a : accounts) {
+    const CustomerStatement one = StatementOf(all, a, today);
+    const CustomerStatement& got = grouped[k++];
+    ASSERT_EQ(got.Account, one.Account);
+    EXPECT_EQ(got.DueCents, one.DueCents) << a;
+    EXPECT_EQ(got.BucketCents, one.BucketCents) << a;
+    ASSERT_EQ(got.Lines.size(), one.Lines.size()) << a;
+    for (size_t i = 0; i < one.Lines.size(); ++i) {
+      EXPECT_EQ(got.Lines[i].Invoice.RecNo, one.Lines[i].Invoice.RecNo) << a;
+      EXPECT_EQ(got.Lines[i].DaysOld, one.Lines[i].DaysOld) << a;
+    }
+  }
+  // The balances of named invoices through the index.
+  const auto named = BalancesOfNumbers(files_, layouts_, indexNo, {"100003", "100004", "42"}, 2);
+  ASSERT_EQ(named.size(), 2U);
+  // Receipt 2, left out, is all that pays invoices 100003 (off) and 100004.
+  EXPECT_EQ(named.at("100003").RecNo, 3);
+  EXPECT_EQ(named.at("100003").PaidCents, 0);
+  EXPECT_EQ(named.at("100004").PaidCents, 0);
+  EXPECT_EQ(all[2].BalanceCents(), 0);
+  EXPECT_GT(all[3].PaidCents, 0);
+  EXPECT_EQ(BalancesOfNumbers(files_, layouts_, indexNo, {"100004"}).at("100004").PaidCents,
+            all[3].PaidCents);
+  // Paid flags set through the index leave nothing for the whole-file pass.
+  const std::set<std::string> some = {"100001", "100002", "129999", "130000"};
+  EXPECT_GT(KeepPaidFlags(files_, layouts_, some, indexNo), 0);
+  EXPECT_EQ(KeepPaidFlags(files_, layouts_, some), 0);
+  files_.CloseRecordFile(indexNo);
+  files_.CloseRecordFile(dataNo);
+}
+
+// A stored amount that no money can be (random bytes) is an error naming
+// the file and the record wherever the balances are read; an empty amount
+// and a large real one are not.
+TEST_F(BalancesTest, DamagedAmountsNameTheirFileAndRecord) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    bool invoice;  // the damage in INVOI.DB's TOTAL, else in CUSTREC.DB's APPL1
+    double value;
+    const char* message;  // "" when the amount is sound
+  };
+  const Case cases[] = {
+      {true, nan, "INVOI.DB record 2: the amount TOTAL"},
+      {true, -inf, "INVOI.DB record 2: the amount TOTAL"},
+      {true, 1.5e13, "INVOI.DB record 2: the amount TOTAL"},
+      {true, -2e300, "INVOI.DB record 2: the amount TOTAL"},
+      {false, inf, "CUSTREC.DB record 2: the amount APPL1"},
+      {false, -1.1e13, "CUSTREC.DB record 2: the amount APPL1"},
+      {true, 9.99e12, ""},
+      {false, std::bit_cast<double>(kNullDoubleBits), ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(layouts_.Invoices, {Invoice("1001", 100, "C100", 10.0),
+                                  Invoice("1002", 100, "C100", c.invoice ? c.value : 20.0)});
+    WriteFile(layouts_.Receipts,
+              {Receipt({{"1001", 5.0}}), Receipt({{"1002", c.invoice ? 1.0 : c.value}})});
+    const int dataNo = files_.OpenRecordFile("INVOI.DB", layouts_.Invoices.RecordLength);
+    const int indexNo = OpenKeyIndex(files_, layouts_.Invoices, dataNo);
+    const std::vector<std::function<void()>> readers = {
+        [&] { ReadInvoiceBalances(files_, layouts_); },
+        [&] { AccountOpenInvoices(files_, layouts_, indexNo, "C100"); },
+        [&] { KeepPaidFlags(files_, layouts_); },
+        [&] { KeepPaidFlags(files_, layouts_, {"1002"}, indexNo); },
+    };
+    for (size_t r = 0; r < readers.size(); ++r) {
+      if (*c.message == '\0') {
+        EXPECT_NO_THROW(readers[r]()) << c.value << " reader " << r;
+        continue;
+      }
+      try {
+        readers[r]();
+        ADD_FAILURE() << c.value << " reader " << r << " read a damaged amount";
+      } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), kErrOverflow);
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      }
+    }
+    files_.CloseRecordFile(indexNo);
+    files_.CloseRecordFile(dataNo);
+  }
 }
 
 }  // namespace
