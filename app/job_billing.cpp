@@ -130,7 +130,9 @@ void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
     }
     BillingGroup& g = groups[it->second];
     g.Quantity += AmountOr0(record, f.Quantity, 1e12);
-    g.Amount += AmountOr0(record, f.Total, 1e15);
+    // Random bytes in an entry's total are named, never billed as 0.
+    g.Amount += FieldAmount(record, f.Total, layout.DataFile, static_cast<int32_t>(i + 1), "TOTAL")
+                    .value_or(0.0);
     g.Entries.push_back(entry);
     if (file == JobCostFile::Labor) {
       const int days = FieldDay(record, f.Date);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "console/files.h"
 #include "console/os_file.h"
@@ -40,6 +41,20 @@ void ReportProgress(std::ostream* progress, const ExportSource& source, int32_t 
 
 bool NeedsQuotes(const std::string& cell) {
   return cell.find_first_of(",\"\r\n") != std::string::npos;
+}
+
+// Appends a cell, quoted where RFC 4180 needs it.
+void AppendCsvCell(std::string& line, const std::string& cell) {
+  if (!NeedsQuotes(cell)) {
+    line += cell;
+    return;
+  }
+  line += '"';
+  for (char ch : cell) {
+    if (ch == '"') line += '"';
+    line += ch;
+  }
+  line += '"';
 }
 
 // ---- SQLite -------------------------------------------------------------------
@@ -242,7 +257,9 @@ class JournalWriter {
     accounts_.insert(account);
     std::string line = "    " + account;
     const std::string amount = Amount(cents);
-    line += std::string(std::max<size_t>(2, 52 - line.size() - amount.size()), ' ') + amount;
+    // Amounts end in column 52; a longer account keeps two blanks before its.
+    const size_t used = line.size() + amount.size();
+    line += std::string(used + 2 < 52 ? 52 - used : 2, ' ') + amount;
     if (!comment.empty()) line += "  ; " + std::string(comment);
     transactions_.back().Text += line + "\n";
   }
@@ -272,6 +289,20 @@ class JournalWriter {
 // a balance before the ones that settle it.
 enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind };
 
+// A data or notes file name that is there but is no file (a folder, a
+// device) is refused by name: exporting it as empty would lose its records
+// without a word.
+void RefuseNonFile(const std::string& name) {
+  const std::string path = ResolveFileName(name);
+  struct stat st {};
+  if (OsStat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw ExportError("cannot read " + path + ": " + SystemReason(errno));
+  }
+  if (S_ISDIR(st.st_mode)) throw ExportError("cannot read " + path + ": it is a folder");
+  if (!S_ISREG(st.st_mode)) throw ExportError("cannot read " + path + ": it is not a data file");
+}
+
 }  // namespace
 
 std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library) {
@@ -283,6 +314,8 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     }
     ExportSource source;
     source.Layout = LayoutOfFile(*file);
+    RefuseNonFile(file->DataFile);
+    if (FirstMemoField(file->Defs) != 0) RefuseNonFile(file->Form + ".NOT");
     if (FileExists(file->DataFile) != 0) {
       const int fileNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
       source.RecordCount = files.RecordFileCount(fileNo);
@@ -299,7 +332,20 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
       try {
         if (memo != 0 && FileExists(notes) != 0) notesNo = files.OpenRecordFileToRead(notes, 1);
         const RecordField memoField = file->FieldNo(memo);
+        // The fields that hold amounts: bytes no amount can be are named,
+        // never written as a number.
+        std::vector<std::pair<RecordField, std::string>> amounts;
+        for (const ExportColumn& column : layout.Columns) {
+          if (column.Kind == ColumnKind::Real)
+            amounts.emplace_back(file->FieldNo(column.Field), column.Name);
+        }
         files.ScanRecords(dataNo, 1, [&](int32_t recNo, std::string_view record) {
+          for (const auto& [field, name] : amounts) {
+            if (FieldAmountDamaged(record, field)) {
+              throw ExportError(file->DataFile + " record " + std::to_string(recNo) +
+                                ": the amount " + name + " is damaged (no money amount)");
+            }
+          }
           std::string text;
           const std::string_view position = FieldBytes(record, memoField);
           if (notesNo != 0 && position.size() == 4) {
@@ -328,36 +374,86 @@ std::string CsvLine(const std::vector<std::string>& cells) {
   std::string line;
   for (size_t c = 0; c < cells.size(); ++c) {
     if (c > 0) line += ',';
-    if (!NeedsQuotes(cells[c])) {
-      line += cells[c];
-      continue;
-    }
-    line += '"';
-    for (char ch : cells[c]) {
-      if (ch == '"') line += '"';
-      line += ch;
-    }
-    line += '"';
+    AppendCsvCell(line, cells[c]);
   }
   return line + "\r\n";
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string temporary = TemporaryName(path);
-  const int fd = OsOpen(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw ExportError("cannot write " + path + ": " + SystemReason(errno));
-  const bool written = OsWriteAll(fd, bytes.data(), bytes.size()) && OsDataSync(fd) == 0;
-  const int reason = errno;
-  const bool closed = OsClose(fd) == 0;
-  if (!written || !closed) {
-    unlink(temporary.c_str());
-    throw ExportError("cannot write " + path + ": " + SystemReason(written ? errno : reason));
+ExportOutput::ExportOutput(std::string path) : path_(std::move(path)) {
+  struct stat st {};
+  if (OsStat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw ExportError("cannot write " + path_ + ": it is a folder");
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // A device, a pipe or a socket is not a file to be replaced: the export
+  // goes to it as it is (a renamed file would take the node's place).
+  direct_ = OsStat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  written_ = direct_ ? path_ : TemporaryName(path_);
+  fd_ = direct_ ? OsOpen(written_.c_str(), O_WRONLY | O_CLOEXEC)
+                : OsOpen(written_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) throw ExportError("cannot write " + path_ + ": " + SystemReason(errno));
+  buffer_.reserve(kBufferBytes);
+}
+
+ExportOutput::~ExportOutput() {
+  if (fd_ < 0) return;
+  (void)OsClose(fd_);
+  if (!direct_) unlink(written_.c_str());
+}
+
+void ExportOutput::Write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kBufferBytes) {
+    Drain();
+    if (bytes.size() >= kBufferBytes) {
+      Put(bytes);
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void ExportOutput::Drain() {
+  Put(buffer_);
+  buffer_.clear();
+}
+
+void ExportOutput::Put(std::string_view bytes) {
+  if (!bytes.empty() && !OsWriteAll(fd_, bytes.data(), bytes.size())) {
+    throw ExportError("cannot write " + path_ + ": " + SystemReason(errno));
+  }
+}
+
+void ExportOutput::Commit() {
+  Drain();
+  // A device or pipe may not keep data to flush (EINVAL): what it took is
+  // what it has.
+  if (OsDataSync(fd_) != 0 && !(direct_ && (errno == EINVAL || errno == EROFS))) {
+    throw ExportError("cannot write " + path_ + ": " + SystemReason(errno));
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (OsClose(fd) != 0) {
     const int why = errno;
-    unlink(temporary.c_str());
-    throw ExportError("cannot write " + path + ": " + SystemReason(why));
+    if (!direct_) unlink(written_.c_str());
+    throw ExportError("cannot write " + path_ + ": " + SystemReason(why));
   }
+  if (!direct_ && std::rename(written_.c_str(), path_.c_str()) != 0) {
+    const int why = errno;
+    unlink(written_.c_str());
+    throw ExportError("cannot write " + path_ + ": " + SystemReason(why));
+  }
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  ExportOutput out(path);
+  out.Write(bytes);
+  out.Commit();
+}
+
+void AppendCsvLine(std::string& line, const ExportRow& row) {
+  for (size_t c = 0; c < row.size(); ++c) {
+    if (c > 0) line += ',';
+    AppendCsvCell(line, row[c].Text);
+  }
+  line += "\r\n";
 }
 
 void ExportCsv(const std::vector<ExportSource>& sources, const std::string& folder,
@@ -373,20 +469,31 @@ void ExportCsv(const std::vector<ExportSource>& sources, const std::string& fold
   for (const ExportSource& source : sources) {
     std::vector<std::string> cells;
     for (const ExportColumn& column : source.Layout.Columns) cells.push_back(column.Name);
-    std::string bytes = CsvLine(cells);
+    // One record at a time, straight into the file that is renamed at the end.
+    ExportOutput out(folder + "/" + source.Layout.Name + ".csv");
+    out.Write(CsvLine(cells));
+    std::string line;
     int32_t done = 0;
     source.Scan([&](int32_t, const ExportRow& row) {
-      cells.clear();
-      for (const ExportCell& cell : row) cells.push_back(cell.Text);
-      bytes += CsvLine(cells);
+      line.clear();
+      AppendCsvLine(line, row);
+      out.Write(line);
       ReportProgress(progress, source, ++done);
     });
-    WriteFileAtomically(folder + "/" + source.Layout.Name + ".csv", bytes);
+    out.Commit();
   }
 }
 
 void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& file,
                   std::ostream* progress) {
+  struct stat st {};
+  if (OsStat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A database is a file that is read back by offsets: it cannot go to a
+    // device or a pipe, and a renamed file would take the node's place.
+    throw ExportError("cannot write " + file + ": it is " +
+                      (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file") +
+                      "; the SQLite export writes a file");
+  }
   const std::string temporary = TemporaryName(file);
   unlink(temporary.c_str());
   try {

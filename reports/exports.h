@@ -33,6 +33,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record_files.h"
@@ -41,6 +42,9 @@
 namespace warble {
 
 // Any failure of an export: the message says what could not be done.
+// A data file that is there but no file (a folder), and a stored amount
+// that no money can be (not finite, or beyond 1e13), are failures naming the
+// file (and the record).
 class ExportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -87,8 +91,38 @@ std::string JournalText(const std::vector<ExportSource>& sources);
 // Writes JournalText to file, replacing it atomically.
 void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file);
 
-// Writes bytes to path under a temporary name, flushes them to disk and
-// renames the file into place; ExportError on any failure (nothing left behind).
+// Where an export's bytes go: a file of path is written under a temporary
+// name beside it, in large writes, flushed and renamed into place by Commit
+// (dropped, when Commit is not reached); a path that is a device, a pipe or
+// a socket is written to directly, as it is no file to replace; a folder is
+// refused. Every failure is an ExportError naming path.
+class ExportOutput {
+ public:
+  explicit ExportOutput(std::string path);
+  ~ExportOutput();
+  ExportOutput(const ExportOutput&) = delete;
+  ExportOutput& operator=(const ExportOutput&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  static constexpr size_t kBufferBytes = size_t{1} << 20;
+  void Drain();
+  void Put(std::string_view bytes);
+
+  std::string path_;
+  std::string written_;  // the temporary name, or path_ itself when direct
+  bool direct_ = false;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// Writes bytes to path through ExportOutput; ExportError on any failure
+// (nothing left behind).
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Appends the CSV line of a row's cells (CsvLine's bytes) to line.
+void AppendCsvLine(std::string& line, const ExportRow& row);
 
 }  // namespace warble

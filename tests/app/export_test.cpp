@@ -3,9 +3,11 @@
 // with; hledger accepts the journal, its books balance and each customer's
 // receivable is what the customer's invoices still owe; a failed export
 // leaves its old target; the demo refuses a directory that holds data.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,17 +16,20 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../console/temp_dir.h"
 #include "app/demo_company.h"
 #include "app/export_command.h"
+#include "bench/big_books.h"
 #include "console/dates.h"
 #include "console/files.h"
 #include "console/os_file.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "reports/exports.h"
 #include "tests/library_pair.h"
@@ -239,6 +244,149 @@ TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
   // The lumber bill is paid; half of the electrical supplier's 366.00 is not.
   EXPECT_NE(payable.find("\"liabilities:payable:OHM\",\"$-183.00\""), std::string::npos) << payable;
   EXPECT_EQ(payable.find("LUMBER\",\"$"), std::string::npos) << payable;
+}
+
+// A target that is there but is no regular file: a device or a pipe gets
+// the bytes as they are (a full device fails), a folder and, for SQLite, a
+// device are refused; the node stays what it was.
+TEST_F(DemoExportTest, TargetsThatAreNoRegularFileAreWrittenDirectlyOrRefused) {
+  const std::string plain = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", plain), 0) << messages_.str();
+  const std::string journal = out_.Read("books.journal");
+  // A pipe: what its reader gets is the journal.
+  const std::string fifo = out_.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&fifo, &piped] {
+    std::FILE* f = std::fopen(fifo.c_str(), "rb");
+    if (f == nullptr) return;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) piped.append(buf, n);
+    std::fclose(f);
+  });
+  const int piping = Export("journal", fifo);
+  // Should the export not have opened the pipe, this open lets the reader go.
+  const int release = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (release >= 0) close(release);
+  reader.join();
+  EXPECT_EQ(piping, 0) << messages_.str();
+  EXPECT_EQ(piped, journal);
+  struct Case {
+    const char* kind;
+    std::string target;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"journal", "/dev/null", 0, ""},
+      {"journal", "/dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {"sqlite", "/dev/null", 1, "cannot write /dev/null: it is not a regular file"},
+      {"journal", out_.Path(), 1, "it is a folder"},
+      {"sqlite", out_.Path(), 1, "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    messages_.str("");
+    EXPECT_EQ(Export(c.kind, c.target), c.status) << c.kind << " " << c.target;
+    EXPECT_NE(messages_.str().find(c.says), std::string::npos) << messages_.str();
+  }
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A folder in place of a data file, and a stored amount no money can be,
+// fail every export with a message naming the file (and the record).
+TEST_F(DemoExportTest, AFolderOrADamagedAmountFailsEveryExportNamingIt) {
+  const auto everyExportSays = [this](const std::string& says) {
+    for (const char* kind : {"csv", "sqlite", "journal"}) {
+      messages_.str("");
+      const std::string target = out_.File(std::string("out-") + kind);
+      EXPECT_EQ(Export(kind, target), 1) << kind;
+      EXPECT_NE(messages_.str().find(says), std::string::npos) << kind << ": " << messages_.str();
+      struct stat st {};
+      if (std::string(kind) != "csv") {
+        EXPECT_NE(stat(target.c_str(), &st), 0) << kind;
+      }
+    }
+  };
+  ASSERT_EQ(std::rename("MATEXP.DB", "MATEXP.keep"), 0);
+  ASSERT_EQ(mkdir("MATEXP.DB", 0755), 0);
+  everyExportSays("MATEXP.DB: it is a folder");
+  ASSERT_EQ(rmdir("MATEXP.DB"), 0);
+  ASSERT_EQ(std::rename("MATEXP.keep", "MATEXP.DB"), 0);
+  // Random bytes over an amount: each file and field in turn.
+  struct Damage {
+    const char* form;
+    const char* field;
+    uint64_t bits;
+  };
+  const Damage damages[] = {{"INVOI", "TOTAL", 0x7FF8000000000001ull},     // not a number
+                            {"CUSTREC", "AMOUNT", 0x7FF0000000000000ull},  // infinite
+                            {"CUSTREC", "APPL1", 0x46293E5939A08CEAull}};  // 1e30
+  for (const Damage& d : damages) {
+    const FileLayout layout = LoadFileLayout("Warb15.QSL", d.form);
+    const RecordField f = layout.Field(d.field);
+    ASSERT_TRUE(f) << d.field;
+    std::FILE* file = std::fopen(layout.DataFile.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::string old(8, '\0');
+    const long at = layout.RecordLength + static_cast<long>(f.At);  // record 2
+    std::fseek(file, at, SEEK_SET);
+    ASSERT_EQ(std::fread(old.data(), 1, 8, file), 8U);
+    std::string bytes;
+    le::Put64(bytes, d.bits);
+    std::fseek(file, at, SEEK_SET);
+    std::fwrite(bytes.data(), 1, 8, file);
+    std::fflush(file);
+    everyExportSays(layout.DataFile + " record 2: the amount " + d.field + " is damaged");
+    std::fseek(file, at, SEEK_SET);
+    std::fwrite(old.data(), 1, 8, file);
+    std::fclose(file);
+  }
+  messages_.str("");
+  EXPECT_EQ(Export("journal", out_.File("sound.journal")), 0) << messages_.str();
+}
+
+// The CSV files are written a record at a time; their bytes are the header
+// and each record's row as CsvLine makes them, on the demo company and on
+// generated books of 30 000 invoices.
+TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
+  const auto expectRows = [this](const std::string& folder) {
+    RecordFiles files;
+    const std::vector<ExportSource> sources = LoadExportSources(files, "Warb15.QSL");
+    ASSERT_EQ(Export("csv", folder), 0) << messages_.str();
+    for (const ExportSource& source : sources) {
+      std::vector<std::string> cells;
+      for (const ExportColumn& column : source.Layout.Columns) cells.push_back(column.Name);
+      std::string expected = CsvLine(cells);
+      source.Scan([&](int32_t, const ExportRow& row) {
+        cells.clear();
+        for (const ExportCell& cell : row) cells.push_back(cell.Text);
+        expected += CsvLine(cells);
+      });
+      std::FILE* f = std::fopen((folder + "/" + source.Layout.Name + ".csv").c_str(), "rb");
+      ASSERT_NE(f, nullptr) << source.Layout.Name;
+      std::string got;
+      char buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, n);
+      std::fclose(f);
+      EXPECT_TRUE(got == expected) << source.Layout.Name << ": " << got.size() << " bytes, "
+                                   << expected.size() << " expected";
+    }
+    files.CloseAllFiles();
+  };
+  expectRows(out_.File("demo"));
+  const bench::BigBookLayouts big("Warb15.QSL");
+  for (const char* name : {"WBCUST.DB", "WBCUST.NDX", "INVOI.DB", "INVOI.NDX", "CUSTREC.DB"})
+    std::remove(name);
+  ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
+  expectRows(out_.File("big"));
 }
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
