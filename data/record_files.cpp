@@ -727,30 +727,60 @@ std::vector<int32_t> RecordFiles::FindAllKeys(int indexFileNo, int keyWidth, std
   return entries;
 }
 
-DataLock DataDirectoryLock::Take(std::string_view dir) {
-  if (fd_ >= 0) return DataLock::Taken;
-  const std::string path = ResolveFileName(dir, "WARBLE.LCK");
-  int fd = OsOpen(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  // A directory the operator may only read still deserves the check.
-  if (fd < 0) fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DataLock::Unavailable;
+namespace {
+
+// An exclusive lock on fd without waiting: Taken, Busy when another open
+// file holds it, Unavailable when the system takes no lock there.
+DataLock LockExclusive(int fd) {
   int rc = 0;
   do {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN;
-    (void)OsClose(fd);
-    return busy ? DataLock::Busy : DataLock::Unavailable;
+  if (rc == 0) return DataLock::Taken;
+  return errno == EWOULDBLOCK || errno == EAGAIN ? DataLock::Busy : DataLock::Unavailable;
+}
+
+}  // namespace
+
+DataLock DataDirectoryLock::Take(std::string_view dir) {
+  if (dirFd_ >= 0 || fileFd_ >= 0) return DataLock::Taken;
+  const std::string dirPath = dir.empty() ? std::string(".") : std::string(dir);
+  // The directory first: its lock is the one nothing in the directory can
+  // take away.
+  int dirFd = OsOpen(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    const DataLock got = LockExclusive(dirFd);
+    if (got != DataLock::Taken) {
+      (void)OsClose(dirFd);
+      if (got == DataLock::Busy) return DataLock::Busy;
+      dirFd = -1;
+    }
   }
-  fd_ = fd;
-  return DataLock::Taken;
+  const std::string path = ResolveFileName(dir, "WARBLE.LCK");
+  int fd = OsOpen(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A directory the operator may only read still deserves the check.
+  if (fd < 0) fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const DataLock got = LockExclusive(fd);
+    if (got != DataLock::Taken) {
+      (void)OsClose(fd);
+      fd = -1;
+      if (got == DataLock::Busy) {
+        if (dirFd >= 0) (void)OsClose(dirFd);
+        return DataLock::Busy;
+      }
+    }
+  }
+  dirFd_ = dirFd;
+  fileFd_ = fd;
+  return dirFd_ >= 0 || fileFd_ >= 0 ? DataLock::Taken : DataLock::Unavailable;
 }
 
 void DataDirectoryLock::Release() {
-  if (fd_ < 0) return;
-  (void)OsClose(fd_);
-  fd_ = -1;
+  if (fileFd_ >= 0) (void)OsClose(fileFd_);
+  if (dirFd_ >= 0) (void)OsClose(dirFd_);
+  fileFd_ = -1;
+  dirFd_ = -1;
 }
 
 }  // namespace warble

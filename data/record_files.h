@@ -261,8 +261,12 @@ inline constexpr char kDataDirectoryBusy[] =
     "Another Warble Ledger is already using the data files in this directory.";
 enum class DataLock { Taken, Busy, Unavailable };
 
-// The exclusive lock on WARBLE.LCK of a data directory, held by the program
-// that works in it from Take until Release or the object's end.
+// The lock that keeps a second program off a data directory, held by the
+// program that works in it from Take until Release or the object's end. It
+// is an exclusive advisory lock on the directory itself, so a clean-up that
+// deletes WARBLE.LCK cannot release it; WARBLE.LCK is still made and locked
+// as well, for the tools and scripts that look for it. The kernel lets both
+// go when the program dies.
 class DataDirectoryLock {
  public:
   DataDirectoryLock() = default;
@@ -270,17 +274,18 @@ class DataDirectoryLock {
   DataDirectoryLock(const DataDirectoryLock&) = delete;
   DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
 
-  // Takes the lock on WARBLE.LCK in dir ("" the current directory); Taken
-  // again when this object holds it already. Busy when another program
-  // holds it (nothing else is touched); Unavailable when the lock file can
-  // be neither created nor opened (a read-only directory): the program runs
+  // Takes the lock on the directory dir ("" the current directory) and on
+  // its WARBLE.LCK; Taken again when this object holds it already. Busy when
+  // another program holds either (nothing else is touched); Unavailable when
+  // neither the directory nor the lock file can be opened: the program runs
   // on unlocked.
   DataLock Take(std::string_view dir = "");
   // Gives the lock up (nothing when it is not held).
   void Release();
 
  private:
-  int fd_ = -1;
+  int dirFd_ = -1;
+  int fileFd_ = -1;
 };
 
 }  // namespace warble

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -593,6 +594,23 @@ TEST_F(RecordFilesTest, LockIsExclusiveUntilGivenUpOrGone) {
   // Held by someone else, it is busy.
   DataDirectoryLock second;
   EXPECT_EQ(second.Take(), DataLock::Busy);
+  close(other);
+}
+
+TEST_F(RecordFilesTest, RemovingTheLockFileDoesNotReleaseTheDirectory) {
+  DataDirectoryLock lock;
+  ASSERT_EQ(lock.Take(dir_.Path()), DataLock::Taken);
+  ASSERT_TRUE(std::filesystem::remove(dir_.File("WARBLE.LCK")));
+  // A second program finds the directory itself held, and makes no new lock
+  // file of its own.
+  DataDirectoryLock second;
+  EXPECT_EQ(second.Take(dir_.Path()), DataLock::Busy);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("WARBLE.LCK")));
+  const int other = open(dir_.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  lock.Release();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
 }
 
