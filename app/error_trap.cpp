@@ -31,6 +31,7 @@ std::string ErrorFormFor(int number) {
     case 7: return "EC07";
     case 11: return "EC11";
     case 14: return "EC14";
+    case 24: return "EC24";
     case 25: return "EC25";
     case 62: return "EC62";
     case 75: return "EC75";

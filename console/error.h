@@ -12,8 +12,9 @@ namespace warble {
 // The error trap shows the message form ECnn of each (EC25, EC53, ...).
 inline constexpr int kErrOverflow = 6;  // a number too large for its type
 inline constexpr int kErrOutOfMemory = 7;
-inline constexpr int kErrDeviceFault = 25;  // a printer write failed
-inline constexpr int kErrOutOfPaper = 27;   // a printer file's disk is full
+inline constexpr int kErrDeviceTimeout = 24;  // a printer command did not answer in time
+inline constexpr int kErrDeviceFault = 25;    // a printer write failed
+inline constexpr int kErrOutOfPaper = 27;     // a printer file's disk is full
 inline constexpr int kErrBadFileNumber = 52;
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrBadRecordLength = 59;  // a form whose header gives no record length
@@ -23,10 +24,11 @@ inline constexpr int kErrBadRecordNumber = 63;
 inline constexpr int kErrTooManyFiles = 67;
 inline constexpr int kErrAccessDenied = 75;
 
-// Whether an error is the printer's (a device fault or out of paper): the
-// faults a print job or the calculator's tape reports and the task survives.
+// Whether an error is the printer's (no answer, a device fault or out of
+// paper): the faults a print job or the calculator's tape reports and the
+// task survives.
 constexpr bool IsPrinterFault(int number) {
-  return number == kErrDeviceFault || number == kErrOutOfPaper;
+  return number == kErrDeviceTimeout || number == kErrDeviceFault || number == kErrOutOfPaper;
 }
 
 class RuntimeError : public std::runtime_error {

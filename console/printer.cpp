@@ -2,13 +2,18 @@
 #include "console/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -92,26 +97,71 @@ std::string CommandMessage(int errFd) {
   return text;
 }
 
+// The exit status of a process that has ended (128 + signal).
+int ExitStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 127;
+}
+
 // Waits for the command and returns its exit status (128 + signal).
 int Reap(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return 127;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 127;
+  return ExitStatus(status);
 }
 
-// Closes everything of the job; a command that still runs is stopped when
+// Milliseconds since some fixed moment, for the printer's deadlines.
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Waits at most ms for the command to end. True with its status when it did.
+bool ReapWithin(pid_t pid, int ms, int& status) {
+  const int64_t deadline = NowMs() + ms;
+  for (;;) {
+    int raw = 0;
+    const pid_t got = ::waitpid(pid, &raw, WNOHANG);
+    if (got == pid) {
+      status = ExitStatus(raw);
+      return true;
+    }
+    if (got < 0 && errno != EINTR) {
+      status = 127;
+      return true;
+    }
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return false;
+    ::poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, 10)));
+  }
+}
+
+// Ends the command's whole process group (the shell and whatever it
+// started): asked to stop first, then made to. Returns its exit status.
+int EndCommand(pid_t pid) {
+  ::kill(-pid, SIGTERM);
+  int status = 0;
+  if (ReapWithin(pid, 500, status)) {
+    // The shell is gone; what it left running in its group goes too.
+    ::kill(-pid, SIGKILL);
+    return status;
+  }
+  ::kill(-pid, SIGKILL);
+  return Reap(pid);
+}
+
+// Closes everything of the job; a command that still runs is ended when
 // kill is set. Returns the command's exit status (0 for a file).
 int CloseJob(bool kill) {
   int status = 0;
   if (g_job.fd >= 0) OsClose(g_job.fd);
   g_job.fd = -1;
   if (g_job.pid > 0) {
-    if (kill) ::kill(g_job.pid, SIGTERM);
-    status = Reap(g_job.pid);
+    status = kill ? EndCommand(g_job.pid) : Reap(g_job.pid);
     g_job.pid = -1;
   }
   return status;
@@ -158,7 +208,11 @@ void StartCommand(const std::string& command) {
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, so that a command that never ends can be ended with
+  // everything it started.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   // The command is found on PATH and then beside the program, like every
   // outside command.
   std::vector<std::string> env;
@@ -181,8 +235,51 @@ void StartCommand(const std::string& command) {
     ::close(fds[1]);
     FailJob(rc, "|" + command);
   }
+  // Writes must not hang on a command that stopped reading: they wait for
+  // room in the pipe at most the printer's wait.
+  const int fl = ::fcntl(fds[1], F_GETFL);
+  if (fl >= 0) ::fcntl(fds[1], F_SETFL, fl | O_NONBLOCK);
   g_job.fd = fds[1];
   g_job.pid = pid;
+}
+
+// Throws the error of a command that did not answer within the wait, after
+// ending it.
+[[noreturn]] void NoAnswer() {
+  const std::string name = "|" + g_job.target;
+  CloseJob(true);
+  if (g_job.errFd >= 0) OsClose(g_job.errFd);
+  g_job.errFd = -1;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", PrinterWaitMs() / 1000.0);
+  throw RuntimeError(kErrDeviceTimeout,
+                     "printer " + name + ": did not answer within " + seconds + " seconds");
+}
+
+// Writes all bytes into the command's pipe, waiting for room at most the
+// printer's wait each time it is full. False with errno on a failed write;
+// a command that takes nothing within the wait did not answer.
+bool WriteToCommand(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(g_job.fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{g_job.fd, POLLOUT, 0};
+      int rc = 0;
+      do {
+        rc = ::poll(&p, 1, PrinterWaitMs());
+      } while (rc < 0 && errno == EINTR);
+      if (rc == 0) NoAnswer();
+      continue;
+    }
+    return false;
+  }
+  return true;
 }
 
 // The name of the sink for messages.
@@ -237,6 +334,16 @@ void EndPdfJob(bool finish) {
 
 }  // namespace
 
+int PrinterWaitMs() {
+  const char* env = std::getenv("WARBLE_PRINTER_WAIT");
+  if (env == nullptr || *env == '\0') return kPrinterWaitDefaultMs;
+  char* end = nullptr;
+  const double seconds = std::strtod(env, &end);
+  // Anything but a positive number of seconds is taken as not set.
+  if (end == env || *end != '\0' || !(seconds > 0)) return kPrinterWaitDefaultMs;
+  return std::max(1, static_cast<int>(std::lround(std::min(seconds, 86400.0) * 1000.0)));
+}
+
 void SetPdfPrinter(DocumentJobOpener opener) { g_pdfPrinter = std::move(opener); }
 
 std::string PrinterSinkName() {
@@ -278,9 +385,10 @@ void PrinterWrite(std::string_view bytes) {
     }
     return;
   }
-  if (!OsWriteAll(g_job.fd, bytes.data(), bytes.size())) {
-    FailJob(errno, NameOf(g_job.kind, g_job.target));
-  }
+  const bool written = g_job.kind == SinkKind::Command
+                           ? WriteToCommand(bytes.data(), bytes.size())
+                           : OsWriteAll(g_job.fd, bytes.data(), bytes.size());
+  if (!written) FailJob(errno, NameOf(g_job.kind, g_job.target));
 }
 
 void PrinterEndJob() {
@@ -299,7 +407,8 @@ void PrinterEndJob() {
   }
   OsClose(g_job.fd);
   g_job.fd = -1;
-  const int status = Reap(g_job.pid);
+  int status = 0;
+  if (!ReapWithin(g_job.pid, PrinterWaitMs(), status)) NoAnswer();
   g_job.pid = -1;
   std::string message = CommandMessage(g_job.errFd);
   if (g_job.errFd >= 0) OsClose(g_job.errFd);

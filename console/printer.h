@@ -12,7 +12,10 @@
 // command that exits non-zero at the end of the job is a device fault,
 // RuntimeError(25); a full disk under a printer file is out of paper,
 // RuntimeError(27). The job is closed before the error is thrown, so the
-// next job starts afresh. SIGPIPE is ignored from the first job on, so a
+// next job starts afresh. A command gets WARBLE_PRINTER_WAIT seconds
+// (default 30) to take the job and end: a command that does not is ended
+// with everything it started (its process group) and the job fails with
+// RuntimeError(24), the printer did not answer. SIGPIPE is ignored from the first job on, so a
 // command that quits early gives EPIPE (25) instead of killing the program.
 // The console links no PDF library: a pdf: job hands its bytes to the
 // document job a higher layer installs with SetPdfPrinter; without one, a
@@ -47,6 +50,12 @@ void PrinterEndJob();
 void PrinterAbortJob();
 // True while a job is open.
 bool PrinterJobOpen();
+
+// How long a printer command may take to answer, in milliseconds:
+// WARBLE_PRINTER_WAIT in seconds (fractions allowed), or 30 s when it is
+// unset or not a positive number.
+inline constexpr int kPrinterWaitDefaultMs = 30000;
+int PrinterWaitMs();
 
 // -1 if a job on printer n could start now (n = 1 only: the file or device
 // opens for writing, or the command is found on PATH), 0 otherwise.

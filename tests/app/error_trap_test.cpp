@@ -19,9 +19,9 @@ namespace {
 
 TEST(ErrorTrapTable, EachNumberHasItsForm) {
   const std::pair<int, const char*> cases[] = {
-      {53, "EC53"}, {27, "EC27"}, {67, "EC67"}, {63, "EC63"},  {7, "EC07"},
-      {11, "EC11"}, {14, "EC14"}, {25, "EC25"}, {62, "EC62"},  {75, "EC75"},
-      {61, "EC99"}, {5, "EC99"},  {0, "EC99"},  {127, "EC99"}, {-1, "EC99"},
+      {53, "EC53"}, {27, "EC27"}, {67, "EC67"},  {63, "EC63"}, {7, "EC07"},  {11, "EC11"},
+      {14, "EC14"}, {24, "EC24"}, {25, "EC25"},  {62, "EC62"}, {75, "EC75"}, {61, "EC99"},
+      {5, "EC99"},  {0, "EC99"},  {127, "EC99"}, {-1, "EC99"},
   };
   for (const auto& [number, form] : cases) EXPECT_EQ(ErrorFormFor(number), form) << number;
 }

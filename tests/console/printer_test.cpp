@@ -2,10 +2,14 @@
 #include "console/printer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 
 #include <cerrno>
+#include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/error.h"
 #include "console/os_file.h"
@@ -16,11 +20,15 @@ namespace {
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override { unsetenv("WARBLE_PRINTER"); }
+  void SetUp() override {
+    unsetenv("WARBLE_PRINTER");
+    unsetenv("WARBLE_PRINTER_WAIT");
+  }
   void TearDown() override {
     PrinterAbortJob();
     OsClearFaults();
     unsetenv("WARBLE_PRINTER");
+    unsetenv("WARBLE_PRINTER_WAIT");
   }
   // The error number a call throws, or 0.
   template <typename F>
@@ -140,6 +148,95 @@ TEST_F(PrinterTest, MissingCommandIsNotReady) {
               PrinterEndJob();
             }),
             25);
+}
+
+// Whether process pid has ended: it is gone, or only its exit is left for
+// a parent to collect. Looks for a few seconds, as an ended process's
+// children are collected by whoever adopts them.
+bool ProcessEnded(int pid) {
+  for (int tries = 0; tries < 300; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() &&
+        (line[close + 2] == 'Z' || line[close + 2] == 'X'))
+      return true;
+    ::poll(nullptr, 0, 10);
+  }
+  return false;
+}
+
+// A printer command that never answers: one that never ends once it has
+// the job, and one that never reads it. Past the wait the command is ended
+// with what it started, the job fails as "did not answer" (24), and the
+// next job starts afresh.
+struct StuckCase {
+  const char* name;
+  const char* command;  // notes its own id in "shell" and a child's in "child"
+  size_t jobBytes;
+};
+
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
+class StuckPrinterTest : public PrinterTest, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(StuckPrinterTest, IsEndedPastTheWaitAndDidNotAnswer) {
+  const StuckCase& c = GetParam();
+  const std::string command = std::string("|cd '") + dir_.Path() + "' && " + c.command;
+  setenv("WARBLE_PRINTER", command.c_str(), 1);
+  setenv("WARBLE_PRINTER_WAIT", "0.3", 1);
+  const std::string job(c.jobBytes, 'x');
+  std::string message;
+  int number = 0;
+  try {
+    PrinterWrite(job);
+    PrinterEndJob();
+  } catch (const RuntimeError& e) {
+    number = e.Number();
+    message = e.what();
+  }
+  EXPECT_EQ(number, kErrDeviceTimeout);
+  EXPECT_NE(message.find("did not answer within 0.3 seconds"), std::string::npos) << message;
+  EXPECT_FALSE(PrinterJobOpen());
+  for (const char* who : {"shell", "child"}) {
+    SCOPED_TRACE(who);
+    const std::string id = dir_.Read(who);
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(ProcessEnded(std::stoi(id)));
+  }
+  setenv("WARBLE_PRINTER", dir_.File("out.txt").c_str(), 1);
+  PrinterWrite("next");
+  PrinterEndJob();
+  EXPECT_EQ(dir_.Read("out.txt"), "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StuckPrinterTest,
+    ::testing::Values(
+        StuckCase{"NeverEnds", "sleep 60 & echo $! > child; echo $$ > shell; cat > /dev/null; wait",
+                  16},
+        StuckCase{"NeverReads", "sleep 60 & echo $! > child; echo $$ > shell; wait", 1 << 20}),
+    [](const ::testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterTest, ACommandThatEndsWithinTheWaitIsWaitedFor) {
+  setenv("WARBLE_PRINTER", ("|sleep 0.2; cat > " + dir_.File("late")).c_str(), 1);
+  setenv("WARBLE_PRINTER_WAIT", "5", 1);
+  PrinterWrite("page\n");
+  PrinterEndJob();
+  EXPECT_EQ(dir_.Read("late"), "page\n");
+}
+
+TEST_F(PrinterTest, TheWaitIsSecondsFromTheEnvironmentOrThirty) {
+  EXPECT_EQ(PrinterWaitMs(), 30000);
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"2", 2000},   {"0.25", 250},  {"90", 90000}, {"", 30000},      {"0", 30000},
+      {"-3", 30000}, {"ten", 30000}, {"5s", 30000}, {"1e9", 86400000}};
+  for (const auto& [text, ms] : cases) {
+    SCOPED_TRACE(text);
+    setenv("WARBLE_PRINTER_WAIT", text, 1);
+    EXPECT_EQ(PrinterWaitMs(), ms);
+  }
 }
 
 }  // namespace

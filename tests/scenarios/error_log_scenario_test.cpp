@@ -92,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ErrorLogScenario,
 
 // A print job that fails on its way out: the printer's own error number
 // reaches the trap.
+enum class PrinterTrouble { NoPrinter, FullDisk, NoAnswer };
+
 struct PrinterCase {
   const char* name;
-  bool fullDisk;  // a printer file on a disk with no room, else no printer at all
+  PrinterTrouble trouble;
   const char* title;
   const char* logged;
 };
@@ -104,9 +106,13 @@ class PrinterFaultScenario : public ::testing::TestWithParam<PrinterCase> {};
 TEST_P(PrinterFaultScenario, ReachesTheTrapWithItsNumber) {
   const PrinterCase& c = GetParam();
   Scenario s;
-  const std::string sink = c.fullDisk ? s.Dir() + "/LPT1.PRN" : s.Dir() + "/no-such-dir/LPT1.PRN";
+  std::string sink = s.Dir() + "/LPT1.PRN";
+  if (c.trouble == PrinterTrouble::NoPrinter) sink = s.Dir() + "/no-such-dir/LPT1.PRN";
+  // A printer command that never finishes its job, given a second.
+  if (c.trouble == PrinterTrouble::NoAnswer) sink = "|sleep 8";
   ScopedEnv printer("WARBLE_PRINTER", sink.c_str());
-  const bool fullDisk = c.fullDisk;
+  ScopedEnv wait("WARBLE_PRINTER_WAIT", "1");
+  const bool fullDisk = c.trouble == PrinterTrouble::FullDisk;
   s.ReplaceRoutine(2, 3, [fullDisk](AppState&) {
     // Only the printer's bytes meet the full disk; the log still has room.
     if (fullDisk) OsLimitWrites(0);
@@ -136,8 +142,10 @@ TEST_P(PrinterFaultScenario, ReachesTheTrapWithItsNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Printers, PrinterFaultScenario,
-    ::testing::Values(PrinterCase{"NoPrinter", false, "Device not ready", " 25"},
-                      PrinterCase{"OutOfPaper", true, "Printer out of paper", " 27"}),
+    ::testing::Values(
+        PrinterCase{"NoPrinter", PrinterTrouble::NoPrinter, "Device not ready", " 25"},
+        PrinterCase{"OutOfPaper", PrinterTrouble::FullDisk, "Printer out of paper", " 27"},
+        PrinterCase{"NoAnswer", PrinterTrouble::NoAnswer, "The printer did not answer.", " 24"}),
     [](const ::testing::TestParamInfo<PrinterCase>& info) { return std::string(info.param.name); });
 
 TEST(ErrorLogScenarioFaults, EachErrorAppendsOneRecord) {
