@@ -1,11 +1,45 @@
 // `warble export` (see export_command.h).
 #include "app/export_command.h"
 
+#include <unistd.h>
+
 #include "console/error.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
 #include "reports/exports.h"
 
 namespace warble {
+
+namespace {
+
+// The export reads without the lock, beside a running program. A journal in
+// the data directory is either a save that program is committing this very
+// moment (it clears the journal within milliseconds) or one a crash cut off.
+// A cut-off save is rolled back here, but only under the lock, which proves
+// no program is in the middle of it; a journal that stays while another
+// program holds the lock is refused, never rolled back under that program.
+bool CommittedStateReadable(std::ostream& err) {
+  for (int wait = 0; wait < 40 && JournalPresent(); ++wait) {
+    DataDirectoryLock lock;
+    if (lock.Take() == DataLock::Taken) {
+      try {
+        (void)RecoverJournal();
+      } catch (const RuntimeError& e) {
+        err << "warble export: a save cut off in this data directory cannot be rolled back: "
+            << e.what() << " (error " << e.Number() << ")\n";
+        return false;
+      }
+      return true;
+    }
+    ::usleep(50 * 1000);
+  }
+  if (!JournalPresent()) return true;
+  err << "warble export: a save is being written in this data directory; export again once "
+         "it is done\n";
+  return false;
+}
+
+}  // namespace
 
 int RunExportCommand(const std::vector<std::string>& args, const std::string& libraryPath,
                      std::ostream& err) {
@@ -13,6 +47,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     err << "usage: warble export csv FOLDER | sqlite FILE | journal FILE\n";
     return 2;
   }
+  if (!CommittedStateReadable(err)) return 1;
   int status = 0;
   RecordFiles files;
   try {

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "console/curses_terminal.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
 
 namespace {
 
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
   if (lock.Take() == warble::DataLock::Busy) {
     std::fprintf(stderr, "%s\n", warble::kDataDirectoryBusy);
     return 1;
+  }
+  // The terminal tests cut a save off where a crash could: the program kills
+  // itself at that write of its next save's commit (through the file layer's
+  // fault hook, so nothing else behaves differently).
+  if (const char* cut = std::getenv("WARBLE_CUT_SAVE_AT_WRITE")) {
+    warble::KillSavesAtWrite(std::atoi(cut));
   }
   int status = 0;
   try {

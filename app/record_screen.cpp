@@ -18,6 +18,7 @@
 #include "console/video.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "ui/popup_calculator.h"
@@ -89,12 +90,20 @@ void ShowStoredRecord(AppState& app, int32_t recNo) {
 }  // namespace
 
 bool SaveScreenRecord(RunningScreen& running) {
+  // Whatever the screen's save writes (its record, notes, index entry, next
+  // number, stock, Paid and Invoiced flags) is one transaction: on file whole
+  // or, when anything fails or the program is cut off, not at all.
+  SaveTransaction transaction(running.App.Files);
+  bool saved = false;
   if (running.PendingSave) {
     // Copied first: the save may install another running's save on its way.
     const SaveRoutine save = running.PendingSave;
-    return save();
+    saved = save();
+  } else {
+    saved = SaveNew(running);
   }
-  return SaveNew(running);
+  transaction.Commit();
+  return saved;
 }
 
 bool NothingToSave(const AppState& app) {

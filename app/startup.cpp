@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/error_trap.h"
 #include "app/menu_table.h"
 #include "app/tasks.h"
 #include "console/console.h"
@@ -10,6 +11,7 @@
 #include "console/system.h"
 #include "console/video.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
 #include "forms/form_editor.h"
 
 #ifndef WARBLE_VERSION
@@ -100,6 +102,22 @@ std::string FindLibraryDirectory(const std::string& programDir) {
   return {};
 }
 
+void RollBackCutOffSave(AppState& app) {
+  try {
+    switch (RecoverJournal()) {
+      case JournalState::RolledBack: AppendErrorLog(app.Files, kLogSaveRolledBack); break;
+      case JournalState::Torn: AppendErrorLog(app.Files, kLogTornJournalCleared); break;
+      case JournalState::None: break;
+    }
+  } catch (const RuntimeError& e) {
+    // The rollback could not be written (a full disk, a read-only folder):
+    // logged, and every later open of a file tries again first, so no save
+    // is made on top of the cut-off one.
+    app.Files.RollBackBeforeNextOpen();
+    AppendErrorLog(app.Files, e.Number());
+  }
+}
+
 void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char* noColor) {
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -117,6 +135,8 @@ void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char
   app.Form.Values.clear();
   app.Form.Defs.clear();
   app.Form.Edit = EditState{};
+
+  RollBackCutOffSave(app);
 
   // RunCommand gives the terminal up and takes it back through the console.
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);

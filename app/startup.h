@@ -48,6 +48,10 @@ std::string FindLibraryDirectory(const std::string& programDir);
 // to the console's suspend and resume. `args` includes the program name;
 // `noColor` is the value of NO_COLOR (nullptr when unset).
 void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char* noColor);
+// Rolls back a save a crash cut off (the journal of data/transaction.h)
+// before any data file is read, and records it in ERCODE.DB. Part of
+// StartUpOnce; the program holds the data directory's lock by then.
+void RollBackCutOffSave(AppState& app);
 
 // The restart point: library names, the menu and help tables, the mouse
 // pointer, the opening screens BANNERAP and COPYRIGH, the date at row 23,

@@ -23,6 +23,11 @@ inline constexpr int kErrReadPastEnd = 62;
 inline constexpr int kErrBadRecordNumber = 63;
 inline constexpr int kErrTooManyFiles = 67;
 inline constexpr int kErrAccessDenied = 75;
+// Events the error log records that are no error of the run: a save cut off
+// by a crash, found in the journal at start-up and rolled back, and a journal
+// that was never complete (so never acted on), cleared.
+inline constexpr int kLogSaveRolledBack = 80;
+inline constexpr int kLogTornJournalCleared = 81;
 
 // Whether an error is the printer's (no answer, a device fault or out of
 // paper): the faults a print job or the calculator's tape reports and the

@@ -19,8 +19,9 @@ namespace {
 
 struct PendingFault {
   OsOp op;
-  int countdown;    // calls of op still to pass before this one fails
-  int errorNumber;  // 0: the call kills the process instead
+  int countdown;      // calls of op still to pass before this one fails
+  int errorNumber;    // 0: the call kills the process instead
+  bool tear = false;  // the call writes half its bytes, later writes fail
 };
 
 // Invariant: empty and unlimited in normal runs; only tests arm faults.
@@ -28,14 +29,16 @@ std::vector<PendingFault>& Faults() {
   static std::vector<PendingFault> faults;
   return faults;
 }
-std::int64_t g_writeBudget = -1;  // bytes that may still be written; -1 = no limit
-int g_writeLimitErrno = ENOSPC;
-
 // Calls made so far, by kind.
 std::array<int64_t, static_cast<size_t>(OsOp::Stat) + 1> g_calls{};
 
+std::int64_t g_writeBudget = -1;  // bytes that may still be written; -1 = no limit
+int g_writeLimitErrno = ENOSPC;
+
 // Whether an injected fault fires for this call of op (errno is then set).
-bool Faulted(OsOp op) {
+// A tearing fault only sets the write budget (to half of count) and lets the
+// call go on.
+bool Faulted(OsOp op, std::size_t count = 0) {
   ++g_calls[static_cast<size_t>(op)];
   auto& faults = Faults();
   if (faults.empty()) return false;
@@ -47,6 +50,12 @@ bool Faulted(OsOp op) {
   }
   if (due == faults.end()) return false;
   if (due->errorNumber == 0) ::raise(SIGKILL);
+  if (due->tear) {
+    g_writeBudget = static_cast<std::int64_t>(count / 2);
+    g_writeLimitErrno = due->errorNumber;
+    faults.erase(due);
+    return false;
+  }
   errno = due->errorNumber;
   faults.erase(due);
   return true;
@@ -78,6 +87,11 @@ void OsInjectFault(OsOp op, int nth, int errorNumber) {
 }
 
 void OsInjectKill(OsOp op, int nth) { Faults().push_back(PendingFault{op, nth < 1 ? 1 : nth, 0}); }
+
+void OsTearWrite(int nth, int errorNumber) {
+  Faults().push_back(
+      PendingFault{OsOp::Write, nth < 1 ? 1 : nth, errorNumber == 0 ? ENOSPC : errorNumber, true});
+}
 
 void OsLimitWrites(std::int64_t bytes, int errorNumber) {
   g_writeBudget = bytes < 0 ? -1 : bytes;
@@ -119,7 +133,7 @@ ssize_t OsRead(int fd, void* data, std::size_t count) {
 }
 
 ssize_t OsWrite(int fd, const void* data, std::size_t count) {
-  if (Faulted(OsOp::Write) || !Budget(count)) return -1;
+  if (Faulted(OsOp::Write, count) || !Budget(count)) return -1;
   ssize_t n;
   do {
     n = ::write(fd, data, count);
@@ -138,7 +152,7 @@ ssize_t OsPRead(int fd, void* data, std::size_t count, off_t offset) {
 }
 
 ssize_t OsPWrite(int fd, const void* data, std::size_t count, off_t offset) {
-  if (Faulted(OsOp::Write) || !Budget(count)) return -1;
+  if (Faulted(OsOp::Write, count) || !Budget(count)) return -1;
   ssize_t n;
   do {
     n = ::pwrite(fd, data, count, offset);

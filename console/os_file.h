@@ -31,6 +31,10 @@ void OsInjectFault(OsOp op, int nth, int errorNumber);
 // The nth call of kind op kills the process with SIGKILL before it runs: a
 // crash at exactly that point (run it in a child process).
 void OsInjectKill(OsOp op, int nth);
+// The nth call of kind Write writes only the first half of its bytes, and
+// the writes after it fail with errorNumber: a write torn part-way (undone by
+// OsClearFaults or OsLimitWrites(-1)).
+void OsTearWrite(int nth, int errorNumber = 28 /* ENOSPC */);
 // Lets only bytes more bytes be written in all; a write that would go past
 // that writes what still fits and the next one fails with errorNumber.
 // A negative bytes removes the limit.

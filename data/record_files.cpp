@@ -199,6 +199,8 @@ void RecordFiles::SetSaveUndoes(uint32_t undoes) {
 
 void RecordFiles::RecoverLeftJournal() {
   if (!journalLeft_) return;
+  // Throws while the rollback still cannot be written: nothing is read or
+  // saved over a cut-off save.
   (void)RecoverJournal();
   journalLeft_ = false;
 }

@@ -170,6 +170,9 @@ class RecordFiles {
   void CommitSave();
   // Drops everything the save wrote (the scope ended uncommitted).
   void AbandonSave();
+  // Makes the next open of a file (or begin of a save) roll back the
+  // journal first: a start-up whose rollback failed says so.
+  void RollBackBeforeNextOpen() { journalLeft_ = true; }
   // Whether a save is open.
   bool InSave() const { return pending_ != nullptr; }
   // Marks the open save as the undo of transaction undoes (its change log

@@ -99,7 +99,12 @@ TEST(RecordTrapScenario, DiskFullDuringASaveIsReportedAndKeepsEarlierRecords) {
 // A disk that fills between the record and its index entry leaves the code
 // on file without its entry; the next time the screen opens, the entry is
 // mended from the record, so the same code typed again is a duplicate.
-TEST(RecordTrapScenario, RecordSavedWithoutItsIndexEntryIsFoundAfterTheNextOpen) {
+// A save is one transaction: a disk with room for the record but not for
+// the rest of the save leaves the record file and its index as they were.
+// The index repair at open stays the second line of defence: a record on file
+// whose index entry is missing (as an older program could leave it) is found
+// after the next open.
+TEST(RecordTrapScenario, ASaveCutShortByTheDiskLeavesNothingAndAMissingIndexEntryIsMended) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   const std::string product = "P1" + std::string(144, ' ');
@@ -121,9 +126,11 @@ TEST(RecordTrapScenario, RecordSavedWithoutItsIndexEntryIsFoundAfterTheNextOpen)
     } limit;
     EXPECT_FALSE(s.Run());
   }
-  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 2U * 146);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), product);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), entry);
-  // The program again, with room on the disk.
+
+  // The record NEW on file without its index entry.
+  s.WriteDataFile("PRODUCT.DB", product + "NEW" + std::string(143, ' '));
   s.Term().Key(Right());
   s.Term().Key(Right());
   s.Term().Key(kEnter);

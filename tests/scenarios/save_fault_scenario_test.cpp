@@ -1,0 +1,332 @@
+// Saves cut off at every write and every flush of the whole program's own
+// save path: a master record, an invoice with F7-billed job costs and a
+// product line, a receipt that pays an invoice off, inventory received. Each
+// save runs in a child process with one fault armed (killed at the write or
+// flush, the write torn half-way, the disk full there, the flush failing);
+// after the restart's rollback every data, index and notes file, and the
+// change log, must be byte for byte as before the save or as after an uncut
+// save, and all of them the same one of the two. Also: the start-up rolls a
+// cut-off save back and says so in the error log.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "console/error.h"
+#include "console/os_file.h"
+#include "data/change_log.h"
+#include "data/transaction.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kInventory = 1;
+constexpr int kReceipts = 4;
+constexpr int kInvoices = 7;
+
+// The data files of a directory by name, without the ones no save writes
+// (the library pair, the lock, the journal, the error log, the printer
+// file). An empty file counts as none: opening a screen makes its files.
+using FileState = std::map<std::string, std::string>;
+
+FileState StateOf(const std::string& dir) {
+  static const std::set<std::string> kNotData = {"Warb15.QSL", "Warb15.QFL", "WARBLE.LCK",
+                                                 kJournalFile, "ERCODE.DB",  "LPT1.PRN"};
+  FileState state;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == ".." || kNotData.count(name) != 0) continue;
+      std::string bytes = ReadBytes(dir + "/" + name);
+      if (!bytes.empty()) state[name] = std::move(bytes);
+    }
+    ::closedir(d);
+  }
+  return state;
+}
+
+// Puts the directory's data files back to state.
+void Restore(const Scenario& s, const FileState& state) {
+  for (const auto& [name, bytes] : StateOf(s.Dir())) {
+    if (state.count(name) == 0) ::unlink((s.Dir() + "/" + name).c_str());
+  }
+  ::unlink((s.Dir() + "/" + kJournalFile).c_str());
+  for (const auto& [name, bytes] : state) s.WriteDataFile(name, bytes);
+}
+
+// ---- The four saves ----------------------------------------------------------
+
+struct SaveCase {
+  const char* name;
+  std::function<void(const Scenario&)> files;  // the files before the save
+  std::function<void(Scenario&)> keys;         // up to and including the save
+  std::vector<std::string> changed;            // files the uncut save must change
+};
+
+std::string SingleBytes(float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+  return out;
+}
+
+void WriteCustomer(const Scenario& s) {
+  MasterBuilder customers;
+  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
+                                "041011234", "2075550100", "JOB-7A"}),
+                "C100", 8);
+  customers.Write(s, "WBCUST");
+}
+
+void WriteProducts(const Scenario& s) {
+  MasterBuilder products;
+  std::string nails = ProductRecord("NAILS", "Box of nails", 12.0, 7.0);
+  Put(nails, 134, std::string("\x1e\x00\x00\x00", 4));
+  Put(nails, 138, DoubleBytes(210.0));
+  products.Add(nails, "NAILS", 8);
+  products.Write(s, "PRODUCT");
+}
+
+// Two billable labor entries and one material of job C100, not yet invoiced.
+void WriteJobCosts(const Scenario& s) {
+  const auto labor = [](const char* employee, float hours, double total) {
+    std::string r = Blank(256);
+    r[0] = 'Y';
+    Put(r, 1, "C100");
+    Put(r, 9, Int16Bytes(17000));
+    Put(r, 179, employee);
+    Put(r, 187, employee);
+    Put(r, 227, SingleBytes(hours));
+    Put(r, 247, DoubleBytes(total));
+    r[255] = 'N';
+    return r;
+  };
+  s.WriteDataFile("LABEXP.DB", labor("E1", 8.0F, 287.89) + labor("E2", 3.0F, 100.10));
+  std::string m = Blank(190);
+  m[0] = 'Y';
+  Put(m, 1, "C100");
+  Put(m, 9, Int16Bytes(17001));
+  Put(m, 129, "LUMBER");
+  Put(m, 137, "Two by fours");
+  Put(m, 177, SingleBytes(10.0F));
+  Put(m, 181, DoubleBytes(45.50));
+  m[189] = 'N';
+  s.WriteDataFile("MATEXP.DB", m);
+}
+
+const std::vector<SaveCase>& Saves() {
+  static const std::vector<SaveCase> saves = {
+      {"master record",
+       [](const Scenario& s) { WriteProducts(s); },
+       [](Scenario& s) {
+         s.Term().Key(Right());
+         s.Term().Key(Right());
+         s.Term().Key(kEnter);  // Edit Menu, Products
+         s.Term().Type("BOLTS");
+         s.Term().Key(kEnter);
+         s.Term().Type("Box of bolts");
+         s.Term().Key(F(3));
+       },
+       {"PRODUCT.DB", "PRODUCT.NDX", kChangeLogFile}},
+      {"invoice with F7 lines and a product line",
+       [](const Scenario& s) {
+         WriteCustomer(s);
+         WriteProducts(s);
+         WriteJobCosts(s);
+       },
+       [](Scenario& s) {
+         OpenTransaction(s, kInvoices);
+         s.Term().Key(kEnter);  // number
+         s.Term().Key(kEnter);  // date
+         s.Term().Type("C100");
+         s.Term().Key(kEnter);
+         for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+         s.Term().Type("NAILS");
+         s.Term().Key(kEnter);
+         s.Term().Key(kEnter);  // description as filled in
+         s.Term().Type("4");
+         s.Term().Key(kEnter);
+         s.Term().Key(F(7));
+         s.Term().Key(F(3));
+       },
+       {"INVOI.DB", "INVOI.NDX", "INVOINO.DB", "LABEXP.DB", "MATEXP.DB", "PRODUCT.DB",
+        kChangeLogFile}},
+      {"receipt paying an invoice off",
+       [](const Scenario& s) {
+         WriteCustomer(s);
+         s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 100, "C100", 375.25));
+         s.WriteDataFile("INVOI.NDX", IndexEntryBytes(1, "1001      C100", 18));
+       },
+       [](Scenario& s) {
+         OpenTransaction(s, kReceipts);
+         s.Term().Key(kEnter);  // number
+         s.Term().Key(kEnter);  // date
+         s.Term().Type("C100");
+         s.Term().Key(kEnter);
+         s.Term().Key(kEnter);
+         s.Term().Type("375.25");
+         s.Term().Key(kEnter);
+         s.Term().Key(kEnter);  // check number
+         s.Term().Key(kEnter);  // paid by
+         s.Term().Type("375.25");
+         s.Term().Key(kEnter);
+         s.Term().Key(F(3));
+       },
+       {"CUSTREC.DB", "INVOI.DB", "RECEPNO.DB", kChangeLogFile}},
+      {"inventory received",
+       [](const Scenario& s) {
+         WriteProducts(s);
+         MasterBuilder vendors;
+         vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor",
+                                   "ME", "044011111"}),
+                     "V1", 8);
+         vendors.Write(s, "VENDOR");
+       },
+       [](Scenario& s) {
+         OpenTransaction(s, kInventory);
+         s.Term().Key(kEnter);
+         s.Term().Key(kEnter);
+         s.Term().Type("V1");
+         s.Term().Key(kEnter);
+         for (int f = 10; f <= 15; ++f) s.Term().Key(kEnter);
+         s.Term().Type("NAILS");
+         s.Term().Key(kEnter);
+         s.Term().Key(kEnter);  // description
+         s.Term().Type("200");
+         s.Term().Key(kEnter);
+         s.Term().Key(F(3));
+       },
+       {"MERCREC.DB", "PRODUCT.DB", kChangeLogFile}},
+  };
+  return saves;
+}
+
+// ---- Cutting -----------------------------------------------------------------
+
+// One way of cutting a save at the nth call of a kind.
+struct Cut {
+  const char* name;
+  std::function<void(int n)> arm;
+};
+
+const std::vector<Cut>& Cuts() {
+  static const std::vector<Cut> cuts = {
+      {"killed at write", [](int n) { OsInjectKill(OsOp::Write, n); }},
+      {"write torn half-way", [](int n) { OsTearWrite(n); }},
+      {"disk full at write", [](int n) { OsInjectFault(OsOp::Write, n, ENOSPC); }},
+      {"killed at flush", [](int n) { OsInjectKill(OsOp::Sync, n); }},
+      {"flush failing", [](int n) { OsInjectFault(OsOp::Sync, n, EIO); }},
+  };
+  return cuts;
+}
+
+// Runs the save's keys in a child process, with arm() done first; true
+// when the child was killed.
+bool RunChild(Scenario& s, const SaveCase& save, const std::function<void()>& arm) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    save.keys(s);
+    arm();
+    (void)s.Run();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+// The calls of kind op an uncut save makes.
+int CallsOfSave(Scenario& s, const SaveCase& save, OsOp op) {
+  int n = 1;
+  while (RunChild(s, save, [op, n] { OsInjectKill(op, n); })) ++n;
+  return n - 1;
+}
+
+TEST(SaveFaultScenario, EveryCutOfASaveLeavesTheStateBeforeOrAfterIt) {
+  int tried = 0;
+  for (const SaveCase& save : Saves()) {
+    SCOPED_TRACE(save.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    save.files(s);
+    const FileState before = StateOf(s.Dir());
+    ASSERT_FALSE(RunChild(s, save, [] {}));
+    const FileState after = StateOf(s.Dir());
+    ASSERT_TRUE(JournalPresent() == false);
+    for (const std::string& name : save.changed) {
+      EXPECT_NE(after.count(name) != 0 ? after.at(name) : "",
+                before.count(name) != 0 ? before.at(name) : "")
+          << name << " is changed by the save";
+    }
+    Restore(s, before);
+    const int writes = CallsOfSave(s, save, OsOp::Write);
+    Restore(s, before);
+    const int flushes = CallsOfSave(s, save, OsOp::Sync);
+    Restore(s, before);
+    EXPECT_GE(writes, 3);
+    EXPECT_GE(flushes, 3);
+    std::set<std::string> found;
+    for (const Cut& cut : Cuts()) {
+      const bool atFlush = std::string(cut.name).find("flush") != std::string::npos;
+      const int count = atFlush ? flushes : writes;
+      for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE(std::string(cut.name) + " " + std::to_string(n));
+        (void)RunChild(s, save, [&cut, n] { cut.arm(n); });
+        // The restart: a journal left behind is rolled back before anything
+        // is read.
+        (void)RecoverJournal();
+        const FileState now = StateOf(s.Dir());
+        const bool isBefore = now == before;
+        const bool isAfter = now == after;
+        EXPECT_TRUE(isBefore || isAfter);
+        if (!isBefore && !isAfter) {
+          for (const auto& [name, bytes] : now) {
+            const bool b = before.count(name) != 0 && before.at(name) == bytes;
+            const bool a = after.count(name) != 0 && after.at(name) == bytes;
+            if (!a && !b) ADD_FAILURE() << name << " is neither as before nor as after";
+          }
+        }
+        found.insert(isBefore ? "before" : isAfter ? "after" : "other");
+        ++tried;
+        Restore(s, before);
+      }
+    }
+    EXPECT_EQ(found, (std::set<std::string>{"after", "before"}));
+    std::printf("[ figures  ] %s: %d writes, %d flushes; %zu distinct states\n", save.name, writes,
+                flushes, found.size());
+  }
+  std::printf("[ figures  ] %d cut points tried\n", tried);
+}
+
+TEST(SaveFaultScenario, StartUpRollsACutOffSaveBackAndSaysSoInTheErrorLog) {
+  const SaveCase& receipt = Saves()[2];
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  receipt.files(s);
+  const FileState before = StateOf(s.Dir());
+  // Write 1 is the journal, 2 the receipt: cut at 3, the receipt is on file
+  // and the invoice's Paid flag is not.
+  ASSERT_TRUE(RunChild(s, receipt, [] { OsInjectKill(OsOp::Write, 3); }));
+  ASSERT_TRUE(JournalPresent());
+  ASSERT_NE(StateOf(s.Dir()), before);
+  EXPECT_FALSE(s.Run());  // starts, and the script is used up at the menu
+  EXPECT_EQ(StateOf(s.Dir()), before);
+  EXPECT_FALSE(JournalPresent());
+  const std::string log = s.ReadDataFile("ERCODE.DB");
+  ASSERT_EQ(log.size(), 25U);
+  EXPECT_EQ(log.substr(22, 3), " 80");
+}
+
+}  // namespace
+}  // namespace warble::scenario
