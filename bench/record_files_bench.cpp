@@ -26,6 +26,7 @@
 #include "data/file_layouts.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
 #include "forms/screen_library.h"
 
 namespace {
@@ -44,8 +45,10 @@ class BenchDir {
   }
   ~BenchDir() {
     files.CloseAllFiles();
-    for (const char* f : {"BENCH.NDX", "PRODUCT.DB", "PRODUCT.NOT", "PRODUCT.NDX", "BARE.DB",
-                          "BARE.NDX", "Warb15.QSL", "Warb15.QFL"})
+    for (const char* f :
+         {"BENCH.NDX", "PRODUCT.DB", "PRODUCT.NOT", "PRODUCT.NDX", "BARE.DB", "BARE.NDX",
+          "Warb15.QSL", "Warb15.QFL", "WARBLE.JNL", "WBCHANGE.LOG", "INVOI.DB", "INVOI.NDX",
+          "INVOINO.DB", "LABEXP.DB", "MATEXP.DB", "ONE.DB"})
       unlink(f);
     if (chdir("/") == 0) rmdir(path_.c_str());
   }
@@ -223,5 +226,96 @@ BENCHMARK(BM_SaveProductAgainstBareWrites)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(400);
+
+// Saves as one transaction each (the journal, each changed file flushed
+// once, the commit), against one write of an invoice-sized record with one
+// fdatasync, in turns: a master save (a product appended with its index
+// entry: 3 files with the change log, so 5 flushes) and an invoice save as
+// F7 billing makes it (the invoice appended with its index entry, the next
+// number, two products' stock, two labor and one material entry marked
+// invoiced: 7 files with the change log, 9 flushes).
+void BM_TransactionSavesAgainstOneWrite(benchmark::State& state) {
+  BenchDir dir;
+  std::filesystem::copy_file(WARBLE_LIBRARY_QSL, "Warb15.QSL");
+  std::filesystem::copy_file(WARBLE_LIBRARY_QFL, "Warb15.QFL");
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "PRODUCT");
+  if (layout.RecordLength <= 0 || !layout.Key()) {
+    state.SkipWithError("the library has no PRODUCT form with a key");
+    return;
+  }
+  FieldDefs defs = layout.Defs;
+  FormValues values(defs.size());
+  OpenFormFiles(dir.files, "PRODUCT", values, defs);
+  const int products = defs[0].DataFileNo;
+  const int ndx = OpenKeyIndex(dir.files, layout, products);
+  RecordFiles& files = dir.files;
+  const int invoices = files.OpenRecordFile("INVOI.DB", 799);
+  const int invoiceIndex = files.OpenIndexFile("INVOI.NDX", 22);
+  const int labor = files.OpenRecordFile("LABEXP.DB", 256);
+  const int material = files.OpenRecordFile("MATEXP.DB", 190);
+  for (int r = 1; r <= 2; ++r) files.WriteFileRecord(labor, r, std::string(255, ' ') + "N");
+  files.WriteFileRecord(material, 1, std::string(189, ' ') + "N");
+  const int one = open("ONE.DB", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (one < 0) std::abort();
+  const RecordField key = layout.Key();
+  std::vector<double> masters;
+  std::vector<double> invoiceSaves;
+  std::vector<double> writes;
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    std::string record(static_cast<size_t>(layout.RecordLength), ' ');
+    record.replace(key.At, std::min(key.Size, size_t{7}), KeyOf(i));
+    values[0][0] = record;
+    int32_t recNo = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      SaveTransaction save(files);
+      SaveKeyedRecord(files, recNo, values, defs, layout, ndx);
+      save.Commit();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    {
+      SaveTransaction save(files);
+      const std::string number = KeyOf(i) + "   ";
+      const int32_t n = files.WriteFileRecord(invoices, 0, number + std::string(789, ' '));
+      files.WriteIndexEntry(invoiceIndex, n, n, number + "C100    ");
+      const int numbers = files.OpenRecordFile("INVOINO.DB", 10);
+      files.WriteFileRecord(numbers, 1, number);
+      files.CloseRecordFile(numbers);
+      for (int p = 1; p <= 2; ++p) files.WriteFileRecord(products, p, record);
+      for (int r = 1; r <= 2; ++r) {
+        files.WriteFileRecord(labor, r, std::string(255, ' ') + (i % 2 != 0 ? "Y" : "N"));
+      }
+      files.WriteFileRecord(material, 1, std::string(189, ' ') + (i % 2 != 0 ? "Y" : "N"));
+      save.Commit();
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    BareWrite(one, std::string(799, 'x'), static_cast<off_t>(i - 1) * 799);
+    const auto t3 = std::chrono::steady_clock::now();
+    masters.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    invoiceSaves.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    writes.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  close(one);
+  const double master_us = Median(masters);
+  const double invoice_us = Median(invoiceSaves);
+  const double write_us = Median(writes);
+  state.counters["master_us"] = master_us;
+  state.counters["invoice_us"] = invoice_us;
+  state.counters["write_us"] = write_us;
+  state.counters["master_ratio"] = master_us / write_us;
+  state.counters["invoice_ratio"] = invoice_us / write_us;
+  std::fprintf(stderr,
+               "transactions (median of %zu): master save %.1f us, invoice save %.1f us; one "
+               "write with fdatasync %.1f us; ratios %.2f and %.2f\n",
+               masters.size(), master_us, invoice_us, write_us, master_us / write_us,
+               invoice_us / write_us);
+}
+BENCHMARK(BM_TransactionSavesAgainstOneWrite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 
 }  // namespace

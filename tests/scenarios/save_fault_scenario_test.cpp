@@ -246,10 +246,16 @@ bool RunChild(Scenario& s, const SaveCase& save, const std::function<void()>& ar
   return WIFSIGNALED(status);
 }
 
-// The calls of kind op an uncut save makes.
-int CallsOfSave(Scenario& s, const SaveCase& save, OsOp op) {
+// The calls of kind op an uncut save makes, from the state before (which has
+// no journal file yet, so its directory entry is flushed too).
+int CallsOfSave(Scenario& s, const SaveCase& save, const FileState& before, OsOp op) {
   int n = 1;
-  while (RunChild(s, save, [op, n] { OsInjectKill(op, n); })) ++n;
+  Restore(s, before);
+  while (RunChild(s, save, [op, n] { OsInjectKill(op, n); })) {
+    ++n;
+    Restore(s, before);
+  }
+  Restore(s, before);
   return n - 1;
 }
 
@@ -269,11 +275,8 @@ TEST(SaveFaultScenario, EveryCutOfASaveLeavesTheStateBeforeOrAfterIt) {
                 before.count(name) != 0 ? before.at(name) : "")
           << name << " is changed by the save";
     }
-    Restore(s, before);
-    const int writes = CallsOfSave(s, save, OsOp::Write);
-    Restore(s, before);
-    const int flushes = CallsOfSave(s, save, OsOp::Sync);
-    Restore(s, before);
+    const int writes = CallsOfSave(s, save, before, OsOp::Write);
+    const int flushes = CallsOfSave(s, save, before, OsOp::Sync);
     EXPECT_GE(writes, 3);
     EXPECT_GE(flushes, 3);
     std::set<std::string> found;
