@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/record_files.h"
 #include "forms/field_model.h"
@@ -48,9 +50,9 @@ struct ReceiptSlots {
   }
   // Adds what receipt recNo applies to applied (only to the numbers in only,
   // when it is given).
-  void Add(std::string_view record, int32_t recNo, const std::string& file,
-           std::map<std::string, int64_t>& applied,
-           const std::set<std::string, std::less<>>* only) const {
+  template <typename Applied>
+  void Add(std::string_view record, int32_t recNo, const std::string& file, Applied& applied,
+           const std::unordered_set<std::string_view>* only) const {
     for (size_t j = 0; j < kReceiptSlots; ++j) {
       if (!Numbers[j]) continue;
       const std::string_view number = TrimmedBoth(FieldBytes(record, Numbers[j]));
@@ -62,17 +64,24 @@ struct ReceiptSlots {
   }
 };
 
+// Cents applied per invoice number. Hashed: a pass over a million receipts
+// looks a number up for every slot.
+using AppliedMap = std::unordered_map<std::string, int64_t>;
+
 // What the receipts of the data directory apply per invoice number, in one
 // pass over CUSTREC.DB read in blocks (receipt skipReceipt left out; only the
-// numbers in only when it is given).
-std::map<std::string, int64_t> ScanApplied(RecordFiles& files, const FileLayout& receipts,
-                                           int32_t skipReceipt,
-                                           const std::set<std::string, std::less<>>* only) {
-  std::map<std::string, int64_t> applied;
-  if (receipts.RecordLength <= 0 || (only != nullptr && only->empty())) return applied;
+// numbers in wanted when it is given).
+AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
+                       const std::set<std::string, std::less<>>* wanted) {
+  AppliedMap applied;
+  if (receipts.RecordLength <= 0 || (wanted != nullptr && wanted->empty())) return applied;
+  std::unordered_set<std::string_view> onlySet;
+  if (wanted != nullptr) onlySet.insert(wanted->begin(), wanted->end());
+  const std::unordered_set<std::string_view>* only = wanted != nullptr ? &onlySet : nullptr;
   const ReceiptSlots slots(receipts);
   const int fileNo = files.OpenRecordFile(receipts.DataFile, receipts.RecordLength);
   try {
+    if (only == nullptr) applied.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)) * 2);
     files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
       if (recNo != skipReceipt) slots.Add(record, recNo, receipts.DataFile, applied, only);
       return true;
@@ -105,7 +114,8 @@ struct InvoiceFields {
   }
 };
 
-void SetPaid(InvoiceBalance& b, const std::map<std::string, int64_t>& applied) {
+template <typename Applied>
+void SetPaid(InvoiceBalance& b, const Applied& applied) {
   const auto paid = applied.find(b.Number);
   if (!b.Number.empty() && paid != applied.end()) b.PaidCents = paid->second;
 }
@@ -202,8 +212,7 @@ ReceivableLayouts LoadReceivableLayouts(const std::string& library) {
 std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
                                                 const ReceivableLayouts& layouts,
                                                 int32_t skipReceipt) {
-  const std::map<std::string, int64_t> applied =
-      ScanApplied(files, layouts.Receipts, skipReceipt, nullptr);
+  const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, nullptr);
   std::vector<InvoiceBalance> all;
   const FileLayout& invoices = layouts.Invoices;
   if (invoices.RecordLength <= 0) return all;
@@ -242,8 +251,7 @@ std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
   for (const InvoiceBalance& b : mine) {
     if (!b.Number.empty()) numbers.insert(b.Number);
   }
-  const std::map<std::string, int64_t> applied =
-      ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
   std::vector<InvoiceBalance> open;
   for (InvoiceBalance& b : mine) {
     SetPaid(b, applied);
@@ -280,8 +288,7 @@ std::vector<InvoiceBalance> InvoicesNumbered(RecordFiles& files, const Receivabl
   std::vector<InvoiceBalance> found = ReadInvoicesAt(
       files, invoices, recNos,
       [&numbers](const InvoiceBalance& b) { return numbers.find(b.Number) != numbers.end(); });
-  const std::map<std::string, int64_t> applied =
-      ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
   for (InvoiceBalance& b : found) SetPaid(b, applied);
   return found;
 }
@@ -374,13 +381,22 @@ std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& a
   // is then sorted on its own, so the work grows with the invoices, not with
   // customers times invoices.
   std::map<std::string_view, std::vector<InvoiceBalance>> byAccount;
+  std::string_view last;
+  std::vector<InvoiceBalance>* group = nullptr;
   for (const InvoiceBalance& b : all) {
-    if (!b.Account.empty() && b.BalanceCents() != 0) byAccount[b.Account].push_back(b);
+    if (b.Account.empty() || b.BalanceCents() == 0) continue;
+    // Invoices of one customer often follow each other: no look-up for those.
+    if (group == nullptr || b.Account != last) {
+      group = &byAccount[b.Account];
+      last = b.Account;
+    }
+    group->push_back(b);
   }
   statements.reserve(byAccount.size());
   for (auto& [a, open] : byAccount) {
     SortByAge(open);
     statements.push_back(StatementFrom(a, open, today));
+    open = {};
   }
   return statements;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -164,10 +165,9 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
 
 // ---- Journal ------------------------------------------------------------------
 
-// The rows of one source, held for the journal's look-ups.
-struct HeldTable {
+// The columns of one source by name, for the journal's look-ups.
+struct TableView {
   const ExportLayout* Layout = nullptr;
-  std::vector<ExportRow> Rows;
 
   const ExportCell& Cell(const ExportRow& row, std::string_view name) const {
     static const ExportCell empty;
@@ -185,16 +185,36 @@ struct HeldTable {
   }
 };
 
-HeldTable Hold(const std::vector<ExportSource>& sources, std::string_view name) {
-  HeldTable table;
+const ExportSource* FindSource(const std::vector<ExportSource>& sources, std::string_view name) {
   for (const ExportSource& source : sources) {
-    if (source.Layout.Name != name) continue;
-    table.Layout = &source.Layout;
-    source.Scan([&](int32_t, const ExportRow& row) { table.Rows.push_back(row); });
-    break;
+    if (source.Layout.Name == name) return &source;
   }
-  return table;
+  return nullptr;
 }
+
+// Rows of a source by record number, for the journal's second pass: read
+// through the source's own reader (a block at a time), or, for a source
+// that has none, from its rows held once.
+class RowReader {
+ public:
+  explicit RowReader(const ExportSource& source) {
+    if (source.OpenReader) {
+      read_ = source.OpenReader();
+      return;
+    }
+    auto held = std::make_shared<std::vector<ExportRow>>();
+    source.Scan([&held](int32_t, const ExportRow& row) { held->push_back(row); });
+    read_ = [held](int32_t recNo, ExportRow& row) {
+      if (recNo < 1 || static_cast<size_t>(recNo) > held->size()) return false;
+      row = (*held)[static_cast<size_t>(recNo - 1)];
+      return true;
+    };
+  }
+  bool Read(int32_t recNo, ExportRow& row) const { return read_(recNo, row); }
+
+ private:
+  std::function<bool(int32_t, ExportRow&)> read_;
+};
 
 // Text in which every run of white space is one blank and the characters
 // listed in bad are replaced by with.
@@ -228,66 +248,273 @@ std::string Amount(int64_t cents) {
   return std::string("$") + (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
 }
 
-struct Transaction {
-  std::string Date;
-  int Kind = 0;  // order among documents of one day
-  std::string Text;
-};
-
+// The transactions as the journal makes them: a first pass only notes each
+// document's date, kind and record and the accounts it posts to; the
+// second writes the text of one transaction at a time, in date order.
 class JournalWriter {
  public:
+  // One document of a source, by its date (ISO) and kind.
+  struct Entry {
+    std::array<char, 10> Date{};
+    uint8_t Kind = 0;
+    uint8_t Source = 0;
+    int32_t RecNo = 0;
+  };
+
+  // Notes the source and record of the documents begun from now on.
+  void From(uint8_t source, int32_t recNo) {
+    source_ = source;
+    recNo_ = recNo;
+  }
   // Starts a transaction: date (ISO, "" for none), code, payee and note.
   void Begin(const std::string& date, int kind, std::string_view code, std::string_view payee,
              std::string_view note) {
-    Transaction t;
-    t.Date = date.empty() ? "1980-01-01" : date;
-    t.Kind = kind;
+    const std::string_view shown = date.empty() ? std::string_view("1980-01-01") : date;
+    if (!writing_) {
+      Entry e;
+      std::copy_n(shown.begin(), std::min<size_t>(shown.size(), e.Date.size()), e.Date.begin());
+      e.Kind = static_cast<uint8_t>(kind);
+      e.Source = source_;
+      e.RecNo = recNo_;
+      entries_.push_back(e);
+      return;
+    }
     const std::string tidyCode = Tidy(code, "()", '-');
     std::string tidyPayee = Tidy(Tidy(payee, ";", ','), "|", '/');
     if (tidyPayee.empty()) tidyPayee = tidyCode.empty() ? "unnamed" : tidyCode;
-    t.Text = t.Date;
-    if (!tidyCode.empty()) t.Text += " (" + tidyCode + ")";
-    t.Text += " " + tidyPayee + " | " + Tidy(Tidy(note, ";", ','), "|", '/');
-    if (date.empty()) t.Text += "  ; undated:";
-    t.Text += "\n";
-    transactions_.push_back(std::move(t));
+    text_ += "\n";
+    text_ += shown;
+    if (!tidyCode.empty()) text_ += " (" + tidyCode + ")";
+    text_ += " " + tidyPayee + " | " + Tidy(Tidy(note, ";", ','), "|", '/');
+    if (date.empty()) text_ += "  ; undated:";
+    text_ += "\n";
   }
   // Adds a posting to the transaction begun last.
   void Post(const std::string& account, int64_t cents, std::string_view comment = {}) {
-    accounts_.insert(account);
+    if (!writing_) {
+      accounts_.insert(account);
+      return;
+    }
     std::string line = "    " + account;
     const std::string amount = Amount(cents);
     // Amounts end in column 52; a longer account keeps two blanks before its.
     const size_t used = line.size() + amount.size();
     line += std::string(used + 2 < 52 ? 52 - used : 2, ' ') + amount;
     if (!comment.empty()) line += "  ; " + std::string(comment);
-    transactions_.back().Text += line + "\n";
+    text_ += line + "\n";
   }
   // Adds a comment line to the transaction begun last.
   void Comment(std::string_view text) {
-    transactions_.back().Text += "    ; " + std::string(text) + "\n";
+    if (writing_) text_ += "    ; " + std::string(text) + "\n";
   }
 
-  std::string Text(const std::string& company) {
-    std::stable_sort(transactions_.begin(), transactions_.end(),
-                     [](const Transaction& a, const Transaction& b) {
-                       return a.Date != b.Date ? a.Date < b.Date : a.Kind < b.Kind;
-                     });
+  // The documents in the order of the journal: by date, then by kind, the
+  // documents of one kind and day in file order.
+  std::vector<Entry>& SortedEntries() {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      return a.Date != b.Date ? a.Date < b.Date : a.Kind < b.Kind;
+    });
+    return entries_;
+  }
+  // The journal's opening: the company and every account posted to.
+  std::string Heading(const std::string& company) const {
     std::string out = "; The books of " + (company.empty() ? std::string("the company") : company) +
                       ", written by Warble Ledger.\n\ncommodity $1,000.00\n\n";
     for (const std::string& account : accounts_) out += "account " + account + "\n";
-    for (const Transaction& t : transactions_) out += "\n" + t.Text;
     return out;
   }
+  // From now on Begin, Post and Comment write the transaction's text.
+  void StartWriting() { writing_ = true; }
+  std::string& Text() { return text_; }
 
  private:
-  std::vector<Transaction> transactions_;
+  bool writing_ = false;
+  uint8_t source_ = 0;
+  int32_t recNo_ = 0;
+  std::vector<Entry> entries_;
   std::set<std::string> accounts_;
+  std::string text_;
 };
 
 // Transactions of one day in the order money moves: documents that create
 // a balance before the ones that settle it.
 enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind };
+
+// The money documents, in the order the first pass reads them.
+enum JournalSource : uint8_t { kInvoices, kReceipts, kPayments, kReceived, kOrders, kSourceCount };
+constexpr std::array<const char*, kSourceCount> kJournalSources = {"INVOI", "CUSTREC", "VENDPAY",
+                                                                   "MERCREC", "PURCH"};
+
+// What the transactions of the journal look up: names by code, and the
+// customer each invoice number belongs to (for the receipts that pay it).
+struct JournalLookups {
+  std::map<std::string, std::string> CustomerName;
+  std::map<std::string, std::string> VendorName;
+  std::map<std::string, std::string> InvoiceCustomer;
+};
+
+std::string NameOf(const std::map<std::string, std::string>& names, const std::string& code,
+                   const std::string& onDocument) {
+  if (!onDocument.empty()) return onDocument;
+  const auto found = names.find(code);
+  return found != names.end() ? found->second : code;
+}
+
+void InvoiceDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                     const JournalLookups& look) {
+  const std::string& number = t.Text(row, "INVNO");
+  const std::string& account = t.Text(row, "ACCT");
+  const int64_t total = t.Cents(row, "TOTAL");
+  const int64_t tax = t.Cents(row, "TAX");
+  journal.Begin(t.Text(row, "INVDATE"), kInvoiceKind, number,
+                NameOf(look.CustomerName, account, t.Text(row, "BNAME")), "invoice");
+  journal.Post("assets:receivable:" + AccountPart(account), total);
+  // Sales take what the tax leaves of the total, so the invoice balances
+  // to the cent whatever the rounding of its lines.
+  journal.Post("income:sales", -(total - tax));
+  if (tax != 0) journal.Post("liabilities:sales tax", -tax);
+}
+
+void ReceiptDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                     const JournalLookups& look) {
+  const std::string& account = t.Text(row, "ACCT");
+  const int64_t amount = t.Cents(row, "AMOUNT");
+  std::string note = "receipt";
+  if (!t.Text(row, "CHECKNO").empty()) note += ", check " + t.Text(row, "CHECKNO");
+  journal.Begin(t.Text(row, "RCPTDT"), kReceiptKind, t.Text(row, "REC"),
+                NameOf(look.CustomerName, account, t.Text(row, "NAME")), note);
+  journal.Post("assets:bank", amount);
+  int64_t applied = 0;
+  for (int j = 1; t.Layout != nullptr && FindColumn(*t.Layout, "INV" + std::to_string(j)) >= 0;
+       ++j) {
+    const std::string& invoice = t.Text(row, "INV" + std::to_string(j));
+    const int64_t paid = t.Cents(row, "APPL" + std::to_string(j));
+    if (paid == 0) continue;
+    const auto owner = look.InvoiceCustomer.find(invoice);
+    const std::string& payer = owner != look.InvoiceCustomer.end() ? owner->second : account;
+    journal.Post("assets:receivable:" + AccountPart(payer), -paid,
+                 "invoice:" + Tidy(invoice, ",;", '-'));
+    applied += paid;
+  }
+  if (amount != applied)
+    journal.Post("liabilities:customer credit:" + AccountPart(account), -(amount - applied));
+}
+
+void PaymentDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                     const JournalLookups& look) {
+  const std::string& vendor = t.Text(row, "VENDOR");
+  const int64_t paid = t.Cents(row, "PAID");
+  const int64_t discount = t.Cents(row, "DISCOUNT");
+  std::string note = "payment";
+  if (!t.Text(row, "VINVNO").empty()) note += ", their invoice " + t.Text(row, "VINVNO");
+  if (!t.Text(row, "CHECKNO").empty()) note += ", check " + t.Text(row, "CHECKNO");
+  journal.Begin(t.Text(row, "PAYDATE"), kPaymentKind, t.Text(row, "PAY"),
+                NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), note);
+  journal.Post("liabilities:payable:" + AccountPart(vendor), paid + discount);
+  journal.Post("assets:bank", -paid);
+  if (discount != 0) journal.Post("income:purchase discounts", -discount);
+}
+
+void ReceivedDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                      const JournalLookups& look) {
+  const std::string& vendor = t.Text(row, "VENDOR");
+  const int64_t total = t.Cents(row, "TOTAL");
+  const int64_t freight = t.Cents(row, "FREIGHT");
+  std::string note = "inventory received";
+  if (!t.Text(row, "VINVNO").empty()) note += ", their invoice " + t.Text(row, "VINVNO");
+  if (!t.Text(row, "PONO").empty()) note += ", order " + t.Text(row, "PONO");
+  journal.Begin(t.Text(row, "RCVDATE"), kReceivedKind, t.Text(row, "RCVNO"),
+                NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), note);
+  // Stock is carried at cost: the goods at cost when the document holds
+  // them, else its lines' own amounts (the total less freight).
+  const bool atCost = !t.Cell(row, "GOODSCST").Empty;
+  const int64_t goods = atCost ? t.Cents(row, "GOODSCST") : total - freight;
+  journal.Post("assets:inventory", goods);
+  if (freight != 0) journal.Post("expenses:freight", freight);
+  journal.Post("liabilities:payable:" + AccountPart(vendor), -(goods + freight));
+}
+
+void OrderDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                   const JournalLookups& look) {
+  const std::string& vendor = t.Text(row, "VENDOR");
+  journal.Begin(t.Text(row, "PODATE"), kOrderKind, t.Text(row, "PONO"),
+                NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), "purchase order");
+  journal.Comment("ordered for " + Amount(t.Cents(row, "TOTAL")) +
+                  "; nothing is owed until the goods are received");
+}
+
+// The transaction of one document of a money source.
+void JournalDocument(JournalWriter& journal, JournalSource source, const TableView& t,
+                     const ExportRow& row, const JournalLookups& look) {
+  switch (source) {
+    case kInvoices: InvoiceDocument(journal, t, row, look); return;
+    case kReceipts: ReceiptDocument(journal, t, row, look); return;
+    case kPayments: PaymentDocument(journal, t, row, look); return;
+    case kReceived: ReceivedDocument(journal, t, row, look); return;
+    case kOrders: OrderDocument(journal, t, row, look); return;
+    case kSourceCount: return;
+  }
+}
+
+// Names by code from the NAME column of a master source.
+void ReadNames(const std::vector<ExportSource>& sources, std::string_view form,
+               std::string_view code, std::map<std::string, std::string>& into) {
+  const ExportSource* source = FindSource(sources, form);
+  if (source == nullptr) return;
+  const TableView t{&source->Layout};
+  source->Scan(
+      [&](int32_t, const ExportRow& row) { into.emplace(t.Text(row, code), t.Text(row, "NAME")); });
+}
+
+// Writes the journal of sources through write, a piece at a time.
+void WriteJournal(const std::vector<ExportSource>& sources,
+                  const std::function<void(std::string_view)>& write) {
+  JournalLookups look;
+  std::string companyName;
+  if (const ExportSource* company = FindSource(sources, "COMPINF")) {
+    const TableView t{&company->Layout};
+    bool first = true;
+    company->Scan([&](int32_t, const ExportRow& row) {
+      if (first) companyName = Tidy(t.Text(row, "NAME"), "", ' ');
+      first = false;
+    });
+  }
+  ReadNames(sources, "WBCUST", "ACCT", look.CustomerName);
+  ReadNames(sources, "VENDOR", "CODE", look.VendorName);
+
+  // First pass: each document's place and the accounts it posts to, and
+  // the customer of each invoice number.
+  JournalWriter journal;
+  std::array<const ExportSource*, kSourceCount> docs{};
+  for (uint8_t k = 0; k < kSourceCount; ++k) {
+    docs[k] = FindSource(sources, kJournalSources[k]);
+    if (docs[k] == nullptr) continue;
+    const TableView t{&docs[k]->Layout};
+    const auto source = static_cast<JournalSource>(k);
+    docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
+      if (source == kInvoices) {
+        look.InvoiceCustomer.emplace(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
+      }
+      journal.From(k, recNo);
+      JournalDocument(journal, source, t, row, look);
+    });
+  }
+  write(journal.Heading(companyName));
+  // Second pass: one document read and written at a time, in date order.
+  std::array<std::unique_ptr<RowReader>, kSourceCount> readers;
+  journal.StartWriting();
+  std::string& text = journal.Text();
+  ExportRow row;
+  for (const JournalWriter::Entry& e : journal.SortedEntries()) {
+    const ExportSource* source = docs[e.Source];
+    if (!readers[e.Source]) readers[e.Source] = std::make_unique<RowReader>(*source);
+    if (!readers[e.Source]->Read(e.RecNo, row)) continue;
+    text.clear();
+    JournalDocument(journal, static_cast<JournalSource>(e.Source), TableView{&source->Layout}, row,
+                    look);
+    write(text);
+  }
+}
 
 // A data or notes file name that is there but is no file (a folder, a
 // device) is refused by name: exporting it as empty would lose its records
@@ -302,6 +529,66 @@ void RefuseNonFile(const std::string& name) {
   if (S_ISDIR(st.st_mode)) throw ExportError("cannot read " + path + ": it is a folder");
   if (!S_ISREG(st.st_mode)) throw ExportError("cannot read " + path + ": it is not a data file");
 }
+
+// A source's data file (and notes file) opened to read, closed again when
+// the object goes, with the decoding of one record into its row.
+class OpenSourceFiles {
+ public:
+  OpenSourceFiles(RecordFiles& files, const FileLayout& file, const ExportLayout& layout)
+      : files_(files), file_(file), layout_(layout) {
+    DataNo = files.OpenRecordFileToRead(file.DataFile, file.RecordLength);
+    const int memo = FirstMemoField(file.Defs);
+    const std::string notes = file.Form + ".NOT";
+    try {
+      if (memo != 0 && FileExists(notes) != 0) notesNo_ = files.OpenRecordFileToRead(notes, 1);
+    } catch (...) {
+      files.CloseRecordFile(DataNo);
+      throw;
+    }
+    memoField_ = file.FieldNo(memo);
+    // The fields that hold amounts: bytes no amount can be are named,
+    // never written as a number.
+    for (const ExportColumn& column : layout.Columns) {
+      if (column.Kind == ColumnKind::Real)
+        amounts_.emplace_back(file.FieldNo(column.Field), column.Name);
+    }
+  }
+  ~OpenSourceFiles() {
+    files_.CloseRecordFile(notesNo_);
+    files_.CloseRecordFile(DataNo);
+  }
+  OpenSourceFiles(const OpenSourceFiles&) = delete;
+  OpenSourceFiles& operator=(const OpenSourceFiles&) = delete;
+
+  // The row of record recNo (its bytes record).
+  ExportRow Row(int32_t recNo, std::string_view record) const {
+    for (const auto& [field, name] : amounts_) {
+      if (FieldAmountDamaged(record, field)) {
+        throw ExportError(file_.DataFile + " record " + std::to_string(recNo) + ": the amount " +
+                          name + " is damaged (no money amount)");
+      }
+    }
+    std::string text;
+    const std::string_view position = FieldBytes(record, memoField_);
+    if (notesNo_ != 0 && position.size() == 4) {
+      uint32_t p = 0;
+      for (int k = 3; k >= 0; --k)
+        p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
+      text = files_.ReadNote(notesNo_, static_cast<int32_t>(p));
+    }
+    return DecodeRecord(layout_, file_, record, text);
+  }
+
+  int DataNo = 0;
+
+ private:
+  RecordFiles& files_;
+  const FileLayout& file_;
+  const ExportLayout& layout_;
+  int notesNo_ = 0;
+  RecordField memoField_;
+  std::vector<std::pair<RecordField, std::string>> amounts_;
+};
 
 }  // namespace
 
@@ -325,45 +612,43 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
                       const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
       if (FileExists(file->DataFile) == 0) return;
-      const int dataNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
-      const int memo = FirstMemoField(file->Defs);
-      const std::string notes = file->Form + ".NOT";
-      int notesNo = 0;
-      try {
-        if (memo != 0 && FileExists(notes) != 0) notesNo = files.OpenRecordFileToRead(notes, 1);
-        const RecordField memoField = file->FieldNo(memo);
-        // The fields that hold amounts: bytes no amount can be are named,
-        // never written as a number.
-        std::vector<std::pair<RecordField, std::string>> amounts;
-        for (const ExportColumn& column : layout.Columns) {
-          if (column.Kind == ColumnKind::Real)
-            amounts.emplace_back(file->FieldNo(column.Field), column.Name);
+      const OpenSourceFiles open(files, *file, layout);
+      files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
+        visit(recNo, open.Row(recNo, record));
+        return true;
+      });
+    };
+    source.OpenReader = [&files, file, layout = source.Layout]() {
+      std::function<bool(int32_t, ExportRow&)> read = [](int32_t, ExportRow&) { return false; };
+      if (FileExists(file->DataFile) == 0) return read;
+      // Reads a block of records at a time: the journal asks for them mostly
+      // in file order.
+      struct Cached {
+        OpenSourceFiles Open;
+        std::string Block;
+        int32_t First = 0;  // the block's first record (0: none read)
+        Cached(RecordFiles& f, const FileLayout& l, const ExportLayout& e) : Open(f, l, e) {}
+      };
+      auto cache = std::make_shared<Cached>(files, *file, layout);
+      const size_t unit = static_cast<size_t>(file->RecordLength);
+      read = [&files, cache, unit](int32_t recNo, ExportRow& row) {
+        Cached& c = *cache;
+        const size_t have = c.Block.size() / unit;
+        if (c.First == 0 || recNo < c.First || static_cast<size_t>(recNo - c.First) >= have) {
+          c.Block.clear();
+          c.First = recNo;
+          files.ScanRecordBlocks(c.Open.DataNo, recNo, size_t{64} * 1024,
+                                 [&c](int32_t, std::string_view records) {
+                                   c.Block.assign(records);
+                                   return false;
+                                 });
+          if (c.Block.size() < unit) return false;
         }
-        files.ScanRecords(dataNo, 1, [&](int32_t recNo, std::string_view record) {
-          for (const auto& [field, name] : amounts) {
-            if (FieldAmountDamaged(record, field)) {
-              throw ExportError(file->DataFile + " record " + std::to_string(recNo) +
-                                ": the amount " + name + " is damaged (no money amount)");
-            }
-          }
-          std::string text;
-          const std::string_view position = FieldBytes(record, memoField);
-          if (notesNo != 0 && position.size() == 4) {
-            uint32_t p = 0;
-            for (int k = 3; k >= 0; --k)
-              p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
-            text = files.ReadNote(notesNo, static_cast<int32_t>(p));
-          }
-          visit(recNo, DecodeRecord(layout, *file, record, text));
-          return true;
-        });
-      } catch (...) {
-        files.CloseRecordFile(notesNo);
-        files.CloseRecordFile(dataNo);
-        throw;
-      }
-      files.CloseRecordFile(notesNo);
-      files.CloseRecordFile(dataNo);
+        const size_t at = static_cast<size_t>(recNo - c.First) * unit;
+        row = c.Open.Row(recNo, std::string_view(c.Block).substr(at, unit));
+        return true;
+      };
+      return read;
     };
     sources.push_back(std::move(source));
   }
@@ -523,123 +808,15 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
 }
 
 std::string JournalText(const std::vector<ExportSource>& sources) {
-  const HeldTable company = Hold(sources, "COMPINF");
-  const HeldTable customers = Hold(sources, "WBCUST");
-  const HeldTable vendors = Hold(sources, "VENDOR");
-  const HeldTable invoices = Hold(sources, "INVOI");
-  const HeldTable receipts = Hold(sources, "CUSTREC");
-  const HeldTable payments = Hold(sources, "VENDPAY");
-  const HeldTable received = Hold(sources, "MERCREC");
-  const HeldTable orders = Hold(sources, "PURCH");
-
-  std::map<std::string, std::string> customerName;
-  for (const ExportRow& row : customers.Rows) {
-    customerName.emplace(customers.Text(row, "ACCT"), customers.Text(row, "NAME"));
-  }
-  std::map<std::string, std::string> vendorName;
-  for (const ExportRow& row : vendors.Rows) {
-    vendorName.emplace(vendors.Text(row, "CODE"), vendors.Text(row, "NAME"));
-  }
-  auto nameOf = [](const std::map<std::string, std::string>& names, const std::string& code,
-                   const std::string& onDocument) {
-    if (!onDocument.empty()) return onDocument;
-    const auto found = names.find(code);
-    return found != names.end() ? found->second : code;
-  };
-
-  JournalWriter journal;
-  // The customer each invoice number belongs to, for the receipts that pay it.
-  std::map<std::string, std::string> invoiceCustomer;
-  for (const ExportRow& row : invoices.Rows) {
-    const std::string& number = invoices.Text(row, "INVNO");
-    const std::string& account = invoices.Text(row, "ACCT");
-    invoiceCustomer.emplace(number, account);
-    const int64_t total = invoices.Cents(row, "TOTAL");
-    const int64_t tax = invoices.Cents(row, "TAX");
-    journal.Begin(invoices.Text(row, "INVDATE"), kInvoiceKind, number,
-                  nameOf(customerName, account, invoices.Text(row, "BNAME")), "invoice");
-    journal.Post("assets:receivable:" + AccountPart(account), total);
-    // Sales take what the tax leaves of the total, so the invoice balances
-    // to the cent whatever the rounding of its lines.
-    journal.Post("income:sales", -(total - tax));
-    if (tax != 0) journal.Post("liabilities:sales tax", -tax);
-  }
-
-  for (const ExportRow& row : receipts.Rows) {
-    const std::string& account = receipts.Text(row, "ACCT");
-    const int64_t amount = receipts.Cents(row, "AMOUNT");
-    std::string note = "receipt";
-    if (!receipts.Text(row, "CHECKNO").empty()) note += ", check " + receipts.Text(row, "CHECKNO");
-    journal.Begin(receipts.Text(row, "RCPTDT"), kReceiptKind, receipts.Text(row, "REC"),
-                  nameOf(customerName, account, receipts.Text(row, "NAME")), note);
-    journal.Post("assets:bank", amount);
-    int64_t applied = 0;
-    for (int j = 1;
-         receipts.Layout != nullptr && FindColumn(*receipts.Layout, "INV" + std::to_string(j)) >= 0;
-         ++j) {
-      const std::string& invoice = receipts.Text(row, "INV" + std::to_string(j));
-      const int64_t paid = receipts.Cents(row, "APPL" + std::to_string(j));
-      if (paid == 0) continue;
-      const auto owner = invoiceCustomer.find(invoice);
-      const std::string& payer = owner != invoiceCustomer.end() ? owner->second : account;
-      journal.Post("assets:receivable:" + AccountPart(payer), -paid,
-                   "invoice:" + Tidy(invoice, ",;", '-'));
-      applied += paid;
-    }
-    if (amount != applied)
-      journal.Post("liabilities:customer credit:" + AccountPart(account), -(amount - applied));
-  }
-
-  for (const ExportRow& row : payments.Rows) {
-    const std::string& vendor = payments.Text(row, "VENDOR");
-    const int64_t paid = payments.Cents(row, "PAID");
-    const int64_t discount = payments.Cents(row, "DISCOUNT");
-    std::string note = "payment";
-    if (!payments.Text(row, "VINVNO").empty())
-      note += ", their invoice " + payments.Text(row, "VINVNO");
-    if (!payments.Text(row, "CHECKNO").empty()) note += ", check " + payments.Text(row, "CHECKNO");
-    journal.Begin(payments.Text(row, "PAYDATE"), kPaymentKind, payments.Text(row, "PAY"),
-                  nameOf(vendorName, vendor, payments.Text(row, "VNAME")), note);
-    journal.Post("liabilities:payable:" + AccountPart(vendor), paid + discount);
-    journal.Post("assets:bank", -paid);
-    if (discount != 0) journal.Post("income:purchase discounts", -discount);
-  }
-
-  for (const ExportRow& row : received.Rows) {
-    const std::string& vendor = received.Text(row, "VENDOR");
-    const int64_t total = received.Cents(row, "TOTAL");
-    const int64_t freight = received.Cents(row, "FREIGHT");
-    std::string note = "inventory received";
-    if (!received.Text(row, "VINVNO").empty())
-      note += ", their invoice " + received.Text(row, "VINVNO");
-    if (!received.Text(row, "PONO").empty()) note += ", order " + received.Text(row, "PONO");
-    journal.Begin(received.Text(row, "RCVDATE"), kReceivedKind, received.Text(row, "RCVNO"),
-                  nameOf(vendorName, vendor, received.Text(row, "VNAME")), note);
-    // Stock is carried at cost: the goods at cost when the document holds
-    // them, else its lines' own amounts (the total less freight).
-    const bool atCost = !received.Cell(row, "GOODSCST").Empty;
-    const int64_t goods = atCost ? received.Cents(row, "GOODSCST") : total - freight;
-    journal.Post("assets:inventory", goods);
-    if (freight != 0) journal.Post("expenses:freight", freight);
-    journal.Post("liabilities:payable:" + AccountPart(vendor), -(goods + freight));
-  }
-
-  for (const ExportRow& row : orders.Rows) {
-    const std::string& vendor = orders.Text(row, "VENDOR");
-    journal.Begin(orders.Text(row, "PODATE"), kOrderKind, orders.Text(row, "PONO"),
-                  nameOf(vendorName, vendor, orders.Text(row, "VNAME")), "purchase order");
-    journal.Comment("ordered for " + Amount(orders.Cents(row, "TOTAL")) +
-                    "; nothing is owed until the goods are received");
-  }
-
-  const std::string companyName = company.Rows.empty()
-                                      ? std::string()
-                                      : Tidy(company.Text(company.Rows.front(), "NAME"), "", ' ');
-  return journal.Text(companyName);
+  std::string out;
+  WriteJournal(sources, [&out](std::string_view piece) { out += piece; });
+  return out;
 }
 
 void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file) {
-  WriteFileAtomically(file, JournalText(sources));
+  ExportOutput out(file);
+  WriteJournal(sources, [&out](std::string_view piece) { out.Write(piece); });
+  out.Commit();
 }
 
 }  // namespace warble

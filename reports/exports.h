@@ -59,6 +59,10 @@ struct ExportSource {
   int32_t RecordCount = 0;
   // Visits every whole record's row in record order (record numbers from 1).
   std::function<void(const std::function<void(int32_t recNo, const ExportRow& row)>&)> Scan;
+  // Opens a reader of single rows by record number (false past the end),
+  // which keeps its files open while it lives; may be empty, when the
+  // journal holds the rows Scan gives instead.
+  std::function<std::function<bool(int32_t recNo, ExportRow& row)>()> OpenReader;
 };
 
 // A source for every file of the table of files (data/file_layouts.h), its
@@ -85,10 +89,13 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
                   std::ostream* progress);
 
 // The journal's text from the sources named INVOI, CUSTREC, VENDPAY, MERCREC,
-// PURCH, WBCUST, VENDOR and COMPINF (any of them may be missing).
+// PURCH, WBCUST, VENDOR and COMPINF (any of them may be missing). A first
+// pass over the documents keeps only each one's date, kind and record
+// number, the accounts posted to and the customer of each invoice number;
+// the second reads and writes one document at a time in date order.
 std::string JournalText(const std::vector<ExportSource>& sources);
 
-// Writes JournalText to file, replacing it atomically.
+// Writes JournalText to file as it is made, replacing it atomically.
 void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file);
 
 // Where an export's bytes go: a file of path is written under a temporary

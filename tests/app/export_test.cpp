@@ -90,6 +90,18 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   return rows;
 }
 
+// The bytes of a file ("" when it cannot be read).
+std::string WholeFile(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
 // The record count of a data file of the current directory.
 int32_t Records(std::string_view form) {
   const FileLayout file = LoadFileLayout("Warb15.QSL", form);
@@ -369,13 +381,7 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
         for (const ExportCell& cell : row) cells.push_back(cell.Text);
         expected += CsvLine(cells);
       });
-      std::FILE* f = std::fopen((folder + "/" + source.Layout.Name + ".csv").c_str(), "rb");
-      ASSERT_NE(f, nullptr) << source.Layout.Name;
-      std::string got;
-      char buf[65536];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, n);
-      std::fclose(f);
+      const std::string got = WholeFile(folder + "/" + source.Layout.Name + ".csv");
       EXPECT_TRUE(got == expected) << source.Layout.Name << ": " << got.size() << " bytes, "
                                    << expected.size() << " expected";
     }
@@ -387,6 +393,31 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
     std::remove(name);
   ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
   expectRows(out_.File("big"));
+}
+
+// The journal read back a record at a time from the files is, byte for
+// byte, the journal of every row held at once, on the demo company and on
+// generated books of 30 000 invoices; hledger reads the large one.
+TEST_F(DemoExportTest, JournalReadARecordAtATimeEqualsTheOneOfHeldRows) {
+  const auto expectSame = [this](const std::string& file) {
+    RecordFiles files;
+    std::vector<ExportSource> sources = LoadExportSources(files, "Warb15.QSL");
+    ExportJournal(sources, file);
+    for (ExportSource& source : sources) source.OpenReader = nullptr;
+    const std::string held = JournalText(sources);
+    files.CloseAllFiles();
+    const std::string streamed = WholeFile(file);
+    EXPECT_TRUE(streamed == held) << streamed.size() << " bytes against " << held.size();
+  };
+  expectSame(out_.File("demo.journal"));
+  const bench::BigBookLayouts big("Warb15.QSL");
+  for (const char* name : {"WBCUST.DB", "WBCUST.NDX", "INVOI.DB", "INVOI.NDX", "CUSTREC.DB"})
+    std::remove(name);
+  ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
+  expectSame(out_.File("big.journal"));
+  int status = 0;
+  const std::string balance = Shell("hledger -f " + out_.File("big.journal") + " balance", status);
+  EXPECT_EQ(status, 0) << balance;
 }
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
