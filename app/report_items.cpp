@@ -60,11 +60,12 @@ void RunListingItem(AppState& app, const std::string& reportName,
 }
 
 void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
-                    const ReportAction& print, const ReportAction& pdf, const ReportCheck& check) {
+                    const ReportAction& print, const ReportAction& pdf, const ReportCheck& check,
+                    PrinterQuestion ask) {
   app.ReportName = reportName;
   DrawLibraryScreen(app, "OPENING");
   app.Form.Name = formName;
-  if (PickForm(app, "PRINTRE") != 1) return;
+  if (ask == PrinterQuestion::BeforeForm && PickForm(app, "PRINTRE") != 1) return;
   LoadForm(app.LibraryName, formName, app.Form.Values, app.Form.Defs);
   // The parameter form starts on its first field with nothing changed and
   // no data file of its own.
@@ -80,6 +81,11 @@ void RunExpenseItem(AppState& app, const std::string& reportName, const std::str
     EditOnce(app);
     const bool act = app.Form.Edit.KeyCode == kKeyF10 || (app.Form.Edit.KeyCode == kKeyF9 && pdf);
     if (act && check && !check(running)) continue;
+    // Paper chosen on a form that also offers a PDF: only now is it time
+    // to see to the printer. Declined, the form stays for another choice.
+    if (app.Form.Edit.KeyCode == kKeyF10 && ask == PrinterQuestion::OnPrint &&
+        ShowMessageForm(app, "PRINTRE") != 1)
+      continue;
     if (app.Form.Edit.KeyCode == kKeyF10) {
       print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
             FieldText(app, 2), FieldText(app, 3));
@@ -108,7 +114,7 @@ void RunStatementItem(AppState& app) {
              const std::string&, const std::string&) {
         WriteStatementPdfs(app, account, DateToDays(CurrentDateText()));
       },
-      StatementAccountOnFile);
+      StatementAccountOnFile, PrinterQuestion::OnPrint);
 }
 
 }  // namespace warble

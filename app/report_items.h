@@ -23,7 +23,9 @@ struct RunningScreen;
 // The statement item: the statement form "STATEMRE" as an expense item on
 // the invoices, where F10 prints the statements of the account typed (every
 // customer who owes when it is empty) and F9 writes them as PDFs, both as of today;
-// an account that is not on file shows "NOCUST" and keeps the form.
+// an account that is not on file shows "NOCUST" and keeps the form. The form
+// offers a PDF as well as paper, so the printer question "PRINTRE" is asked
+// only when F10 is pressed (any answer but the first keeps the form).
 void RunStatementItem(AppState& app);
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
@@ -37,6 +39,10 @@ void RunListingItem(AppState& app, const std::string& reportName,
 using ReportAction = std::function<void(const ReportSource&, const std::string&, const std::string&,
                                         const std::string&, const std::string&)>;
 
+// When an expense item asks "PRINTRE": before its parameter form is shown,
+// or only once F10 on the form chose paper.
+enum class PrinterQuestion { BeforeForm, OnPrint };
+
 // Whether the parameter form's fields may be printed now; a check that says
 // no has told the operator why and sent the editor back to the field of
 // the parameter form's running screen.
@@ -47,9 +53,11 @@ using ReportCheck = std::function<bool(RunningScreen& running)>;
 // and closes the form; F9, when the item has pdf, writes PDFs with the same
 // fields and closes the form. When the item has a check, F10 and F9 act only
 // once it passes, and the form stays open otherwise. Every file is closed at
-// the end.
+// the end. With PrinterQuestion::OnPrint the question comes after F10 and
+// its check instead of before the form.
 void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
                     const ReportAction& print, const ReportAction& pdf = {},
-                    const ReportCheck& check = {});
+                    const ReportCheck& check = {},
+                    PrinterQuestion ask = PrinterQuestion::BeforeForm);
 
 }  // namespace warble

@@ -242,12 +242,12 @@ TEST_F(PdfScenario, F9OnTheStatementWritesThePdfOfEachCustomerThatOwes) {
                   InvoiceRecord("1001", static_cast<int16_t>(today - 100), "C100", 400.00) +
                       InvoiceRecord("1002", static_cast<int16_t>(today - 5), "C100", 100.00));
   s.WriteDataFile("CUSTREC.DB", FormRecord("CUSTREC", {{"INV1", "1001"}, {"APPL1", "150"}}));
-  ChooseItem(s, 5, 8);  // Reports, the statement
-  s.Term().Type("Y");
-  s.Term().Key(F(9));  // no account: every customer that owes
+  ChooseItem(s, 5, 8);  // Reports, the statement: F9 asks nothing of the printer
+  s.Term().Key(F(9));   // no account: every customer that owes
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   EXPECT_TRUE(Showed(s.Term(), "documents/STATEMENT-C100-2026-12-24.pdf"));
+  EXPECT_FALSE(Showed(s.Term(), "Make sure the printer is on"));
   EXPECT_EQ(FilesIn(s.Dir() + "/documents").size(), 1U);
   const std::string text = PdfText(s.Dir() + "/documents/STATEMENT-C100-2026-12-24.pdf");
   for (const char* expected : {"Warble Drywall & Paint", "STATEMENT", "C100", "12-24-2026",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/dates.h"
 #include "tests/scenarios/harness.h"
@@ -49,10 +50,11 @@ class StatementScenario : public ::testing::Test {
   // The keys of the statement item with account typed, up to F10.
   void Statement(const std::string& account) {
     ChooseItem(s_, 5, 8);
-    s_.Term().Key("Y");
     s_.Term().Type(account);
     s_.Term().Key(F(10));
   }
+  // The answer to the printer question F10 asks: print now.
+  void PrintNow() { s_.Term().Key("Y"); }
 
   Scenario s_;
   ScopedEnv printer_;
@@ -61,6 +63,7 @@ class StatementScenario : public ::testing::Test {
 TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
   ASSERT_TRUE(s_.HasLibrary());
   Statement("C100");
+  PrintNow();
   EXPECT_FALSE(s_.Run());
   const std::string printed = Printed();
   ASSERT_FALSE(printed.empty());
@@ -92,6 +95,7 @@ TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
 TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
   ASSERT_TRUE(s_.HasLibrary());
   Statement("");
+  PrintNow();
   EXPECT_FALSE(s_.Run());
   const std::string printed = Printed();
   const size_t first = printed.find("  Account C100 ");
@@ -117,6 +121,7 @@ TEST_F(StatementScenario, AnAccountNotOnFileIsRefusedAndTheFormStays) {
   s_.Term().Key("\r");
   s_.Term().Type("C100");
   s_.Term().Key(F(10));
+  PrintNow();
   EXPECT_FALSE(s_.Run());
   const std::string printed = Printed();
   EXPECT_EQ(printed.find("C1OO"), std::string::npos) << printed;
@@ -129,6 +134,38 @@ TEST_F(StatementScenario, AnAccountNotOnFileShowsTheMessage) {
   EXPECT_FALSE(s_.Run());
   EXPECT_EQ(Printed(), "");
   EXPECT_EQ(s_.Cells(11, 16, 39), "There is no customer with that account.");
+}
+
+// The form offers a PDF as well as paper, so the printer question waits for
+// F10: the form comes first, F10 asks, "No" keeps the form with nothing
+// printed, and the next F10 asks again.
+TEST_F(StatementScenario, ThePrinterQuestionComesOnlyWithF10) {
+  ASSERT_TRUE(s_.HasLibrary());
+  s_.Term().RecordFrames(true);
+  Statement("C100");
+  s_.Term().Key("N");
+  s_.Term().Key(F(10));
+  PrintNow();
+  EXPECT_FALSE(s_.Run());
+  const char* question = "Make sure the printer is on";
+  EXPECT_EQ(Appearances(s_.Term(), question), 2);
+  int firstForm = -1;
+  int firstQuestion = -1;
+  const std::vector<Screen>& frames = s_.Term().Frames();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const std::string dump = DumpScreen(frames[i]);
+    if (firstForm < 0 && dump.find("Customer Statement") != std::string::npos)
+      firstForm = static_cast<int>(i);
+    if (firstQuestion < 0 && dump.find(question) != std::string::npos)
+      firstQuestion = static_cast<int>(i);
+  }
+  ASSERT_GE(firstForm, 0);
+  EXPECT_LT(firstForm, firstQuestion);
+  // Printed once, after the second F10.
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.find("  Account C100         Harbor Lofts\r\n"),
+            printed.rfind("  Account C100         Harbor Lofts\r\n"));
+  EXPECT_NE(printed.find("  Account C100         Harbor Lofts\r\n"), std::string::npos);
 }
 
 }  // namespace
