@@ -277,6 +277,8 @@ void ParseNumber(const std::string& text, int16_t& error, double& value) {
   error = kPackStored;
 }
 
+const char* CenturyOfYear(int twoDigitYear) { return twoDigitYear <= 65 ? "20" : "19"; }
+
 void NormaliseDate(std::string& text) {
   // Month and day (or day and month): a single digit gets its leading zero.
   for (size_t at : {size_t{1}, size_t{4}}) {
@@ -301,7 +303,7 @@ void NormaliseDate(std::string& text) {
     // The century alone: no year was typed, and the date check says so.
   } else if (digits && year.size() <= 2) {
     const int yy = std::stoi(year);
-    Overwrite(text, 7, (yy <= 65 ? "20" : "19") + std::string(year.size() == 1 ? "0" : "") + year);
+    Overwrite(text, 7, CenturyOfYear(yy) + std::string(year.size() == 1 ? "0" : "") + year);
   } else if (digits && year.size() == 4 && year >= "2066" && year <= "2099") {
     Overwrite(text, 7, "19" + year.substr(2));
   } else if (year.size() < 4 && year != "19" && year != "20") {

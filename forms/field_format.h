@@ -48,6 +48,10 @@ void ParseNumber(const std::string& text, int16_t& error, double& value);
 // Tidies a typed 10-character date in place (leading zeros, dashes, century).
 void NormaliseDate(std::string& text);
 
+// The century a year typed as two digits belongs to: "20" for 00-65, "19"
+// for 66-99 (no day number reaches beyond November 2065).
+const char* CenturyOfYear(int twoDigitYear);
+
 // The message shown when packing rejected screen text rejected with error
 // (kPackOutOfRange or kPackBadDate); "" for any other error.
 std::string PackFieldMessage(int16_t error, const std::string& rejected, const FieldDef& def);

@@ -47,8 +47,22 @@ struct Editor {
   char letter1 = ' ';
   char letter2 = ' ';
   bool replace = false;
+  // Whether the replace flag also blanks a text field: it does unless the
+  // field was entered by a click, where typing overwrites where the
+  // operator pointed.
+  bool textReplace = false;
+  // The next field entered was clicked into.
+  bool clickEntered = false;
   // The operator typed into the year of a date since the field was entered.
   bool yearTyped = false;
+  // Digits typed in a row into a date's year from its first typed place: 1
+  // and 2 for a two-digit year (its century the pivot's, shown at once), 3
+  // and 4 once typing went on past those two into a four-digit year; 0 when
+  // the year was typed any other way.
+  int yearDigits = 0;
+  // End stopped on the last place of a full field: Backspace there takes
+  // that last character.
+  bool endOfFull = false;
   int lastCursor = 1;
   bool leaveRequest = false;
   // A field was left and the editor stands on it again (a leave in place,
@@ -223,7 +237,11 @@ void SetUpField(Editor& e, FormValues& values, const FieldDefs& defs, EditState&
   st.CursorPos = 1;
   e.lastCursor = 1;
   e.replace = true;
+  e.textReplace = !e.clickEntered;
+  e.clickEntered = false;
   e.yearTyped = false;
+  e.yearDigits = 0;
+  e.endOfFull = false;
   e.effType = EffectiveType(def);
   e.inputClass = InputClass(static_cast<int16_t>(e.effType));
   if (e.inputClass < 0) e.inputClass = 0;  // a type the editor does not know is edited as text
@@ -514,6 +532,51 @@ bool AcceptChar(const Editor& e, const std::string& text, int cursorPos, char& c
   }
 }
 
+// Whether c is a digit.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Puts the pivot's century before the year's two digits, once both are
+// there, so that the date shown is the one that will be stored.
+void ShowPivotCentury(std::string& text) {
+  if (text.size() < 10 || !IsDigit(text[8]) || !IsDigit(text[9])) return;
+  const char* century = CenturyOfYear((text[8] - '0') * 10 + (text[9] - '0'));
+  text[6] = century[0];
+  text[7] = century[1];
+}
+
+// After character c was placed at pos of a date: notes what was typed into
+// the year and shows the century a two-digit year gets.
+void NoteYearTyped(Editor& e, std::string& text, int pos, char c) {
+  if (pos < 7 || text.size() < 10) return;
+  e.yearTyped = true;
+  if (!IsDigit(c) || pos < 9) {
+    e.yearDigits = 0;
+    return;
+  }
+  if (pos == 9)
+    e.yearDigits = 1;
+  else
+    e.yearDigits = e.yearDigits == 1 ? 2 : e.yearDigits == 3 ? 4 : 0;
+  // Four digits typed: the century is the operator's own.
+  if (e.yearDigits != 4) ShowPivotCentury(text);
+}
+
+// A digit typed just past a two-digit year that was typed in a row begins
+// a four-digit year: the two digits become its century and the new one its
+// third digit (03012025 is month 03, day 01, year 2025). True when the
+// digit was taken so.
+bool TypeOnIntoFourDigitYear(Editor& e, char c, std::string& text, EditState& st) {
+  if (e.yearDigits != 2 || !IsDigit(c) || text.size() != 10 || st.CursorPos != 11) return false;
+  text[6] = text[8];
+  text[7] = text[9];
+  text[8] = c;
+  text[9] = ' ';
+  e.yearDigits = 3;
+  st.CursorPos = 10;
+  e.lastCursor = 10;
+  return true;
+}
+
 // Typing: places an accepted character and redraws the field. Returns false
 // for a character the field does not take, which changes nothing.
 bool TypeChar(Editor& e, char c, FormValues& values, FieldDefs& defs, EditState& st) {
@@ -522,12 +585,21 @@ bool TypeChar(Editor& e, char c, FormValues& values, FieldDefs& defs, EditState&
   char ch = c;
   if (!AcceptChar(e, text, st.CursorPos, ch)) return false;
   const int t = e.effType;
-  if (e.replace && (t == kIntegerField || t == kLongField || t == kSingleField ||
-                    t == kDoubleField || t == kCurrencyField)) {
+  const bool number = t == kIntegerField || t == kLongField || t == kSingleField ||
+                      t == kDoubleField || t == kCurrencyField;
+  // A text field entered by a key is retyped as a whole, as a number is:
+  // what was there must not show through after the new text.
+  const bool textField = t == kTextField || t == kUpperField;
+  if (e.replace && (number || (textField && e.textReplace))) {
     text.assign(text.size(), ' ');
     st.CursorPos = 1;
   }
   const int len = static_cast<int>(text.size());
+  if (IsDate(t) && TypeOnIntoFourDigitYear(e, ch, text, st)) {
+    DrawField(def, text);
+    st.Edited = -1;
+    return true;
+  }
   if (st.CursorPos < 1 || st.CursorPos > len) return false;
   if (st.InsertMode != 0) {
     const int p = NextLiteral(e, st.CursorPos, len);
@@ -535,7 +607,7 @@ bool TypeChar(Editor& e, char c, FormValues& values, FieldDefs& defs, EditState&
       text[static_cast<size_t>(q - 1)] = text[static_cast<size_t>(q - 2)];
   }
   text[static_cast<size_t>(st.CursorPos - 1)] = ch;
-  if (IsDate(e.effType) && st.CursorPos >= 7) e.yearTyped = true;
+  if (IsDate(e.effType)) NoteYearTyped(e, text, st.CursorPos, ch);
   DrawField(def, text);
   st.Edited = -1;
   if (e.inputClass == 14) {
@@ -592,9 +664,18 @@ bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditStat
   std::string& text = values[static_cast<size_t>(f)][0];
   const int len = FieldLength(values, defs, f);
   const bool editsText = e.inputClass != 5 && e.inputClass != 7;
+  const bool endOfFull = e.endOfFull;
+  e.endOfFull = false;
+  if ((key == kKeyBackspace || key == kKeyDel) && IsDate(e.effType)) e.yearDigits = 0;
   switch (key) {
     case kKeyBackspace:
-      if (editsText) {
+      if (editsText && endOfFull && st.CursorPos == len && !MaskLiteral(e, len)) {
+        // The cursor rests on the last character of a full field, which
+        // stands for the end of its text: that character goes.
+        text[static_cast<size_t>(len - 1)] = ' ';
+        DrawField(def, text);
+        st.Edited = -1;
+      } else if (editsText) {
         st.CursorPos = st.CursorPos - 1;
         if (st.CursorPos >= 1 && st.CursorPos <= len) {
           if (!MaskLiteral(e, st.CursorPos)) {
@@ -620,6 +701,7 @@ bool HandleKey(Editor& e, int key, FormValues& values, FieldDefs& defs, EditStat
       if (e.inputClass == 7) break;
       const int after = static_cast<int>(TrimRight(text).size()) + 1;
       st.CursorPos = std::min(after, len);
+      e.endOfFull = after > len;
       break;
     }
     case kKeyIns:
@@ -734,16 +816,33 @@ void ClosePopups(Editor& e, EditState& st, const DisplayConfig& config) {
 
 // The cursor passes over a date's century, so the operator types only the
 // year's last two digits (or one): they alone decide the century, whatever
-// the field showed before. The century digits are blanked, and packing
-// reads a one- or two-digit year by its pivot (00-65 this century, 66-99
-// the last; a single digit d is 200d).
+// the field showed before. Two digits take the pivot's century (00-65 this
+// century, 66-99 the last), a single digit d is the year 200d.
 void CenturyOfTypedYear(std::string& text) {
   if (text.size() < 10) return;
-  const std::string_view year = std::string_view(text).substr(8, 2);
-  const bool digitsOrBlanks = year.find_first_not_of("0123456789 ") == std::string_view::npos;
-  if (!digitsOrBlanks || year == "  ") return;
-  text[6] = ' ';
-  text[7] = ' ';
+  const char a = text[8];
+  const char b = text[9];
+  if (IsDigit(a) && IsDigit(b)) {
+    ShowPivotCentury(text);
+  } else if ((IsDigit(a) && b == ' ') || (a == ' ' && IsDigit(b))) {
+    const char d = IsDigit(a) ? a : b;
+    const char* century = CenturyOfYear(d - '0');
+    text[6] = century[0];
+    text[7] = century[1];
+    text[8] = '0';
+    text[9] = d;
+  }
+}
+
+// Whether the year typed into a date is one the field stores as shown: not
+// three digits of a four-digit year, nor four digits the day numbers do not
+// reach (packing would store another century).
+bool YearStoredAsTyped(const Editor& e, const std::string& text) {
+  if (e.yearDigits == 3) return false;
+  if (e.yearDigits != 4 || text.size() < 10) return true;
+  std::string tidied = text;
+  NormaliseDate(tidied);
+  return tidied.compare(6, 4, text, 6, 4) == 0;
 }
 
 // Step 8: leaves field PrevFieldNo. Returns false when its value was refused
@@ -767,12 +866,18 @@ bool LeaveField(Editor& e, FormValues& values, FieldDefs& defs, EditState& st) {
   st.Changed = true;
   int16_t error = 0;
   std::string& text = values[static_cast<size_t>(f)][0];
-  if (e.yearTyped) CenturyOfTypedYear(text);
-  PackField(f, values, defs, error);
+  if (IsDate(e.effType) && !YearStoredAsTyped(e, text)) {
+    error = kPackBadDate;
+  } else {
+    if (e.yearTyped && e.yearDigits < 3) CenturyOfTypedYear(text);
+    PackField(f, values, defs, error);
+  }
   if (error != kPackStored) {
     const std::string rejected = text;
     text = e.oldValue;
     e.yearTyped = false;  // the year shown again is the one the field had
+    e.yearDigits = 0;
+    e.clickEntered = false;  // the click that led away is undone with the move
     if (def.FieldType != kMemoField) DrawField(def, text);
     LocateCursor(def.Row, def.LeftCol);
     e.help.ShowHelpBox(PackFieldMessage(error, rejected, def));
@@ -979,9 +1084,11 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
         else if (e.inputClass != 7)
           st.CursorPos = st.ClickCol - def.LeftCol + 1;
         e.replace = false;
+        e.endOfFull = false;
       } else {
         st.FieldNo = hit;
         movedByClick = true;
+        e.clickEntered = true;
         e.memoMode = false;
       }
       const FieldDef& now = Defs[static_cast<size_t>(st.FieldNo)];
@@ -996,15 +1103,19 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   // Step 4: key number.
   st.KeyCode = KeyNumber(key);
   // The first key after a message box (help, or why a value was refused)
-  // opened closes it. Esc or Enter then only answered the box and go no
-  // further, so reading the help never also leaves the field or the screen;
-  // any other key goes on to do its work.
+  // opened closes it and does nothing else, so a key meant for the box
+  // never also edits the field, leaves it or acts on the screen; the keys
+  // typed after it reach the field as usual. Backspace and Left, the keys
+  // that step back, close it and go to the previous field.
+  bool closedBack = false;
   if (st.KeyCode != 0 && !pressed && st.ListOpen == 0 && !e.memoMode && e.help.HelpBoxOpen()) {
     CloseHelp(e);
-    if (st.KeyCode == kKeyEsc || st.KeyCode == kKeyEnter) {
+    if (st.KeyCode != kKeyBackspace && st.KeyCode != kKeyLeft) {
       st.KeyCode = 0;
       return;
     }
+    MoveTo(e, st, f - 1);
+    closedBack = true;
   }
   const FieldDef& cur = Defs[static_cast<size_t>(st.FieldNo)];
   if (st.KeyCode == kKeyEnter && cur.FieldType == kButtonField) {
@@ -1059,7 +1170,7 @@ void FormEditor::EditForm(FormValues& Values, FieldDefs& Defs, EditState& State,
   // Step 6: key handling. A click that moved to another field has already
   // chosen where the editor goes; a button's key is only reported then, so
   // that it never edits the text of the field it came from.
-  if (st.KeyCode != 0 && st.ListOpen == 0 && !e.memoMode && !movedByClick) {
+  if (st.KeyCode != 0 && st.ListOpen == 0 && !e.memoMode && !movedByClick && !closedBack) {
     if (!HandleKey(e, st.KeyCode, Values, Defs, st, Lists)) return;
     e.replace = false;
   }

@@ -270,6 +270,14 @@ TEST_F(FormEditorTest, TypingOnInTheFullLastFieldKeepsWhatWasTyped) {
   EXPECT_EQ(term.Beeps(), 2);
 }
 
+// A date field of the given type over a text field.
+LibraryForm DateForm(int16_t type) {
+  LibraryForm f = SimpleForm("DATES");
+  f.Fields = {Limited(type, 3, 5, 14, "WHEN", -32766, 32767, 2),
+              Field(kTextField, 4, 5, 14, "NEXT")};
+  return f;
+}
+
 struct DateCase {
   int16_t type;
   std::string typed;
@@ -282,10 +290,7 @@ class DateTypingTest : public FormEditorTest, public ::testing::WithParamInterfa
 
 TEST_P(DateTypingTest, DigitsPassOverLiteralsAndCentury) {
   const DateCase& c = GetParam();
-  LibraryForm f = SimpleForm("DATES");
-  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2),
-              Field(kTextField, 4, 5, 14, "NEXT")};
-  Load({f});
+  Load({DateForm(c.type)});
   Call();
   EXPECT_EQ(Text(1), "  -  -20  ");  // the century is written in when the form is prepared
   EXPECT_EQ(Int16At(1), kNullDate);
@@ -323,10 +328,7 @@ class CenturyTest : public FormEditorTest, public ::testing::WithParamInterface<
 
 TEST_P(CenturyTest, TheTypedYearDecidesTheCentury) {
   const CenturyCase& c = GetParam();
-  LibraryForm f = SimpleForm("DATES");
-  f.Fields = {Limited(c.type, 3, 5, 14, "WHEN", -32766, 32767, 2),
-              Field(kTextField, 4, 5, 14, "NEXT")};
-  Load({f});
+  Load({DateForm(c.type)});
   Text(1) = c.shown;
   Call();
   TypeKeys(c.typed);
@@ -346,6 +348,58 @@ INSTANTIATE_TEST_SUITE_P(
         CenturyCase{"OneYearDigit", kDateField, "", "12255", "12-25-2005"},
         CenturyCase{"OnlyTheDayRetyped", kDateField, "03-07-1926", "0309", "03-09-1926"}),
     [](const ::testing::TestParamInfo<CenturyCase>& info) { return info.param.name; });
+
+// A date shows the year it will be stored with while it is typed: two year
+// digits get the pivot's century at once, eight digits are month, day and a
+// four-digit year, and a year the field cannot store as shown (three digits,
+// or beyond the day numbers) is refused rather than stored as another.
+struct TypedDateCase {
+  std::string name;
+  int16_t type;
+  std::string typed;
+  std::string shown;   // before the field is left
+  std::string stored;  // after Tab; "" refused
+};
+
+void PrintTo(const TypedDateCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedDateTest : public FormEditorTest, public ::testing::WithParamInterface<TypedDateCase> {};
+
+TEST_P(TypedDateTest, ShowsTheYearItWillStore) {
+  const TypedDateCase& c = GetParam();
+  Load({DateForm(c.type)});
+  Call();
+  TypeKeys(c.typed);
+  EXPECT_EQ(Text(1), c.shown);
+  EXPECT_EQ(ScreenText(3, 5, 10), c.shown);
+  Press("\t");
+  if (c.stored.empty()) {
+    EXPECT_EQ(st.FieldNo, 1);
+    EXPECT_TRUE(ScreenHas("Invalid Date!"));
+    EXPECT_EQ(Int16At(1), kNullDate);
+    return;
+  }
+  EXPECT_EQ(st.FieldNo, 2);
+  EXPECT_EQ(Text(1), c.stored);
+  const int days = c.type == kDateField ? DateToDays(c.stored) : DmyToDays(c.stored);
+  EXPECT_EQ(Int16At(1), days);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, TypedDateTest,
+    ::testing::Values(
+        TypedDateCase{"LastCentury", kDateField, "030795", "03-07-1995", "03-07-1995"},
+        TypedDateCase{"ThisCentury", kDateField, "030725", "03-07-2025", "03-07-2025"},
+        TypedDateCase{"YearTwenty", kDateField, "122520", "12-25-2020", "12-25-2020"},
+        TypedDateCase{"YearNineteen", kDateField, "122519", "12-25-2019", "12-25-2019"},
+        TypedDateCase{"FourDigitYear", kDateField, "03012025", "03-01-2025", "03-01-2025"},
+        TypedDateCase{"FourDigitLastCentury", kDateField, "03011995", "03-01-1995", "03-01-1995"},
+        TypedDateCase{"FourDigitPastThePivot", kDateField, "03011970", "03-01-1970", "03-01-1970"},
+        TypedDateCase{"DayFirstFourDigitYear", kDayFirstDateField, "01032025", "01-03-2025",
+                      "01-03-2025"},
+        TypedDateCase{"ThreeYearDigits", kDateField, "0301202", "03-01-202 ", ""},
+        TypedDateCase{"BeyondTheDayNumbers", kDateField, "03012070", "03-01-2070", ""}),
+    [](const ::testing::TestParamInfo<TypedDateCase>& info) { return info.param.name; });
 
 TEST_F(FormEditorTest, CursorStepsOverDateLiteralsBothWays) {
   LibraryForm f = SimpleForm("DATES");
@@ -422,6 +476,96 @@ TEST_F(FormEditorTest, FirstDigitReplacesANumberButAfterAMoveOverwritesOne) {
   Press("\t");
   EXPECT_EQ(st.FieldNo, 2);
   EXPECT_EQ(Int16At(1), 129);
+}
+
+// Text fields retyped: entered by a key, the first character typed
+// replaces the whole text, as in a number; after a move inside the field or
+// a click, typing overwrites one character at a time.
+LibraryForm RetypeForm() {
+  LibraryForm f = SimpleForm("RETYPE");
+  f.Fields = {Field(kTextField, 3, 5, 14, "FIRST"), Field(kTextField, 4, 5, 14, "PHASE"),
+              Field(kUpperField, 5, 5, 14, "CODE"), Field(kTextField, 6, 5, 14, "LAST")};
+  return f;
+}
+
+struct RetypeCase {
+  std::string name;
+  int startField;
+  std::vector<std::string> keys;  // how the field is reached (a click when empty)
+  int field;                      // the field typed into
+  std::string typed;
+  std::string result;
+};
+
+void PrintTo(const RetypeCase& c, std::ostream* os) { *os << c.name; }
+
+class RetypeTest : public FormEditorTest, public ::testing::WithParamInterface<RetypeCase> {};
+
+TEST_P(RetypeTest, TypingOverAFieldGivesWhatWasTyped) {
+  const RetypeCase& c = GetParam();
+  Load({RetypeForm()});
+  for (int i = 1; i <= 4; ++i) Text(i) = "WIRING    ";
+  st.FieldNo = c.startField;
+  Call();
+  if (c.keys.empty())
+    ClickAt(4 + (c.field - 2), 7);
+  else
+    for (const std::string& k : c.keys) Press(k);
+  Call();
+  ASSERT_EQ(st.FieldNo, c.field);
+  TypeKeys(c.typed);
+  EXPECT_EQ(Text(c.field), c.result);
+  EXPECT_EQ(ScreenText(3 + c.field - 1, 5, 10), c.result);
+  Press("\t");
+  EXPECT_EQ(Bytes(c.field), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RetypeTest,
+    ::testing::Values(RetypeCase{"Tab", 1, {"\t"}, 2, "PAINT", "PAINT     "},
+                      RetypeCase{"Enter", 1, {"\r"}, 2, "PAINT", "PAINT     "},
+                      RetypeCase{"ShiftTab", 3, {kShiftTab}, 2, "PAINT", "PAINT     "},
+                      RetypeCase{"Down", 1, {kDown}, 2, "PAINT", "PAINT     "},
+                      RetypeCase{"Up", 3, {kUp}, 2, "PAINT", "PAINT     "},
+                      RetypeCase{"UpperCase", 2, {"\t"}, 3, "paint", "PAINT     "},
+                      RetypeCase{"LongerText", 1, {"\t"}, 2, "Smile Dent", "Smile Dent"},
+                      RetypeCase{"MovedInsideFirst", 1, {"\t", kRight}, 2, "PAINT", "WPAINT    "},
+                      RetypeCase{"HomeFirst", 1, {"\t", kHome}, 2, "PAINT", "PAINTG    "},
+                      RetypeCase{"Clicked", 1, {}, 2, "PAINT", "PAINTG    "}),
+    [](const ::testing::TestParamInfo<RetypeCase>& info) { return info.param.name; });
+
+TEST_F(FormEditorTest, AFieldTheApplicationMovesToIsRetypedWhole) {
+  Load({RetypeForm()});
+  Text(3) = "5645-A    ";
+  Call();
+  st.FieldNo = 3;  // as after a lookup, or the fields F8 carries into the next entry
+  Call();
+  TypeKeys("5190");
+  EXPECT_EQ(Text(3), "5190      ");
+}
+
+// End stops on the last character of a full field; Backspace there takes
+// that character, in either mode, and the next Backspace the one before.
+TEST_F(FormEditorTest, EndThenBackspaceInAFullFieldTakesTheLastCharacter) {
+  for (const int insert : {0, -1}) {
+    SCOPED_TRACE(insert);
+    Load({ThreeTextForm()});
+    st.InsertMode = static_cast<int16_t>(insert);
+    Text(1) = "0-100";
+    Call();
+    Press(kEnd);
+    EXPECT_EQ(st.CursorPos, 5);
+    Press("\b");
+    EXPECT_EQ(Text(1), "0-10 ");
+    EXPECT_EQ(st.CursorPos, 5);
+    Press("\b");
+    EXPECT_EQ(Text(1), "0-1  ");
+    // Not full, End goes after the text and Backspace takes the last one.
+    Press(kEnd);
+    EXPECT_EQ(st.CursorPos, 4);
+    Press("\b");
+    EXPECT_EQ(Text(1), "0-   ");
+  }
 }
 
 TEST_F(FormEditorTest, ARefusedCharacterBeepsAndKeepsTheNextDigitReplacingTheNumber) {
@@ -580,19 +724,18 @@ TEST_F(FormEditorTest, OutOfRangeValueIsRefusedWithTheRangeMessage) {
   EXPECT_EQ(st.Edited, -1);
   Call();
   EXPECT_EQ(CursorCol(), 5);
+  Press("1");  // closes the box, and only that
+  EXPECT_FALSE(editor.HelpBoxOpen());
+  EXPECT_EQ(Text(1), "     5");
   TypeKeys("12");
   EXPECT_EQ(Text(1), "12    ");
   Press("\r");
   EXPECT_EQ(st.FieldNo, 2);
-  EXPECT_FALSE(editor.HelpBoxOpen());  // the box closes when the field is left
   EXPECT_EQ(Int16At(1), 12);
 }
 
 TEST_F(FormEditorTest, RejectedDateIsRestoredWithTheDateMessage) {
-  LibraryForm f = SimpleForm("DATES");
-  f.Fields = {Limited(kDateField, 3, 5, 14, "WHEN", -32766, 32767, 2),
-              Field(kTextField, 4, 5, 14, "NEXT")};
-  Load({f});
+  Load({DateForm(kDateField)});
   Call();
   TypeKeys("023095");  // 30 February
   Press("\t");
@@ -730,9 +873,11 @@ TEST_F(FormEditorTest, F1ShowsTheHelpTextOrSaysThereIsNone) {
   Press(kF1);
   EXPECT_EQ(st.KeyCode, -59);
   EXPECT_TRUE(ScreenHas("How many pieces."));
-  Press("\t");
+  Press("\t");  // closes the box, and only that
   EXPECT_FALSE(editor.HelpBoxOpen());
   EXPECT_FALSE(ScreenHas("How many pieces."));
+  EXPECT_EQ(st.FieldNo, 1);
+  Press("\t");
   Call();
   Press(kF1);
   EXPECT_TRUE(ScreenHas("No help for this field."));
@@ -763,6 +908,82 @@ TEST_F(FormEditorTest, EscOrEnterOnAnOpenBoxOnlyClosesIt) {
     EXPECT_EQ(st.KeyCode, closer[0]);
   }
 }
+
+// The key that closes a message box (a field's help, or why a value was
+// refused) does nothing else, except Backspace and Left, which also go to
+// the previous field; the keys typed after it, all waiting at once, reach
+// the field.
+LibraryForm BoxForm() {
+  LibraryForm f = SimpleForm("BOX");
+  FieldDef qty = Limited(kIntegerField, 4, 5, 10, "QTY", 0, 999, 2);
+  qty.Decimals = 0;
+  f.Fields = {Field(kTextField, 3, 5, 14, "NOTE"), qty, Field(kTextField, 5, 5, 14, "NEXT")};
+  f.HelpTexts = {"", "How many pieces.", ""};
+  return f;
+}
+
+struct BoxKey {
+  std::string name;
+  std::string key;
+  bool back;  // closes the box and goes to the previous field
+};
+
+void PrintTo(const BoxKey& c, std::ostream* os) { *os << c.name; }
+
+class BoxKeyTest : public FormEditorTest, public ::testing::WithParamInterface<BoxKey> {};
+
+TEST_P(BoxKeyTest, ClosesTheBoxAndTheKeysAfterReachTheField) {
+  const BoxKey& c = GetParam();
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused value" : "help");
+    Load({BoxForm()});
+    Text(2) = "     5";
+    st.FieldNo = 2;
+    Call();
+    if (refused) {
+      TypeKeys("1200");
+      Press("\t");
+    } else {
+      Press(kF1);
+    }
+    ASSERT_TRUE(editor.HelpBoxOpen());
+    const int beeps = term.Beeps();
+    Press(c.key);
+    EXPECT_FALSE(editor.HelpBoxOpen());
+    EXPECT_EQ(Text(2), "     5");
+    EXPECT_EQ(Int16At(2), 5);
+    EXPECT_EQ(term.Beeps(), beeps);
+    if (c.back) {
+      EXPECT_EQ(st.FieldNo, 1);
+      EXPECT_EQ(st.KeyCode, KeyNumber(c.key));
+    } else {
+      EXPECT_EQ(st.FieldNo, 2);
+      EXPECT_EQ(st.KeyCode, 0);
+      EXPECT_EQ(st.LeftFieldNo, 0);
+    }
+    // Keys typed ahead, all waiting when the next call comes. After a
+    // refusal the field is as freshly entered, so a number retyped replaces
+    // it; after help (a key of its own) the field is left with Tab.
+    std::string ahead = c.back ? "\t42\t" : "42\t";
+    if (!refused && !c.back) ahead = "\t";
+    for (char k : ahead) term.Key(std::string(1, k));
+    for (int calls = 0; calls < 12; ++calls) Call();
+    EXPECT_FALSE(term.ScriptLeft());
+    EXPECT_EQ(st.FieldNo, 3);
+    EXPECT_EQ(Int16At(2), ahead == "\t" ? 5 : 42);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BoxKeyTest,
+    ::testing::Values(BoxKey{"Digit", "7", false}, BoxKey{"Letter", "x", false},
+                      BoxKey{"Space", " ", false}, BoxKey{"Esc", "\x1b", false},
+                      BoxKey{"Enter", "\r", false}, BoxKey{"Tab", "\t", false},
+                      BoxKey{"ShiftTab", kShiftTab, false}, BoxKey{"Right", kRight, false},
+                      BoxKey{"Home", kHome, false}, BoxKey{"Del", kDel, false},
+                      BoxKey{"Up", kUp, false}, BoxKey{"F3", kF3, false}, BoxKey{"F1", kF1, false},
+                      BoxKey{"Backspace", "\b", true}, BoxKey{"Left", kLeft, true}),
+    [](const ::testing::TestParamInfo<BoxKey>& info) { return info.param.name; });
 
 LibraryForm ProtectedForm() {
   LibraryForm f = SimpleForm("PROT");

@@ -2,10 +2,13 @@
 # Runs the built program in an 80 x 25 tmux session and types the key
 # sequences that once saved wrong data, checking the screen and the bytes of
 # the files: a product code already on file left with PgDn is refused and
-# nothing is written, a new code left with PgDn saves with its index entry;
+# nothing is written, a new code left with PgDn saves with its index entry,
+# a description retyped after Shift-Tab is stored as typed, without the old
+# text's tail;
 # on Labor Expense an account not on file left with PgDn is refused, the
 # year typed into the date decides the century (12255 is 12-25-2005, and
-# 122426 over 03-07-1995 is 12-24-2026), a letter typed over hours of
+# 122426 over 03-07-1995 is 12-24-2026, 030795 shows 03-07-1995 before it is
+# left and 03012025 is 03-01-2025), a letter typed over hours of
 # 12.50 is refused with a beep so the next digit still replaces the number,
 # Esc closing the help does nothing else, and Esc on the save question goes
 # back to the entry, which Yes then saves.
@@ -59,6 +62,20 @@ wait_size PRODUCT.NDX 24
   fail "the saved product's code"
 # Entry 2: record number 2, then "PIPE2" blank-padded to 8.
 [ "$(hex PRODUCT.NDX 12 12)" = "020000005049504532202020" ] || fail "the new index entry"
+
+# A description retyped after Shift-Tab went back into it: the new text
+# replaces the old one whole, no tail of it left behind.
+t send-keys -t w -l "PIPE3"
+t send-keys -t w Tab
+t send-keys -t w -l "Copper pipe"
+t send-keys -t w Tab
+t send-keys -t w BTab
+t send-keys -t w -l "PVC"
+wait_for "Description  PVC      "
+t send-keys -t w F3
+wait_size PRODUCT.DB 438
+[ "$(bytes PRODUCT.DB 292 38)" = "PIPE3   PVC                           " ] ||
+  fail "the retyped description: '$(bytes PRODUCT.DB 292 38)'"
 t send-keys -t w Escape
 sleep 0.2
 wait_gone "Product File"
@@ -85,8 +102,18 @@ t send-keys -t w Tab
 wait_for "Date 12-25-2005"
 t send-keys -t w BTab
 t send-keys -t w -l "030795"
+# The century the year will be stored with shows before the field is left.
+wait_for "Date 03-07-1995"
 t send-keys -t w Tab
 wait_for "Date 03-07-1995"
+# Eight digits: month, day and a four-digit year.
+t send-keys -t w BTab
+t send-keys -t w -l "03012025"
+wait_for "Date 03-01-2025"
+t send-keys -t w Tab
+# A refusal would show at once; give it a moment to appear before saying it did not.
+sleep 0.3
+screen_lacks "Invalid Date!" || fail "a four-digit year was refused"
 t send-keys -t w BTab
 t send-keys -t w -l "122426"
 t send-keys -t w Tab

@@ -3,7 +3,8 @@
 # the real terminal: typing into a text, a number and a date field (the cursor
 # passing over the date's dashes and century), moving with Tab, clicking into a
 # field and then at a column of it to overwrite one digit, F1 help, a value
-# refused with the range message, a click on
+# refused with the range message (the key that closes it doing nothing else,
+# the keys typed after it reaching the field), a click on
 # the Save button returning its key with the fields packed, and Esc.
 #   formcheck_test.sh PROGRAM TERM
 set -eu
@@ -61,9 +62,12 @@ t send-keys -t w Tab
 wait_for "Value out of range!"
 wait_for "(1200  )"
 wait_for "Quantity:       52"
-t send-keys -t w -l "52"
+# The key that closes the box ("x") does only that; the keys typed right
+# after it, in the same burst, reach the field.
+t send-keys -t w -l "x52"
 t send-keys -t w Tab
 wait_for "FIELD 3 PREV 2 KEY 9"
+wait_gone "Value out of range!"
 
 # The Save button: its key comes back and the record holds every field.
 click 22 12
