@@ -11,7 +11,6 @@
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
@@ -739,11 +738,9 @@ int RunDemoCommand(const std::vector<std::string>& args, const std::string& libr
   try {
     WriteDemoCompany(libraryPath, DateToDays(date));
   } catch (const RuntimeError& e) {
-    FileCloseAll();
     err << "warble demo: " << e.what() << " (error " << e.Number() << ")\n";
     return 1;
   }
-  FileCloseAll();
   out << "The demo company Hollow Oak Contracting is ready in this directory: start warble here "
          "to work with it.\n";
   return 0;

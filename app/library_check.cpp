@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/menu_items.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "reports/document_fields.h"
@@ -33,12 +33,8 @@ uint16_t WordAt(const std::string& bytes, size_t at) {
 
 // Reads count bytes at offset (0-based) of the open file into out; false
 // when the file cannot give them.
-bool ReadBytesAt(int handle, int32_t offset, size_t count, std::string& out) {
-  out.assign(count, '\0');
-  FileSeek(handle, offset);
-  if (FileError()) return false;
-  FileRead(handle, out);
-  return !FileError();
+bool ReadBytesAt(const OsFile& file, int32_t offset, size_t count, std::string& out) {
+  return file.ReadExactly(offset, count, out);
 }
 
 // The largest part of the library after its 7-byte prefix the check looks
@@ -50,25 +46,20 @@ constexpr int64_t kImageLimit = 65535;
 // directory are read (in two reads), not the screens.
 std::set<std::string> ScreenNames(const std::string& libraryPath) {
   std::set<std::string> names;
-  int handle = -1;
-  SetFileError(0);
-  FileOpen(libraryPath, handle);
-  if (handle < 0) return names;
-  const int64_t fileSize = FileSize(handle);
+  OsFile file = OpenFileToRead(libraryPath);
+  if (!file.IsOpen()) return names;
+  const int64_t fileSize = file.Size();
   // The file from offset 7 on: words 0 and 1, then the directory up to its
   // last entry or the end of what an image would hold.
   const int64_t imageSize = std::clamp<int64_t>(fileSize - 7, 0, kImageLimit);
   std::string image;
-  if (FileError() || imageSize < 4 || !ReadBytesAt(handle, 7, 4, image) || WordAt(image, 2) != 26) {
-    FileClose(handle);
-    SetFileError(0);
+  if (fileSize < 0 || imageSize < 4 || !ReadBytesAt(file, 7, 4, image) || WordAt(image, 2) != 26) {
     return names;
   }
   const int count = WordAt(image, 0);
   const int64_t wanted = std::min<int64_t>(14 * (int64_t{count} + 1), imageSize);
-  const bool read = ReadBytesAt(handle, 7, static_cast<size_t>(wanted), image);
-  FileClose(handle);
-  SetFileError(0);
+  const bool read = ReadBytesAt(file, 7, static_cast<size_t>(wanted), image);
+  file.Close();
   if (!read) return names;
   for (int k = 1; k <= count; ++k) {
     const size_t entry = static_cast<size_t>(14) * static_cast<size_t>(k);
@@ -170,8 +161,7 @@ const std::vector<std::string>& PickForms() {
 std::string CheckLibraryPair(const std::string& libraryPath) {
   const std::string formFile = FormFilePath(libraryPath);
   for (const std::string& file : {libraryPath, formFile}) {
-    if (FileExists(file) == 0) {
-      SetFileError(0);
+    if (!FileExists(file)) {
       return "the screen library file " + file + " is missing";
     }
   }

@@ -7,8 +7,8 @@
 // (reports/document_fields.h). The check reads
 // only the pair; the program runs it before it takes the terminal or opens
 // a data file, and when it fails prints the problem and exits non-zero.
-// Relies on the screen library loader (forms/screen_library.h) and the file
-// primitives of console/files.h.
+// Relies on the screen library loader (forms/screen_library.h) and the files
+// of console/file_names.h and console/os_file.h.
 #pragma once
 
 #include <string>

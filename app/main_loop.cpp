@@ -14,7 +14,6 @@
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "console/printer.h"
 #include "console/system.h"
 #include "console/text.h"
@@ -124,9 +123,6 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   // state left open.
   app = AppState{};
   app.ShellNoticeOnTerminal = options.shellNoticeOnTerminal;
-  // A run starts with no console file handle open, whatever an earlier run
-  // in this process (a scenario cut off inside a task) left behind.
-  FileCloseAll();
   // A pdf: printer sets its jobs as pages through the PDF rendering, the
   // company on file as their author. Once the run is over no job can reach
   // its state any more.

@@ -7,7 +7,7 @@
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/display_config.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/system.h"
 #include "console/video.h"
 #include "data/record_files.h"
@@ -28,7 +28,7 @@ constexpr char kFormFile[] = "Warb15.QFL";
 // Whether dir ("" the current directory) holds both files of the pair.
 bool HoldsLibrary(const std::string& dir) {
   const std::string prefix = dir.empty() ? std::string() : dir + "/";
-  return FileExists(prefix + kLibraryFile) != 0 && FileExists(prefix + kFormFile) != 0;
+  return FileExists(prefix + kLibraryFile) && FileExists(prefix + kFormFile);
 }
 
 }  // namespace

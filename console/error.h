@@ -12,17 +12,27 @@ namespace warble {
 // The error trap shows the message form ECnn of each (EC25, EC53, ...).
 inline constexpr int kErrOverflow = 6;  // a number too large for its type
 inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrDivisionByZero = 11;
+inline constexpr int kErrOutOfStringSpace = 14;
 inline constexpr int kErrDeviceTimeout = 24;  // a printer command did not answer in time
-inline constexpr int kErrDeviceFault = 25;    // a printer write failed
+inline constexpr int kErrDeviceFault = 25;    // a printer write failed, or a device's I/O
 inline constexpr int kErrOutOfPaper = 27;     // a printer file's disk is full
 inline constexpr int kErrBadFileNumber = 52;
 inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrFileExists = 58;
 inline constexpr int kErrBadRecordLength = 59;  // a form whose header gives no record length
 inline constexpr int kErrDiskFull = 61;
 inline constexpr int kErrReadPastEnd = 62;
 inline constexpr int kErrBadRecordNumber = 63;
+inline constexpr int kErrBadFileName = 64;  // a name too long for the system
 inline constexpr int kErrTooManyFiles = 67;
+inline constexpr int kErrRenameAcrossDisks = 74;
 inline constexpr int kErrAccessDenied = 75;
+inline constexpr int kErrPathNotFound = 76;       // a file stands where a folder should be
+inline constexpr int kErrLockHeld = 85;           // a lock another process holds
+inline constexpr int kErrFileInUse = 86;          // busy, or a program that is running
+inline constexpr int kErrUnknownFileFault = 127;  // any other failure of a file call
+
 // Events the error log records that are no error of the run: a save cut off
 // by a crash, found in the journal at start-up and rolled back, and a journal
 // that was never complete (so never acted on), cleared.

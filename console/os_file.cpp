@@ -9,10 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/error.h"
-#include "console/files.h"
 
 namespace warble {
 namespace {
@@ -270,6 +270,7 @@ int OsUnlink(const char* path) { return ::unlink(path); }
 
 int TrapErrorOfErrno(int errnoValue) {
   switch (errnoValue) {
+    case 0: return 0;
     case ENOENT: return kErrFileNotFound;
     case EACCES:
     case EPERM:
@@ -285,8 +286,68 @@ int TrapErrorOfErrno(int errnoValue) {
     case EIO:
     case ENXIO:
     case ENODEV: return kErrDeviceFault;
-    default: return FileErrorOfErrno(errnoValue);
+    case ENOTDIR:
+    case ELOOP: return kErrPathNotFound;
+    case EEXIST: return kErrFileExists;
+    case ENAMETOOLONG: return kErrBadFileName;
+    case EBADF: return kErrBadFileNumber;
+    case EBUSY:
+    case ETXTBSY: return kErrFileInUse;
+    case EXDEV: return kErrRenameAcrossDisks;
+    case EAGAIN: return kErrLockHeld;  // EWOULDBLOCK is the same number here
+    default: return kErrUnknownFileFault;
   }
+}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    (void)Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+OsFile::~OsFile() { (void)Close(); }
+
+OsFile OsFile::OpenToRead(const std::string& path) {
+  OsFile file(OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (file.IsOpen() && OsFStat(file.fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    (void)file.Close();
+    errno = EISDIR;
+  }
+  return file;
+}
+
+std::int64_t OsFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  if (OsFStat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool OsFile::ReadExactly(std::int64_t offset, std::size_t count, std::string& out) const {
+  out.assign(count, '\0');
+  if (count == 0) return true;
+  if (fd_ < 0 || offset < 0) {
+    errno = fd_ < 0 ? EBADF : EINVAL;
+    return false;
+  }
+  const ssize_t n = OsPReadFull(fd_, out.data(), count, static_cast<off_t>(offset));
+  if (n < 0) return false;
+  if (static_cast<std::size_t>(n) < count) {
+    errno = 0;  // the file is shorter; nothing failed
+    return false;
+  }
+  return true;
+}
+
+int OsFile::Close() {
+  if (fd_ < 0) return 0;
+  return OsClose(std::exchange(fd_, -1));
 }
 
 }  // namespace warble

@@ -3,7 +3,8 @@
 // truncate, close, stat. Every call returns what the system call returns and
 // leaves errno set on failure; reads and writes retry after EINTR and the
 // *Full/*All forms loop over short transfers. Also the error trap's number
-// for a failed call's errno. Relies on POSIX and console/files.h's codes.
+// for a failed call's errno, and OsFile, a descriptor that closes itself.
+// Relies on POSIX and the error numbers of console/error.h.
 //
 // Tests make the system fail through a fault hook: OsInjectFault makes the
 // nth next call of one kind of operation fail with a chosen errno, and
@@ -45,10 +46,13 @@ void OsClearFaults();
 // flushes of a save by).
 int64_t OsCalls(OsOp op);
 
-// The error number the error trap shows for the errno a failed file call
-// left: ENOENT 53, EACCES/EPERM/EROFS/EISDIR 75, EMFILE/ENFILE 67 (too many
-// files), ENOSPC/EDQUOT 61, EIO/ENXIO/ENODEV 25 (device fault), anything
-// else the file error code of FileErrorOfErrno (console/files.h).
+// The error number (console/error.h) the error trap shows for the errno a
+// failed file call left:
+//   ENOENT 53 file not found     EACCES, EPERM, EROFS, EISDIR 75 access denied
+//   EMFILE, ENFILE 67 too many files          ENOSPC, EDQUOT 61 disk full
+//   EIO, ENXIO, ENODEV 25 device fault        ENOTDIR, ELOOP 76 path not found
+//   EEXIST 58     ENAMETOOLONG 64     EBADF 52     EBUSY, ETXTBSY 86 in use
+//   EXDEV 74      EAGAIN/EWOULDBLOCK 85 (a lock held)     0 0, anything else 127
 int TrapErrorOfErrno(int errnoValue);
 
 // open(2); returns the descriptor or -1.
@@ -88,5 +92,38 @@ int OsMakeDirectories(const std::string& path, mode_t mode = 0755);
 int OsRename(const char* from, const char* to);
 // unlink(2); 0 or -1.
 int OsUnlink(const char* path);
+
+// An open descriptor owned by one holder and closed when the holder goes, so
+// a file a task was reading is closed by the unwinding of a run-time error
+// and no table of open handles is kept.
+class OsFile {
+ public:
+  OsFile() = default;
+  // Takes fd (-1: not open).
+  explicit OsFile(int fd) noexcept : fd_(fd) {}
+  OsFile(OsFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+  ~OsFile();
+
+  // Opens path for reading only; not open (errno set) when it cannot be, or
+  // when path is a directory (EISDIR).
+  static OsFile OpenToRead(const std::string& path);
+  // Whether a descriptor is held.
+  bool IsOpen() const { return fd_ >= 0; }
+  // The descriptor, -1 when none is held.
+  int Descriptor() const { return fd_; }
+  // The file's length in bytes; -1 (errno set) on failure.
+  std::int64_t Size() const;
+  // Reads exactly count bytes at offset into out (resized to count); false
+  // when the read fails (errno set) or the file holds fewer bytes (errno 0).
+  bool ReadExactly(std::int64_t offset, std::size_t count, std::string& out) const;
+  // Closes the descriptor now (the object then holds none); 0 or -1.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace warble

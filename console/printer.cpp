@@ -20,7 +20,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/os_file.h"
 #include "console/system.h"
 

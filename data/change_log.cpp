@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "console/error.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/os_file.h"
 #include "data/transaction.h"
 #include "forms/byte_order.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "console/error.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/os_file.h"
 #include "data/transaction.h"
 #include "forms/byte_order.h"
@@ -297,10 +297,7 @@ void RecordFiles::CloseRecordFile(int fileNo) {
   files_.erase(it);
 }
 
-void RecordFiles::CloseAllFiles() {
-  CloseEvery();
-  FileCloseAll();
-}
+void RecordFiles::CloseAllFiles() { CloseEvery(); }
 
 bool RecordFiles::RecordFileOpen(int fileNo) const { return files_.count(fileNo) != 0; }
 

@@ -9,8 +9,8 @@
 // returns. Inside a save (a SaveTransaction of data/transaction.h) writes are
 // held by the save, seen by every read of the same files, and reach the disk
 // together at its commit. Failures throw RuntimeError with the system's number.
-// Relies on console/os_file.h, console/files.h (names matched without regard
-// to case), console/text.h and the form model of forms/field_model.h.
+// Relies on console/os_file.h, console/file_names.h (names matched without
+// regard to case), console/text.h and the form model of forms/field_model.h.
 //
 // All integers little-endian two's complement; record and entry numbers are
 // 1-based. Files live in the data directory (the current one).
@@ -100,7 +100,7 @@ class RecordFiles {
   int OpenRecordFileToRead(std::string_view name, int recordLength);
   // Closes one file number (0 or a closed number is ignored).
   void CloseRecordFile(int fileNo);
-  // Closes every record file and every console file handle (FileCloseAll).
+  // Closes every record file.
   void CloseAllFiles();
   // Whether fileNo is an open record file.
   bool RecordFileOpen(int fileNo) const;

@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/os_file.h"
 #include "data/change_log.h"
 #include "data/record_files.h"

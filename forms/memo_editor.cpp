@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "console/key_codes.h"
 #include "console/text.h"
 #include "console/video.h"

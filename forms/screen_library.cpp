@@ -3,10 +3,11 @@
 #include "forms/screen_library.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/video.h"
 #include "forms/byte_order.h"
 #include "forms/calculated_fields.h"
@@ -44,14 +45,16 @@ void AddQslExtension(std::string& name) {
     name += ".QSL";
 }
 
+// The file's length as the loader's 32-bit positions hold it; -1 when it
+// cannot be had or lies beyond them.
+int32_t SizeOf(const OsFile& file) {
+  const int64_t n = file.Size();
+  return n < 0 || n > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(n);
+}
+
 // Reads exactly count bytes at offset into out; false on any failure.
-bool ReadAt(int handle, int32_t offset, size_t count, std::string& out) {
-  out.assign(count, '\0');
-  if (count == 0) return true;
-  FileSeek(handle, offset);
-  if (FileError()) return false;
-  FileRead(handle, out);
-  return !FileError();
+bool ReadAt(const OsFile& file, int32_t offset, size_t count, std::string& out) {
+  return file.ReadExactly(offset, count, out);
 }
 
 // The search key of the .QSL directory: trimmed, upper-cased, NUL padded.
@@ -146,16 +149,16 @@ int16_t DrawLibraryForm(const std::string& block, uint16_t attrWord, int16_t dis
   return 0;
 }
 
-// Where a form file's bytes are read from: the open file (handle), or the
+// Where a form file's bytes are read from: the open file, or the
 // whole file read before (image). A read fails, as a file read does, when
 // the file holds fewer bytes than asked for.
 struct FormFileSource {
-  int handle = -1;
+  const OsFile* file = nullptr;
   const std::string* image = nullptr;
 
   // Reads exactly count bytes at offset into out; false on any failure.
   bool Read(int32_t offset, size_t count, std::string& out) const {
-    if (image == nullptr) return ReadAt(handle, offset, count, out);
+    if (image == nullptr) return ReadAt(*file, offset, count, out);
     out.clear();
     if (count == 0) return true;
     if (offset < 0 || static_cast<size_t>(offset) > image->size() ||
@@ -166,7 +169,7 @@ struct FormFileSource {
   }
   // The file's length in bytes.
   int32_t Size() const {
-    return image == nullptr ? FileSize(handle) : static_cast<int32_t>(image->size());
+    return image == nullptr ? SizeOf(*file) : static_cast<int32_t>(image->size());
   }
 };
 
@@ -288,17 +291,15 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
   error = kLibraryMissing;
   const int16_t handling = screenHandling;
   AddQslExtension(libraryName);
-  if (!FileExists(libraryName)) return;
-  int handle = -1;
-  FileOpen(libraryName, handle);
-  if (handle < 0) return;
+  OsFile file = OpenFileToRead(libraryName);
+  if (!file.IsOpen()) return;
   std::string block;
   uint16_t attrWord = 0;
   bool found = false;
   bool good = false;
-  const int32_t size = FileSize(handle);
+  const int32_t size = SizeOf(file);
   std::string head;
-  if (size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix, 4, head) &&
+  if (size >= kQslPrefix + 4 && ReadAt(file, kQslPrefix, 4, head) &&
       le::U16(head, 2) == kQslMarker) {
     good = true;
     const uint32_t n = le::U16(head, 0);
@@ -309,7 +310,7 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
     std::string dir;
     const std::string key = QslKey(formName);
     if (entries > 0 &&
-        ReadAt(handle, kQslPrefix + kQslEntryBytes, size_t{entries} * kQslEntrySize, dir)) {
+        ReadAt(file, kQslPrefix + kQslEntryBytes, size_t{entries} * kQslEntrySize, dir)) {
       for (size_t k = 0; k < entries && !found; ++k) {
         const QslEntry e = DecodeQslEntry(std::string_view(dir).substr(k * kQslEntrySize));
         if (e.Key != key) continue;
@@ -317,12 +318,12 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
         attrWord = e.AttrWord;
         const int64_t offset = QslBlockOffset(e.Word);
         if (e.Length < 4 || offset + e.Length > size ||
-            !ReadAt(handle, static_cast<int32_t>(offset), e.Length, block))
+            !ReadAt(file, static_cast<int32_t>(offset), e.Length, block))
           good = false;
       }
     }
   }
-  FileClose(handle);
+  file.Close();
   if (!good) return;
   if (!found) {
     error = kFormNotFound;
@@ -332,32 +333,26 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
   error = DrawLibraryForm(block, attrWord, displayMode, handling);
 }
 
-void LocateFormDefs(const std::string& libraryName, const std::string& formName, int& handle,
+void LocateFormDefs(const std::string& libraryName, const std::string& formName, OsFile& file,
                     int32_t& start, int32_t& end, int16_t& error) {
   error = 0;
-  handle = -1;
-  const std::string file = FormFileName(libraryName);
+  file = OpenFileToRead(FormFileName(libraryName));
   std::string key = formName;
   key.resize(8, ' ');
-  if (!FileExists(file)) {
+  if (!file.IsOpen()) {
     error = -1;
     return;
   }
-  FileOpen(file, handle);
-  if (handle < 0) {
-    error = -1;
-    return;
-  }
-  FindFormArea(FormFileSource{handle, nullptr}, key, start, end, error);
+  FindFormArea(FormFileSource{&file, nullptr}, key, start, end, error);
 }
 
 namespace {
 
 // The field count in the header record of the form area found at start.
-int16_t AreaFieldCount(int handle, int32_t start) {
+int16_t AreaFieldCount(const OsFile& file, int32_t start) {
   int16_t n = 0;
   std::string word;
-  if (start >= 1 && ReadAt(handle, start - 1, 2, word)) n = le::S16(word, 0);
+  if (start >= 1 && ReadAt(file, start - 1, 2, word)) n = le::S16(word, 0);
   // A negative count in a damaged file sizes nothing.
   return std::max<int16_t>(n, 0);
 }
@@ -365,44 +360,31 @@ int16_t AreaFieldCount(int handle, int32_t start) {
 }  // namespace
 
 int16_t CountFormFields(const std::string& libraryName, const std::string& formName) {
-  int handle = -1;
+  OsFile file;
   int32_t start = 0;
   int32_t end = 0;
   int16_t error = 0;
-  LocateFormDefs(libraryName, formName, handle, start, end, error);
-  const int16_t n = error == 0 ? AreaFieldCount(handle, start) : 0;
-  if (handle >= 0) FileClose(handle);
-  return n;
+  LocateFormDefs(libraryName, formName, file, start, end, error);
+  return error == 0 ? AreaFieldCount(file, start) : int16_t{0};
 }
 
 void ReadFormDefs(const std::string& libraryName, const std::string& formName, int16_t first,
                   FieldDefs& defs, FormValues& values, int16_t& error) {
-  int handle = -1;
+  OsFile file;
   int32_t start = 0;
   int32_t end = 0;
-  LocateFormDefs(libraryName, formName, handle, start, end, error);
-  if (error != 0) {
-    if (handle >= 0) FileClose(handle);
-    return;
-  }
-  ReadFormArea(FormFileSource{handle, nullptr}, start, end, first, defs, values);
-  FileClose(handle);
-  error = 0;
+  LocateFormDefs(libraryName, formName, file, start, end, error);
+  if (error != 0) return;
+  ReadFormArea(FormFileSource{&file, nullptr}, start, end, first, defs, values);
 }
 
 void LoadFormFile(const std::string& libraryName, FormFileImage& image) {
   image = FormFileImage{};
-  const std::string file = FormFileName(libraryName);
-  if (!FileExists(file)) return;
-  int handle = -1;
-  FileOpen(file, handle);
-  if (handle < 0) return;
-  const int32_t size = FileSize(handle);
-  image.read =
-      !FileError() && size >= 0 && ReadAt(handle, 0, static_cast<size_t>(size), image.bytes);
+  const OsFile file = OpenFileToRead(FormFileName(libraryName));
+  if (!file.IsOpen()) return;
+  const int32_t size = SizeOf(file);
+  image.read = size >= 0 && ReadAt(file, 0, static_cast<size_t>(size), image.bytes);
   if (!image.read) image.bytes.clear();
-  FileClose(handle);
-  SetFileError(0);
 }
 
 void LocateFormDefs(const FormFileImage& image, const std::string& formName, int32_t& start,
@@ -414,7 +396,7 @@ void LocateFormDefs(const FormFileImage& image, const std::string& formName, int
   }
   std::string key = formName;
   key.resize(8, ' ');
-  FindFormArea(FormFileSource{-1, &image.bytes}, key, start, end, error);
+  FindFormArea(FormFileSource{nullptr, &image.bytes}, key, start, end, error);
 }
 
 void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16_t first,
@@ -423,7 +405,7 @@ void ReadFormDefs(const FormFileImage& image, const std::string& formName, int16
   int32_t end = 0;
   LocateFormDefs(image, formName, start, end, error);
   if (error != 0) return;
-  ReadFormArea(FormFileSource{-1, &image.bytes}, start, end, first, defs, values);
+  ReadFormArea(FormFileSource{nullptr, &image.bytes}, start, end, first, defs, values);
 }
 
 void IndexFormAreas(const FormFileImage& image, FormAreaIndex& index) {
@@ -473,7 +455,7 @@ void ReadFormRecords(const FormFileImage& image, const std::string& formName, Fi
   LocateFormDefs(image, formName, start, end, error);
   if (error != 0) return;
   FormValues values;
-  ReadFormArea(FormFileSource{-1, &image.bytes}, start, end, 0, defs, values, false);
+  ReadFormArea(FormFileSource{nullptr, &image.bytes}, start, end, 0, defs, values, false);
 }
 
 int16_t LoaderDisplayMode() { return MonochromeDisplay() ? 3 : 0; }
@@ -484,25 +466,21 @@ void LoadForm(std::string& libraryName, const std::string& formName, FormValues&
   int16_t error = 0;
   ShowFormScreen(libraryName, formName, LoaderDisplayMode(), handling, error);
   // The form's area is found once, for its count and for its records alike.
-  int handle = -1;
+  OsFile file;
   int32_t start = 0;
   int32_t end = 0;
-  LocateFormDefs(libraryName, formName, handle, start, end, error);
-  const int16_t n = error == 0 ? AreaFieldCount(handle, start) : 0;
+  LocateFormDefs(libraryName, formName, file, start, end, error);
+  const int16_t n = error == 0 ? AreaFieldCount(file, start) : 0;
   values.assign(static_cast<size_t>(n) + 1, {});
   defs.assign(static_cast<size_t>(n) + 1, FieldDef{});
-  if (error == 0) ReadFormArea(FormFileSource{handle, nullptr}, start, end, 0, defs, values);
-  if (handle >= 0) FileClose(handle);
+  if (error == 0) ReadFormArea(FormFileSource{&file, nullptr}, start, end, 0, defs, values);
 }
 
 int32_t ScreenLibraryWords(std::string& libraryName) {
   AddQslExtension(libraryName);
-  if (!FileExists(libraryName)) return 0;
-  int handle = -1;
-  FileOpen(libraryName, handle);
-  if (handle < 0) return 0;
-  const int32_t size = FileSize(handle);
-  FileClose(handle);
+  const OsFile file = OpenFileToRead(libraryName);
+  if (!file.IsOpen()) return 0;
+  const int32_t size = SizeOf(file);
   const int32_t w = (size - 8) / 2;
   return w > 0 ? w : 0;
 }
@@ -510,15 +488,12 @@ int32_t ScreenLibraryWords(std::string& libraryName) {
 void LoadScreenLibrary(std::string& libraryName, LibraryWords& words, int16_t& error) {
   error = -2;
   AddQslExtension(libraryName);
-  if (!FileExists(libraryName)) return;
-  int handle = -1;
-  FileOpen(libraryName, handle);
-  if (handle < 0) return;
-  const int32_t size = FileSize(handle);
+  const OsFile file = OpenFileToRead(libraryName);
+  if (!file.IsOpen()) return;
+  const int32_t size = SizeOf(file);
   std::string marker;
-  const bool marked = size >= kQslPrefix + 4 && ReadAt(handle, kQslPrefix + 2, 2, marker) &&
+  const bool marked = size >= kQslPrefix + 4 && ReadAt(file, kQslPrefix + 2, 2, marker) &&
                       le::U16(marker, 0) == kQslMarker;
-  FileClose(handle);
   error = -1;
   const int32_t w = (size - 8) / 2;
   if (w < 2 || static_cast<int64_t>(words.size()) - 1 < w) return;
@@ -526,14 +501,15 @@ void LoadScreenLibrary(std::string& libraryName, LibraryWords& words, int16_t& e
   // cut short, so it is refused rather than half read.
   if (size - kQslPrefix > 65535) return;
   if (!marked) return;
-  std::vector<uint8_t> image;
-  LoadImageFile(libraryName, image);
-  if (FileError()) return;
+  // The library as a saved memory image: the 7-byte prefix is not read.
+  std::string image;
+  if (!ReadAt(file, kQslPrefix, static_cast<size_t>(size - kQslPrefix), image)) return;
   std::fill(words.begin(), words.end(), 0);
   for (size_t i = 0; i < image.size(); ++i) {
     const size_t wi = i / 2;
     if (wi >= words.size()) break;
-    words[wi] = static_cast<uint16_t>(words[wi] | (i % 2 ? image[i] << 8 : image[i]));
+    const auto byte = static_cast<uint8_t>(image[i]);
+    words[wi] = static_cast<uint16_t>(words[wi] | (i % 2 ? byte << 8 : byte));
   }
   error = 0;
 }

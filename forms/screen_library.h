@@ -3,9 +3,10 @@
 // records, help texts and formulas in the .QFL form file (LocateFormDefs,
 // CountFormFields, ReadFormDefs), and the load sequence every screen uses
 // (LoadForm). A second path keeps the whole screen library in memory.
-// Relies on the file primitives of console/files.h, the console's screen and
-// mouse primitives, form display (forms/form_display.h) and ConvertFormula
-// (forms/calculated_fields.h). forms/library_writer.h writes both formats.
+// Relies on console/os_file.h and console/file_names.h (names matched without
+// regard to case), the console's screen and mouse primitives, form display
+// (forms/form_display.h) and ConvertFormula (forms/calculated_fields.h).
+// forms/library_writer.h writes both formats.
 //
 // A malformed or truncated file never makes the loader read outside what it
 // holds: it is reported through the error results below.
@@ -49,6 +50,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/os_file.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -73,8 +75,9 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
 
 // Opens the .QFL file and finds the form's area: 1-based start, exclusive end,
 // reading the directory in one piece. error 0 found, -1 missing file or
-// failed open, 1 no such form. The caller closes handle in every case.
-void LocateFormDefs(const std::string& libraryName, const std::string& formName, int& handle,
+// failed open, 1 no such form. file holds the open form file (or none)
+// and closes it when it goes.
+void LocateFormDefs(const std::string& libraryName, const std::string& formName, OsFile& file,
                     int32_t& start, int32_t& end, int16_t& error);
 
 // The form's field count, or 0 when it cannot be found.

@@ -16,7 +16,7 @@
 #include <set>
 #include <utility>
 
-#include "console/files.h"
+#include "console/file_names.h"
 #include "console/os_file.h"
 #include "data/record_files.h"
 
@@ -540,7 +540,7 @@ class OpenSourceFiles {
     const int memo = FirstMemoField(file.Defs);
     const std::string notes = file.Form + ".NOT";
     try {
-      if (memo != 0 && FileExists(notes) != 0) notesNo_ = files.OpenRecordFileToRead(notes, 1);
+      if (memo != 0 && FileExists(notes)) notesNo_ = files.OpenRecordFileToRead(notes, 1);
     } catch (...) {
       files.CloseRecordFile(DataNo);
       throw;
@@ -603,7 +603,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     source.Layout = LayoutOfFile(*file);
     RefuseNonFile(file->DataFile);
     if (FirstMemoField(file->Defs) != 0) RefuseNonFile(file->Form + ".NOT");
-    if (FileExists(file->DataFile) != 0) {
+    if (FileExists(file->DataFile)) {
       const int fileNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
       source.RecordCount = files.RecordFileCount(fileNo);
       files.CloseRecordFile(fileNo);
@@ -611,7 +611,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     source.Scan = [&files, file, layout = source.Layout](
                       const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
-      if (FileExists(file->DataFile) == 0) return;
+      if (!FileExists(file->DataFile)) return;
       const OpenSourceFiles open(files, *file, layout);
       files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
         visit(recNo, open.Row(recNo, record));
@@ -620,7 +620,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     };
     source.OpenReader = [&files, file, layout = source.Layout]() {
       std::function<bool(int32_t, ExportRow&)> read = [](int32_t, ExportRow&) { return false; };
-      if (FileExists(file->DataFile) == 0) return read;
+      if (!FileExists(file->DataFile)) return read;
       // Reads a block of records at a time: the journal asks for them mostly
       // in file order.
       struct Cached {

@@ -24,7 +24,6 @@
 #include "app/export_command.h"
 #include "bench/big_books.h"
 #include "console/dates.h"
-#include "console/files.h"
 #include "console/os_file.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
@@ -117,7 +116,6 @@ class DemoExportTest : public ::testing::Test {
   void SetUp() override {
     CopyLibraryPair(data_.Path());
     WriteDemoCompany("Warb15.QSL", DateToDays("12-24-2026"));
-    FileCloseAll();
   }
   int Export(const std::string& kind, const std::string& target) {
     return RunExportCommand({kind, target}, "Warb15.QSL", messages_);

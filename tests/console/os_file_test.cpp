@@ -92,17 +92,17 @@ TEST_F(OsFileTest, DiskFillsUpPartWayThroughAWrite) {
   EXPECT_TRUE(OsWriteAll(fd_, "9", 1));
 }
 
-// The error trap's numbers for the errno values a file call may leave; the
-// rest are the console's file error codes.
+// The error trap's numbers for the errno values a file call may leave.
 TEST(TrapErrorOfErrno, MapsErrnoToTheTrapsNumbers) {
   struct Case {
     int err;
     int number;
   };
   const Case cases[] = {
-      {ENOENT, 53},       {EACCES, 75}, {EPERM, 75},  {EROFS, 75},  {EISDIR, 75}, {EMFILE, 67},
-      {ENFILE, 67},       {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 25},    {ENXIO, 25},  {ENODEV, 25},
-      {ENAMETOOLONG, 64}, {EBADF, 52},  {EXDEV, 74},  {12345, 127},
+      {0, 0},       {ENOENT, 53},  {EACCES, 75}, {EPERM, 75},  {EROFS, 75},   {EISDIR, 75},
+      {EMFILE, 67}, {ENFILE, 67},  {ENOSPC, 61}, {EDQUOT, 61}, {EIO, 25},     {ENXIO, 25},
+      {ENODEV, 25}, {ENOTDIR, 76}, {ELOOP, 76},  {EEXIST, 58}, {EBADF, 52},   {ENAMETOOLONG, 64},
+      {EBUSY, 86},  {ETXTBSY, 86}, {EXDEV, 74},  {EAGAIN, 85}, {EINVAL, 127}, {12345, 127},
   };
   for (const Case& c : cases) EXPECT_EQ(TrapErrorOfErrno(c.err), c.number) << "errno " << c.err;
 }

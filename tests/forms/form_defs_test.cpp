@@ -2,7 +2,6 @@
 // formulas converted at load, start positions, chains and damaged files.
 #include <gtest/gtest.h>
 
-#include "console/files.h"
 #include "forms/byte_order.h"
 #include "forms/calculated_fields.h"
 #include "forms/screen_library.h"
@@ -93,22 +92,19 @@ TEST_F(FormDefsTest, TwoFormAreasMeetExactly) {
   second.Formulas.clear();
   WriteScreenLibrary("Warb15", {LineForm("FIRST"), second});
   const std::string qfl = ReadFile("Warb15.QFL");
-  int handle = -1;
+  OsFile file;
   int32_t start1 = 0, end1 = 0, start2 = 0, end2 = 0;
   int16_t error = 5;
-  LocateFormDefs("Warb15.QSL", "FIRST", handle, start1, end1, error);
-  FileClose(handle);
+  LocateFormDefs("Warb15.QSL", "FIRST", file, start1, end1, error);
   ASSERT_EQ(error, 0);
-  LocateFormDefs("Warb15.QSL", "SECOND", handle, start2, end2, error);
-  FileClose(handle);
+  LocateFormDefs("Warb15.QSL", "SECOND", file, start2, end2, error);
   ASSERT_EQ(error, 0);
   EXPECT_EQ(start1, 2 * 12 + 1);
   EXPECT_EQ(end1, start2);
   EXPECT_EQ(end2, static_cast<int32_t>(qfl.size()));
   // The second form has no sections: its records end the file.
   EXPECT_EQ(end2 - start2 + 1, 5 * 64);
-  LocateFormDefs("Warb15.QSL", "THIRD", handle, start2, end2, error);
-  FileClose(handle);
+  LocateFormDefs("Warb15.QSL", "THIRD", file, start2, end2, error);
   EXPECT_EQ(error, 1);
 }
 
@@ -167,11 +163,10 @@ TEST_F(FormDefsTest, AReplacedFormFileIsReadAfresh) {
   LibraryForm small = SimpleForm("BBB");
   small.Fields = {Field(kTextField, 3, 5, 9, "ONLY")};
   WriteScreenLibrary("Warb15", {small});
-  int handle = -1;
+  OsFile file;
   int32_t start = 0, end = 0;
   int16_t error = 0;
-  LocateFormDefs("Warb15", "BBB", handle, start, end, error);
-  FileClose(handle);
+  LocateFormDefs("Warb15", "BBB", file, start, end, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(start, 13);
   EXPECT_EQ(CountFormFields("Warb15", "BBB"), 1);

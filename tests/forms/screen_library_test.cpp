@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/files.h"
 #include "console/video.h"
 #include "display_fixture.h"
 #include "forms/byte_order.h"
@@ -141,10 +140,9 @@ TEST_F(LibraryScreenTest, FormNamesInTheScreenLibrary) {
   ShowFormScreen(pathed, "LABEXP", 0, handling, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(pathed, "v1.2/Pair.QSL");
-  int handle = -1;
+  OsFile file;
   int32_t start = 0, end = 0;
-  LocateFormDefs(pathed, "LABEXP", handle, start, end, error);
-  FileClose(handle);
+  LocateFormDefs(pathed, "LABEXP", file, start, end, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(start, 13);
   std::string missing = "Absent";

@@ -6,7 +6,6 @@
 #include "app/error_trap.h"
 #include "console/console.h"
 #include "console/error.h"
-#include "console/files.h"
 #include "tests/scenarios/harness.h"
 #include "ui/msgbox.h"
 
@@ -16,11 +15,11 @@ namespace {
 TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   Scenario s;
   s.WriteDataFile("WBCUST.DB", "record");
-  int handle = -1;
+  int fileNo = 0;
   int runs = 0;
-  s.ReplaceRoutine(2, 3, [&](AppState&) {
+  s.ReplaceRoutine(2, 3, [&](AppState& app) {
     ++runs;
-    FileOpen("WBCUST.DB", handle);
+    fileNo = app.Files.OpenRecordFile("WBCUST.DB", 6, true);
     throw RuntimeError(63);
   });
   s.Term().Key(Right());
@@ -33,10 +32,8 @@ TEST(ErrorTrapScenario, RestartKeepsMenuAndChoiceAndClosesFiles) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(s.State().ErrorsTrapped, 1);
-  ASSERT_GE(handle, 5);
-  SetFileError(0);
-  FileClose(handle);  // already closed by the trap
-  EXPECT_EQ(FileErrorCode(), 52);
+  ASSERT_NE(fileNo, 0);
+  EXPECT_FALSE(s.State().Files.RecordFileOpen(fileNo));  // closed by the trap
   // The menu bar is drawn afresh and menu 2 opens again on item 3.
   EXPECT_EQ(s.State().MenuNo, 2);
   EXPECT_EQ(s.State().Choice, 3);
