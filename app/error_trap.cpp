@@ -24,17 +24,17 @@ std::string Fit(std::string_view text, size_t width) {
 
 std::string ErrorFormFor(int number) {
   switch (number) {
-    case 53: return "EC53";
-    case 27: return "EC27";
-    case 67: return "EC67";
-    case 63: return "EC63";
-    case 7: return "EC07";
-    case 11: return "EC11";
-    case 14: return "EC14";
-    case 24: return "EC24";
-    case 25: return "EC25";
-    case 62: return "EC62";
-    case 75: return "EC75";
+    case kErrFileNotFound: return "EC53";
+    case kErrOutOfPaper: return "EC27";
+    case kErrTooManyFiles: return "EC67";
+    case kErrBadRecordNumber: return "EC63";
+    case kErrOutOfMemory: return "EC07";
+    case kErrDivisionByZero: return "EC11";
+    case kErrOutOfStringSpace: return "EC14";
+    case kErrDeviceTimeout: return "EC24";
+    case kErrDeviceFault: return "EC25";
+    case kErrReadPastEnd: return "EC62";
+    case kErrAccessDenied: return "EC75";
     default: return "EC99";
   }
 }

@@ -86,7 +86,7 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("warble ") + WARBLE_VERSION + "\n"; }
 
-bool ColourDisplayFor(int adapter, bool monochrome) {
+bool ColourDisplayFor(Adapter adapter, bool monochrome) {
   return AdapterIsColour(adapter) && !monochrome;
 }
 
@@ -126,7 +126,7 @@ void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char
 
   int present = 0;
   MouseInit(present);
-  const int adapter = DetectAdapter();
+  const Adapter adapter = DetectAdapter();
   const bool mono = MonochromeRequested();
   app.ColourDisplay = ColourDisplayFor(adapter, mono);
   FillDisplayConfig(app.Config, adapter, mono);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/adapter.h"
+
 namespace warble {
 
 struct AppState;
@@ -30,9 +32,10 @@ std::string UsageText();
 // The line --version prints.
 std::string VersionText();
 
-// ColourDisplay for an adapter code and the monochrome switch: the colour
-// scheme for codes 3 and 5-11 without the switch, else the monochrome one.
-bool ColourDisplayFor(int adapter, bool monochrome);
+// ColourDisplay for an adapter and the monochrome switch: the colour scheme
+// for a colour adapter (AdapterIsColour) without the switch, else the
+// monochrome one.
+bool ColourDisplayFor(Adapter adapter, bool monochrome);
 
 // The directory the screen library pair is taken from: "" for the current
 // directory when it holds the pair, else the program's own directory, else

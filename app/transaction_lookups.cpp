@@ -389,11 +389,11 @@ namespace {
 // What the operator is told about a PDF that could not be written.
 std::string PdfFailureText(int number) {
   switch (number) {
-    case 53: return "The folder is not there and could not be made.";
-    case 61: return "The disk is full.";
-    case 67: return "Too many files are open.";
-    case 75: return "The folder may not be written to.";
-    case 76: return "A file stands where a folder should be.";
+    case kErrFileNotFound: return "The folder is not there and could not be made.";
+    case kErrDiskFull: return "The disk is full.";
+    case kErrTooManyFiles: return "Too many files are open.";
+    case kErrAccessDenied: return "The folder may not be written to.";
+    case kErrPathNotFound: return "A file stands where a folder should be.";
     default: return "The file could not be written (error " + std::to_string(number) + ").";
   }
 }

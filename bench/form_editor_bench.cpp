@@ -79,7 +79,7 @@ struct Session {
   Session() {
     SetTerminal(pty.terminal.get());
     SetClock(nullptr);
-    FillDisplayConfig(config, 7, false);
+    FillDisplayConfig(config, Adapter::VgaColour, false);
     form = BenchForm();
     st.FieldNo = 1;
     Call();

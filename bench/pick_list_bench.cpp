@@ -118,7 +118,7 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
   static CustomerFiles files;
   HeadlessConsole console;
   DisplayConfig config;
-  FillDisplayConfig(config, 7, false);
+  FillDisplayConfig(config, Adapter::VgaColour, false);
   MasterFile master;
   master.Layout = files.layout;
   master.Data = files.recordFiles.OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "console/display_config.h"
@@ -47,9 +48,9 @@ struct ConsoleState {
   bool alt_latched = false;  // the last key read came with Alt
   bool numlock = false;
   MouseDriver mouse;
-  int64_t wake_at = -1;      // time of day (ms) a caller asked a waiting read to end by
-  int32_t calibration = -1;  // the run's delay calibration, -1 until measured
-  int adapter = 0;           // the installed terminal's adapter code, 0 until detected
+  int64_t wake_at = -1;            // time of day (ms) a caller asked a waiting read to end by
+  int32_t calibration = -1;        // the run's delay calibration, -1 until measured
+  std::optional<Adapter> adapter;  // the installed terminal's adapter, once detected
 };
 
 ConsoleState& State() {
@@ -185,10 +186,11 @@ Clock& ActiveClock() {
   return c != nullptr ? *c : SystemClock();
 }
 
-int DetectAdapter() {
+Adapter DetectAdapter() {
   ConsoleState& s = State();
-  if (s.adapter == 0) s.adapter = ActiveTerminal().HasColour() ? 7 : 1;
-  return s.adapter;
+  if (!s.adapter)
+    s.adapter = ActiveTerminal().HasColour() ? Adapter::VgaColour : Adapter::Monochrome;
+  return *s.adapter;
 }
 
 void PresentScreen() { ActiveTerminal().Present(State().screen); }

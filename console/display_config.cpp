@@ -28,10 +28,8 @@ void SetMonochromeFromCommandLine(int argc, const char* const* argv, const char*
   g_monochrome = tail.find("/B") != std::string::npos || (no_color != nullptr && *no_color != '\0');
 }
 
-bool AdapterIsColour(int adapter) { return adapter == 3 || (adapter >= 5 && adapter <= 11); }
-
-void FillDisplayConfig(DisplayConfig& cfg, int adapter, bool mono) {
-  cfg.MonitorKind = static_cast<int16_t>(adapter);
+void FillDisplayConfig(DisplayConfig& cfg, Adapter adapter, bool mono) {
+  cfg.MonitorKind = adapter;
   if (AdapterIsColour(adapter) && !mono) {
     cfg.BarColour = 48;
     cfg.BoxColour = 49;

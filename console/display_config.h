@@ -1,21 +1,24 @@
-// The run's display configuration record (adapter code, the five menu
-// colours, whether a mouse answered) that menus, message boxes, pick lists and
-// the form editor receive, and the one monochrome flag that every place asking
-// whether "/B" was given reads. Start-up fills both; relies on nothing.
+// The run's display configuration record (adapter, the five menu colours,
+// whether a mouse answered) that menus, message boxes, pick lists and the
+// form editor receive, and the one monochrome flag that every place asking
+// whether "/B" was given reads. Start-up fills both; relies on the adapter
+// codes of console/adapter.h.
 #pragma once
 
 #include <cstdint>
 
+#include "console/adapter.h"
+
 namespace warble {
 
 struct DisplayConfig {
-  int16_t MonitorKind = 7;       // the adapter code DetectAdapter reported
-  int16_t BarColour = 48;        // the menu bar
-  int16_t BoxColour = 49;        // frames of drop-down box, message box, pick list
-  int16_t ItemColour = 48;       // menu items and message text
-  int16_t InactiveColour = 52;   // inactive menu items
-  int16_t HighlightColour = 31;  // the highlighted item
-  int16_t MousePresent = 0;      // -1 when a mouse answered MouseInit
+  Adapter MonitorKind = Adapter::VgaColour;  // the adapter DetectAdapter reported
+  int16_t BarColour = 48;                    // the menu bar
+  int16_t BoxColour = 49;                    // frames of drop-down box, message box, pick list
+  int16_t ItemColour = 48;                   // menu items and message text
+  int16_t InactiveColour = 52;               // inactive menu items
+  int16_t HighlightColour = 31;              // the highlighted item
+  int16_t MousePresent = 0;                  // -1 when a mouse answered MouseInit
 };
 
 // Whether the monochrome scheme was asked for ("/B" on the command line or a
@@ -32,13 +35,10 @@ void SetMonochromeRequested(bool mono);
 // non-empty (pass getenv("NO_COLOR")).
 void SetMonochromeFromCommandLine(int argc, const char* const* argv, const char* no_color);
 
-// Whether adapter code `adapter` gives the colour scheme (3 and 5-11).
-bool AdapterIsColour(int adapter);
-
 // Fills MonitorKind with `adapter` and the five colours from the colour scheme
 // (48, 49, 48, 52, 31) when the adapter is a colour one and `mono` is false,
 // else from the monochrome scheme (112 each, highlight 15). MousePresent is
 // left as it is.
-void FillDisplayConfig(DisplayConfig& cfg, int adapter, bool mono);
+void FillDisplayConfig(DisplayConfig& cfg, Adapter adapter, bool mono);
 
 }  // namespace warble

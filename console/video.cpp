@@ -160,7 +160,7 @@ void DecodeImage(std::string_view image, int mode, Put put) {
 // DetectAdapter lives with the console's state (console/console.cpp): it is
 // remembered for the installed terminal.
 
-bool MonochromeAdapter() { return DetectAdapter() == 1; }
+bool MonochromeAdapter() { return DetectAdapter() == Adapter::Monochrome; }
 
 int CursorCellBottom() { return MonochromeAdapter() ? 12 : 7; }
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/adapter.h"
 #include "console/screen.h"
 
 namespace warble {
@@ -46,10 +47,10 @@ struct SavedRect {
 
 // --- Video set-up and state -------------------------------------------------
 
-// The adapter code: 7 (VGA colour) when the terminal shows colours, 1
-// (monochrome adapter) when it does not. Asked of the terminal at the first
-// call after it is installed, and remembered while it stays installed.
-int DetectAdapter();
+// The adapter: VgaColour when the terminal shows colours, Monochrome when
+// it does not. Asked of the terminal at the first call after it is
+// installed, and remembered while it stays installed.
+Adapter DetectAdapter();
 // Whether the display is monochrome: the terminal shows no colours.
 bool MonochromeAdapter();
 // The bottom line of a character cell, which cursor shapes are measured

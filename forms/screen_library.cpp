@@ -112,14 +112,8 @@ void SwitchTextRows(int rows) {
 // far as the adapter offers them.
 int RowsAvailable(uint16_t attrWord) {
   const int designed = attrWord >> 8;
-  switch (DetectAdapter()) {
-    case 6:
-    case 7:
-    case 11: return std::min(50, designed);
-    case 4:
-    case 5: return std::min(43, designed);
-    default: return 25;
-  }
+  const int most = AdapterMostRows(DetectAdapter());
+  return most > 25 ? std::min(most, designed) : 25;
 }
 
 // Steps shared by both paths once the block is in hand: checks the rows,

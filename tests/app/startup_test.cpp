@@ -54,10 +54,11 @@ TEST(CommandLine, UsageTextNamesWhatTheOperatorNeeds) {
 }
 
 TEST(ColourScheme, AdapterCodesAndTheSwitch) {
-  for (int adapter = 1; adapter <= 11; ++adapter) {
-    const bool colour = adapter == 3 || adapter >= 5;
-    EXPECT_EQ(ColourDisplayFor(adapter, false), colour) << adapter;
-    EXPECT_FALSE(ColourDisplayFor(adapter, true)) << adapter;
+  for (int code = 1; code <= 11; ++code) {
+    const auto adapter = static_cast<Adapter>(code);
+    const bool colour = code == 3 || code >= 5;
+    EXPECT_EQ(ColourDisplayFor(adapter, false), colour) << code;
+    EXPECT_FALSE(ColourDisplayFor(adapter, true)) << code;
   }
 }
 

@@ -385,7 +385,7 @@ TEST_F(ConsoleTest, InstallingATerminalStartsAFreshConsole) {
   MouseInit(present);
   ASSERT_EQ(present, -1);
   SetMonochromeRequested(true);
-  EXPECT_EQ(DetectAdapter(), 7);
+  EXPECT_EQ(DetectAdapter(), Adapter::VgaColour);
   term.SetColour(false);
 
   SetTerminal(&term);
@@ -397,7 +397,7 @@ TEST_F(ConsoleTest, InstallingATerminalStartsAFreshConsole) {
   EXPECT_FALSE(NumLockState());
   EXPECT_FALSE(MousePresentFlag());
   EXPECT_FALSE(MonochromeRequested());
-  EXPECT_EQ(DetectAdapter(), 1);
+  EXPECT_EQ(DetectAdapter(), Adapter::Monochrome);
   EXPECT_EQ(&ActiveClock(), &console.clock);
 }
 
@@ -488,7 +488,7 @@ TEST(ConsoleWithoutTerminal, EveryOperationIsSafe) {
   ConsoleSuspend();
   ConsoleResume();
   Beep();
-  EXPECT_EQ(DetectAdapter(), 7);
+  EXPECT_EQ(DetectAdapter(), Adapter::VgaColour);
   SetClock(nullptr);
 }
 

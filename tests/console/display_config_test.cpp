@@ -35,21 +35,49 @@ TEST(Monochrome, SlashBAnywhereOrNoColorSetsIt) {
 }
 
 TEST(DisplayConfig, SchemeFollowsAdapterAndSwitch) {
-  for (int adapter = 1; adapter <= 11; ++adapter) {
+  for (int code = 1; code <= 11; ++code) {
+    const auto adapter = static_cast<Adapter>(code);
     for (bool mono : {false, true}) {
       DisplayConfig cfg;
       cfg.MousePresent = -1;
       FillDisplayConfig(cfg, adapter, mono);
-      const bool colour = !mono && adapter != 1 && adapter != 2 && adapter != 4;
-      EXPECT_EQ(AdapterIsColour(adapter), adapter != 1 && adapter != 2 && adapter != 4);
+      const bool colour = !mono && code != 1 && code != 2 && code != 4;
       EXPECT_EQ(cfg.MonitorKind, adapter);
-      EXPECT_EQ(cfg.BarColour, colour ? 48 : 112) << adapter;
-      EXPECT_EQ(cfg.BoxColour, colour ? 49 : 112) << adapter;
-      EXPECT_EQ(cfg.ItemColour, colour ? 48 : 112) << adapter;
-      EXPECT_EQ(cfg.InactiveColour, colour ? 52 : 112) << adapter;
-      EXPECT_EQ(cfg.HighlightColour, colour ? 31 : 15) << adapter;
+      EXPECT_EQ(cfg.BarColour, colour ? 48 : 112) << code;
+      EXPECT_EQ(cfg.BoxColour, colour ? 49 : 112) << code;
+      EXPECT_EQ(cfg.ItemColour, colour ? 48 : 112) << code;
+      EXPECT_EQ(cfg.InactiveColour, colour ? 52 : 112) << code;
+      EXPECT_EQ(cfg.HighlightColour, colour ? 31 : 15) << code;
       EXPECT_EQ(cfg.MousePresent, -1);
     }
+  }
+}
+
+// What each adapter code gives: the colour scheme and the most rows a form
+// may use (every code, so a shifted boundary shows).
+TEST(DisplayConfig, AdapterProperties) {
+  const struct {
+    Adapter adapter;
+    int code;
+    bool colour;
+    int rows;
+  } cases[] = {
+      {Adapter::Monochrome, 1, false, 25},
+      {Adapter::Hercules, 2, false, 25},
+      {Adapter::Cga, 3, true, 25},
+      {Adapter::EgaMonochrome, 4, false, 43},
+      {Adapter::EgaColour, 5, true, 43},
+      {Adapter::VgaMonochrome, 6, true, 50},
+      {Adapter::VgaColour, 7, true, 50},
+      {Adapter::McgaMonochrome, 8, true, 25},
+      {Adapter::McgaColour, 9, true, 25},
+      {Adapter::EgaColourSecondSwitch, 10, true, 25},
+      {Adapter::VgaMonochromeColour, 11, true, 50},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AdapterNumber(c.adapter), c.code);
+    EXPECT_EQ(AdapterIsColour(c.adapter), c.colour) << c.code;
+    EXPECT_EQ(AdapterMostRows(c.adapter), c.rows) << c.code;
   }
 }
 

@@ -381,16 +381,16 @@ TEST_F(VideoTest, PackAndUnpackAttributes) {
 }
 
 TEST_F(VideoTest, MonochromeAndCursorCellFollowTheTerminal) {
-  EXPECT_EQ(DetectAdapter(), 7);
+  EXPECT_EQ(DetectAdapter(), Adapter::VgaColour);
   EXPECT_FALSE(MonochromeAdapter());
   EXPECT_EQ(CursorCellBottom(), 7);
   EXPECT_EQ(ScreenRows(), 25);
   // Detection is remembered until the terminal is installed again.
   console.terminal.SetColour(false);
-  EXPECT_EQ(DetectAdapter(), 7);
+  EXPECT_EQ(DetectAdapter(), Adapter::VgaColour);
   EXPECT_FALSE(MonochromeAdapter());
   SetTerminal(&console.terminal);
-  EXPECT_EQ(DetectAdapter(), 1);
+  EXPECT_EQ(DetectAdapter(), Adapter::Monochrome);
   EXPECT_TRUE(MonochromeAdapter());
   EXPECT_EQ(CursorCellBottom(), 12);
 }

@@ -59,7 +59,7 @@ class FormEditorTest : public ::testing::Test {
   void SetUp() override {
     SetTerminal(&term);
     SetClock(&clock);
-    FillDisplayConfig(config, 7, false);
+    FillDisplayConfig(config, Adapter::VgaColour, false);
     int present = 0;
     MouseInit(present);
     MouseShow();

@@ -408,7 +408,7 @@ TEST(MenuScenario, MonochromeTerminalGivesTheMonochromeScheme) {
   s.Term().SetColour(false);
   s.Term().Key(Right());
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.State().Config.MonitorKind, 1);
+  EXPECT_EQ(s.State().Config.MonitorKind, Adapter::Monochrome);
   EXPECT_FALSE(s.State().ColourDisplay);
   EXPECT_EQ(s.Attr(3, 5), 15);
 }

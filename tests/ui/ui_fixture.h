@@ -18,7 +18,7 @@ namespace warble {
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
-    FillDisplayConfig(config, 7, false);
+    FillDisplayConfig(config, Adapter::VgaColour, false);
     int present = 0;
     MouseInit(present);
     config.MousePresent = static_cast<int16_t>(present);
