@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -138,6 +140,45 @@ TEST_F(BalancesTest, StatementAgesTheBalancesIntoTheirBuckets) {
   ASSERT_EQ(every.size(), 2U);
   EXPECT_EQ(every[1].Account, "C200");
   EXPECT_DOUBLE_EQ(every[1].Due(), 9.99);
+}
+
+// The last day of each bucket and the first day of the next: 30 days old is
+// still current, 31 is the second bucket, and so on to over 90.
+TEST(AgingBucket, EachBoundaryDayFallsOnItsSide) {
+  const struct {
+    int days;
+    int bucket;
+  } cases[] = {{0, 0},  {1, 0},  {29, 0}, {30, 0}, {31, 1}, {59, 1},  {60, 1},
+               {61, 2}, {89, 2}, {90, 2}, {91, 3}, {92, 3}, {365, 3}, {10000, 3}};
+  for (const auto& c : cases) EXPECT_EQ(AgingBucket(c.days), c.bucket) << c.days << " days";
+}
+
+// The same boundaries through a statement: the age is counted from the
+// invoice date to the statement's day (an invoice dated later is current).
+TEST_F(BalancesTest, StatementBucketsTurnOnTheBoundaryDays) {
+  const int today = DateToDays("03-31-2027");
+  // Oldest first, as the statement lists them.
+  const struct {
+    const char* number;
+    int daysOld;
+    int bucket;
+  } cases[] = {{"D91", 91, 3}, {"D90", 90, 2}, {"D61", 61, 2},  {"D60", 60, 1},
+               {"D31", 31, 1}, {"D30", 30, 0}, {"LATER", -3, 0}};
+  std::vector<std::string> invoices;
+  for (const auto& c : cases) invoices.push_back(Invoice(c.number, today - c.daysOld, "C1", 1.00));
+  const auto all = InvoiceBalances(layouts_.Invoices, invoices, {});
+  const CustomerStatement s = StatementOf(all, "C1", today);
+  ASSERT_EQ(s.Lines.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const StatementLine& line = s.Lines[i];
+    EXPECT_EQ(line.Invoice.Number, cases[i].number);
+    EXPECT_EQ(line.DaysOld, std::max(cases[i].daysOld, 0)) << cases[i].number;
+    EXPECT_EQ(line.Bucket, cases[i].bucket) << cases[i].number;
+  }
+  EXPECT_EQ(s.BucketCents[0], 200);
+  EXPECT_EQ(s.BucketCents[1], 200);
+  EXPECT_EQ(s.BucketCents[2], 200);
+  EXPECT_EQ(s.BucketCents[3], 100);
 }
 
 TEST_F(BalancesTest, PaidFlagsFollowTheBalancesOnFile) {

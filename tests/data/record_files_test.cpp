@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,35 @@ TEST_F(RecordFilesTest, TornLastRecordIsIgnoredAndOverwrittenByTheNextAppend) {
   EXPECT_EQ(dir_.Read("T.DB"), "aaaabbbbdddd");
 }
 
+// Record numbers at the edges of a file of three records: 1 to the count
+// read and rewrite in place, anything else reads as blanks or appends.
+TEST_F(RecordFilesTest, RecordNumbersAtTheEdgesOfTheFile) {
+  const struct {
+    int32_t recNo;
+    bool onFile;        // ReadFileRecord finds it
+    int32_t writtenAs;  // the number WriteFileRecord gives it
+  } cases[] = {{-1, false, 4}, {0, false, 4}, {1, true, 1},
+               {3, true, 3},   {4, false, 4}, {5, false, 4}};
+  for (const auto& c : cases) {
+    dir_.Write("E.DB", "aaaabbbbcccc");
+    const int f = files_.OpenRecordFile("E.DB", 4);
+    std::string r;
+    if (c.recNo >= 1) {
+      EXPECT_EQ(files_.ReadFileRecord(f, c.recNo, r), c.onFile) << c.recNo;
+      EXPECT_EQ(r, c.onFile ? std::string(4, static_cast<char>('a' + c.recNo - 1)) : "    ");
+    }
+    EXPECT_EQ(files_.WriteFileRecord(f, c.recNo, "ZZZZ"), c.writtenAs) << c.recNo;
+    std::string expected = "aaaabbbbcccc";
+    if (c.writtenAs <= 3) {
+      expected.replace(static_cast<size_t>(c.writtenAs - 1) * 4, 4, "ZZZZ");
+    } else {
+      expected += "ZZZZ";
+    }
+    EXPECT_EQ(dir_.Read("E.DB"), expected) << c.recNo;
+    files_.CloseRecordFile(f);
+  }
+}
+
 TEST_F(RecordFilesTest, ReadingPastTheEndGivesTheEmptyRecord) {
   FieldDefs defs = MemoForm();
   FormValues values(4);
@@ -163,6 +193,32 @@ TEST_F(RecordFilesTest, MemoTextIsStoredAndReadBack) {
   ReadRecord(files_, 1, values, defs);
   EXPECT_EQ(values[2][0], memo);
   EXPECT_EQ(values[0][0], MemoRecord("A", 1));
+}
+
+// A note's length word holds at most 32767 characters: a memo of that length
+// is stored whole, a longer one is cut to it.
+TEST_F(RecordFilesTest, MemoLengthStopsAt32767) {
+  const struct {
+    size_t length;
+    size_t stored;
+  } cases[] = {{32766, 32766}, {32767, 32767}, {32768, 32767}, {40000, 32767}};
+  for (const auto& c : cases) {
+    FieldDefs defs = MemoForm();
+    FormValues values(4);
+    OpenFormFiles(files_, "MEMOF", values, defs);
+    int32_t recNo = 0;
+    values[0][0] = MemoRecord("A", 0);
+    values[2][0] = std::string(c.length, 'm');
+    WriteRecord(files_, recNo, values, defs);
+    EXPECT_EQ(dir_.Read("MEMOF.NOT"), Le16(static_cast<int>(c.stored)) + std::string(c.stored, 'm'))
+        << c.length;
+    values[2][0].clear();
+    ReadRecord(files_, recNo, values, defs);
+    EXPECT_EQ(values[2][0].size(), c.stored) << c.length;
+    files_.CloseAllFiles();
+    OsUnlink("MEMOF.DB");
+    OsUnlink("MEMOF.NOT");
+  }
 }
 
 // Record 1's memo is rewritten; record 2 (when present) has a note after it.
@@ -426,9 +482,26 @@ TEST_F(RecordFilesTest, TooManyOpenFilesIs67AndClosingAllFreesThem) {
     }
   });
   EXPECT_EQ(err, kErrTooManyFiles);
-  EXPECT_GT(opened, 8);
+  EXPECT_EQ(opened, 64);  // the 64th opens, the 65th is refused
   files_.CloseAllFiles();
   EXPECT_EQ(ErrorOf([&] { files_.OpenRecordFile("MANY.DB", 4); }), 0);
+}
+
+// File numbers run 1 .. 32767 and then start again at 1, passing over the
+// numbers still in use.
+TEST_F(RecordFilesTest, FileNumbersWrapAfter32767) {
+  const int kept = files_.OpenRecordFile("KEEP.DB", 4);
+  EXPECT_EQ(kept, 1);
+  int last = kept;
+  while (last < 32766) {
+    last = files_.OpenRecordFile("TURN.DB", 4);
+    files_.CloseRecordFile(last);
+  }
+  const int top = files_.OpenRecordFile("TURN.DB", 4);
+  EXPECT_EQ(top, 32767);
+  const int wrapped = files_.OpenRecordFile("TURN.DB", 4);
+  EXPECT_EQ(wrapped, 2);  // 1 is still KEEP.DB's
+  EXPECT_TRUE(files_.RecordFileOpen(kept));
 }
 
 TEST_F(RecordFilesTest, DiskFillingDuringASaveIsReportedAndEarlierRecordsSurvive) {
@@ -494,6 +567,49 @@ TEST_F(RecordFilesTest, FailedFlushIsReported) {
   const int f = files_.OpenRecordFile("F.DB", 4);
   OsInjectFault(OsOp::Sync, 1, EIO);
   EXPECT_EQ(ErrorOf([&] { files_.WriteFileRecord(f, 0, "abcd"); }), kErrDeviceFault);
+}
+
+// Every write of a data or index file reaches the disk before it returns: a
+// flush that fails is reported by each of them, so none can skip its flush.
+TEST_F(RecordFilesTest, EveryWriteIsFlushed) {
+  const int data = files_.OpenRecordFile("F.DB", 4);
+  files_.WriteFileRecord(data, 0, "abcd");
+  const int ndx = files_.OpenIndexFile("F.NDX", 8);
+  files_.WriteIndexEntry(ndx, 1, 1, "AAAA");
+  files_.WriteIndexEntry(ndx, 2, 2, "BBBB");
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"append a record", [&] { files_.WriteFileRecord(data, 0, "efgh"); }},
+      {"rewrite a record", [&] { files_.WriteFileRecord(data, 1, "ABCD"); }},
+      {"append an entry", [&] { files_.WriteIndexEntry(ndx, 3, 3, "CCCC"); }},
+      {"rewrite an entry", [&] { files_.WriteIndexEntry(ndx, 1, 1, "XXXX"); }},
+      {"rewrite entries",
+       [&] {
+         files_.RewriteIndexEntries(ndx, {{1, 2, "BBBB"}}, 3);
+       }},
+      {"cut entries only", [&] { files_.RewriteIndexEntries(ndx, {}, 2); }},
+  };
+  for (const auto& c : cases) {
+    OsInjectFault(OsOp::Sync, 1, EIO);
+    EXPECT_EQ(ErrorOf(c.write), kErrDeviceFault) << c.what;
+    OsClearFaults();
+  }
+}
+
+// Rewriting index entries writes them all and cuts the index before the one
+// flush: when that flush fails, the entries are already in the file.
+TEST_F(RecordFilesTest, RewrittenEntriesAreWrittenBeforeTheirFlush) {
+  const int ndx = files_.OpenIndexFile("R.NDX", 8);
+  for (int32_t n = 1; n <= 3; ++n)
+    files_.WriteIndexEntry(ndx, n, n, std::string(4, static_cast<char>('a' + n)));
+  OsInjectFault(OsOp::Sync, 1, EIO);
+  EXPECT_EQ(ErrorOf([&] {
+              files_.RewriteIndexEntries(ndx, {{1, 2, "CCCC"}, {2, 1, "BBBB"}}, 2);
+            }),
+            kErrDeviceFault);
+  EXPECT_EQ(dir_.Read("R.NDX"), Le32(2) + "CCCC" + Le32(1) + "BBBB");
 }
 
 TEST_F(RecordFilesTest, ClosedFileNumbersAreRefused) {
