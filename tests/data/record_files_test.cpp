@@ -569,8 +569,9 @@ TEST_F(RecordFilesTest, FailedFlushIsReported) {
   EXPECT_EQ(ErrorOf([&] { files_.WriteFileRecord(f, 0, "abcd"); }), kErrDeviceFault);
 }
 
-// Every write of a data or index file reaches the disk before it returns: a
-// flush that fails is reported by each of them, so none can skip its flush.
+// Outside a save, every write of a data or index file reaches the disk before
+// it returns: a flush that fails is reported by each of them, so none can
+// skip its flush.
 TEST_F(RecordFilesTest, EveryWriteIsFlushed) {
   const int data = files_.OpenRecordFile("F.DB", 4);
   files_.WriteFileRecord(data, 0, "abcd");
@@ -590,6 +591,7 @@ TEST_F(RecordFilesTest, EveryWriteIsFlushed) {
          files_.RewriteIndexEntries(ndx, {{1, 2, "BBBB"}}, 3);
        }},
       {"cut entries only", [&] { files_.RewriteIndexEntries(ndx, {}, 2); }},
+      {"remove the last record", [&] { files_.RemoveLastRecord(data); }},
   };
   for (const auto& c : cases) {
     OsInjectFault(OsOp::Sync, 1, EIO);
