@@ -54,7 +54,7 @@ bool SaveCompany(AppState& app) {
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   app.Form.Edit.Changed = false;
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   return true;
 }
 
@@ -63,7 +63,10 @@ void CompanyScreen(AppState& app) {
   app.Form.RecNo = 1;
   ReadRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   UnpackFields(1, LastFieldIndex(app.Form.Defs), app.Form.Values, app.Form.Defs);
-  ShowFields(1, 7, app.Form.Values, app.Form.Defs);
+  // The name, address and telephone show at once; the editor's first call
+  // paints the rest.
+  for (const char* field : {"NAME", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP", "PHONE"})
+    app.Form.Show(field);
   RecordScreen screen;
   screen.NewKey = false;
   screen.RetrieveKey = false;
@@ -93,17 +96,11 @@ std::optional<double> CompanySalesTaxRate(AppState& app) {
 }
 
 void PutCompanyTaxRate(AppState& app) {
-  const int16_t field = FindField("TAXRATE", app.Form.Defs);
-  if (field < 1) return;
+  if (!app.Form.Has("TAXRATE")) return;
   const std::optional<double> rate = CompanySalesTaxRate(app);
   if (!rate) return;
   // Only the rate goes in: the tax and total follow once there are lines.
-  // Working them out now would use the amounts of the document before,
-  // which a cleared form still holds in its record until the editor stores
-  // the empty fields.
-  PutFieldNumber(app, field, *rate);
-  StoreFields(app, field, field);
-  ShowFieldRange(app, field, field);
+  app.Form.SetNumber("TAXRATE", *rate, Dependants::Leave);
 }
 
 }  // namespace warble

@@ -24,11 +24,12 @@ namespace warble {
 
 namespace {
 
-// Invoice customer lookup on leaving field 3: bill-to and ship-to blocks.
+// Invoice customer lookup on leaving ACCT: the bill-to and ship-to blocks
+// (the bill-to's second line is the operator's, kept as it stands).
 void InvoiceCustomer(RunningScreen& running, const MasterFile& customers) {
-  AppState& app = running.App;
+  RunningForm& form = running.App.Form;
   std::string record;
-  const Lookup found = LookUpCustomer(running, customers, 3, record);
+  const Lookup found = LookUpCustomer(running, customers, record);
   if (found == Lookup::Skipped) return;
   if (found == Lookup::Found) {
     const std::string name = MasterText(customers, record, "NAME");
@@ -36,17 +37,18 @@ void InvoiceCustomer(RunningScreen& running, const MasterFile& customers) {
     const std::string city = MasterText(customers, record, "CITY");
     const std::string state = MasterText(customers, record, "STATE");
     const std::string zip = MasterText(customers, record, "ZIP");
-    PutFieldText(app, 4, name);
-    PutFieldText(app, 5, address);
-    PutFieldText(app, 7, city);
-    PutFieldText(app, 8, state);
-    PutFieldText(app, 9, zip);
-    PutFieldText(app, 10, name);
-    PutFieldText(app, 11, address);
-    PutFieldText(app, 12, city + "  " + state + "  " + zip);
+    form.Set("BNAME", name);
+    form.Set("BADDR", address);
+    form.Set("BCITY", city);
+    form.Set("BSTATE", state);
+    form.Set("BZIP", zip);
+    form.Set("SNAME", name);
+    form.Set("SADDR", address);
+    form.Set("SCSZ", city + "  " + state + "  " + zip);
   }
-  StoreFields(app, 4, 12);
-  ShowFieldRange(app, 4, 12);
+  for (const char* field :
+       {"BNAME", "BADDR", "BLINE2", "BCITY", "BSTATE", "BZIP", "SNAME", "SADDR", "SCSZ"})
+    form.Store(field);
 }
 
 // What invoice record recNo still owes after the receipts on file; none
@@ -65,12 +67,9 @@ std::string_view StoredRecordOf(const FormValues& values) {
   return values.empty() ? std::string_view() : std::string_view(values[0][0]);
 }
 
-// The invoice line whose code field is `field`, or -1.
-int InvoiceLineOf(int field) {
-  for (int j = 0; j < 8; ++j) {
-    if (InvoiceLineField(j) == field) return j;
-  }
-  return -1;
+// The pick lists of a document's lines: the product list on every CODEn.
+void ListProductsOnLines(const RunningForm& form, const MasterFile& products, FieldLists& lists) {
+  for (int n = 1; form.HasLine(n, "CODE"); ++n) lists["CODE" + std::to_string(n)] = {&products};
 }
 
 }  // namespace
@@ -97,18 +96,18 @@ void InvoiceScreen(AppState& app) {
   screen.Save = [&running, &numbers, invoiceIndex, &invoices, &app, &products, &billing,
                  &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
-    const std::map<std::string, int32_t> sold = RunningStockChange(app, InvoiceLineField(0), 5, 8);
-    return SaveDocument(
-        running, numbers,
-        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
-          app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,
-                                    IndexKeyOf(invoices, app.Form.Values[0][0]));
-          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
-          billing.MarkBilled();
-          // A new total may pay the invoice off or open it again.
-          const std::string number(TrimBoth(std::string_view(app.Form.Values[1][0])));
-          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
-        });
+    const std::map<std::string, int32_t> sold = RunningStockChange(app);
+    return SaveDocument(running, numbers,
+                        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
+                          app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,
+                                                    IndexKeyOf(invoices, app.Form.Values[0][0]));
+                          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
+                          billing.MarkBilled();
+                          // A new total may pay the invoice off or open it again.
+                          const std::string number(TrimBoth(app.Form.Get("INVNO")));
+                          if (!number.empty())
+                            KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
+                        });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [&running, &invoices] {
@@ -125,16 +124,16 @@ void InvoiceScreen(AppState& app) {
                                         BalanceAfterReceipts(app, receivables, recNo));
                       });
   };
-  screen.FieldLeft = [&running, &customers, &products](int left) {
-    if (left == 3) {
+  screen.FieldLeft = [&running, &customers, &products](const std::string& left) {
+    if (left == "ACCT") {
       InvoiceCustomer(running, customers);
-    } else if (InvoiceLineOf(left) >= 0) {
-      ProductLookup(running, products, left, left + 1, left + 3);
+    } else if (const int line = LineNumberOf(left, "CODE"); line > 0) {
+      ProductLookup(running, products, line);
     }
   };
-  FieldLists lists = {{3, {&customers}}};
-  for (int j = 0; j < 8; ++j) lists[InvoiceLineField(j)] = {&products};
-  screen.List = [&running, &lists, &screen](int field) {
+  FieldLists lists = {{"ACCT", {&customers}}};
+  ListProductsOnLines(app.Form, products, lists);
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunDocumentScreen(running, screen);
@@ -166,18 +165,14 @@ void PurchaseOrderScreen(AppState& app) {
                                               StoredRecordOf(values), ReadLetterhead(app));
                       });
   };
-  screen.FieldLeft = [&running, &vendors](int left) {
-    if (left == 4) VendorLookup(running, vendors, 4, 5);
+  screen.FieldLeft = [&running, &vendors](const std::string& left) {
+    if (left == "VENDOR") VendorLookup(running, vendors);
   };
   // The order's item lines take product codes; a code picked goes in as
   // typed (the lines are the operator's to describe and price).
-  FieldLists lists = {{4, {&vendors}}};
-  for (int n = 1;; ++n) {
-    const int f = FindField("CODE" + std::to_string(n), app.Form.Defs);
-    if (f < 1) break;
-    lists[f] = {&products};
-  }
-  screen.List = [&running, &lists, &screen](int field) {
+  FieldLists lists = {{"VENDOR", {&vendors}}};
+  ListProductsOnLines(app.Form, products, lists);
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunDocumentScreen(running, screen);

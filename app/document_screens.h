@@ -14,8 +14,8 @@
 // INVOI.NDX entry n (22 bytes) belongs to invoice record n:
 //   OFFSET  SIZE  DESCRIPTION
 //   0       4     record number n, int32 little-endian
-//   4       10    invoice number, field 1, blank-padded
-//   14      8     customer account, field 3, blank-padded
+//   4       10    invoice number, INVNO, blank-padded
+//   14      8     customer account, ACCT, blank-padded
 #pragma once
 
 namespace warble {
@@ -27,8 +27,5 @@ void InvoiceScreen(AppState& app);
 
 // The task routine of "PURCH", run inside RunTask with its form.
 void PurchaseOrderScreen(AppState& app);
-
-// The first field of invoice line j (j = 0..7): the product code.
-constexpr int InvoiceLineField(int j) { return 18 + 5 * j; }
 
 }  // namespace warble

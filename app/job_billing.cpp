@@ -7,7 +7,6 @@
 #include <map>
 
 #include "app/app_state.h"
-#include "app/document_screens.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
 #include "app/transaction_lookups.h"
@@ -21,8 +20,6 @@
 namespace warble {
 
 namespace {
-
-constexpr int kInvoiceLines = 8;
 
 // The fields of an entry file that billing reads, found by name in its form
 // (data/file_layouts.h).
@@ -171,13 +168,10 @@ bool BlankOrZero(const std::string& text) {
   return text.find_first_not_of(" $.,0") == std::string::npos;
 }
 
-// Whether invoice line j (its code field k) is free for a billed line.
-bool LineFree(const AppState& app, int k) {
-  if (static_cast<size_t>(k) + 3 >= app.Form.Values.size()) return false;
-  return TrimBoth(app.Form.Values[static_cast<size_t>(k)][0]).empty() &&
-         TrimBoth(app.Form.Values[static_cast<size_t>(k) + 1][0]).empty() &&
-         BlankOrZero(app.Form.Values[static_cast<size_t>(k) + 2][0]) &&
-         BlankOrZero(app.Form.Values[static_cast<size_t>(k) + 3][0]);
+// Whether an invoice line is free for a billed line.
+bool LineFree(const FormLine& line) {
+  return TrimBoth(line.Get("CODE")).empty() && TrimBoth(line.Get("DESC")).empty() &&
+         BlankOrZero(line.Get("QTY")) && BlankOrZero(line.Get("PRICE"));
 }
 
 // The group's description in a field `width` wide: its detail kept whole
@@ -191,18 +185,13 @@ std::string DescriptionIn(const BillingGroup& g, int width) {
   return std::string(TrimRight(std::string_view(g.Description).substr(0, room))) + detail;
 }
 
-// Puts a group into the line whose code field is k: its quantity and unit
-// price, and the form works the line's amount and the totals out from them.
-void FillLine(AppState& app, int k, const BillingGroup& g) {
-  PutFieldText(app, k, g.Code);
-  const int width = app.Form.Defs[static_cast<size_t>(k) + 1].Width();
-  PutFieldText(app, k + 1, DescriptionIn(g, width));
-  PutFieldNumber(app, k + 2, g.Quantity);
-  PutFieldNumber(app, k + 3, g.UnitPrice);
-  StoreFields(app, k, k + 3);
-  RecalcField(app, k + 2);
-  RecalcField(app, k + 3);
-  ShowFieldRange(app, k, k + 4);
+// Puts a group into an invoice line: its quantity and unit price, and the
+// form works the line's amount and the totals out from them.
+void FillLine(FormLine line, const BillingGroup& g) {
+  line.Set("CODE", g.Code);
+  line.Set("DESC", DescriptionIn(g, line.Width("DESC")));
+  line.SetNumber("QTY", g.Quantity);
+  line.SetNumber("PRICE", g.UnitPrice);
 }
 
 }  // namespace
@@ -225,16 +214,15 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 void JobBilling::DropChangedLines() {
   const AppState& app = app_;
   std::erase_if(lines_, [&app](const Line& line) {
-    const size_t d = static_cast<size_t>(line.Field) + 1;
-    return d >= app.Form.Values.size() || TrimBoth(app.Form.Values[d][0]) != line.Description;
+    const int desc = app.Form.Field("DESC" + std::to_string(line.Number));
+    return desc == 0 || TrimBoth(app.Form.Values[static_cast<size_t>(desc)][0]) != line.Description;
   });
 }
 
 void JobBilling::BillJobCosts() {
   AppState& app = app_;
-  if (app.Form.Values.size() <= static_cast<size_t>(InvoiceLineField(kInvoiceLines - 1)) + 4)
-    return;
-  const std::string account(TrimRight(std::string_view(app.Form.Values[3][0])));
+  if (!app.Form.HasLine(1, "CODE")) return;
+  const std::string account(TrimRight(app.Form.Get("ACCT")));
   if (account.empty()) {
     ShowMessageForm(app, "BILLACCT");
     return;
@@ -253,12 +241,11 @@ void JobBilling::BillJobCosts() {
     return;
   }
   size_t next = 0;
-  for (int j = 0; j < kInvoiceLines && next < groups.size(); ++j) {
-    const int k = InvoiceLineField(j);
-    if (!LineFree(app, k)) continue;
-    FillLine(app, k, groups[next]);
-    lines_.push_back({k, std::string(TrimBoth(app.Form.Values[static_cast<size_t>(k) + 1][0])),
-                      groups[next].Entries});
+  for (int n = 1; app.Form.HasLine(n, "CODE") && next < groups.size(); ++n) {
+    const FormLine line = app.Form.Line(n);
+    if (!LineFree(line)) continue;
+    FillLine(line, groups[next]);
+    lines_.push_back({n, std::string(TrimBoth(line.Get("DESC"))), groups[next].Entries});
     ++next;
   }
   if (next > 0) app.Form.Edit.Changed = true;

@@ -75,7 +75,7 @@ class JobBilling {
 
  private:
   struct Line {
-    int Field = 0;            // the line's code field
+    int Number = 0;           // the invoice line (1, 2, ...)
     std::string Description;  // as F7 put it
     std::vector<BilledEntry> Entries;
   };

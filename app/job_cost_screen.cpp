@@ -24,39 +24,30 @@ struct JobCostFiles {
   MasterFile Employees;
 };
 
-// Customer lookup on leaving field 2: the customer block into fields 4-10;
-// fields 4-11 are stored and shown (11 keeps its own text).
+// Customer lookup on leaving ACCT: the customer block; the phase after it
+// (a labor entry's) is stored and shown as it stands.
 void CustomerBlock(RunningScreen& running, const JobCostFiles& files) {
-  AppState& app = running.App;
+  RunningForm& form = running.App.Form;
   std::string record;
-  if (LookUpCustomer(running, files.Customers, 2, record) != Lookup::Found) return;
-  PutFieldText(app, 4, MasterText(files.Customers, record, "NAME"));
-  PutFieldText(app, 5, MasterText(files.Customers, record, "ADDRESS"));
-  PutFieldText(app, 6, MasterText(files.Customers, record, "CITY"));
-  PutFieldText(app, 7, MasterText(files.Customers, record, "STATE"));
-  PutFieldText(app, 8, ZipPlusFourText(MasterText(files.Customers, record, "ZIP")));
-  PutFieldText(app, 9, TelephoneText(MasterText(files.Customers, record, "PHONE")));
-  PutFieldText(app, 10, MasterText(files.Customers, record, "CREF"));
-  StoreFields(app, 4, 11);
-  ShowFieldRange(app, 4, 11);
+  if (LookUpCustomer(running, files.Customers, record) != Lookup::Found) return;
+  form.Set("CUSTNAME", MasterText(files.Customers, record, "NAME"));
+  form.Set("ADDRESS", MasterText(files.Customers, record, "ADDRESS"));
+  form.Set("CITY", MasterText(files.Customers, record, "CITY"));
+  form.Set("STATE", MasterText(files.Customers, record, "STATE"));
+  form.Set("ZIP", ZipPlusFourText(MasterText(files.Customers, record, "ZIP")));
+  form.Set("PHONE", TelephoneText(MasterText(files.Customers, record, "PHONE")));
+  form.Set("CREF", MasterText(files.Customers, record, "CREF"));
+  form.Store("PHASE");
 }
 
-// A rate found by a lookup: formatted into its field, its bytes written,
-// stored, shown, and the cost fields that use it worked out again.
-void PutRate(AppState& app, int field, double rate) {
-  PutFieldNumber(app, field, rate);
-  StoreFields(app, field, field);
-  ShowFieldRange(app, field, field);
-  RecalcField(app, field);
-}
-
-// Searches a code typed into keyField; a code not on file shows its message,
-// empties the field and sends the editor back to it. Returns whether found.
-bool FindCode(RunningScreen& running, const MasterFile& master, int keyField,
+// Searches the code typed into keyField; a code not on file shows its
+// message, empties the field and sends the editor back to it. Returns
+// whether found.
+bool FindCode(RunningScreen& running, const MasterFile& master, const char* keyField,
               const char* messageForm, std::string& record) {
   AppState& app = running.App;
-  const Lookup found = FindMaster(
-      app.Files, master, app.Form.Values[static_cast<size_t>(keyField)][0], KeyTrim::Right, record);
+  const Lookup found =
+      FindMaster(app.Files, master, app.Form.Get(keyField), KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
     LookupMessage(app, messageForm);
     ReturnToField(running, keyField);
@@ -64,35 +55,32 @@ bool FindCode(RunningScreen& running, const MasterFile& master, int keyField,
   return found == Lookup::Found;
 }
 
-// Markup lookup on leaving field 12: the rate into rateField.
-void MarkupLookup(RunningScreen& running, const JobCostFiles& files, int rateField) {
+// Markup lookup on leaving MU: the rate into MURATE, and the cost fields
+// that use it worked out again.
+void MarkupLookup(RunningScreen& running, const JobCostFiles& files) {
   std::string record;
-  if (FindCode(running, files.Markups, 12, "NOMARK", record))
-    PutRate(running.App, rateField, MasterNumber(files.Markups, record, "RATE"));
+  if (FindCode(running, files.Markups, "MU", "NOMARK", record))
+    running.App.Form.SetNumber("MURATE", MasterNumber(files.Markups, record, "RATE"));
 }
 
-// Workman's compensation lookup on leaving field 14: description and rate.
+// Workman's compensation lookup on leaving WC: description and rate.
 void WorkmanLookup(RunningScreen& running, const JobCostFiles& files) {
-  AppState& app = running.App;
-  if (app.Form.Edit.Edited == 0) return;
+  RunningForm& form = running.App.Form;
+  if (form.Edit.Edited == 0) return;
   std::string record;
-  if (!FindCode(running, files.Workmans, 14, "NOWORK", record)) return;
-  PutFieldText(app, 15, MasterText(files.Workmans, record, "DESC"));
-  StoreFields(app, 15, 15);
-  ShowFieldRange(app, 15, 15);
-  PutRate(app, 16, MasterNumber(files.Workmans, record, "RATE"));
+  if (!FindCode(running, files.Workmans, "WC", "NOWORK", record)) return;
+  form.Set("WCDESC", MasterText(files.Workmans, record, "DESC"));
+  form.SetNumber("WCRATE", MasterNumber(files.Workmans, record, "RATE"));
 }
 
-// Employee lookup on leaving field 17: name (cut to the field) and pay rate.
+// Employee lookup on leaving EMPNO: name (cut to the field) and pay rate.
 void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
-  AppState& app = running.App;
-  if (app.Form.Edit.Edited == 0) return;
+  RunningForm& form = running.App.Form;
+  if (form.Edit.Edited == 0) return;
   std::string record;
-  if (!FindCode(running, files.Employees, 17, "NOEMPL", record)) return;
-  PutFieldText(app, 18, MasterText(files.Employees, record, "NAME"));
-  StoreFields(app, 18, 18);
-  ShowFieldRange(app, 18, 18);
-  PutRate(app, 19, MasterNumber(files.Employees, record, "PAYRATE"));
+  if (!FindCode(running, files.Employees, "EMPNO", "NOEMPL", record)) return;
+  form.Set("EMPNAME", MasterText(files.Employees, record, "NAME"));
+  form.SetNumber("PAYRATE", MasterNumber(files.Employees, record, "PAYRATE"));
 }
 
 // F8: saves the entry and starts the next one on the same job. The fields
@@ -101,39 +89,19 @@ void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
 // carried over as the operator saw them and as the record held them (a rate
 // keeps every digit it was copied with), so no lookup has to run again; the
 // cursor waits on the first field that changes from one entry to the next.
-void SaveAndStartNext(RunningScreen& running, const std::vector<int>& kept, int nextField) {
-  AppState& app = running.App;
-  // The stored bytes of field f (empty when it stores none).
-  const auto storedBytes = [&app](int f) -> std::string {
-    const FieldDef& def = app.Form.Defs[static_cast<size_t>(f)];
-    const std::string& record = app.Form.Values[0][0];
-    const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
-    if (def.Start < 1 || def.StoreLen <= 0 || at >= record.size()) return {};
-    return record.substr(at, static_cast<size_t>(def.StoreLen));
-  };
-  std::vector<std::string> texts;
-  std::vector<std::string> bytes;
-  texts.reserve(kept.size());
-  bytes.reserve(kept.size());
-  for (const int f : kept) {
-    texts.push_back(app.Form.Values[static_cast<size_t>(f)][0]);
-    bytes.push_back(storedBytes(f));
-  }
+void SaveAndStartNext(RunningScreen& running, const std::vector<std::string>& kept,
+                      const std::string& nextField) {
+  RunningForm& form = running.App.Form;
+  std::vector<RunningForm::FieldCopy> copies;
+  copies.reserve(kept.size());
+  for (const std::string& name : kept) copies.push_back(form.Copy(name));
   // An entry the save refused stays as it is.
   if (!SaveScreenRecord(running)) return;
-  std::string& record = app.Form.Values[0][0];
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const FieldDef& def = app.Form.Defs[static_cast<size_t>(kept[i])];
-    app.Form.Values[static_cast<size_t>(kept[i])][0] = texts[i];
-    const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
-    if (!bytes[i].empty() && at + bytes[i].size() <= record.size()) {
-      record.replace(at, bytes[i].size(), bytes[i]);
-    }
-  }
+  for (const RunningForm::FieldCopy& copy : copies) form.PutBack(copy);
   // The new entry holds nothing typed yet: leaving it at once asks nothing.
-  app.Form.Edit.Changed = false;
-  app.Form.Edit.FieldNo = nextField;
-  app.Form.Action = kEditPrepare;
+  form.Edit.Changed = false;
+  form.Edit.FieldNo = form.Field(nextField);
+  form.Action = kEditPrepare;
 }
 
 }  // namespace
@@ -149,47 +117,36 @@ void JobCostScreen(AppState& app, const std::string& form) {
     files.Employees = OpenMasterFile(app, "EMPLOYE");
   }
   RecordScreen screen;
-  screen.FieldLeft = [&running, &files, labor](int left) {
-    switch (left) {
-      case 2: CustomerBlock(running, files); break;
-      case 12:
-        // A labor entry cannot be finished without a markup code on file, so
-        // its lookup runs every time; material passes an untouched code over.
-        if (labor) {
-          MarkupLookup(running, files, 13);
-        } else if (running.App.Form.Edit.Edited != 0) {
-          MarkupLookup(running, files, 16);
-        }
-        break;
-      case 14:
-        if (labor) WorkmanLookup(running, files);
-        break;
-      case 17:
-        if (labor) EmployeeLookup(running, files);
-        break;
-      default: break;
+  screen.FieldLeft = [&running, &files, labor](const std::string& left) {
+    if (left == "ACCT") {
+      CustomerBlock(running, files);
+    } else if (left == "MU") {
+      // A labor entry cannot be finished without a markup code on file, so
+      // its lookup runs every time; material passes an untouched code over.
+      if (labor || running.App.Form.Edit.Edited != 0) MarkupLookup(running, files);
+    } else if (left == "WC" && labor) {
+      WorkmanLookup(running, files);
+    } else if (left == "EMPNO" && labor) {
+      EmployeeLookup(running, files);
     }
   };
   // Carried by F8: whether the work is billable, the job (account, customer
   // block), the date, the phase, the markup code and rate and, for labor,
   // the workman's comp code, description and rate. The next entry starts on
   // the employee or the material code.
-  std::vector<int> kept = {1};  // billable or not, as the entry before
-  for (int f = 2; f <= 10; ++f) kept.push_back(f);
-  if (labor) {
-    for (int f = 11; f <= 16; ++f) kept.push_back(f);
-  } else {
-    kept.push_back(12);
-    kept.push_back(16);
+  std::vector<std::string> kept;
+  for (const char* name : {"BILL", "ACCT", "ENTRYDT", "CUSTNAME", "ADDRESS", "CITY", "STATE", "ZIP",
+                           "PHONE", "CREF", "PHASE", "MU", "MURATE", "WC", "WCDESC", "WCRATE"}) {
+    if (app.Form.Has(name)) kept.emplace_back(name);
   }
-  std::erase_if(kept, [&app](int f) { return f >= static_cast<int>(app.Form.Values.size()); });
-  screen.Keys[kKeyF8] = [&running, kept] { SaveAndStartNext(running, kept, 17); };
-  FieldLists lists = {{2, {&files.Customers}}, {12, {&files.Markups}}};
+  const std::string next = labor ? "EMPNO" : "MATL";
+  screen.Keys[kKeyF8] = [&running, kept, next] { SaveAndStartNext(running, kept, next); };
+  FieldLists lists = {{"ACCT", {&files.Customers}}, {"MU", {&files.Markups}}};
   if (labor) {
-    lists[14] = {&files.Workmans};
-    lists[17] = {&files.Employees};
+    lists["WC"] = {&files.Workmans};
+    lists["EMPNO"] = {&files.Employees};
   }
-  screen.List = [&running, &lists, &screen](int field) {
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunRecordScreen(running, screen);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/form_names.h"
 #include "app/menu_items.h"
 #include "console/file_names.h"
 #include "forms/field_model.h"
@@ -124,6 +125,21 @@ FieldDefs FormDefsOf(const FormFileImage& formFile, const FormAreaIndex& areas,
   return defs;
 }
 
+// The first of the names `wanted` lists that the form of defs lacks, ""
+// when it has them all.
+std::string MissingFieldName(const FormNames& wanted, const FieldDefs& defs) {
+  for (const std::string_view field : wanted.Fields) {
+    if (FindField(field, defs) < 1) return std::string(field);
+  }
+  for (int line = 1; line <= wanted.Lines; ++line) {
+    for (const std::string_view field : wanted.LineFields) {
+      const std::string name = std::string(field) + std::to_string(line);
+      if (FindField(name, defs) < 1) return name;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 const std::vector<std::string>& ScreenOnlyForms() {
@@ -209,6 +225,15 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
     if (!FormDefsUsable(formImage, areas, form, &buttonKey)) return missingDefs(form);
     if (!buttonKey) {
       return "the form " + form + " has no button with a key, so it could never be answered";
+    }
+  }
+  // The screens set and read these forms' fields by name.
+  for (const FormNames& wanted : ScreenFieldNames()) {
+    const std::string form(wanted.Form);
+    const std::string missing = MissingFieldName(wanted, FormDefsOf(formImage, areas, form));
+    if (!missing.empty()) {
+      return "the form " + form + " has no field " + missing +
+             ", which the program reads and sets by that name";
     }
   }
   return {};

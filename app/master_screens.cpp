@@ -77,7 +77,7 @@ bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   return true;
 }
 
@@ -92,16 +92,17 @@ void MasterScreen(AppState& app, const MasterEntry& entry) {
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
   screen.Save = [&running, &layout] { return SaveWithIndex(running, layout); };
-  screen.FieldLeft = [&running, &entry, &layout](int left) {
-    if (left == layout.KeyField) CheckDuplicateKey(running, entry, layout);
+  const std::string key = file != nullptr ? std::string(file->KeyName) : std::string();
+  screen.FieldLeft = [&running, &entry, &layout, &key](const std::string& left) {
+    if (!key.empty() && left == key) CheckDuplicateKey(running, entry, layout);
   };
   MasterFile own;
   own.Data = app.Form.Defs[0].DataFileNo;
   own.Index = running.Index;
   own.KeyWidth = layout.KeyWidth;
   own.Layout = layout;
-  const FieldLists lists = {{layout.KeyField, {&own, true}}};
-  screen.List = [&running, &lists, &screen](int field) {
+  const FieldLists lists = {{key, {&own, true}}};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   // LeaveScreen closes every file, the index with them.

@@ -29,24 +29,14 @@ std::string Fit(std::string text, int width) {
   return text;
 }
 
-// Puts text into field 1 of the form, stores it into the data record and
-// shows it.
-void PutFieldOne(const std::string& text, FormValues& values, FieldDefs& defs) {
-  if (LastFieldIndex(defs) < 1 || values.size() < 2) return;
-  values[1][0] = text;
-  int16_t error = 0;
-  PackField(1, values, defs, error);
-  ShowFields(1, 1, values, defs);
-}
-
 }  // namespace
 
 const std::vector<NextNumberEntry>& NextNumberEntries() {
   static const std::vector<NextNumberEntry> entries = {
-      {"INVOINO"},
-      {"PURCHNO"},
-      {"RECEPNO"},
-      {"VENPANO"},
+      {"INVOINO", "NUMBER"},
+      {"PURCHNO", "NUMBER"},
+      {"RECEPNO", "NUM"},
+      {"VENPANO", "NUM"},
   };
   return entries;
 }
@@ -86,16 +76,16 @@ bool SaveNumber(AppState& app) {
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   app.Form.Edit.Changed = false;
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   return true;
 }
 
-void NextNumberScreen(AppState& app, const NextNumberEntry&) {
+void NextNumberScreen(AppState& app, const NextNumberEntry& entry) {
   RunningScreen running(app);
   // Record 1 as the file holds it, as long as the form's record.
   std::string record;
   app.Files.ReadFileRecord(app.Form.Defs.empty() ? 0 : app.Form.Defs[0].DataFileNo, 1, record);
-  PutFieldOne(record, app.Form.Values, app.Form.Defs);
+  app.Form.Set(entry.Field, record);
   app.Form.RecNo = 1;
   RecordScreen screen;
   screen.NewKey = false;

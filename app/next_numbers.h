@@ -27,7 +27,8 @@ class RecordFiles;
 // One Next Numbers screen; its file's name and record length are in the
 // table of files (data/file_layouts.h).
 struct NextNumberEntry {
-  std::string_view Form;  // the Next Numbers screen's form, the file's base name
+  std::string_view Form;   // the Next Numbers screen's form, the file's base name
+  std::string_view Field;  // the form's number field
 };
 
 // The four files in menu order.

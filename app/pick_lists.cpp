@@ -13,7 +13,7 @@ namespace warble {
 namespace {
 
 // Runs the field's check as the editor's leaving it would have.
-bool CheckField(RunningScreen& running, int field, const std::function<void(int)>& fieldLeft) {
+bool CheckField(RunningScreen& running, int field, const FieldCheck& fieldLeft) {
   running.App.Form.Edit.LeftFieldNo = field;
   return CheckFieldLeft(running, fieldLeft);
 }
@@ -37,11 +37,13 @@ std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& mas
   return lines;
 }
 
-bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
-             const std::function<void(int)>& fieldLeft) {
-  const auto it = lists.find(field);
+bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& name,
+             const FieldCheck& fieldLeft) {
+  const auto it = lists.find(name);
   if (it == lists.end() || it->second.Master == nullptr) return false;
   AppState& app = running.App;
+  const int field = app.Form.Field(name);
+  if (field < 1) return false;
   const FieldList& fl = it->second;
   // The master's own key is checked as it was left, before anything is
   // shown in its place.
@@ -70,9 +72,7 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
     CheckField(running, field, fieldLeft);
     return true;
   }
-  PutFieldText(app, field, list[static_cast<size_t>(chosen - 1)].Code);
-  StoreFields(app, field, field);
-  ShowFieldRange(app, field, field);
+  app.Form.Set(name, list[static_cast<size_t>(chosen - 1)].Code);
   app.Form.Edit.Edited = -1;
   app.Form.Edit.Changed = true;
   // Typed and left with Enter: the lookup runs and the editor goes on to

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "app/transaction_lookups.h"
 #include "data/code_list.h"
@@ -23,14 +24,14 @@ struct FieldList {
   const MasterFile* Master = nullptr;
   bool Retrieves = false;  // the screen's own key: Enter shows the record chosen
 };
-// Field number -> its list.
-using FieldLists = std::map<int, FieldList>;
+// Field name -> its list.
+using FieldLists = std::map<std::string, FieldList, std::less<>>;
 
-// F6 left field `field` (the editor has packed it): when the field has a
+// F6 left the named field (the editor has packed it): when the field has a
 // list, shows it and acts on the choice, running the field's check
 // (fieldLeft) exactly once, and returns true; false when it has none.
-bool ListKey(RunningScreen& running, const FieldLists& lists, int field,
-             const std::function<void(int)>& fieldLeft);
+bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& field,
+             const FieldCheck& fieldLeft);
 
 // The code list's lines for master: the code padded to the key's width,
 // two blanks, the name; element 0 empty. list receives the entries.

@@ -28,18 +28,18 @@ namespace {
 
 constexpr int kListSlots = 8;
 
-// Receipt customer lookup on leaving field 3.
+// Receipt customer lookup on leaving ACCT (the attention line is the
+// operator's, kept as it stands).
 void ReceiptCustomer(RunningScreen& running, const MasterFile& customers) {
-  AppState& app = running.App;
+  RunningForm& form = running.App.Form;
   std::string record;
-  if (LookUpCustomer(running, customers, 3, record) != Lookup::Found) return;
-  PutFieldText(app, 4, MasterText(customers, record, "NAME"));
-  PutFieldText(app, 5, MasterText(customers, record, "ADDRESS"));
-  PutFieldText(app, 7, MasterText(customers, record, "CITY"));
-  PutFieldText(app, 8, MasterText(customers, record, "STATE"));
-  PutFieldText(app, 9, ZipPlusFourText(MasterText(customers, record, "ZIP")));
-  StoreFields(app, 4, 9);
-  ShowFieldRange(app, 4, 9);
+  if (LookUpCustomer(running, customers, record) != Lookup::Found) return;
+  form.Set("NAME", MasterText(customers, record, "NAME"));
+  form.Set("ADDRESS", MasterText(customers, record, "ADDRESS"));
+  form.Set("CITY", MasterText(customers, record, "CITY"));
+  form.Set("STATE", MasterText(customers, record, "STATE"));
+  form.Set("ZIP", ZipPlusFourText(MasterText(customers, record, "ZIP")));
+  form.Store("ATTN");
 }
 
 // The date text of an invoice's day number ("" for an invoice without one).
@@ -88,43 +88,33 @@ struct ReceiptBooks {
   }
 };
 
-// The invoice list, on leaving field 10 changed and on showing a stored
-// receipt: the first eight invoices of field 3's customer that still have a
+// The invoice list, on leaving AMOUNT changed and on showing a stored
+// receipt: the first eight invoices of the ACCT customer that still have a
 // balance before this receipt, oldest first, each with its total and what
 // the other saved receipts paid; what this receipt applies stays with its
-// invoice. The slots left over are emptied. The customer's invoices come
-// through the invoice index; what was read is kept in books.
+// invoice. The slots left over are emptied; all of them are stored, so a
+// receipt read back shows what it was entered against. The customer's
+// invoices come through the invoice index; what was read is kept in books.
 void InvoiceList(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
   const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
-  const std::vector<InvoiceBalance> open =
-      AccountOpenInvoices(app.Files, layouts, books.Invoices.Index,
-                          std::string_view(app.Form.Values[3][0]), ReceiptOnFile(app));
+  const std::vector<InvoiceBalance> open = AccountOpenInvoices(
+      app.Files, layouts, books.Invoices.Index, app.Form.Get("ACCT"), ReceiptOnFile(app));
   books.Forget();
   books.BeforeSkip = ReceiptOnFile(app);
   for (const InvoiceBalance& b : open) books.Before.emplace(b.Number, b);
   for (int j = 1; j <= kListSlots; ++j) {
-    const int f = ReceiptSlotField(j);
+    FormLine slot = app.Form.Line(j);
     const bool listed = static_cast<size_t>(j) <= open.size();
     const InvoiceBalance none;
     const InvoiceBalance& b = listed ? open[static_cast<size_t>(j - 1)] : none;
     const auto kept = applied.find(b.Number);
-    const int paidField = layouts.Receipts.Field("PAID" + std::to_string(j)).Number;
-    PutFieldText(app, f, b.Number);
-    PutFieldText(app, f + 1, listed ? InvoiceDateText(b.Day) : std::string());
-    PutFieldNumber(app, f + 2, b.Total());
-    PutFieldNumber(app, paidField, b.Paid());
+    slot.Set("INV", b.Number);
+    slot.Set("IDATE", listed ? InvoiceDateText(b.Day) : std::string());
+    slot.SetNumber("ITOT", b.Total());
+    slot.SetNumber("PAID", b.Paid());
     const double now =
         listed && kept != applied.end() ? static_cast<double>(kept->second) / 100.0 : 0.0;
-    PutFieldNumber(app, f + 3, now);
-    // All of them are stored, so a receipt read back shows what it was
-    // entered against.
-    StoreFields(app, f, f + 3);
-    StoreFields(app, paidField, paidField);
-    ShowFieldRange(app, f, f + 3);
-    ShowFieldRange(app, paidField, paidField);
-    RecalcField(app, f + 2);
-    RecalcField(app, paidField);
-    RecalcField(app, f + 3);
+    slot.SetNumber("APPL", now);
   }
 }
 
@@ -186,25 +176,17 @@ bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, ReceiptBoo
   return true;
 }
 
-// The slot (1..8) whose applied-now field is `field`, or 0.
-int SlotOfAppliedField(int field) {
-  for (int j = 1; j <= kListSlots; ++j) {
-    if (ReceiptSlotField(j) + 3 == field) return j;
-  }
-  return 0;
-}
-
-// Leaving an applied-now field: an amount over the invoice's balance or
-// over what is left of the amount received is refused and emptied.
+// Leaving an applied-now field (APPLn): an amount over the invoice's
+// balance or over what is left of the amount received is refused and
+// emptied.
 void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, ReceiptBooks& books,
-                  int field) {
+                  const std::string& field) {
   AppState& app = running.App;
-  const int j = SlotOfAppliedField(field);
-  if (j == 0 || app.Form.Edit.Edited == 0) return;
+  const int j = LineNumberOf(field, "APPL");
+  if (j < 1 || j > kListSlots || app.Form.Edit.Edited == 0) return;
   if (ApplicationsFit(app, layouts, books, j)) return;
   ReturnToField(running, field);
-  StoreFields(app, field, field);
-  RecalcField(app, field);
+  app.Form.Store(field, Dependants::Recalculate);
 }
 
 // The invoice numbers a receipt on file (record recNo) pays on.
@@ -222,22 +204,12 @@ std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLay
   return numbers;
 }
 
-// A number typed or filled into a field, 0 when it holds none.
-double FieldValue(const AppState& app, int field) {
-  if (field < 1 || static_cast<size_t>(field) >= app.Form.Values.size()) return 0.0;
-  int16_t error = 0;
-  double value = 0.0;
-  ParseNumber(app.Form.Values[static_cast<size_t>(field)][0], error, value);
-  return error == 0 && std::isfinite(value) ? value : 0.0;
-}
-
 // The inventory screen's goods at cost: each line's quantity times its
 // product's cost, or its unit price where the product file holds no cost,
 // put into GOODSCST (stored and shown). The line amounts stay at the unit
 // price the line shows.
 void GoodsAtCost(AppState& app, const MasterFile& products) {
-  const int total = FindField("GOODSCST", app.Form.Defs);
-  if (total <= 0) return;
+  if (!app.Form.Has("GOODSCST")) return;
   const RecordField code = products.Layout.Field("CODE");
   const RecordField cost = products.Layout.Field("COST");
   std::map<std::string, double> costs;
@@ -252,18 +224,15 @@ void GoodsAtCost(AppState& app, const MasterFile& products) {
     });
   }
   int64_t cents = 0;
-  for (int j = 0; j < 7; ++j) {
-    const int k = InventoryLineField(j);
-    if (static_cast<size_t>(k) + 4 >= app.Form.Values.size()) break;
-    const std::string c(TrimBoth(std::string_view(app.Form.Values[static_cast<size_t>(k)][0])));
+  for (int n = 1; app.Form.HasLine(n, "CODE"); ++n) {
+    const FormLine line = app.Form.Line(n);
+    const std::string c(TrimBoth(line.Get("CODE")));
     const auto found = costs.find(c);
     const double each =
-        found != costs.end() && found->second != 0.0 ? found->second : FieldValue(app, k + 4);
-    cents += Cents(FieldValue(app, k + 2) * each);
+        found != costs.end() && found->second != 0.0 ? found->second : line.Number("PRICE");
+    cents += Cents(line.Number("QTY") * each);
   }
-  PutFieldNumber(app, total, static_cast<double>(cents) / 100.0);
-  StoreFields(app, total, total);
-  ShowFieldRange(app, total, total);
+  app.Form.SetNumber("GOODSCST", static_cast<double>(cents) / 100.0, Dependants::Leave);
 }
 
 }  // namespace
@@ -298,9 +267,9 @@ void ReceiptScreen(AppState& app) {
       if (!touched.empty()) KeepPaidFlags(app.Files, layouts, touched, books.Invoices.Index);
     });
   };
-  screen.FieldLeft = [&app, &running, &customers, &layouts, &books](int left) {
-    if (left == 3) ReceiptCustomer(running, customers);
-    if (left == 10 && app.Form.Edit.Edited != 0) {
+  screen.FieldLeft = [&app, &running, &customers, &layouts, &books](const std::string& left) {
+    if (left == "ACCT") ReceiptCustomer(running, customers);
+    if (left == "AMOUNT" && app.Form.Edit.Edited != 0) {
       InvoiceList(app, layouts, books);
       // A lower amount received than is applied already: said at once, and
       // the save refuses it until put right.
@@ -311,8 +280,8 @@ void ReceiptScreen(AppState& app) {
   // A receipt read back is shown against the books as they stand now: what
   // the other receipts have paid since, and the balances left.
   screen.Retrieved = [&app, &layouts, &books] { InvoiceList(app, layouts, books); };
-  const FieldLists lists = {{3, {&customers}}};
-  screen.List = [&running, &lists, &screen](int field) {
+  const FieldLists lists = {{"ACCT", {&customers}}};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunDocumentScreen(running, screen);
@@ -330,11 +299,11 @@ void VendorPaymentScreen(AppState& app) {
   DocumentScreen screen;
   screen.Numbers = &numbers;
   screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
-  screen.FieldLeft = [&running, &vendors](int left) {
-    if (left == 3) VendorLookup(running, vendors, 3, 4);
+  screen.FieldLeft = [&running, &vendors](const std::string& left) {
+    if (left == "VENDOR") VendorLookup(running, vendors);
   };
-  const FieldLists lists = {{3, {&vendors}}};
-  screen.List = [&running, &lists, &screen](int field) {
+  const FieldLists lists = {{"VENDOR", {&vendors}}};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunDocumentScreen(running, screen);
@@ -347,27 +316,25 @@ void InventoryScreen(AppState& app) {
   RecordScreen screen;
   screen.Save = [&app, &running, &products] {
     // Goods received join the stock: by what this save changes.
-    const std::map<std::string, int32_t> received =
-        RunningStockChange(app, InventoryLineField(0), 6, 7);
+    const std::map<std::string, int32_t> received = RunningStockChange(app);
     if (!SaveNew(running)) return false;
     ApplyStockChange(app.Files, products.Data, products.Layout, received, 1);
     return true;
   };
-  screen.FieldLeft = [&app, &running, &vendors, &products](int left) {
-    if (left == 3) {
-      VendorLookup(running, vendors, 3, 4);
+  screen.FieldLeft = [&app, &running, &vendors, &products](const std::string& left) {
+    if (left == "VENDOR") {
+      VendorLookup(running, vendors);
       return;
     }
-    for (int j = 0; j < 7; ++j) {
-      const int k = InventoryLineField(j);
-      if (left == k) ProductLookup(running, products, k, k + 1, k + 4);
-      // A line's code, quantity or price changes what the goods cost.
-      if (left == k || left == k + 2 || left == k + 4) GoodsAtCost(app, products);
-    }
+    const int code = LineNumberOf(left, "CODE");
+    if (code > 0) ProductLookup(running, products, code);
+    // A line's code, quantity or price changes what the goods cost.
+    if (code > 0 || LineNumberOf(left, "QTY") > 0 || LineNumberOf(left, "PRICE") > 0)
+      GoodsAtCost(app, products);
   };
-  FieldLists lists = {{3, {&vendors}}};
-  for (int j = 0; j < 7; ++j) lists[InventoryLineField(j)] = {&products};
-  screen.List = [&running, &lists, &screen](int field) {
+  FieldLists lists = {{"VENDOR", {&vendors}}};
+  for (int n = 1; app.Form.HasLine(n, "CODE"); ++n) lists["CODE" + std::to_string(n)] = {&products};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunRecordScreen(running, screen);

@@ -25,11 +25,4 @@ void VendorPaymentScreen(AppState& app);
 // The task routine of "MERCREC", run inside RunTask with its form.
 void InventoryScreen(AppState& app);
 
-// The invoice number field of receipt list slot j (j = 1..8); the date and
-// the total follow it.
-constexpr int ReceiptSlotField(int j) { return 13 + 5 * (j - 1); }
-
-// The product code field of inventory line j (j = 0..6).
-constexpr int InventoryLineField(int j) { return 22 + 6 * j; }
-
 }  // namespace warble

@@ -121,7 +121,7 @@ void StartNewRecord(AppState& app) {
   if (!app.Form.Values.empty()) app.Form.Values[0][0] = EmptyRecord(app.Form.Defs);
   app.Form.RecNo = app.Form.RecCount + 1;
   app.Form.Action = kEditPrepare;
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   app.Form.Edit.Changed = false;
 }
 
@@ -149,7 +149,7 @@ bool SaveNew(RunningScreen& running) {
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   return true;
 }
 
@@ -282,9 +282,9 @@ void EditOnce(AppState& app) { app.Form.EditOnce(app.Config); }
 
 void RefuseFieldValue(RunningScreen& running) { running.Refused = true; }
 
-bool CheckFieldLeft(RunningScreen& running, const std::function<void(int left)>& fieldLeft) {
-  const int left = running.App.Form.Edit.LeftFieldNo;
-  if (left < 1 || !fieldLeft) return true;
+bool CheckFieldLeft(RunningScreen& running, const FieldCheck& fieldLeft) {
+  const std::string left = running.App.Form.LeftField();
+  if (left.empty() || !fieldLeft) return true;
   running.Refused = false;
   fieldLeft(left);
   const bool refused = running.Refused;
@@ -304,8 +304,8 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
     EditOnce(app);
     if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
     const int key = app.Form.Edit.KeyCode;
-    if (key == kKeyF6 && screen.List && app.Form.Edit.LeftFieldNo >= 1 &&
-        screen.List(app.Form.Edit.LeftFieldNo))
+    if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty() &&
+        screen.List(app.Form.LeftField()))
       continue;
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
@@ -333,7 +333,7 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
 
 void LeaveScreen(RunningScreen& running) {
   AppState& app = running.App;
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   app.Form.Edit.Changed = false;
   running.PendingSave = nullptr;
   app.Files.CloseAllFiles();

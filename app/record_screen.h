@@ -31,6 +31,13 @@ struct AppState;
 // save may refuse a record it cannot keep.
 using SaveRoutine = std::function<bool()>;
 
+// The check or lookup a screen runs when the operator leaves a field, given
+// the field's name.
+using FieldCheck = std::function<void(const std::string& left)>;
+// F6 left the named field: shows its pick list and acts on it; false when
+// the field has none.
+using FieldListKey = std::function<bool(const std::string& field)>;
+
 // A record screen while its task runs it: the task's application state the
 // screen works on, and what the screen keeps from one call of the editor to
 // the next. The task makes one, hands it to the checks and keys it sets up,
@@ -133,14 +140,14 @@ struct RecordScreen {
   // Further keys the screen answers (key number -> what it does); the field
   // check runs before them as before F3.
   std::map<int, std::function<void()>> Keys;
-  // Called after a call of the editor that left field `left` (by a move,
-  // or by a key or click that left it in place), before the screen acts on
-  // the key (see CheckFieldLeft). A check that refuses the value says so
-  // with RefuseFieldValue on the running screen.
-  std::function<void(int left)> FieldLeft;
-  // F6 left field `field`: shows the field's pick list and acts on it;
-  // false when the field has none (F6 is then as any other key).
-  std::function<bool(int field)> List;
+  // Called after a call of the editor that left a field (by a move, or by a
+  // key or click that left it in place) with the field's name, before the
+  // screen acts on the key (see CheckFieldLeft). A check that refuses the
+  // value says so with RefuseFieldValue on the running screen.
+  FieldCheck FieldLeft;
+  // F6 left a field: shows the field's pick list and acts on it; false when
+  // the field has none (F6 is then as any other key).
+  FieldListKey List;
 };
 
 // The record-screen loop: calls the editor until Esc, answering the keys
@@ -157,7 +164,7 @@ void RefuseFieldValue(RunningScreen& running);
 // field (EditState::LeftFieldNo, whatever key or click left it), that
 // field's check or lookup runs before the screen acts on the key. Returns
 // false when the check refused the value: the key is then dropped.
-bool CheckFieldLeft(RunningScreen& running, const std::function<void(int left)>& fieldLeft);
+bool CheckFieldLeft(RunningScreen& running, const FieldCheck& fieldLeft);
 
 // Leaving a screen, once AskSave has let the operator go: FieldNo = 1,
 // Changed = 0, the screen's save forgotten, and every file closed.

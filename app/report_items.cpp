@@ -19,12 +19,14 @@ namespace warble {
 
 namespace {
 
-// The trimmed screen text of field n of the running form ("" when absent).
+// The trimmed screen text of the named field of the running form ("" when
+// absent).
 // A date field still being typed in when F10 came has not been tidied by
 // leaving it ("03-02-2093" for a typed 93): it is tidied here as leaving it
 // would, so the report gets the date the operator sees once it is accepted.
-std::string FieldText(const AppState& app, int n) {
-  if (static_cast<size_t>(n) >= app.Form.Values.size()) return {};
+std::string FieldText(const AppState& app, std::string_view name) {
+  const int n = app.Form.Field(name);
+  if (n < 1 || static_cast<size_t>(n) >= app.Form.Values.size()) return {};
   std::string text = app.Form.Values[static_cast<size_t>(n)][0];
   if (static_cast<size_t>(n) < app.Form.Defs.size() &&
       app.Form.Defs[static_cast<size_t>(n)].FieldType == kDateField && text.size() == 10)
@@ -36,7 +38,7 @@ std::string FieldText(const AppState& app, int n) {
 // mistyped one would print a statement saying that nothing is owed.
 bool StatementAccountOnFile(RunningScreen& running) {
   AppState& app = running.App;
-  const std::string account = FieldText(app, 1);
+  const std::string account = FieldText(app, "ACCT");
   if (account.empty()) return true;
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
   std::string record;
@@ -45,8 +47,29 @@ bool StatementAccountOnFile(RunningScreen& running) {
   app.Files.CloseRecordFile(customers.Data);
   if (found == Lookup::Found) return true;
   LookupMessage(app, "NOCUST");
-  ReturnToField(running, 1);
+  ReturnToField(running, "ACCT");
   return false;
+}
+
+// What a report's question form asks, by field name: the job or account,
+// and the first and last date ("" where the form asks none).
+struct ReportPrompt {
+  std::string_view Form;
+  std::string_view First;
+  std::string_view From;
+  std::string_view To;
+};
+
+ReportPrompt PromptOf(std::string_view form) {
+  static constexpr ReportPrompt kPrompts[] = {
+      {"LABEXPRE", "JOB", "FROMDATE", "TODATE"},
+      {"MATEXPRE", "JOB", "FROMDATE", "TODATE"},
+      {"STATEMRE", "ACCT", "", ""},
+  };
+  for (const ReportPrompt& p : kPrompts) {
+    if (p.Form == form) return p;
+  }
+  return {};
 }
 
 }  // namespace
@@ -77,6 +100,7 @@ void RunExpenseItem(AppState& app, const std::string& reportName, const std::str
   app.Form.Action = kEditPrepare;
   // The parameter form's field checks send the editor back through it.
   RunningScreen running(app);
+  const ReportPrompt prompt = PromptOf(formName);
   while (true) {
     EditOnce(app);
     const bool act = app.Form.Edit.KeyCode == kKeyF10 || (app.Form.Edit.KeyCode == kKeyF9 && pdf);
@@ -87,18 +111,18 @@ void RunExpenseItem(AppState& app, const std::string& reportName, const std::str
         ShowMessageForm(app, "PRINTRE") != 1)
       continue;
     if (app.Form.Edit.KeyCode == kKeyF10) {
-      print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
-            FieldText(app, 2), FieldText(app, 3));
+      print(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName,
+            FieldText(app, prompt.First), FieldText(app, prompt.From), FieldText(app, prompt.To));
       app.Form.Edit.KeyCode = kKeyEsc;
     }
     if (app.Form.Edit.KeyCode == kKeyF9 && pdf) {
-      pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName, FieldText(app, 1),
-          FieldText(app, 2), FieldText(app, 3));
+      pdf(ReportSource{app.Files, app.ScreenLibraryName}, app.ReportName,
+          FieldText(app, prompt.First), FieldText(app, prompt.From), FieldText(app, prompt.To));
       app.Form.Edit.KeyCode = kKeyEsc;
     }
     if (app.Form.Edit.KeyCode == kKeyEsc) break;
   }
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   app.Form.Edit.Changed = false;
   app.Files.CloseAllFiles();
 }

@@ -3,6 +3,7 @@
 #include "app/transaction_lookups.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -28,20 +29,6 @@ namespace warble {
 
 namespace {
 
-// Whether field is a field of the running form's arrays.
-bool HasField(const AppState& app, int field) {
-  return field >= 1 && field < static_cast<int>(app.Form.Defs.size()) &&
-         field < static_cast<int>(app.Form.Values.size());
-}
-
-// The running form's data record, at least RecordLength bytes long.
-std::string& DataRecord(AppState& app) {
-  std::string& record = app.Form.Values[0][0];
-  const size_t length = static_cast<size_t>(std::max<int>(0, app.Form.Defs[0].RecordLength()));
-  if (record.size() < length) record.resize(length, ' ');
-  return record;
-}
-
 // Shows every field of a saved document's values on the running form.
 void ShowSavedDocument(const AppState& app, const FormValues& saved) {
   const int last = std::min<int>(LastFieldIndex(app.Form.Defs), static_cast<int>(saved.size()) - 1);
@@ -60,73 +47,8 @@ bool AskLeaving(RunningScreen& running) {
 
 }  // namespace
 
-std::string FitToField(const AppState& app, std::string_view text, int field) {
-  std::string fitted(text);
-  if (!HasField(app, field)) return fitted;
-  const int width = std::max(0, app.Form.Defs[static_cast<size_t>(field)].Width());
-  fitted.resize(static_cast<size_t>(width), ' ');
-  return fitted;
-}
-
-void PutFieldText(AppState& app, int field, std::string_view text) {
-  if (!HasField(app, field)) return;
-  app.Form.Values[static_cast<size_t>(field)][0] = FitToField(app, text, field);
-}
-
-void PutFieldNumber(AppState& app, int field, double value) {
-  if (!HasField(app, field)) return;
-  const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
-  std::string text(static_cast<size_t>(std::max(0, def.Width())), ' ');
-  // A master record's empty number (its stored null value, or bytes that
-  // are no number) is copied as an empty field, not as a huge amount.
-  const bool empty = !std::isfinite(value) || value <= std::bit_cast<double>(kNullDoubleBits);
-  if (empty) {
-    value = std::bit_cast<double>(kNullDoubleBits);
-  } else {
-    value = RoundCurrency(value, def);
-    FormatNumberField(value, def, text);
-  }
-  app.Form.Values[static_cast<size_t>(field)][0] = text;
-  // The rate's own 8 bytes go in as well, so the record holds the value even
-  // before the field is stored from its text.
-  if (def.StoreLen == 8 && def.Start >= 1) {
-    std::string& record = DataRecord(app);
-    const size_t at = static_cast<size_t>(def.Start - 1);
-    if (at + 8 <= record.size()) {
-      std::string bytes;
-      le::PutDouble(bytes, value);
-      record.replace(at, 8, bytes);
-    }
-  }
-}
-
-void StoreFields(AppState& app, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    // A number put in with its own bytes (PutFieldNumber) keeps them.
-    if (!HasField(app, i) || TextShowsStored(i, app.Form.Values, app.Form.Defs)) continue;
-    int16_t error = 0;
-    PackField(i, app.Form.Values, app.Form.Defs, error);
-  }
-}
-
-void ShowFieldRange(AppState& app, int first, int last) {
-  if (!HasField(app, first)) return;
-  last = std::min<int>(last, LastFieldIndex(app.Form.Defs));
-  if (last < first) return;
-  ShowFields(first, last, app.Form.Values, app.Form.Defs);
-}
-
-void RecalcField(AppState& app, int field) {
-  if (!HasField(app, field)) return;
-  RecalcDependents(app.Form.Edit, field, app.Form.Defs, app.Form.Values,
-                   [&app](int r) { ShowFields(r, r, app.Form.Values, app.Form.Defs); });
-}
-
-void ReturnToField(RunningScreen& running, int field) {
-  AppState& app = running.App;
-  if (HasField(app, field)) app.Form.Values[static_cast<size_t>(field)][0].clear();
-  app.Form.Action = kEditPrepare;
-  app.Form.Edit.FieldNo = field;
+void ReturnToField(RunningScreen& running, std::string_view field) {
+  running.App.Form.ReturnTo(field);
   RefuseFieldValue(running);
 }
 
@@ -191,49 +113,48 @@ std::string TelephoneText(std::string_view digits) {
   return "(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6, 4);
 }
 
-Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int keyField,
-                      std::string& record) {
+Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, std::string& record) {
   AppState& app = running.App;
-  if (app.Form.Edit.Edited == 0 || !HasField(app, keyField)) return Lookup::Skipped;
+  if (app.Form.Edit.Edited == 0 || !app.Form.Has("ACCT")) return Lookup::Skipped;
   const Lookup found =
-      FindMaster(app.Files, customers, app.Form.Values[static_cast<size_t>(keyField)][0],
-                 KeyTrim::Right, record);
+      FindMaster(app.Files, customers, app.Form.Get("ACCT"), KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
     LookupMessage(app, "NOCUST");
-    ReturnToField(running, keyField);
+    ReturnToField(running, "ACCT");
   }
   return found;
 }
 
-void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyField,
-                  int firstTarget) {
-  AppState& app = running.App;
-  if (app.Form.Edit.Edited != 0 && HasField(app, keyField)) {
+void VendorLookup(RunningScreen& running, const MasterFile& vendors) {
+  RunningForm& form = running.App.Form;
+  // The vendor block of a document, and the vendor record's field for each.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kBlock = {{
+      {"VNAME", "NAME"},
+      {"VADDR1", "ADDR1"},
+      {"VADDR2", "ADDR2"},
+      {"VCITY", "CITY"},
+      {"VSTATE", "STATE"},
+      {"VZIP", "ZIP"},
+  }};
+  if (form.Edit.Edited != 0 && form.Has("VENDOR")) {
     std::string record;
     const Lookup found =
-        FindMaster(app.Files, vendors, app.Form.Values[static_cast<size_t>(keyField)][0],
-                   KeyTrim::Both, record);
+        FindMaster(running.App.Files, vendors, form.Get("VENDOR"), KeyTrim::Both, record);
     if (found == Lookup::Found) {
-      PutFieldText(app, firstTarget, MasterText(vendors, record, "NAME"));
-      PutFieldText(app, firstTarget + 1, MasterText(vendors, record, "ADDR1"));
-      PutFieldText(app, firstTarget + 2, MasterText(vendors, record, "ADDR2"));
-      PutFieldText(app, firstTarget + 3, MasterText(vendors, record, "CITY"));
-      PutFieldText(app, firstTarget + 4, MasterText(vendors, record, "STATE"));
-      PutFieldText(app, firstTarget + 5, MasterText(vendors, record, "ZIP"));
+      for (const auto& [field, from] : kBlock) form.Set(field, MasterText(vendors, record, from));
     } else if (found == Lookup::NotFound) {
-      LookupMessage(app, "NOVEND");
-      ReturnToField(running, keyField);
+      LookupMessage(running.App, "NOVEND");
+      ReturnToField(running, "VENDOR");
     }
   }
-  StoreFields(app, firstTarget, firstTarget + 5);
-  ShowFieldRange(app, firstTarget, firstTarget + 5);
+  for (const auto& [field, from] : kBlock) form.Store(field);
 }
 
-bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, int descField,
-                   int priceField) {
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int line) {
   AppState& app = running.App;
-  if (app.Form.Edit.Edited == 0 || !HasField(app, k)) return false;
-  const std::string wanted(TrimBlanksAndNuls(app.Form.Values[static_cast<size_t>(k)][0]));
+  FormLine item = app.Form.Line(line);
+  if (app.Form.Edit.Edited == 0 || item.Field("CODE") == 0) return false;
+  const std::string wanted(TrimBlanksAndNuls(item.Get("CODE")));
   std::string description;
   double price = 0.0;
   if (products.Count > 0) {
@@ -250,32 +171,27 @@ bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, in
     if (!found) {
       if (LookupMessage(app, "NOPRODIN") == 1) {
         // Accepted as typed: the operator goes on to describe it.
-        app.Form.Edit.FieldNo = k + 1;
+        app.Form.Edit.FieldNo = item.Field("DESC");
         app.Form.Action = kEditPrepare;
       } else {
-        ReturnToField(running, k);
+        ReturnToField(running, item.NameOf("CODE"));
       }
     }
   }
-  PutFieldText(app, descField, description);
-  PutFieldNumber(app, priceField, price);
-  StoreFields(app, priceField, priceField);
-  StoreFields(app, descField, descField);
-  StoreFields(app, priceField, priceField);
-  ShowFieldRange(app, std::min(descField, priceField), std::max(descField, priceField));
-  RecalcField(app, descField);
-  RecalcField(app, priceField);
+  item.Set("DESC", description);
+  item.SetNumber("PRICE", price);
   return true;
 }
 
-std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, int stride,
-                                                  int count) {
+std::map<std::string, int32_t> RunningStockChange(AppState& app) {
+  const RunningForm& form = app.Form;
   std::vector<StockLineLayout> lines;
-  for (int j = 0; j < count; ++j) {
-    const int code = firstCode + stride * j;
-    if (!HasField(app, code) || !HasField(app, code + 2)) continue;
-    const FieldDef& c = app.Form.Defs[static_cast<size_t>(code)];
-    const FieldDef& q = app.Form.Defs[static_cast<size_t>(code) + 2];
+  for (int n = 1; form.HasLine(n, "CODE"); ++n) {
+    const std::string number = std::to_string(n);
+    const FieldDef& c = form.Defs[static_cast<size_t>(form.Field("CODE" + number))];
+    const int qty = form.Field("QTY" + number);
+    if (qty == 0) continue;
+    const FieldDef& q = form.Defs[static_cast<size_t>(qty)];
     if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
     lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
                      static_cast<size_t>(q.Start - 1)});
@@ -283,21 +199,27 @@ std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, 
   std::map<std::string, int32_t> stored;
   if (!RecordIsNew(app)) {
     std::string record;
-    app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, record);
+    app.Files.ReadFileRecord(form.Defs[0].DataFileNo, form.RecNo, record);
     stored = StockOfDocument(record, lines);
   }
-  return StockDifference(stored, StockOfDocument(DataRecord(app), lines));
+  std::string now = form.Values[0][0];
+  now.resize(static_cast<size_t>(std::max<int>(0, form.Defs[0].RecordLength())), ' ');
+  return StockDifference(stored, StockOfDocument(now, lines));
+}
+
+std::string_view DocumentNumberField(const AppState& app) {
+  const FileEntry* entry = FindFileEntry(app.Form.Name);
+  return entry != nullptr ? entry->KeyName : std::string_view();
 }
 
 void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
-  if (!HasField(app, 1)) return;
+  const std::string_view field = DocumentNumberField(app);
+  if (!app.Form.Has(field)) return;
   if (!reservation.Held) {
     reservation.Number = NextNumberIn(app.Files, reservation.File, reservation.Width);
     reservation.Held = true;
   }
-  app.Form.Values[1][0] = FitToField(app, reservation.Number, 1);
-  StoreFields(app, 1, 1);
-  ShowFieldRange(app, 1, 1);
+  app.Form.Set(field, reservation.Number);
   if (reservation.Defaults) reservation.Defaults();
 }
 
@@ -305,9 +227,8 @@ bool RecordIsNew(const AppState& app) {
   return app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
 }
 
-void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation,
-                     std::string_view fieldOne) {
-  if (reservation.Held && TrimRight(fieldOne) == TrimRight(reservation.Number)) {
+void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation, std::string_view number) {
+  if (reservation.Held && TrimRight(number) == TrimRight(reservation.Number)) {
     StoreIssuedNumber(files, reservation.File, reservation.Width, reservation.Number);
     reservation.Held = false;
   }
@@ -318,16 +239,14 @@ bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
   AppState& app = running.App;
   if (NothingToSave(app)) return false;
   const bool isNew = RecordIsNew(app);
-  if (isNew)
-    IssueHeldNumber(app.Files, reservation,
-                    HasField(app, 1) ? app.Form.Values[1][0] : std::string());
+  if (isNew) IssueHeldNumber(app.Files, reservation, app.Form.Get(DocumentNumberField(app)));
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   running.LastSaved = app.Form.RecNo;
   if (extra) extra();
   app.Form.Edit.Changed = false;
   ClearForm(running);
-  app.Form.Edit.FieldNo = 1;
+  app.Form.ToFirstField();
   if (!running.Leaving) PrepareNewDocument(app, reservation);
   return true;
 }
@@ -434,6 +353,7 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
                        const DocumentPdfWriter& write) {
   AppState& app = running.App;
   const FormValues document = app.Form.Values;
+  const std::string number = app.Form.Get(DocumentNumberField(app));
   running.LastSaved = 0;
   // As for printing: the document written out is kept, even a blank one.
   app.Form.Edit.Changed = true;
@@ -442,8 +362,7 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
   // Until the message is answered the screen shows the document written.
   if (savedAs >= 1) ShowSavedDocument(app, document);
   const std::string folder = DocumentsFolder();
-  const std::string path =
-      folder + "/" + DocumentFileName(prefix, document.size() > 1 ? document[1][0] : "", savedAs);
+  const std::string path = folder + "/" + DocumentFileName(prefix, number, savedAs);
   try {
     MakeDocumentsFolder();
     write(path, document, savedAs);
@@ -471,8 +390,8 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
     const int key = app.Form.Edit.KeyCode;
-    if (key == kKeyF6 && screen.List && app.Form.Edit.LeftFieldNo >= 1 &&
-        screen.List(app.Form.Edit.LeftFieldNo))
+    if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty() &&
+        screen.List(app.Form.LeftField()))
       continue;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) ||

@@ -26,24 +26,8 @@ namespace warble {
 
 // ---- Fields of the running form -------------------------------------------
 
-// text cut or blank-padded to the display width of field `field`.
-std::string FitToField(const AppState& app, std::string_view text, int field);
-// Puts text, fitted to the field's width, into the field's screen text.
-void PutFieldText(AppState& app, int field, std::string_view text);
-// Formats value into the field's text (FormatNumberField) and writes its 8
-// bytes into the data record at the field's Start.
-void PutFieldNumber(AppState& app, int field, double value);
-// PackField for fields first..last (a field that does not exist is passed,
-// and so is one whose text already shows what the record holds, so a number
-// put in by PutFieldNumber keeps every digit of its value).
-void StoreFields(AppState& app, int first, int last);
-// ShowFields for fields first..last of the running form.
-void ShowFieldRange(AppState& app, int first, int last);
-// Works out again every calculated field that depends on `field`, stored
-// and shown.
-void RecalcField(AppState& app, int field);
 // Empties a code field that was not found and sends the editor back to it.
-void ReturnToField(RunningScreen& running, int field);
+void ReturnToField(RunningScreen& running, std::string_view field);
 
 // s without leading and trailing blanks and NUL characters.
 std::string_view TrimBlanksAndNuls(std::string_view s);
@@ -91,39 +75,36 @@ std::string ZipPlusFourText(std::string_view digits);
 std::string TelephoneText(std::string_view digits);
 
 // The customer search every customer lookup makes when the operator leaves
-// keyField: Skipped when the field was not edited; otherwise a right-trimmed
-// search of the customer index. A customer not on file sounds the alert,
-// shows "NOCUST", empties the key field and sends the editor back to it.
-// Found fills record with the customer record.
-Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, int keyField,
-                      std::string& record);
+// the key field (ACCT): Skipped when the field was not edited; otherwise a
+// right-trimmed search of the customer index. A customer not on file sounds
+// the alert, shows "NOCUST", empties the key field and sends the editor back
+// to it. Found fills record with the customer record.
+Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, std::string& record);
 
-// The vendor lookup: when keyField was edited, a fully trimmed search of the
-// vendor index; found, the name, two address lines, city, state and ZIP
-// digits go into the six fields from firstTarget; not found, the alert,
-// "NOVEND", the key emptied and the editor back on it, the block kept. Every
-// time, the six fields are stored and shown.
-void VendorLookup(RunningScreen& running, const MasterFile& vendors, int keyField, int firstTarget);
+// The vendor lookup on leaving VENDOR: when it was edited, a fully trimmed
+// search of the vendor index; found, the name, two address lines, city,
+// state and ZIP digits go into the vendor block (VNAME, VADDR1, VADDR2,
+// VCITY, VSTATE, VZIP); not found, the alert, "NOVEND", the key emptied and
+// the editor back on it, the block kept. Every time, the block is stored and
+// shown.
+void VendorLookup(RunningScreen& running, const MasterFile& vendors);
 
-// The product lookup of a line whose code field is k: when k was edited, a
-// sequential search of PRODUCT.DB (fully trimmed codes) for k's code. Found:
-// the trimmed description and the sale price. Not found: the alert and
-// "NOPRODIN", whose first button keeps the code and moves on to the
-// description and any other empties the code and goes back to it; the
-// description is then empty and the price 0. The description goes into
-// descField and the price into priceField, and the calculated fields that
+// The product lookup of a document line on leaving its CODE: when the code
+// was edited, a sequential search of PRODUCT.DB (fully trimmed codes) for
+// it. Found: the trimmed description and the sale price. Not found: the
+// alert and "NOPRODIN", whose first button keeps the code and moves on to
+// the description and any other empties the code and goes back to it; the
+// description is then empty and the price 0. The description goes into the
+// line's DESC and the price into its PRICE, and the calculated fields that
 // depend on either are worked out again. Returns whether the lookup ran.
-bool ProductLookup(RunningScreen& running, const MasterFile& products, int k, int descField,
-                   int priceField);
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int line);
 
 // ---- Stock ----------------------------------------------------------------
 
 // What saving the running form would change in stock, per product code: the
-// units its item lines hold now less those of its stored copy (none for a
-// new document). Line j (0..count - 1) has its code in field
-// firstCode + stride x j and its quantity two fields further on.
-std::map<std::string, int32_t> RunningStockChange(AppState& app, int firstCode, int stride,
-                                                  int count);
+// units its item lines (CODEn, QTYn) hold now less those of its stored copy
+// (none for a new document).
+std::map<std::string, int32_t> RunningStockChange(AppState& app);
 
 // ---- Document numbers -----------------------------------------------------
 
@@ -143,19 +124,23 @@ struct NumberReservation {
   std::function<void()> Defaults;
 };
 
-// Gives the new document form in app the held number in field 1 (stored
-// and shown), reading the next one from the file first when none is held.
+// Gives the new document form in app the held number in its number field
+// (the key of its file, stored and shown), reading the next one from the
+// file first when none is held.
 void PrepareNewDocument(AppState& app, NumberReservation& reservation);
 
 // Before a save of the running form: whether the record is a new one
 // (RecNo not 1..RecCount).
 bool RecordIsNew(const AppState& app);
 
-// Before a new document is written: when its field 1 is the held number,
+// The name of a document form's number field (the key of its file).
+std::string_view DocumentNumberField(const AppState& app);
+
+// Before a new document is written: when its number is the held one,
 // the number is stored as issued in the next-number file and no longer
 // held. Stored first, so a save cut short leaves a gap, never a number
 // that a second document could get again.
-void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation, std::string_view fieldOne);
+void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation, std::string_view number);
 
 // How a numbered screen answers its keys and field changes.
 struct DocumentScreen {
@@ -164,9 +149,9 @@ struct DocumentScreen {
   std::function<void()> Print;                // F10; empty: nothing
   std::function<void()> Pdf;                  // F9; empty: nothing
   std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's
-  std::function<void(int left)> FieldLeft;
-  std::function<void()> Retrieved;      // after F4 when a stored document is shown
-  std::function<bool(int field)> List;  // F6, as RecordScreen's
+  FieldCheck FieldLeft;
+  std::function<void()> Retrieved;  // after F4 when a stored document is shown
+  FieldListKey List;                // F6, as RecordScreen's
 };
 
 // The plain save of a numbered screen: writes the record (and whatever

@@ -23,6 +23,11 @@ int RunningForm::Field(std::string_view name) const {
   return FindField(name, Defs);
 }
 
+int RunningForm::Width(std::string_view name) const {
+  const int n = Field(name);
+  return HasField(n) ? std::max(0, Defs[static_cast<size_t>(n)].Width()) : 0;
+}
+
 std::string RunningForm::NameOf(int n) const {
   if (!HasField(n)) return {};
   std::string name = Text8String(Defs[static_cast<size_t>(n)].FieldName);
@@ -34,9 +39,10 @@ bool RunningForm::HasField(int n) const {
   return n >= 1 && n < static_cast<int>(Defs.size()) && n < static_cast<int>(Values.size());
 }
 
-std::string RunningForm::Get(std::string_view name) const {
+const std::string& RunningForm::Get(std::string_view name) const {
+  static const std::string kNone;
   const int n = Field(name);
-  return HasField(n) ? Values[static_cast<size_t>(n)][0] : std::string();
+  return HasField(n) ? Values[static_cast<size_t>(n)][0] : kNone;
 }
 
 double RunningForm::Number(std::string_view name) const {
@@ -121,9 +127,41 @@ void RunningForm::ReturnTo(std::string_view name) {
   Edit.FieldNo = n;
 }
 
-void RunningForm::StoreAndShow(std::string_view name) {
+void RunningForm::Store(std::string_view name, Dependants dependants) {
   const int n = Field(name);
-  if (HasField(n)) StoreShowRecalc(n, Dependants::Leave);
+  if (HasField(n)) StoreShowRecalc(n, dependants);
+}
+
+void RunningForm::Show(std::string_view name) {
+  const int n = Field(name);
+  if (HasField(n) && n <= LastFieldIndex(Defs)) ShowFields(n, n, Values, Defs);
+}
+
+RunningForm::FieldCopy RunningForm::Copy(std::string_view name) const {
+  const int n = Field(name);
+  if (!HasField(n)) return {};
+  return FieldCopy{n, Values[static_cast<size_t>(n)][0], Stored(name)};
+}
+
+void RunningForm::PutBack(const FieldCopy& copy) {
+  if (!HasField(copy.Field)) return;
+  Values[static_cast<size_t>(copy.Field)][0] = copy.Text;
+  const FieldDef& def = Defs[static_cast<size_t>(copy.Field)];
+  std::string& record = Values[0][0];
+  const size_t at = static_cast<size_t>(std::max(0, def.Start - 1));
+  if (!copy.Bytes.empty() && at + copy.Bytes.size() <= record.size()) {
+    record.replace(at, copy.Bytes.size(), copy.Bytes);
+  }
+}
+
+int LineNumberOf(std::string_view name, std::string_view field) {
+  if (name.size() <= field.size() || name.substr(0, field.size()) != field) return 0;
+  int n = 0;
+  for (const char c : name.substr(field.size())) {
+    if (c < '0' || c > '9' || n > 1000) return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
 }
 
 FormLine RunningForm::Line(int n) { return FormLine(*this, n); }

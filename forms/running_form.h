@@ -52,11 +52,14 @@ class RunningForm {
   // none; and whether it has one.
   int Field(std::string_view name) const;
   bool Has(std::string_view name) const { return Field(name) != 0; }
+  // The display width of the named field (0 when there is none).
+  int Width(std::string_view name) const;
   // The name of field n ("" when there is no such field).
   std::string NameOf(int n) const;
 
-  // The screen text of the named field ("" when there is none).
-  std::string Get(std::string_view name) const;
+  // The screen text of the named field ("" when there is none), as long as
+  // the field's text is not replaced.
+  const std::string& Get(std::string_view name) const;
   // The number the field's text shows: 0 when it holds none.
   double Number(std::string_view name) const;
   // The field's stored bytes in the data record ("" when none).
@@ -75,8 +78,22 @@ class RunningForm {
   // Empties the field's text and sends the editor back to it (the form is
   // prepared afresh on the next call): a code not on file.
   void ReturnTo(std::string_view name);
-  // Stores and shows the field as its text stands (a block a lookup kept).
-  void StoreAndShow(std::string_view name);
+  // Stores and shows the field as its text stands (a block a lookup kept),
+  // its dependants left as they are unless asked.
+  void Store(std::string_view name, Dependants dependants = Dependants::Leave);
+  // Shows the field's text as it stands.
+  void Show(std::string_view name);
+
+  // A field's text and stored bytes, to be put back as they were (an entry
+  // carried over to the next one).
+  struct FieldCopy {
+    int Field = 0;
+    std::string Text;
+    std::string Bytes;
+  };
+  FieldCopy Copy(std::string_view name) const;
+  // Puts a copy back, text and bytes, without showing it.
+  void PutBack(const FieldCopy& copy);
 
   // Field n's text, fitted, stored, shown and recalculated, as Set: for the
   // screens that walk a file's fields by their layout.
@@ -86,6 +103,9 @@ class RunningForm {
   FormLine Line(int n);
   // Whether line n exists: its field `first` (CODE, INV...) is on the form.
   bool HasLine(int n, std::string_view first) const;
+
+  // Sends the editor to the form's first field.
+  void ToFirstField() { Edit.FieldNo = 1; }
 
   // Whether the form shows a record not yet on file (RecNo not 1..RecCount).
   bool IsNewRecord() const { return RecNo < 1 || RecNo > RecCount; }
@@ -106,6 +126,10 @@ class RunningForm {
   void StoreShowRecalc(int n, Dependants dependants = Dependants::Recalculate);
 };
 
+// The line number of field `name` when it is the line field `field` of a
+// line (LineNumberOf("QTY3", "QTY") is 3); 0 otherwise.
+int LineNumberOf(std::string_view name, std::string_view field);
+
 // One repeating line of a running form: its fields are named as the line's
 // field with the line number after it (CODE3, QTY3, ...).
 class FormLine {
@@ -115,7 +139,8 @@ class FormLine {
   // The full name of the line's field `field` ("QTY" on line 3: "QTY3").
   std::string NameOf(std::string_view field) const;
   int Field(std::string_view field) const { return form_.Field(NameOf(field)); }
-  std::string Get(std::string_view field) const { return form_.Get(NameOf(field)); }
+  int Width(std::string_view field) const { return form_.Width(NameOf(field)); }
+  const std::string& Get(std::string_view field) const { return form_.Get(NameOf(field)); }
   double Number(std::string_view field) const { return form_.Number(NameOf(field)); }
   void Set(std::string_view field, std::string_view text) { form_.Set(NameOf(field), text); }
   void SetNumber(std::string_view field, double value) { form_.SetNumber(NameOf(field), value); }

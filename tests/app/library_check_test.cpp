@@ -204,6 +204,25 @@ TEST_F(LibraryCheckTest, DocumentFormWithoutAFieldItPrintsIsNamed) {
   }
 }
 
+// The screens set and read fields by name: a form that lacks one of those
+// names (a field of its own, or one of a repeating line) is refused at
+// start-up with the form and the field named.
+TEST_F(LibraryCheckTest, FormLackingAFieldTheScreensUseIsNamed) {
+  struct Case {
+    const char* form;
+    const char* field;
+  };
+  for (const Case c :
+       {Case{"INVOI", "ACCT"}, Case{"MERCREC", "QTY7"}, Case{"CUSTREC", "PAID3"},
+        Case{"LABEXP", "WCRATE"}, Case{"RECEPNO", "NUM"}, Case{"PDFFAIL", "REASON"}}) {
+    qfl_ = Read(WARBLE_LIBRARY_QFL);
+    RenameField(c.form, c.field, "ZZZZZZ");
+    Store();
+    EXPECT_EQ(Check(), std::string("the form ") + c.form + " has no field " + c.field +
+                           ", which the program reads and sets by that name");
+  }
+}
+
 TEST_F(LibraryCheckTest, ProgramRefusesTheBadPairBeforeTouchingAnything) {
   const fs::path program = fs::path(WARBLE_BUILD_DIR) / "warble";
   if (!fs::exists(program)) GTEST_SKIP() << "no program built";
