@@ -2,8 +2,8 @@
 #include "app/company_screen.h"
 
 #include "app/app_state.h"
+#include "app/master_lookups.h"
 #include "app/record_screen.h"
-#include "app/transaction_lookups.h"
 #include "console/numbers.h"
 #include "console/text.h"
 #include "data/record_files.h"

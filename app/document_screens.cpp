@@ -8,10 +8,11 @@
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
+#include "app/document_loop.h"
 #include "app/job_billing.h"
+#include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
-#include "app/transaction_lookups.h"
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/key_index.h"
@@ -96,7 +97,7 @@ void InvoiceScreen(AppState& app) {
   screen.Save = [&running, &numbers, invoiceIndex, &invoices, &app, &products, &billing,
                  &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
-    const std::map<std::string, int32_t> sold = RunningStockChange(app);
+    const std::map<std::string, int32_t> sold = RunningStockChange(app.Files, app.Form);
     return SaveDocument(running, numbers,
                         [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
                           app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,

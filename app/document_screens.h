@@ -7,7 +7,8 @@
 // block from the vendor file. F10 saves the document and prints it; F9
 // saves it and writes it as a PDF (INVOICE-<number>.pdf, PO-<number>.pdf);
 // a new invoice starts with the company's sales tax rate. Relies on the
-// shared lookups, numbering and printing (app/transaction_lookups.h), the
+// shared lookups (app/master_lookups.h), the numbering, printing and PDF
+// of the document loop (app/document_loop.h), the
 // printed and PDF documents (reports/documents.h, reports/pdf_documents.h),
 // the company record and the record files.
 //

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "app/app_state.h"
+#include "app/master_lookups.h"
 #include "app/record_screen.h"
 #include "app/tasks.h"
-#include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/record_files.h"

@@ -8,7 +8,7 @@
 // the invoice marks exactly the entries its lines still bill as invoiced.
 // An invoice left without saving marks nothing, and no entry is billed
 // twice. Relies on the record files, the table of files, the running
-// form's fields (app/transaction_lookups.h), the date primitives and the
+// running form, the master files (app/master_lookups.h), the date primitives and the
 // message forms.
 //
 // Entry fields read, by name (data/file_layouts.h): BILL (Y billable), ACCT,

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
-#include "app/transaction_lookups.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
 

@@ -4,7 +4,7 @@
 // rate, the workman's compensation description and rate, and the employee's
 // name and pay rate into the entry; the form's calculated fields work the
 // cost out from them. Entries are saved with the plain SaveNew. Relies on
-// the shared lookups (app/transaction_lookups.h), the record-screen loop
+// the shared lookups (app/master_lookups.h), the record-screen loop
 // (app/record_screen.h).
 //
 // Master record bytes read here besides the customer's (0-based offsets):

@@ -6,7 +6,7 @@
 // shows the chosen record instead, as F4 with its record number would. A
 // master without records says so ("NORECS"). Relies on the code lists of the
 // data layer (data/code_list.h), the pick list (ui/picklist.h), the master
-// files and field filling (app/transaction_lookups.h) and the record-screen
+// files (app/master_lookups.h) and the record-screen
 // conventions.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "app/transaction_lookups.h"
+#include "app/master_lookups.h"
 #include "data/code_list.h"
 
 namespace warble {

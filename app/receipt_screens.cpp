@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/document_loop.h"
+#include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
-#include "app/transaction_lookups.h"
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/balances.h"
@@ -316,7 +317,7 @@ void InventoryScreen(AppState& app) {
   RecordScreen screen;
   screen.Save = [&app, &running, &products] {
     // Goods received join the stock: by what this save changes.
-    const std::map<std::string, int32_t> received = RunningStockChange(app);
+    const std::map<std::string, int32_t> received = RunningStockChange(app.Files, app.Form);
     if (!SaveNew(running)) return false;
     ApplyStockChange(app.Files, products.Data, products.Layout, received, 1);
     return true;

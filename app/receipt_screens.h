@@ -8,7 +8,7 @@
 // when it is saved; the payment and inventory screens fill the vendor
 // block, the inventory screen each line's description and sale price from
 // the product file, and its saves move the stock. Relies on the shared
-// lookups and numbering (app/transaction_lookups.h), the balances and stock
+// lookups (app/master_lookups.h), the document loop (app/document_loop.h), the balances and stock
 // of the data layer, the record files and the date primitives.
 #pragma once
 

@@ -2,10 +2,10 @@
 #include "app/report_items.h"
 
 #include "app/app_state.h"
+#include "app/master_lookups.h"
 #include "app/record_screen.h"
 #include "app/statement_pdf.h"
 #include "app/tasks.h"
-#include "app/transaction_lookups.h"
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/text.h"

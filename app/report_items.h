@@ -4,7 +4,7 @@
 // their parameter form ("LABEXPRE", "MATEXPRE"), where F10 prints once and
 // closes the form, and Esc leaves without printing. A printer fault during a
 // listing goes on to the error trap (25 or 27). (The document screens print
-// through PrintDocument of app/transaction_lookups.h, which keeps the entry
+// through PrintDocument of app/document_loop.h, which keeps the entry
 // on a printer fault.) Relies on the listings (reports/listings.h), the task
 // frame and PickForm (app/tasks.h), the record screens' ClearForm and editor
 // call (app/record_screen.h) and the record files.

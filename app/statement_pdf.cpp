@@ -5,7 +5,8 @@
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
-#include "app/transaction_lookups.h"
+#include "app/document_loop.h"
+#include "app/master_lookups.h"
 #include "console/dates.h"
 #include "console/error.h"
 #include "console/text.h"

@@ -6,7 +6,7 @@
 // (data/balances.h). "PDFDONE" names the file written (the last of several),
 // "PDFFAIL" the one that could not be, after which no more are written.
 // Relies on the balances, the master lookups and documents folder of
-// app/transaction_lookups.h, the company record and reports/pdf_documents.h.
+// app/document_loop.h, the company record and reports/pdf_documents.h.
 #pragma once
 
 #include <string>

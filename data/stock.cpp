@@ -107,4 +107,35 @@ void ApplyStockChange(RecordFiles& files, int productFileNo, const FileLayout& p
     files.WriteFileRecord(productFileNo, recNo, product);
 }
 
+std::vector<StockLineLayout> DocumentStockLines(const FieldDefs& defs) {
+  std::vector<StockLineLayout> lines;
+  for (int n = 1;; ++n) {
+    const std::string number = std::to_string(n);
+    const int code = FindField("CODE" + number, defs);
+    if (code < 1) break;
+    const int qty = FindField("QTY" + number, defs);
+    if (qty < 1) continue;
+    const FieldDef& c = defs[static_cast<size_t>(code)];
+    const FieldDef& q = defs[static_cast<size_t>(qty)];
+    if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
+    lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
+                     static_cast<size_t>(q.Start - 1)});
+  }
+  return lines;
+}
+
+std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form) {
+  if (form.Defs.empty() || form.Values.empty()) return {};
+  const std::vector<StockLineLayout> lines = DocumentStockLines(form.Defs);
+  std::map<std::string, int32_t> stored;
+  if (!form.IsNewRecord()) {
+    std::string record;
+    files.ReadFileRecord(form.Defs[0].DataFileNo, form.RecNo, record);
+    stored = StockOfDocument(record, lines);
+  }
+  std::string now = form.Values[0][0];
+  now.resize(static_cast<size_t>(std::max<int>(0, form.Defs[0].RecordLength())), ' ');
+  return StockDifference(stored, StockOfDocument(now, lines));
+}
+
 }  // namespace warble

@@ -19,6 +19,7 @@
 
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "forms/running_form.h"
 
 namespace warble {
 
@@ -40,6 +41,15 @@ std::map<std::string, int32_t> StockOfDocument(std::string_view record,
 // the codes whose units differ. An empty `before` is a new document.
 std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32_t>& before,
                                                const std::map<std::string, int32_t>& after);
+
+// The item lines of a document form: line n keeps its code in CODEn and its
+// quantity (a single) in QTYn, as the form lays them out.
+std::vector<StockLineLayout> DocumentStockLines(const FieldDefs& defs);
+
+// What saving the running document form would change in stock, per product
+// code: the units its item lines hold now less those of its stored copy in
+// the form's open data file (none for a new document).
+std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form);
 
 // Adds sign x change to the on-hand count of each product (the first record
 // of the open product file, laid out by `products`, whose code matches), and

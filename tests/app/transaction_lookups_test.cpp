@@ -1,12 +1,13 @@
 // The pieces of master records the transaction lookups put into fields:
 // the ZIP+4 and telephone shapes from stored digits, fully trimmed codes and
 // descriptions, and texts and doubles read from records that may be short.
-#include "app/transaction_lookups.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "app/document_loop.h"
+#include "app/master_lookups.h"
 
 namespace warble {
 namespace {

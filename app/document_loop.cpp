@@ -1,27 +1,16 @@
-// The lookups, field filling, document numbers and loop the transaction
-// screens share.
-#include "app/transaction_lookups.h"
+// The document loop, print and PDF of the numbered screens.
+#include "app/document_loop.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <utility>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
-#include "app/next_numbers.h"
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "console/text.h"
-#include "data/key_index.h"
-#include "data/stock.h"
-#include "forms/byte_order.h"
-#include "forms/calculated_fields.h"
-#include "forms/field_format.h"
 #include "forms/form_display.h"
 #include "forms/form_editor.h"
 
@@ -46,193 +35,6 @@ bool AskLeaving(RunningScreen& running) {
 }
 
 }  // namespace
-
-void ReturnToField(RunningScreen& running, std::string_view field) {
-  running.App.Form.ReturnTo(field);
-  RefuseFieldValue(running);
-}
-
-std::string_view TrimBlanksAndNuls(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\0'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string RecordText(std::string_view record, size_t at, size_t len) {
-  std::string text = at < record.size() ? std::string(record.substr(at, len)) : std::string();
-  text.resize(len, ' ');
-  return text;
-}
-
-MasterFile OpenMasterFile(AppState& app, std::string_view form) {
-  MasterFile master;
-  master.Layout = LoadFileLayout(app.LibraryName, form);
-  master.Data = app.Files.OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
-  master.KeyWidth = master.Layout.KeyWidth;
-  if (!master.Layout.IndexFile.empty()) {
-    master.Index = OpenKeyIndex(app.Files, master.Layout, master.Data);
-    master.Count = app.Files.IndexEntryCount(master.Index);
-  } else {
-    master.Count = app.Files.RecordFileCount(master.Data);
-  }
-  return master;
-}
-
-std::string MasterText(const MasterFile& master, std::string_view record, std::string_view field) {
-  return FieldText(record, master.Layout.Field(field));
-}
-
-double MasterNumber(const MasterFile& master, std::string_view record, std::string_view field) {
-  return FieldNumber(record, master.Layout.Field(field))
-      .value_or(std::bit_cast<double>(kNullDoubleBits));
-}
-
-MasterFile OpenProductFile(AppState& app) {
-  MasterFile products = OpenMasterFile(app, "PRODUCT");
-  products.Count = app.Files.RecordFileCount(products.Data);
-  return products;
-}
-
-Lookup FindMaster(RecordFiles& files, const MasterFile& master, std::string_view key, KeyTrim trim,
-                  std::string& record) {
-  if (master.Index == 0 || master.Count <= 0) return Lookup::EmptyIndex;
-  const int32_t recNo = files.FindKey(master.Index, master.KeyWidth, key, trim);
-  if (recNo == kKeyNotFound) return Lookup::NotFound;
-  files.ReadFileRecord(master.Data, recNo, record);
-  return Lookup::Found;
-}
-
-std::string ZipPlusFourText(std::string_view digits) {
-  const std::string d = RecordText(digits, 0, 9);
-  return d.substr(0, 5) + "-" + d.substr(5, 4);
-}
-
-std::string TelephoneText(std::string_view digits) {
-  const std::string d = RecordText(digits, 0, 10);
-  return "(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6, 4);
-}
-
-Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, std::string& record) {
-  AppState& app = running.App;
-  if (app.Form.Edit.Edited == 0 || !app.Form.Has("ACCT")) return Lookup::Skipped;
-  const Lookup found =
-      FindMaster(app.Files, customers, app.Form.Get("ACCT"), KeyTrim::Right, record);
-  if (found == Lookup::NotFound) {
-    LookupMessage(app, "NOCUST");
-    ReturnToField(running, "ACCT");
-  }
-  return found;
-}
-
-void VendorLookup(RunningScreen& running, const MasterFile& vendors) {
-  RunningForm& form = running.App.Form;
-  // The vendor block of a document, and the vendor record's field for each.
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kBlock = {{
-      {"VNAME", "NAME"},
-      {"VADDR1", "ADDR1"},
-      {"VADDR2", "ADDR2"},
-      {"VCITY", "CITY"},
-      {"VSTATE", "STATE"},
-      {"VZIP", "ZIP"},
-  }};
-  if (form.Edit.Edited != 0 && form.Has("VENDOR")) {
-    std::string record;
-    const Lookup found =
-        FindMaster(running.App.Files, vendors, form.Get("VENDOR"), KeyTrim::Both, record);
-    if (found == Lookup::Found) {
-      for (const auto& [field, from] : kBlock) form.Set(field, MasterText(vendors, record, from));
-    } else if (found == Lookup::NotFound) {
-      LookupMessage(running.App, "NOVEND");
-      ReturnToField(running, "VENDOR");
-    }
-  }
-  for (const auto& [field, from] : kBlock) form.Store(field);
-}
-
-bool ProductLookup(RunningScreen& running, const MasterFile& products, int line) {
-  AppState& app = running.App;
-  FormLine item = app.Form.Line(line);
-  if (app.Form.Edit.Edited == 0 || item.Field("CODE") == 0) return false;
-  const std::string wanted(TrimBlanksAndNuls(item.Get("CODE")));
-  std::string description;
-  double price = 0.0;
-  if (products.Count > 0) {
-    bool found = false;
-    const RecordField code = products.Layout.Key();
-    app.Files.ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
-      if (recNo > products.Count) return false;
-      if (TrimBlanksAndNuls(FieldText(record, code)) != wanted) return true;
-      description = std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC")));
-      price = MasterNumber(products, record, "PRICE");
-      found = true;
-      return false;
-    });
-    if (!found) {
-      if (LookupMessage(app, "NOPRODIN") == 1) {
-        // Accepted as typed: the operator goes on to describe it.
-        app.Form.Edit.FieldNo = item.Field("DESC");
-        app.Form.Action = kEditPrepare;
-      } else {
-        ReturnToField(running, item.NameOf("CODE"));
-      }
-    }
-  }
-  item.Set("DESC", description);
-  item.SetNumber("PRICE", price);
-  return true;
-}
-
-std::map<std::string, int32_t> RunningStockChange(AppState& app) {
-  const RunningForm& form = app.Form;
-  std::vector<StockLineLayout> lines;
-  for (int n = 1; form.HasLine(n, "CODE"); ++n) {
-    const std::string number = std::to_string(n);
-    const FieldDef& c = form.Defs[static_cast<size_t>(form.Field("CODE" + number))];
-    const int qty = form.Field("QTY" + number);
-    if (qty == 0) continue;
-    const FieldDef& q = form.Defs[static_cast<size_t>(qty)];
-    if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
-    lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
-                     static_cast<size_t>(q.Start - 1)});
-  }
-  std::map<std::string, int32_t> stored;
-  if (!RecordIsNew(app)) {
-    std::string record;
-    app.Files.ReadFileRecord(form.Defs[0].DataFileNo, form.RecNo, record);
-    stored = StockOfDocument(record, lines);
-  }
-  std::string now = form.Values[0][0];
-  now.resize(static_cast<size_t>(std::max<int>(0, form.Defs[0].RecordLength())), ' ');
-  return StockDifference(stored, StockOfDocument(now, lines));
-}
-
-std::string_view DocumentNumberField(const AppState& app) {
-  const FileEntry* entry = FindFileEntry(app.Form.Name);
-  return entry != nullptr ? entry->KeyName : std::string_view();
-}
-
-void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
-  const std::string_view field = DocumentNumberField(app);
-  if (!app.Form.Has(field)) return;
-  if (!reservation.Held) {
-    reservation.Number = NextNumberIn(app.Files, reservation.File, reservation.Width);
-    reservation.Held = true;
-  }
-  app.Form.Set(field, reservation.Number);
-  if (reservation.Defaults) reservation.Defaults();
-}
-
-bool RecordIsNew(const AppState& app) {
-  return app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
-}
-
-void IssueHeldNumber(RecordFiles& files, NumberReservation& reservation, std::string_view number) {
-  if (reservation.Held && TrimRight(number) == TrimRight(reservation.Number)) {
-    StoreIssuedNumber(files, reservation.File, reservation.Width, reservation.Number);
-    reservation.Held = false;
-  }
-}
 
 bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
                   const std::function<void()>& extra) {
@@ -424,5 +226,4 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
   }
   LeaveScreen(running);
 }
-
 }  // namespace warble
