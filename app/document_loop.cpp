@@ -47,7 +47,7 @@ bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
   running.LastSaved = app.Form.RecNo;
   if (extra) extra();
   app.Form.Edit.Changed = false;
-  ClearForm(running);
+  StartNewRecord(app);
   app.Form.ToFirstField();
   if (!running.Leaving) PrepareNewDocument(app, reservation);
   return true;
@@ -186,6 +186,7 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
 void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
   AppState& app = running.App;
   running.PendingSave = screen.Save;
+  running.PendingCheck = screen.CheckSave;
   while (true) {
     const bool prepares = app.Form.Action < kEditResume;
     ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does

@@ -23,6 +23,7 @@ namespace warble {
 struct DocumentScreen {
   NumberReservation* Numbers = nullptr;
   SaveRoutine Save;                           // F3 and "SAVENOW"; see SaveDocument
+  SaveCheck CheckSave;                        // runs before Save; empty: none
   std::function<void()> Print;                // F10; empty: nothing
   std::function<void()> Pdf;                  // F9; empty: nothing
   std::map<int, std::function<void()>> Keys;  // further keys, as RecordScreen's

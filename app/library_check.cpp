@@ -125,6 +125,18 @@ FieldDefs FormDefsOf(const FormFileImage& formFile, const FormAreaIndex& areas,
   return defs;
 }
 
+// What the check says of a form that lacks a field: its name, and why the
+// program needs it.
+std::string MissingFieldLine(const std::string& form, const std::string& field,
+                             std::string_view why) {
+  std::string line = "the form " + form;
+  line += " has no field ";
+  line += field;
+  line += ", which ";
+  line += why;
+  return line;
+}
+
 // The first of the names `wanted` lists that the form of defs lacks, ""
 // when it has them all.
 std::string MissingFieldName(const FormNames& wanted, const FieldDefs& defs) {
@@ -133,7 +145,7 @@ std::string MissingFieldName(const FormNames& wanted, const FieldDefs& defs) {
   }
   for (int line = 1; line <= wanted.Lines; ++line) {
     for (const std::string_view field : wanted.LineFields) {
-      const std::string name = std::string(field) + std::to_string(line);
+      std::string name = std::string(field) + std::to_string(line);
       if (FindField(name, defs) < 1) return name;
     }
   }
@@ -212,11 +224,7 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
     const std::string form(document.Form);
     const std::string missing = MissingDocumentField(form, FormDefsOf(formImage, areas, form));
     if (!missing.empty()) {
-      std::string line = "the form " + form;
-      line += " has no field ";
-      line += missing;
-      line += ", which its printed and PDF documents need";
-      return line;
+      return MissingFieldLine(form, missing, "its printed and PDF documents need");
     }
   }
   bool buttonKey = false;
@@ -232,8 +240,7 @@ std::string CheckLibraryPair(const std::string& libraryPath) {
     const std::string form(wanted.Form);
     const std::string missing = MissingFieldName(wanted, FormDefsOf(formImage, areas, form));
     if (!missing.empty()) {
-      return "the form " + form + " has no field " + missing +
-             ", which the program reads and sets by that name";
+      return MissingFieldLine(form, missing, "the program reads and sets by that name");
     }
   }
   return {};

@@ -60,23 +60,26 @@ void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const F
   }
 }
 
-bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
+bool KeyGiven(RunningScreen& running, const FileLayout& layout) {
   AppState& app = running.App;
   // Every lookup finds a master by its key; a record without one could
   // never be found, and its blank entry would answer a blank code typed on
   // any transaction running.
   const std::string key = KeyText(app, layout);
-  if (key.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) {
-    ShowMessageForm(app, "NEEDCODE");
-    app.Form.Edit.FieldNo = layout.KeyField;
-    return false;
-  }
+  if (key.find_first_not_of(std::string_view(" \0", 2)) != std::string::npos) return true;
+  ShowMessageForm(app, "NEEDCODE");
+  app.Form.Edit.FieldNo = layout.KeyField;
+  return false;
+}
+
+bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
+  AppState& app = running.App;
   if (NothingToSave(app)) return false;
   SaveKeyedRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs, layout, running.Index);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   app.Form.Edit.Changed = false;
-  ClearForm(running);
+  StartNewRecord(app);
   app.Form.ToFirstField();
   return true;
 }
@@ -91,6 +94,7 @@ void MasterScreen(AppState& app, const MasterEntry& entry) {
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   RecordScreen screen;
   screen.CalculatorKey = entry.Calculator;
+  screen.CheckSave = [&running, &layout] { return KeyGiven(running, layout); };
   screen.Save = [&running, &layout] { return SaveWithIndex(running, layout); };
   const std::string key = file != nullptr ? std::string(file->KeyName) : std::string();
   screen.FieldLeft = [&running, &entry, &layout, &key](const std::string& left) {

@@ -42,11 +42,14 @@ void MasterScreen(AppState& app, const MasterEntry& entry);
 // being edited is its own key, not a duplicate.
 void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const FileLayout& layout);
 
-// F3 and the leave question of a master screen: the record is written, then
-// its index entry (entry RecNo: RecNo and the record's key), in that order
-// (SaveKeyedRecord), then the form cleared;
-// true. A blank key is refused: "NEEDCODE" is shown and the editor goes
-// back to the key field, nothing written (false).
+// Before a master screen's save: a blank key is refused, "NEEDCODE" is
+// shown and the editor goes back to the key field (false).
+bool KeyGiven(RunningScreen& running, const FileLayout& layout);
+
+// F3 and the leave question of a master screen, once KeyGiven let it go:
+// the record is written, then its index entry (entry RecNo: RecNo and the
+// record's key), in that order (SaveKeyedRecord), then the form cleared;
+// true. Nothing is written for an untouched new form (false).
 bool SaveWithIndex(RunningScreen& running, const FileLayout& layout);
 
 }  // namespace warble

@@ -27,10 +27,10 @@ struct FieldList {
 // Field name -> its list.
 using FieldLists = std::map<std::string, FieldList, std::less<>>;
 
-// F6 left the named field (the editor has packed it): when the field has a
+// F6 left field `name` (the editor has packed it): when the field has a
 // list, shows it and acts on the choice, running the field's check
 // (fieldLeft) exactly once, and returns true; false when it has none.
-bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& field,
+bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& name,
              const FieldCheck& fieldLeft);
 
 // The code list's lines for master: the code padded to the key's width,

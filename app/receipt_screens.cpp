@@ -252,10 +252,10 @@ void ReceiptScreen(AppState& app) {
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
+  // A receipt that applies more than is owed or more than it received is
+  // not saved: the message says why, and the entry stays as it is.
+  screen.CheckSave = [&app, &layouts, &books] { return ApplicationsFit(app, layouts, books); };
   screen.Save = [&app, &running, &numbers, &layouts, &books] {
-    // A receipt that applies more than is owed or more than it received is
-    // not saved: the message says why, and the entry stays as it is.
-    if (!ApplicationsFit(app, layouts, books)) return false;
     std::set<std::string> touched =
         InvoicesOfStoredReceipt(app, layouts.Receipts, ReceiptOnFile(app));
     for (const auto& [number, cents] : AppliedOnScreen(app, layouts.Receipts))

@@ -90,6 +90,12 @@ void ShowStoredRecord(AppState& app, int32_t recNo) {
 }  // namespace
 
 bool SaveScreenRecord(RunningScreen& running) {
+  // What refuses the record is said before the save starts: the save itself
+  // only writes.
+  if (running.PendingCheck) {
+    const SaveCheck check = running.PendingCheck;
+    if (!check()) return false;
+  }
   // Whatever the screen's save writes (its record, notes, index entry, next
   // number, stock, Paid and Invoiced flags) is one transaction: on file whole
   // or, when anything fails or the program is cut off, not at all.
@@ -148,7 +154,7 @@ bool SaveNew(RunningScreen& running) {
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
   app.Form.Edit.Changed = false;
-  ClearForm(running);
+  StartNewRecord(app);
   app.Form.ToFirstField();
   return true;
 }
@@ -295,6 +301,7 @@ bool CheckFieldLeft(RunningScreen& running, const FieldCheck& fieldLeft) {
 void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
   AppState& app = running.App;
   running.PendingSave = screen.Save;
+  running.PendingCheck = screen.CheckSave;
   while (true) {
     // Said before the call, so the frame the editor waits in says it; and
     // again after a call that prepared the form, which closes any pop-up
@@ -336,6 +343,7 @@ void LeaveScreen(RunningScreen& running) {
   app.Form.ToFirstField();
   app.Form.Edit.Changed = false;
   running.PendingSave = nullptr;
+  running.PendingCheck = nullptr;
   app.Files.CloseAllFiles();
 }
 

@@ -30,6 +30,11 @@ struct AppState;
 // refuses a new form nobody has touched (NothingToSave), and a screen's own
 // save may refuse a record it cannot keep.
 using SaveRoutine = std::function<bool()>;
+// What a screen checks before its save starts: a record it cannot keep (a
+// master without a code, a receipt that applies more than it may) is said
+// with a message form and the entry stays as it is (false). The save itself
+// then only writes and starts the next record, and never shows a form.
+using SaveCheck = std::function<bool()>;
 
 // The check or lookup a screen runs when the operator leaves a field, given
 // the field's name.
@@ -46,8 +51,10 @@ struct RunningScreen {
   explicit RunningScreen(AppState& app) : App(app) {}
 
   AppState& App;
-  // The save F3 and the leave question run (empty: SaveNew).
+  // The save F3 and the leave question run (empty: SaveNew), and the check
+  // that runs before it (empty: none).
   SaveRoutine PendingSave;
+  SaveCheck PendingCheck;
   // Set by RefuseFieldValue while a field's check runs.
   bool Refused = false;
   // The record place last said on the bottom border.
@@ -63,7 +70,8 @@ struct RunningScreen {
   int32_t LastSaved = 0;
 };
 
-// Runs the running screen's save; returns whether it saved.
+// Runs the running screen's check and, when it lets the record go, its
+// save; returns whether it saved.
 bool SaveScreenRecord(RunningScreen& running);
 // Whether the form is a new record the operator has not changed: saving it
 // would only put an empty record (and for a document, a number) on file.
@@ -83,7 +91,7 @@ bool ClearForm(RunningScreen& running);
 // asked when unchanged.
 bool AskSave(RunningScreen& running);
 // Writes the form's record as RecNo (appending a new record), raises
-// RecCount, Changed = 0, ClearForm, FieldNo = 1; true. Nothing and false for
+// RecCount, Changed = 0, StartNewRecord (asking nothing), FieldNo = 1; true. Nothing and false for
 // an untouched new form.
 bool SaveNew(RunningScreen& running);
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
@@ -136,6 +144,7 @@ struct RecordScreen {
   bool RetrieveKey = true;      // F4: Retrieve
   bool CalculatorKey = true;    // F5: the calculator
   SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
+  SaveCheck CheckSave;          // runs before Save; empty: none
   std::function<void()> Print;  // F10, when the screen prints
   // Further keys the screen answers (key number -> what it does); the field
   // check runs before them as before F3.
