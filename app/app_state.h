@@ -4,9 +4,10 @@
 // Choice, KeyText, MenuAction), the clock's last refresh, the running form
 // the running task works on, the run's open record files, and what the
 // error trap and the shell item keep. RunProgram makes one for the run (or
-// uses the caller's) and hands it down to the main loop and the tasks.
-// Relies on DisplayConfig, the menu tables, the running form and the record
-// files.
+// uses the caller's) and hands it down to the main loop, the menu's items
+// and the task frame; a screen gets only its running form and the services
+// it needs (app/screen_context.h). Relies on DisplayConfig, the menu tables,
+// the running form and the record files.
 #pragma once
 
 #include <cstdint>

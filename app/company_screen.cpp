@@ -1,9 +1,9 @@
 // The company identification screen.
 #include "app/company_screen.h"
 
-#include "app/app_state.h"
 #include "app/master_lookups.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/numbers.h"
 #include "console/text.h"
 #include "data/record_files.h"
@@ -22,7 +22,7 @@ struct CompanyRecord {
   FieldDefs Defs;
 };
 
-CompanyRecord ReadCompanyRecord(AppState& app) {
+CompanyRecord ReadCompanyRecord(const ScreenContext& app) {
   CompanyRecord c;
   int16_t error = 0;
   ReadFormDefs(app.LibraryName, "COMPINF", 0, c.Defs, c.Values, error);
@@ -48,7 +48,7 @@ std::string Shown(const CompanyRecord& c, std::string_view name) {
 
 }  // namespace
 
-bool SaveCompany(AppState& app) {
+bool SaveCompany(const ScreenContext& app) {
   app.Form.RecNo = 1;
   if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
@@ -58,7 +58,7 @@ bool SaveCompany(AppState& app) {
   return true;
 }
 
-void CompanyScreen(AppState& app) {
+void CompanyScreen(const ScreenContext& app) {
   RunningScreen running(app);
   app.Form.RecNo = 1;
   ReadRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
@@ -75,7 +75,7 @@ void CompanyScreen(AppState& app) {
   RunRecordScreen(running, screen);
 }
 
-Letterhead ReadLetterhead(AppState& app) {
+Letterhead ReadLetterhead(const ScreenContext& app) {
   const CompanyRecord c = ReadCompanyRecord(app);
   Letterhead l;
   l.Name = Shown(c, "NAME");
@@ -89,13 +89,13 @@ Letterhead ReadLetterhead(AppState& app) {
   return l;
 }
 
-std::optional<double> CompanySalesTaxRate(AppState& app) {
+std::optional<double> CompanySalesTaxRate(const ScreenContext& app) {
   const std::string rate = Shown(ReadCompanyRecord(app), "TAXRATE");
   if (rate.empty()) return std::nullopt;
   return NumberValue(rate);
 }
 
-void PutCompanyTaxRate(AppState& app) {
+void PutCompanyTaxRate(const ScreenContext& app) {
   if (!app.Form.Has("TAXRATE")) return;
   const std::optional<double> rate = CompanySalesTaxRate(app);
   if (!rate) return;

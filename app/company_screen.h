@@ -13,30 +13,30 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // The task routine of "Company Id..........", run inside RunTask with the
 // form "COMPINF": shows record 1 (empty while the file is), saves it as
 // record 1 on F3, asks "SAVENOW" on Esc after a change.
-void CompanyScreen(AppState& app);
+void CompanyScreen(const ScreenContext& app);
 
 // F3 of the company screen: record 1 written (appended as record 1 to an
 // empty file), RecCount raised to it; nothing (false) while the file is
 // empty and the form untouched.
-bool SaveCompany(AppState& app);
+bool SaveCompany(const ScreenContext& app);
 
 // The company record's name, address, telephone and tax id as the company
 // screen shows them (empty texts while there is no record), read from
 // COMPINF.DB by the field names of the form "COMPINF".
-Letterhead ReadLetterhead(AppState& app);
+Letterhead ReadLetterhead(const ScreenContext& app);
 
 // The company record's sales tax rate in percent; none while it is empty.
-std::optional<double> CompanySalesTaxRate(AppState& app);
+std::optional<double> CompanySalesTaxRate(const ScreenContext& app);
 
 // Puts the company's sales tax rate into the running form's field TAXRATE
 // (stored and shown; the fields calculated from it follow with the first
 // line), when the company record has a rate and the form such a field;
 // Changed is left as it was.
-void PutCompanyTaxRate(AppState& app);
+void PutCompanyTaxRate(const ScreenContext& app);
 
 }  // namespace warble

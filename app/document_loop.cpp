@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/app_state.h"
 #include "app/error_trap.h"
+#include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/error.h"
 #include "console/os_file.h"
@@ -19,7 +19,7 @@ namespace warble {
 namespace {
 
 // Shows every field of a saved document's values on the running form.
-void ShowSavedDocument(const AppState& app, const FormValues& saved) {
+void ShowSavedDocument(const ScreenContext& app, const FormValues& saved) {
   const int last = std::min<int>(LastFieldIndex(app.Form.Defs), static_cast<int>(saved.size()) - 1);
   if (last >= 1) ShowFields(1, last, saved, app.Form.Defs);
 }
@@ -38,7 +38,7 @@ bool AskLeaving(RunningScreen& running) {
 
 bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
                   const std::function<void()>& extra) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (NothingToSave(app)) return false;
   const bool isNew = RecordIsNew(app);
   if (isNew) IssueHeldNumber(app.Files, reservation, app.Form.Get(DocumentNumberField(app)));
@@ -54,7 +54,7 @@ bool SaveDocument(RunningScreen& running, NumberReservation& reservation,
 }
 
 void PrintDocument(RunningScreen& running, const std::function<void(const FormValues&)>& print) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (PickForm(app, "PRINTRE") == 1) {
     const FormValues printed = app.Form.Values;
     running.LastSaved = 0;
@@ -138,11 +138,11 @@ void MakeDocumentsFolder() {
   }
 }
 
-void ShowPdfWritten(const AppState& app, const std::string& what, const std::string& path) {
+void ShowPdfWritten(const ScreenContext& app, const std::string& what, const std::string& path) {
   PickForm(app, "PDFDONE", {{"WHAT", what}, {"FILE", PathForMessage(path, kMessagePathWidth)}});
 }
 
-void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string& path,
+void ShowPdfNotWritten(const ScreenContext& app, const std::string& what, const std::string& path,
                        int errorNumber) {
   AppendErrorLog(app.Files, errorNumber);
   PickForm(app, "PDFFAIL",
@@ -153,7 +153,7 @@ void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string
 
 void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
                        const DocumentPdfWriter& write) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   const FormValues document = app.Form.Values;
   const std::string number = app.Form.Get(DocumentNumberField(app));
   running.LastSaved = 0;
@@ -184,7 +184,7 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
 }
 
 void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
   while (true) {

@@ -74,10 +74,10 @@ using DocumentPdfWriter =
 void MakeDocumentsFolder();
 
 // "PDFDONE": what was written (a line of text) and the file.
-void ShowPdfWritten(const AppState& app, const std::string& what, const std::string& path);
+void ShowPdfWritten(const ScreenContext& app, const std::string& what, const std::string& path);
 // "PDFFAIL": what was not written, the file and the cause in words, after
 // the error number is logged to ERCODE.DB.
-void ShowPdfNotWritten(AppState& app, const std::string& what, const std::string& path,
+void ShowPdfNotWritten(const ScreenContext& app, const std::string& what, const std::string& path,
                        int errorNumber);
 
 // F9 of a document screen: the document is saved as F10 saves it (its

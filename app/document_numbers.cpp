@@ -1,19 +1,19 @@
 // The reserved number of a numbered screen.
 #include "app/document_numbers.h"
 
-#include "app/app_state.h"
 #include "app/next_numbers.h"
+#include "app/screen_context.h"
 #include "console/text.h"
 #include "data/file_layouts.h"
 
 namespace warble {
 
-std::string_view DocumentNumberField(const AppState& app) {
+std::string_view DocumentNumberField(const ScreenContext& app) {
   const FileEntry* entry = FindFileEntry(app.Form.Name);
   return entry != nullptr ? entry->KeyName : std::string_view();
 }
 
-void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
+void PrepareNewDocument(const ScreenContext& app, NumberReservation& reservation) {
   const std::string_view field = DocumentNumberField(app);
   if (!app.Form.Has(field)) return;
   if (!reservation.Held) {
@@ -24,7 +24,7 @@ void PrepareNewDocument(AppState& app, NumberReservation& reservation) {
   if (reservation.Defaults) reservation.Defaults();
 }
 
-bool RecordIsNew(const AppState& app) {
+bool RecordIsNew(const ScreenContext& app) {
   return app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
 }
 

@@ -14,7 +14,7 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // The one number a numbered screen holds for its next new document. It is
 // read from the next-number file (the stored number incremented) when the
@@ -35,14 +35,14 @@ struct NumberReservation {
 // Gives the new document form in app the held number in its number field
 // (the key of its file, stored and shown), reading the next one from the
 // file first when none is held.
-void PrepareNewDocument(AppState& app, NumberReservation& reservation);
+void PrepareNewDocument(const ScreenContext& app, NumberReservation& reservation);
 
 // Before a save of the running form: whether the record is a new one
 // (RecNo not 1..RecCount).
-bool RecordIsNew(const AppState& app);
+bool RecordIsNew(const ScreenContext& app);
 
 // The name of a document form's number field (the key of its file).
-std::string_view DocumentNumberField(const AppState& app);
+std::string_view DocumentNumberField(const ScreenContext& app);
 
 // Before a new document is written: when its number is the held one,
 // the number is stored as issued in the next-number file and no longer

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app/company_screen.h"
 #include "app/document_loop.h"
 #include "app/job_billing.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/key_index.h"
@@ -54,8 +54,8 @@ void InvoiceCustomer(RunningScreen& running, const MasterFile& customers) {
 
 // What invoice record recNo still owes after the receipts on file; none
 // when it is not on file.
-std::optional<double> BalanceAfterReceipts(AppState& app, const ReceivableLayouts& receivables,
-                                           int32_t recNo) {
+std::optional<double> BalanceAfterReceipts(const ScreenContext& app,
+                                           const ReceivableLayouts& receivables, int32_t recNo) {
   for (const InvoiceBalance& b : ReadInvoiceBalances(app.Files, receivables)) {
     if (b.RecNo == recNo) return b.Balance();
   }
@@ -75,7 +75,7 @@ void ListProductsOnLines(const RunningForm& form, const MasterFile& products, Fi
 
 }  // namespace
 
-void InvoiceScreen(AppState& app) {
+void InvoiceScreen(const ScreenContext& app) {
   RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "INVOINO.DB";
@@ -140,7 +140,7 @@ void InvoiceScreen(AppState& app) {
   RunDocumentScreen(running, screen);
 }
 
-void PurchaseOrderScreen(AppState& app) {
+void PurchaseOrderScreen(const ScreenContext& app) {
   RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "PURCHNO.DB";

@@ -21,12 +21,12 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // The task routine of "INVOI", run inside RunTask with its form.
-void InvoiceScreen(AppState& app);
+void InvoiceScreen(const ScreenContext& app);
 
 // The task routine of "PURCH", run inside RunTask with its form.
-void PurchaseOrderScreen(AppState& app);
+void PurchaseOrderScreen(const ScreenContext& app);
 
 }  // namespace warble

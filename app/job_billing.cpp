@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <map>
 
-#include "app/app_state.h"
 #include "app/master_lookups.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/dates.h"
 #include "console/text.h"
@@ -151,7 +151,7 @@ void Group(JobCostFile file, const FileLayout& layout, std::string_view account,
 }
 
 // Every record of an entry file, in order.
-std::vector<std::string> ReadEntries(AppState& app, const FileLayout& layout) {
+std::vector<std::string> ReadEntries(const ScreenContext& app, const FileLayout& layout) {
   std::vector<std::string> records;
   const int fileNo = app.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
   app.Files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {
@@ -212,7 +212,7 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 }
 
 void JobBilling::DropChangedLines() {
-  const AppState& app = app_;
+  const ScreenContext& app = app_;
   std::erase_if(lines_, [&app](const Line& line) {
     const int desc = app.Form.Field("DESC" + std::to_string(line.Number));
     return desc == 0 || TrimBoth(app.Form.Values[static_cast<size_t>(desc)][0]) != line.Description;
@@ -220,7 +220,7 @@ void JobBilling::DropChangedLines() {
 }
 
 void JobBilling::BillJobCosts() {
-  AppState& app = app_;
+  const ScreenContext& app = app_;
   if (!app.Form.HasLine(1, "CODE")) return;
   const std::string account(TrimRight(app.Form.Get("ACCT")));
   if (account.empty()) {

@@ -21,11 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/screen_context.h"
 #include "data/file_layouts.h"
 
 namespace warble {
-
-struct AppState;
 
 // Which entry file an entry is in.
 enum class JobCostFile { Labor, Material };
@@ -65,7 +64,7 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
 class JobBilling {
  public:
   // Billing into the invoice form of app.
-  explicit JobBilling(AppState& app) : app_(app) {}
+  explicit JobBilling(const ScreenContext& app) : app_(app) {}
   // F7: fills the free lines of the running invoice with the billing
   // groups of its account, and says what it could not fit.
   void BillJobCosts();
@@ -81,7 +80,7 @@ class JobBilling {
   };
   // Forgets lines the operator has since changed or that left with the form.
   void DropChangedLines();
-  AppState& app_;
+  ScreenContext app_;
   std::vector<Line> lines_;
 };
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
 
@@ -45,7 +45,7 @@ void CustomerBlock(RunningScreen& running, const JobCostFiles& files) {
 // whether found.
 bool FindCode(RunningScreen& running, const MasterFile& master, const char* keyField,
               const char* messageForm, std::string& record) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   const Lookup found =
       FindMaster(app.Files, master, app.Form.Get(keyField), KeyTrim::Right, record);
   if (found == Lookup::NotFound) {
@@ -106,7 +106,7 @@ void SaveAndStartNext(RunningScreen& running, const std::vector<std::string>& ke
 
 }  // namespace
 
-void JobCostScreen(AppState& app, const std::string& form) {
+void JobCostScreen(const ScreenContext& app, const std::string& form) {
   RunningScreen running(app);
   const bool labor = form == "LABEXP";
   JobCostFiles files;

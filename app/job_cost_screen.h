@@ -17,10 +17,10 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // The task routine of "LABEXP" and "MATEXP", run inside RunTask with its
 // form: opens the master files, runs the record screen until Esc.
-void JobCostScreen(AppState& app, const std::string& form);
+void JobCostScreen(const ScreenContext& app, const std::string& form);
 
 }  // namespace warble

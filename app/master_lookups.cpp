@@ -5,7 +5,7 @@
 #include <bit>
 #include <utility>
 
-#include "app/app_state.h"
+#include "app/screen_context.h"
 #include "data/key_index.h"
 #include "forms/field_model.h"
 
@@ -29,7 +29,7 @@ std::string RecordText(std::string_view record, size_t at, size_t len) {
   return text;
 }
 
-MasterFile OpenMasterFile(AppState& app, std::string_view form) {
+MasterFile OpenMasterFile(const ScreenContext& app, std::string_view form) {
   MasterFile master;
   master.Layout = LoadFileLayout(app.LibraryName, form);
   master.Data = app.Files.OpenRecordFile(master.Layout.DataFile, master.Layout.RecordLength);
@@ -52,7 +52,7 @@ double MasterNumber(const MasterFile& master, std::string_view record, std::stri
       .value_or(std::bit_cast<double>(kNullDoubleBits));
 }
 
-MasterFile OpenProductFile(AppState& app) {
+MasterFile OpenProductFile(const ScreenContext& app) {
   MasterFile products = OpenMasterFile(app, "PRODUCT");
   products.Count = app.Files.RecordFileCount(products.Data);
   return products;
@@ -78,7 +78,7 @@ std::string TelephoneText(std::string_view digits) {
 }
 
 Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, std::string& record) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (app.Form.Edit.Edited == 0 || !app.Form.Has("ACCT")) return Lookup::Skipped;
   const Lookup found =
       FindMaster(app.Files, customers, app.Form.Get("ACCT"), KeyTrim::Right, record);
@@ -115,7 +115,7 @@ void VendorLookup(RunningScreen& running, const MasterFile& vendors) {
 }
 
 bool ProductLookup(RunningScreen& running, const MasterFile& products, int line) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   FormLine item = app.Form.Line(line);
   if (app.Form.Edit.Edited == 0 || item.Field("CODE") == 0) return false;
   const std::string wanted(TrimBlanksAndNuls(item.Get("CODE")));

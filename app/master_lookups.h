@@ -40,7 +40,7 @@ struct MasterFile {
 // definitions read from app's screen library) and, when it has a key index,
 // the index, mended from the records (data/key_index.h) and counted (both
 // created empty if absent).
-MasterFile OpenMasterFile(AppState& app, std::string_view form);
+MasterFile OpenMasterFile(const ScreenContext& app, std::string_view form);
 
 // The named field of a master record: its bytes (blank-padded), and its
 // stored number (the null value of a double when empty, which PutFieldNumber
@@ -50,7 +50,7 @@ double MasterNumber(const MasterFile& master, std::string_view record, std::stri
 
 // Opens PRODUCT.DB and PRODUCT.NDX; Count is the number of product records,
 // which the product lookup reads one by one.
-MasterFile OpenProductFile(AppState& app);
+MasterFile OpenProductFile(const ScreenContext& app);
 
 // What a lookup found.
 enum class Lookup { Found, NotFound, EmptyIndex, Skipped };

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/text.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -16,7 +16,7 @@ namespace warble {
 namespace {
 
 // The key field's text, cut to the key width as an index entry keeps it.
-std::string KeyText(const AppState& app, const FileLayout& layout) {
+std::string KeyText(const ScreenContext& app, const FileLayout& layout) {
   if (layout.KeyField < 1 || layout.KeyField >= static_cast<int>(app.Form.Values.size())) return {};
   const std::string& text = app.Form.Values[static_cast<size_t>(layout.KeyField)][0];
   return text.substr(0, static_cast<size_t>(layout.KeyWidth));
@@ -41,7 +41,7 @@ const MasterEntry* FindMasterEntry(std::string_view form) {
 }
 
 void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const FileLayout& layout) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (app.Form.Edit.Edited == 0) return;
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   const std::string key = KeyText(app, layout);
@@ -61,7 +61,7 @@ void CheckDuplicateKey(RunningScreen& running, const MasterEntry& entry, const F
 }
 
 bool KeyGiven(RunningScreen& running, const FileLayout& layout) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   // Every lookup finds a master by its key; a record without one could
   // never be found, and its blank entry would answer a blank code typed on
   // any transaction running.
@@ -73,7 +73,7 @@ bool KeyGiven(RunningScreen& running, const FileLayout& layout) {
 }
 
 bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (NothingToSave(app)) return false;
   SaveKeyedRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs, layout, running.Index);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
@@ -84,7 +84,7 @@ bool SaveWithIndex(RunningScreen& running, const FileLayout& layout) {
   return true;
 }
 
-void MasterScreen(AppState& app, const MasterEntry& entry) {
+void MasterScreen(const ScreenContext& app, const MasterEntry& entry) {
   // The running form is the master's own: its layout comes from the
   // definitions RunTask has just loaded.
   const FileEntry* file = FindFileEntry(entry.Form);

@@ -34,7 +34,7 @@ const MasterEntry* FindMasterEntry(std::string_view form);
 // record-screen loop (F2, F3, F4, F5 where the
 // table has it, the duplicate check on leaving the key field) until Esc.
 // The screen's key index is kept in its RunningScreen.
-void MasterScreen(AppState& app, const MasterEntry& entry);
+void MasterScreen(const ScreenContext& app, const MasterEntry& entry);
 
 // Leaving the key field changed: every index entry with the same key
 // (right-trimmed) sounds the alert and shows the duplicate message, then the

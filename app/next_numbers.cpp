@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/app_state.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/text.h"
 #include "data/record_files.h"
 #include "forms/field_format.h"
@@ -70,7 +70,7 @@ void StoreIssuedNumber(RecordFiles& files, const std::string& file, int width,
   files.CloseRecordFile(fileNo);
 }
 
-bool SaveNumber(AppState& app) {
+bool SaveNumber(const ScreenContext& app) {
   app.Form.RecNo = 1;
   if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
@@ -80,7 +80,7 @@ bool SaveNumber(AppState& app) {
   return true;
 }
 
-void NextNumberScreen(AppState& app, const NextNumberEntry& entry) {
+void NextNumberScreen(const ScreenContext& app, const NextNumberEntry& entry) {
   RunningScreen running(app);
   // Record 1 as the file holds it, as long as the form's record.
   std::string record;

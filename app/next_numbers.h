@@ -21,7 +21,7 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 class RecordFiles;
 
 // One Next Numbers screen; its file's name and record length are in the
@@ -55,10 +55,10 @@ void StoreIssuedNumber(RecordFiles& files, const std::string& file, int width,
 // The task routine of a Next Numbers screen (its data file is the
 // next-number file, opened by RunTask): shows record 1 in field 1, saves it
 // as record 1 on F3, asks "SAVENOW" on Esc after a change.
-void NextNumberScreen(AppState& app, const NextNumberEntry& entry);
+void NextNumberScreen(const ScreenContext& app, const NextNumberEntry& entry);
 
 // F3 of a Next Numbers screen: record 1 written, RecCount at least 1;
 // nothing (false) while the file is empty and the form untouched.
-bool SaveNumber(AppState& app);
+bool SaveNumber(const ScreenContext& app);
 
 }  // namespace warble

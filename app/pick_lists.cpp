@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "forms/form_editor.h"
 #include "ui/picklist.h"
 
@@ -41,7 +41,7 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string&
              const FieldCheck& fieldLeft) {
   const auto it = lists.find(name);
   if (it == lists.end() || it->second.Master == nullptr) return false;
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   const int field = app.Form.Field(name);
   if (field < 1) return false;
   const FieldList& fl = it->second;

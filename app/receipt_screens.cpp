@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/document_loop.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/balances.h"
@@ -51,10 +51,11 @@ std::string InvoiceDateText(int days) {
 
 // The record being edited, when it is a stored receipt: its own amounts are
 // on file and must not be counted a second time.
-int32_t ReceiptOnFile(const AppState& app) { return RecordIsNew(app) ? 0 : app.Form.RecNo; }
+int32_t ReceiptOnFile(const ScreenContext& app) { return RecordIsNew(app) ? 0 : app.Form.RecNo; }
 
 // What the receipt on screen applies, per trimmed invoice number, in cents.
-std::map<std::string, int64_t> AppliedOnScreen(const AppState& app, const FileLayout& receipts) {
+std::map<std::string, int64_t> AppliedOnScreen(const ScreenContext& app,
+                                               const FileLayout& receipts) {
   const std::string& record = app.Form.Values[0][0];
   std::map<std::string, int64_t> applied;
   for (int j = 1; j <= kListSlots; ++j) {
@@ -68,7 +69,7 @@ std::map<std::string, int64_t> AppliedOnScreen(const AppState& app, const FileLa
 }
 
 // The amount applied in list slot j of the receipt on screen.
-double AppliedInSlot(const AppState& app, const FileLayout& receipts, int j) {
+double AppliedInSlot(const ScreenContext& app, const FileLayout& receipts, int j) {
   return FieldNumber(app.Form.Values[0][0], receipts.Field("APPL" + std::to_string(j)))
       .value_or(0.0);
 }
@@ -96,7 +97,7 @@ struct ReceiptBooks {
 // invoice. The slots left over are emptied; all of them are stored, so a
 // receipt read back shows what it was entered against. The customer's
 // invoices come through the invoice index; what was read is kept in books.
-void InvoiceList(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
+void InvoiceList(const ScreenContext& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
   const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
   const std::vector<InvoiceBalance> open = AccountOpenInvoices(
       app.Files, layouts, books.Invoices.Index, app.Form.Get("ACCT"), ReceiptOnFile(app));
@@ -121,7 +122,7 @@ void InvoiceList(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& 
 
 // The balances before this receipt of the invoices its slots name: those
 // kept in books, the others read through the index (and kept).
-void BalancesBefore(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books,
+void BalancesBefore(const ScreenContext& app, const ReceivableLayouts& layouts, ReceiptBooks& books,
                     const std::set<std::string, std::less<>>& numbers) {
   if (books.BeforeSkip != ReceiptOnFile(app)) {
     books.Forget();
@@ -141,8 +142,8 @@ void BalancesBefore(AppState& app, const ReceivableLayouts& layouts, ReceiptBook
 // Whether the slots apply no more than their invoices' balances before this
 // receipt (onlySlot 0: every slot; 1..8 that slot; -1 none), and the receipt
 // no more in all than it received; the message form says which is not so.
-bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, ReceiptBooks& books,
-                     int onlySlot = 0) {
+bool ApplicationsFit(const ScreenContext& app, const ReceivableLayouts& layouts,
+                     ReceiptBooks& books, int onlySlot = 0) {
   const std::string& record = app.Form.Values[0][0];
   std::set<std::string, std::less<>> numbers;
   for (int j = 1; j <= kListSlots; ++j) {
@@ -182,7 +183,7 @@ bool ApplicationsFit(AppState& app, const ReceivableLayouts& layouts, ReceiptBoo
 // emptied.
 void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, ReceiptBooks& books,
                   const std::string& field) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   const int j = LineNumberOf(field, "APPL");
   if (j < 1 || j > kListSlots || app.Form.Edit.Edited == 0) return;
   if (ApplicationsFit(app, layouts, books, j)) return;
@@ -191,7 +192,7 @@ void CheckApplied(RunningScreen& running, const ReceivableLayouts& layouts, Rece
 }
 
 // The invoice numbers a receipt on file (record recNo) pays on.
-std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLayout& receipts,
+std::set<std::string> InvoicesOfStoredReceipt(const ScreenContext& app, const FileLayout& receipts,
                                               int32_t recNo) {
   std::set<std::string> numbers;
   if (recNo < 1) return numbers;
@@ -209,7 +210,7 @@ std::set<std::string> InvoicesOfStoredReceipt(const AppState& app, const FileLay
 // product's cost, or its unit price where the product file holds no cost,
 // put into GOODSCST (stored and shown). The line amounts stay at the unit
 // price the line shows.
-void GoodsAtCost(AppState& app, const MasterFile& products) {
+void GoodsAtCost(const ScreenContext& app, const MasterFile& products) {
   if (!app.Form.Has("GOODSCST")) return;
   const RecordField code = products.Layout.Field("CODE");
   const RecordField cost = products.Layout.Field("COST");
@@ -238,7 +239,7 @@ void GoodsAtCost(AppState& app, const MasterFile& products) {
 
 }  // namespace
 
-void ReceiptScreen(AppState& app) {
+void ReceiptScreen(const ScreenContext& app) {
   RunningScreen running(app);
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
@@ -288,7 +289,7 @@ void ReceiptScreen(AppState& app) {
   RunDocumentScreen(running, screen);
 }
 
-void VendorPaymentScreen(AppState& app) {
+void VendorPaymentScreen(const ScreenContext& app) {
   RunningScreen running(app);
   NumberReservation numbers;
   numbers.File = "VENPANO.DB";
@@ -310,7 +311,7 @@ void VendorPaymentScreen(AppState& app) {
   RunDocumentScreen(running, screen);
 }
 
-void InventoryScreen(AppState& app) {
+void InventoryScreen(const ScreenContext& app) {
   RunningScreen running(app);
   const MasterFile vendors = OpenMasterFile(app, "VENDOR");
   const MasterFile products = OpenProductFile(app);

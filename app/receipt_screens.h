@@ -14,15 +14,15 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // The task routine of "CUSTREC", run inside RunTask with its form.
-void ReceiptScreen(AppState& app);
+void ReceiptScreen(const ScreenContext& app);
 
 // The task routine of "VENDPAY", run inside RunTask with its form.
-void VendorPaymentScreen(AppState& app);
+void VendorPaymentScreen(const ScreenContext& app);
 
 // The task routine of "MERCREC", run inside RunTask with its form.
-void InventoryScreen(AppState& app);
+void InventoryScreen(const ScreenContext& app);
 
 }  // namespace warble

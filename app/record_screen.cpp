@@ -6,8 +6,8 @@
 #include <limits>
 #include <utility>
 
-#include "app/app_state.h"
 #include "app/error_trap.h"
+#include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/error.h"
@@ -73,13 +73,13 @@ bool IsNumberText(std::string_view text) {
 }
 
 // The running form's file as the table of files lays it out.
-FileLayout RunningLayout(const AppState& app) {
+FileLayout RunningLayout(const ScreenContext& app) {
   const FileEntry* entry = FindFileEntry(app.Form.Name);
   return entry != nullptr ? MakeFileLayout(*entry, app.Form.Defs) : FileLayout{};
 }
 
 // Reads record recNo into the form and shows it as the record being edited.
-void ShowStoredRecord(AppState& app, int32_t recNo) {
+void ShowStoredRecord(const ScreenContext& app, int32_t recNo) {
   app.Form.Action = kEditPrepare;
   app.Form.RecNo = recNo;
   ReadRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
@@ -112,12 +112,12 @@ bool SaveScreenRecord(RunningScreen& running) {
   return saved;
 }
 
-bool NothingToSave(const AppState& app) {
+bool NothingToSave(const ScreenContext& app) {
   const bool isNew = app.Form.RecNo < 1 || app.Form.RecNo > app.Form.RecCount;
   return isNew && !app.Form.Edit.Changed;
 }
 
-void StartNewRecord(AppState& app) {
+void StartNewRecord(const ScreenContext& app) {
   const int16_t n = LastFieldIndex(app.Form.Defs);
   for (int i = 1; i <= n && i < static_cast<int>(app.Form.Values.size()); ++i) {
     app.Form.Values[static_cast<size_t>(i)][0].clear();
@@ -138,7 +138,7 @@ bool ClearForm(RunningScreen& running) {
 }
 
 bool AskSave(RunningScreen& running) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (!app.Form.Edit.Changed) return true;
   const int16_t answer = PickForm(app, "SAVENOW");
   app.Form.Action = kEditPrepare;
@@ -149,7 +149,7 @@ bool AskSave(RunningScreen& running) {
 }
 
 bool SaveNew(RunningScreen& running) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (NothingToSave(app)) return false;
   WriteRecord(app.Files, app.Form.RecNo, app.Form.Values, app.Form.Defs);
   if (app.Form.RecNo > app.Form.RecCount) app.Form.RecCount = app.Form.RecNo;
@@ -173,7 +173,7 @@ int32_t RecordNumberOf(std::string_view answer) {
 
 void Retrieve(RunningScreen& running) {
   if (!AskSave(running)) return;
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (app.Form.RecCount == 0) {
     ShowMessageForm(app, "NORECS");
     return;
@@ -202,7 +202,7 @@ void Retrieve(RunningScreen& running) {
   ShowStoredRecord(app, wanted);
 }
 
-int32_t RecordWithCode(AppState& app, std::string_view answer) {
+int32_t RecordWithCode(const ScreenContext& app, std::string_view answer) {
   const std::string_view code = TrimBoth(answer);
   if (code.empty()) return 0;
   const FileLayout layout = RunningLayout(app);
@@ -227,7 +227,7 @@ int32_t RecordWithCode(AppState& app, std::string_view answer) {
 }
 
 void ShowRecordPlace(RunningScreen& running, bool force) {
-  const AppState& app = running.App;
+  const ScreenContext& app = running.App;
   if (!force && app.Form.RecNo == running.ShownNo && app.Form.RecCount == running.ShownCount)
     return;
   // The place is the left of the bottom border of the data screens.
@@ -255,18 +255,18 @@ void LookupAlert() {
   Play("L6403AFA");
 }
 
-int16_t ShowMessageForm(AppState& app, const std::string& formName) {
+int16_t ShowMessageForm(const ScreenContext& app, const std::string& formName) {
   const int16_t answer = PickForm(app, formName);
   app.Form.Action = kEditPrepare;
   return answer;
 }
 
-int16_t LookupMessage(AppState& app, const std::string& formName) {
+int16_t LookupMessage(const ScreenContext& app, const std::string& formName) {
   LookupAlert();
   return ShowMessageForm(app, formName);
 }
 
-void CalculatorKey(AppState& app) {
+void CalculatorKey(const ScreenContext& app) {
   NumLockOn();
   try {
     Calculator(2, 58, 15, 4);
@@ -284,7 +284,7 @@ void CalculatorKey(AppState& app) {
   app.Form.Action = kEditPrepare;
 }
 
-void EditOnce(AppState& app) { app.Form.EditOnce(app.Config); }
+void EditOnce(const ScreenContext& app) { app.Form.EditOnce(app.Config); }
 
 void RefuseFieldValue(RunningScreen& running) { running.Refused = true; }
 
@@ -299,7 +299,7 @@ bool CheckFieldLeft(RunningScreen& running, const FieldCheck& fieldLeft) {
 }
 
 void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
   while (true) {
@@ -339,7 +339,7 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
 }
 
 void LeaveScreen(RunningScreen& running) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   app.Form.ToFirstField();
   app.Form.Edit.Changed = false;
   running.PendingSave = nullptr;

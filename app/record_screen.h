@@ -4,7 +4,8 @@
 // calculator on F5, the alert and message forms of lookups and checks, and
 // the loop a data screen runs around the form editor with the keys F2, F3,
 // F4, F5, F10 and Esc. Everything works on the running task's arrays, edit
-// state and record state in the AppState it is given, and on the screen's
+// state and record state of the running form in the ScreenContext it is
+// given, and on the screen's
 // own state in its RunningScreen. Relies on the task frame and PickForm /
 // InputForm (app/tasks.h), the record files (data/record_files.h), the error
 // log (app/error_trap.h), the form editor, packing and display, the
@@ -17,11 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/screen_context.h"
 #include "console/key_codes.h"
 
 namespace warble {
-
-struct AppState;
 
 // The save the running screen makes (F3, and a "yes" to "SAVENOW"): the
 // plain SaveNew, or a screen's own variant that also writes an index entry.
@@ -48,9 +48,9 @@ using FieldListKey = std::function<bool(const std::string& field)>;
 // the next. The task makes one, hands it to the checks and keys it sets up,
 // and runs the screen's loop on it.
 struct RunningScreen {
-  explicit RunningScreen(AppState& app) : App(app) {}
+  explicit RunningScreen(const ScreenContext& app) : App(app) {}
 
-  AppState& App;
+  ScreenContext App;
   // The save F3 and the leave question run (empty: SaveNew), and the check
   // that runs before it (empty: none).
   SaveRoutine PendingSave;
@@ -75,11 +75,11 @@ struct RunningScreen {
 bool SaveScreenRecord(RunningScreen& running);
 // Whether the form is a new record the operator has not changed: saving it
 // would only put an empty record (and for a document, a number) on file.
-bool NothingToSave(const AppState& app);
+bool NothingToSave(const ScreenContext& app);
 
 // Empties every field's text, RecNo = RecCount + 1, Action = 1, FieldNo = 1,
 // Changed = 0, asking nothing: the form of a task that has just started.
-void StartNewRecord(AppState& app);
+void StartNewRecord(const ScreenContext& app);
 // StartNewRecord, asking "SAVENOW" first when something changed. Returns
 // false, clearing nothing, when the operator went back to the entry instead.
 bool ClearForm(RunningScreen& running);
@@ -109,7 +109,7 @@ void RetrieveRecord(RunningScreen& running, int32_t recNo);
 // aside): its key field's (a master's key, an invoice's or another
 // document's number), found in the key index where the file keeps one; 0
 // when none is on file or the form has no code.
-int32_t RecordWithCode(AppState& app, std::string_view answer);
+int32_t RecordWithCode(const ScreenContext& app, std::string_view answer);
 // Says on the bottom border of the data screen which record the form holds
 // ("Record 12 of 340", or "New record"), when that changed since it was last
 // said or force. A form without its bottom border there is left alone.
@@ -123,20 +123,20 @@ int32_t RecordNumberOf(std::string_view answer);
 void LookupAlert();
 // Shows a message form and waits for one of its buttons; Action = 1 so the
 // screen's form is prepared afresh. Returns PickForm's answer.
-int16_t ShowMessageForm(AppState& app, const std::string& formName);
+int16_t ShowMessageForm(const ScreenContext& app, const std::string& formName);
 // LookupAlert followed by ShowMessageForm.
-int16_t LookupMessage(AppState& app, const std::string& formName);
+int16_t LookupMessage(const ScreenContext& app, const std::string& formName);
 
 // F5: Num Lock on, the calculator at row 2, column 58, white on red, Num
 // Lock off. A printer fault of its tape (25 or 27) is logged to ERCODE.DB
 // and its error form shown, and the entry goes on where it was; any other
 // run-time error goes on to the error trap.
-void CalculatorKey(AppState& app);
+void CalculatorKey(const ScreenContext& app);
 
 // One call of the form editor on the task's arrays. A change the operator
 // made survives a repaint of the form (Action 1 after a message form): only
 // the record operations above clear Changed.
-void EditOnce(AppState& app);
+void EditOnce(const ScreenContext& app);
 
 // How a record screen answers its keys and field changes.
 struct RecordScreen {

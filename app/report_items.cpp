@@ -24,7 +24,7 @@ namespace {
 // A date field still being typed in when F10 came has not been tidied by
 // leaving it ("03-02-2093" for a typed 93): it is tidied here as leaving it
 // would, so the report gets the date the operator sees once it is accepted.
-std::string FieldText(const AppState& app, std::string_view name) {
+std::string FieldText(const ScreenContext& app, std::string_view name) {
   const int n = app.Form.Field(name);
   if (n < 1 || static_cast<size_t>(n) >= app.Form.Values.size()) return {};
   std::string text = app.Form.Values[static_cast<size_t>(n)][0];
@@ -37,7 +37,7 @@ std::string FieldText(const AppState& app, std::string_view name) {
 // An account typed on the statement form must be a customer on file: a
 // mistyped one would print a statement saying that nothing is owed.
 bool StatementAccountOnFile(RunningScreen& running) {
-  AppState& app = running.App;
+  const ScreenContext& app = running.App;
   const std::string account = FieldText(app, "ACCT");
   if (account.empty()) return true;
   const MasterFile customers = OpenMasterFile(app, "WBCUST");

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/company_screen.h"
 #include "app/document_loop.h"
 #include "app/master_lookups.h"
+#include "app/screen_context.h"
 #include "console/dates.h"
 #include "console/error.h"
 #include "console/text.h"
@@ -61,7 +61,7 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
 
 }  // namespace
 
-void WriteStatementPdfs(AppState& app, const std::string& account, int today) {
+void WriteStatementPdfs(const ScreenContext& app, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
   const std::vector<CustomerStatement> statements =
       StatementsOf(ReadInvoiceBalances(app.Files, layouts), TrimBoth(account), today);

@@ -13,10 +13,10 @@
 
 namespace warble {
 
-struct AppState;
+struct ScreenContext;
 
 // Writes the statements of account (every customer who owes when it is
 // empty) on day number today.
-void WriteStatementPdfs(AppState& app, const std::string& account, int today);
+void WriteStatementPdfs(const ScreenContext& app, const std::string& account, int today);
 
 }  // namespace warble

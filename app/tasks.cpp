@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/record_screen.h"
+#include "app/screen_context.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "data/record_files.h"
@@ -27,7 +28,7 @@ void RestoreWholeScreen(const SavedRect& saved) {
   RestoreRect(saved.top, saved.left, saved.bottom, saved.right, saved);
 }
 
-int DrawLibraryScreen(const AppState& app, const std::string& formName) {
+int DrawLibraryScreen(const ScreenContext& app, const std::string& formName) {
   std::string library = app.ScreenLibraryName;
   int16_t handling = kShadow;
   int16_t error = 0;
@@ -35,11 +36,11 @@ int DrawLibraryScreen(const AppState& app, const std::string& formName) {
   return error;
 }
 
-int16_t PickForm(const AppState& app, const std::string& FormName) {
+int16_t PickForm(const ScreenContext& app, const std::string& FormName) {
   return PickForm(app, FormName, {});
 }
 
-int16_t PickForm(const AppState& app, const std::string& FormName,
+int16_t PickForm(const ScreenContext& app, const std::string& FormName,
                  const std::vector<MessageText>& texts) {
   const SavedRect saved = SaveWholeScreen();
   std::string library = app.LibraryName;
@@ -79,7 +80,7 @@ int16_t PickForm(const AppState& app, const std::string& FormName,
   }
 }
 
-std::string InputForm(const AppState& app, const std::string& FormName) {
+std::string InputForm(const ScreenContext& app, const std::string& FormName) {
   const SavedRect saved = SaveWholeScreen();
   std::string library = app.LibraryName;
   FormValues values;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_context.h"
 #include "console/video.h"
 
 namespace warble {
@@ -41,7 +42,7 @@ void RestoreWholeScreen(const SavedRect& saved);
 // (app.ScreenLibraryName) in display mode 0 and screen handling 0. Returns
 // ShowFormScreen's error (0 drawn); a form that cannot be drawn leaves the
 // screen as it was.
-int DrawLibraryScreen(const AppState& app, const std::string& formName);
+int DrawLibraryScreen(const ScreenContext& app, const std::string& formName);
 
 // Shows the message or question form FormName from app's LibraryName over the
 // screen and waits until the operator presses the key of one of its buttons
@@ -49,7 +50,7 @@ int DrawLibraryScreen(const AppState& app, const std::string& formName);
 // screen and returns that button's field number (1 is the affirmative
 // answer). A form that cannot be loaded, or has no button with a key, could
 // never be answered: it returns 0 at once, which every caller takes as "no".
-int16_t PickForm(const AppState& app, const std::string& FormName);
+int16_t PickForm(const ScreenContext& app, const std::string& FormName);
 
 // A field of a message form and the text it shows.
 struct MessageText {
@@ -58,13 +59,13 @@ struct MessageText {
 };
 // PickForm on a form that first shows these texts in its fields (a name the
 // form lacks is passed over): a message that names a file, for example.
-int16_t PickForm(const AppState& app, const std::string& FormName,
+int16_t PickForm(const ScreenContext& app, const std::string& FormName,
                  const std::vector<MessageText>& texts);
 
 // Shows the one-field input form FormName, lets the operator edit it until
 // Enter or Esc, restores the screen and returns the text of field 1 on Enter,
 // "" on Esc (or when the form cannot be loaded).
-std::string InputForm(const AppState& app, const std::string& FormName);
+std::string InputForm(const ScreenContext& app, const std::string& FormName);
 
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into app.Form.Values / app.Form.Defs, open its files (OpenTaskFiles), start the edit
