@@ -128,5 +128,29 @@ TEST_F(RunningFormTest, ReturnToEmptiesTheFieldAndSendsTheEditorBack) {
   EXPECT_EQ(form.Action, kEditPrepare);
 }
 
+TEST_F(RunningFormTest, ACopyPutBackRestoresTextAndStoredBytes) {
+  form.SetNumber("TAXRATE", 7.125);
+  const RunningForm::FieldCopy rate = form.Copy("TAXRATE");
+  form.Set("TAXRATE", "1");
+  ASSERT_DOUBLE_EQ(StoredNumber("TAXRATE"), 1.0);
+  form.PutBack(rate);
+  EXPECT_EQ(form.Get("TAXRATE"), rate.Text);
+  EXPECT_DOUBLE_EQ(StoredNumber("TAXRATE"), 7.125);
+  EXPECT_EQ(form.Copy("NOSUCH").Field, 0);
+}
+
+TEST(LineNumberOf, TellsALineFieldByItsStem) {
+  struct Case {
+    const char* name;
+    const char* stem;
+    int line;
+  };
+  const Case cases[] = {
+      {"QTY3", "QTY", 3},  {"CODE12", "CODE", 12}, {"QTY", "QTY", 0},    {"QTYX", "QTY", 0},
+      {"AQTY3", "QTY", 0}, {"QTY3A", "QTY", 0},    {"PRICE1", "QTY", 0}, {"", "QTY", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineNumberOf(c.name, c.stem), c.line) << c.name;
+}
+
 }  // namespace
 }  // namespace warble
