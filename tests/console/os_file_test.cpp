@@ -54,6 +54,22 @@ TEST_F(OsFileTest, NthWriteFailsWithTheChosenErrno) {
   EXPECT_EQ(std::string(buf, 3), "abd");
 }
 
+TEST_F(OsFileTest, ATornWriteWritesHalfAndTheWritesAfterItFail) {
+  const int64_t writes = OsCalls(OsOp::Write);
+  OsTearWrite(2);
+  EXPECT_TRUE(OsPWriteAll(fd_, "ab", 2, 0));
+  errno = 0;
+  EXPECT_FALSE(OsPWriteAll(fd_, "cdefgh", 6, 2));  // three bytes land, then the disk is full
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(OsPWriteAll(fd_, "x", 1, 9));
+  EXPECT_EQ(OsCalls(OsOp::Write) - writes, 4) << "the short write's retry is a call too";
+  char buf[16] = {};
+  EXPECT_EQ(OsPReadFull(fd_, buf, sizeof buf, 0), 5);
+  EXPECT_EQ(std::string(buf, 5), "abcde");
+  OsClearFaults();
+  EXPECT_TRUE(OsPWriteAll(fd_, "x", 1, 9));
+}
+
 TEST_F(OsFileTest, PendingFaultsCountFromWhenTheyWereArmed) {
   OsInjectFault(OsOp::Write, 1, EIO);
   OsInjectFault(OsOp::Write, 2, ENOSPC);
