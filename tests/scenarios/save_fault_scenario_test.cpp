@@ -24,7 +24,9 @@
 #include "console/error.h"
 #include "console/os_file.h"
 #include "data/change_log.h"
+#include "data/record_files.h"
 #include "data/transaction.h"
+#include "data/undo_save.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/transaction_data.h"
 
@@ -310,6 +312,33 @@ TEST(SaveFaultScenario, EveryCutOfASaveLeavesTheStateBeforeOrAfterIt) {
                 flushes, found.size());
   }
   std::printf("[ figures  ] %d cut points tried\n", tried);
+}
+
+// The undo of each of the saves above gives every data and index file back
+// as it was before the save, in one new save: the invoice's stock moves and
+// billed entries with it.
+TEST(SaveFaultScenario, UndoingASaveGivesEveryFileBackAsBefore) {
+  for (const SaveCase& save : Saves()) {
+    SCOPED_TRACE(save.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    save.files(s);
+    FileState before = StateOf(s.Dir());
+    ASSERT_FALSE(RunChild(s, save, [] {}));
+    const std::string log = ChangeLogPath();
+    const uint32_t saved = LastTransactionNumber(log);
+    ASSERT_GT(saved, 0U);
+    RecordFiles files;
+    EXPECT_EQ(UndoSave(files, log, saved, s.Dir() + "/Warb15.QSL"), "");
+    files.CloseAllFiles();
+    FileState now = StateOf(s.Dir());
+    EXPECT_EQ(LastTransactionNumber(log), saved + 1);
+    const std::vector<ChangeEntry> undone = ChangesOfTransaction(log, saved + 1);
+    EXPECT_EQ(undone.size(), ChangesOfTransaction(log, saved).size());
+    now.erase(kChangeLogFile);
+    before.erase(kChangeLogFile);
+    EXPECT_EQ(now, before);
+  }
 }
 
 TEST(SaveFaultScenario, StartUpRollsACutOffSaveBackAndSaysSoInTheErrorLog) {
