@@ -105,6 +105,12 @@ class NamedRecord {
     const RecordField f = Field(name);
     return f.At + f.Size <= bytes_.size() ? bytes_.substr(f.At, f.Size) : std::string();
   }
+  // The field's text without its trailing blanks.
+  std::string Trimmed(std::string_view name) const {
+    std::string text = Text(name);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
   // The number a numeric field stores, read as its type holds it, a null
   // pattern included; NaN when the record is too short.
   double Number(std::string_view name) const {

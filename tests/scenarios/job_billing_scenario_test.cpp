@@ -5,7 +5,6 @@
 // entries invoiced, and they are never billed again.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
 #include "app/app_state.h"
@@ -18,43 +17,33 @@ namespace {
 
 constexpr int kInvoices = 7;
 
-// The 4 little-endian bytes of a single.
-std::string SingleBytes(float value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-  return out;
-}
-
-// A labor entry (256 bytes) as the labor screen stores it.
+// A labor entry as the labor screen stores it.
 std::string LaborEntry(const char* account, const char* date, const char* employee,
                        const char* name, float hours, double total, char billable = 'Y',
                        char invoiced = 'N') {
-  std::string r = Blank(256);
-  r[0] = billable;
-  Put(r, 1, account);
-  Put(r, 9, Int16Bytes(static_cast<int16_t>(DateToDays(date))));
-  Put(r, 179, employee);
-  Put(r, 187, name);
-  Put(r, 227, SingleBytes(hours));
-  Put(r, 247, DoubleBytes(total));
-  r[255] = invoiced;
-  return r;
+  return NamedRecord::Blank("LABEXP")
+      .Set("BILL", std::string(1, billable))
+      .Set("ACCT", account)
+      .SetDay("ENTRYDT", DateToDays(date))
+      .Set("EMPNO", employee)
+      .Set("EMPNAME", name)
+      .SetNumber("HOURS", hours)
+      .SetNumber("TOTAL", total)
+      .Set("INVOICED", std::string(1, invoiced));
 }
 
-// A material entry (190 bytes) as the material screen stores it.
+// A material entry as the material screen stores it.
 std::string MaterialEntry(const char* account, const char* code, const char* description,
                           float quantity, double total, char billable = 'Y', char invoiced = 'N') {
-  std::string r = Blank(190);
-  r[0] = billable;
-  Put(r, 1, account);
-  Put(r, 9, Int16Bytes(static_cast<int16_t>(DateToDays("12-02-2026"))));
-  Put(r, 129, code);
-  Put(r, 137, description);
-  Put(r, 177, SingleBytes(quantity));
-  Put(r, 181, DoubleBytes(total));
-  r[189] = invoiced;
-  return r;
+  return NamedRecord::Blank("MATEXP")
+      .Set("BILL", std::string(1, billable))
+      .Set("ACCT", account)
+      .SetDay("ENTRYDT", DateToDays("12-02-2026"))
+      .Set("MATL", code)
+      .Set("MATDESC", description)
+      .SetNumber("QTY", quantity)
+      .SetNumber("TOTAL", total)
+      .Set("INVOICED", std::string(1, invoiced));
 }
 
 void WriteMasters(const Scenario& s) {
@@ -140,7 +129,7 @@ TEST(JobBillingScenario, F7BillsThreeLaborAndTwoMaterialEntriesIntoFiveLines) {
   // The sixth line is still free.
   EXPECT_EQ(Trimmed(app.Form.Values[44][0]), "");
   // The total is the sum of the five lines.
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 523.65);
+  EXPECT_DOUBLE_EQ(NamedRecord("INVOI", app.Form.Values[0][0]).Number("TOTAL"), 523.65);
   EXPECT_EQ(s.Cells(22, 68, 12), "     $523.65");
   // Left without saving: nothing is marked.
   EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), labor);
@@ -165,20 +154,25 @@ TEST(JobBillingScenario, SavingMarksTheBilledEntriesAndASecondF7FindsNothing) {
   const std::string markedLabor = s.ReadDataFile("LABEXP.DB");
   const std::string markedMaterial = s.ReadDataFile("MATEXP.DB");
   ASSERT_EQ(markedLabor.size(), labor.size());
-  const char laborInvoiced[] = {'Y', 'N', 'Y', 'N', 'Y', 'Y'};
-  for (size_t i = 0; i < 6; ++i) {
+  const char* const laborInvoiced[] = {"Y", "N", "Y", "N", "Y", "Y"};
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(markedLabor[i * 256 + 255], laborInvoiced[i]);
+    NamedRecord marked = NamedRecord::Of("LABEXP", markedLabor, i + 1);
+    const NamedRecord before = NamedRecord::Of("LABEXP", labor, i + 1);
+    EXPECT_EQ(marked.Text("INVOICED"), laborInvoiced[i]);
     // Nothing else of an entry changes.
-    EXPECT_EQ(markedLabor.substr(i * 256, 255), labor.substr(i * 256, 255));
+    marked.Set("INVOICED", before.Text("INVOICED"));
+    EXPECT_EQ(marked.Bytes(), before.Bytes());
   }
-  EXPECT_EQ(markedMaterial[189], 'Y');
-  EXPECT_EQ(markedMaterial[190 + 189], 'Y');
-  EXPECT_EQ(markedMaterial[380 + 189], 'N');
+  const char* const materialInvoiced[] = {"Y", "Y", "N"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(NamedRecord::Of("MATEXP", markedMaterial, i + 1).Text("INVOICED"),
+              materialInvoiced[i])
+        << i;
   // The saved invoice holds the five lines and their total.
   const std::string invoice = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoice.size(), 799U);
-  EXPECT_DOUBLE_EQ(DoubleAt(invoice, 790), 523.65);
+  ASSERT_EQ(invoice.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+  EXPECT_DOUBLE_EQ(NamedRecord("INVOI", invoice).Number("TOTAL"), 523.65);
   // Both F7s on the first invoice billed the five once: the second invoice
   // found nothing and has no lines.
   EXPECT_EQ(Trimmed(s.State().Form.Values[19][0]), "");

@@ -1,5 +1,5 @@
 // The labor and material expense screens run from the menu on master files
-// laid out byte for byte: the customer block with its ZIP+4 and telephone
+// set by field name: the customer block with its ZIP+4 and telephone
 // shapes, the markup, workman's compensation and employee lookups, codes not
 // on file, and the costs the form works out from the rates it was given.
 #include <gtest/gtest.h>
@@ -61,8 +61,9 @@ TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
   EXPECT_EQ(s.Cells(6, 44, 10), "12345-6789");
   EXPECT_EQ(s.Cells(4, 54, 14), "(123) 456-7890");
   // The data record holds the digits.
-  EXPECT_EQ(Bytes(app.Form.Values[0][0], 91, 9), "123456789");
-  EXPECT_EQ(Bytes(app.Form.Values[0][0], 100, 10), "1234567890");
+  const NamedRecord record("LABEXP", app.Form.Values[0][0]);
+  EXPECT_EQ(record.Text("ZIP"), "123456789");
+  EXPECT_EQ(record.Text("PHONE"), "1234567890");
 }
 
 // Keys of a labor entry up to leaving the employee field: the customer,
@@ -207,15 +208,16 @@ TEST(JobCostScenario, MaterialMarkupLookupFillsFieldSixteenAndTheTotal) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("MATEXP.DB");
-  ASSERT_EQ(file.size(), 190U);
-  EXPECT_EQ(Bytes(file, 1, 8), "C100    ");
-  EXPECT_EQ(Bytes(file, 11, 12), "Harbor Lofts");
-  EXPECT_EQ(Bytes(file, 91, 9), "123456789");
-  EXPECT_EQ(Bytes(file, 116, 5), "M25  ");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 121), 25.0);
-  EXPECT_EQ(Bytes(file, 129, 8), "LUMBER  ");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 169), 200.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 181), 250.0);  // amount plus 25 % markup
+  ASSERT_EQ(file.size(), static_cast<size_t>(LayoutOf("MATEXP").RecordLength));
+  const NamedRecord entry("MATEXP", file);
+  EXPECT_EQ(entry.Text("ACCT"), "C100    ");
+  EXPECT_EQ(entry.Trimmed("CUSTNAME"), "Harbor Lofts");
+  EXPECT_EQ(entry.Text("ZIP"), "123456789");
+  EXPECT_EQ(entry.Text("MU"), "M25  ");
+  EXPECT_DOUBLE_EQ(entry.Number("MURATE"), 25.0);
+  EXPECT_EQ(entry.Text("MATL"), "LUMBER  ");
+  EXPECT_DOUBLE_EQ(entry.Number("MATAMT"), 200.0);
+  EXPECT_DOUBLE_EQ(entry.Number("TOTAL"), 250.0);  // amount plus 25 % markup
 }
 
 TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHoldsIt) {
@@ -229,19 +231,20 @@ TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHol
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("LABEXP.DB");
-  ASSERT_EQ(file.size(), 256U);
+  ASSERT_EQ(file.size(), static_cast<size_t>(LayoutOf("LABEXP").RecordLength));
+  const NamedRecord entry("LABEXP", file);
   // 7.125 in a field of two decimals shows as 7.13 and is copied as the
   // master holds it, so the cost is worked out from the real rate.
-  EXPECT_EQ(s.ReadDataFile("LABEXP.DB").substr(141, 9), "Carpentry");
-  EXPECT_EQ(Bytes(file, 171, 8), DoubleBytes(7.125));
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 128), 10.0);
-  EXPECT_EQ(Bytes(file, 179, 8), "E1      ");
-  EXPECT_EQ(Bytes(file, 187, 7), "Ann Lee");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 219), 20.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 231), 160.0);
+  EXPECT_EQ(entry.Trimmed("WCDESC"), "Carpentry");
+  EXPECT_EQ(entry.Text("WCRATE"), DoubleBytes(7.125));
+  EXPECT_DOUBLE_EQ(entry.Number("MURATE"), 10.0);
+  EXPECT_EQ(entry.Text("EMPNO"), "E1      ");
+  EXPECT_EQ(entry.Trimmed("EMPNAME"), "Ann Lee");
+  EXPECT_DOUBLE_EQ(entry.Number("PAYRATE"), 20.0);
+  EXPECT_DOUBLE_EQ(entry.Number("LABOR"), 160.0);
   // (labor + comp) plus the markup on both, as the form's formulas say.
   const double burden = 160.0 * 7.125 / 100.0;
-  EXPECT_NEAR(DoubleAt(file, 247), (160.0 + burden) * 1.10, 0.005);
+  EXPECT_NEAR(entry.Number("TOTAL"), (160.0 + burden) * 1.10, 0.005);
   // The form is cleared for the next entry.
   EXPECT_EQ(s.State().Form.RecNo, 2);
   EXPECT_EQ(s.State().Form.Values[16][0].find_first_not_of(' '), std::string::npos);
@@ -269,8 +272,8 @@ TEST(JobCostScenario, AnEntryRetrievedAndSavedUneditedKeepsEveryStoredByte) {
     EXPECT_FALSE(s.Run());
     files[resave] = s.ReadDataFile("LABEXP.DB");
   }
-  ASSERT_EQ(files[0].size(), 256U);
-  EXPECT_DOUBLE_EQ(DoubleAt(files[0], 231), 142.5);
+  ASSERT_EQ(files[0].size(), static_cast<size_t>(LayoutOf("LABEXP").RecordLength));
+  EXPECT_DOUBLE_EQ(NamedRecord("LABEXP", files[0]).Number("LABOR"), 142.5);
   EXPECT_EQ(files[1], files[0]);
 }
 
@@ -294,7 +297,8 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   EXPECT_EQ(app.Form.Values[19][0], "    $30.00");
   EXPECT_EQ(app.Form.Values[21][0], "     $240.00");
   const double burden = 240.0 * 7.125 / 100.0;
-  EXPECT_NEAR(DoubleAt(app.Form.Values[0][0], 247), (240.0 + burden) * 1.10, 0.005);
+  EXPECT_NEAR(NamedRecord("LABEXP", app.Form.Values[0][0]).Number("TOTAL"), (240.0 + burden) * 1.10,
+              0.005);
   EXPECT_EQ(s.Cells(17, 26, 12), "     $282.81");
 }
 
@@ -330,22 +334,24 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("LABEXP.DB");
-  ASSERT_EQ(file.size(), 2U * 256U);
-  const std::string first = file.substr(0, 256);
-  const std::string second = file.substr(256, 256);
+  ASSERT_EQ(file.size(), 2U * static_cast<size_t>(LayoutOf("LABEXP").RecordLength));
+  const NamedRecord first = NamedRecord::Of("LABEXP", file, 1);
+  const NamedRecord second = NamedRecord::Of("LABEXP", file, 2);
   // Billable, account, date, customer block, phase, markup and comp codes
-  // with their rates: bytes 0-178 are the same in both entries.
-  EXPECT_EQ(second.substr(0, 179), first.substr(0, 179));
-  EXPECT_EQ(second[0], 'Y');
-  EXPECT_EQ(Bytes(second, 1, 8), "C100    ");
-  EXPECT_EQ(Bytes(second, 11, 12), "Harbor Lofts");
-  EXPECT_DOUBLE_EQ(DoubleAt(second, 128), 10.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(second, 171), 7.125);
-  EXPECT_EQ(Bytes(second, 179, 8), "E2      ");
-  EXPECT_DOUBLE_EQ(DoubleAt(second, 231), 60.0);
+  // with their rates are the same in both entries.
+  for (const char* kept : {"BILL", "ACCT", "ENTRYDT", "CUSTNAME", "ADDRESS", "CITY", "STATE", "ZIP",
+                           "PHONE", "CREF", "PHASE", "MU", "MURATE", "WC", "WCDESC", "WCRATE"})
+    EXPECT_EQ(second.Text(kept), first.Text(kept)) << kept;
+  EXPECT_EQ(second.Text("BILL"), "Y");
+  EXPECT_EQ(second.Text("ACCT"), "C100    ");
+  EXPECT_EQ(second.Trimmed("CUSTNAME"), "Harbor Lofts");
+  EXPECT_DOUBLE_EQ(second.Number("MURATE"), 10.0);
+  EXPECT_DOUBLE_EQ(second.Number("WCRATE"), 7.125);
+  EXPECT_EQ(second.Text("EMPNO"), "E2      ");
+  EXPECT_DOUBLE_EQ(second.Number("LABOR"), 60.0);
   // The comp on 60.00 at 7.125 % is 4.275, kept in the cents it shows.
-  EXPECT_NEAR(DoubleAt(second, 247), (60.0 + 4.28) * 1.10, 0.005);
-  EXPECT_DOUBLE_EQ(DoubleAt(first, 231), 160.0);
+  EXPECT_NEAR(second.Number("TOTAL"), (60.0 + 4.28) * 1.10, 0.005);
+  EXPECT_DOUBLE_EQ(first.Number("LABOR"), 160.0);
 }
 
 TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
@@ -369,7 +375,8 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   s.Term().Key(F(8));
   EXPECT_FALSE(s.Run());
   const AppState& app = s.State();
-  EXPECT_EQ(s.ReadDataFile("MATEXP.DB").size(), 190U);
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB").size(),
+            static_cast<size_t>(LayoutOf("MATEXP").RecordLength));
   EXPECT_EQ(app.Form.RecNo, 2);
   EXPECT_EQ(app.Form.Edit.FieldNo, 17);
   EXPECT_FALSE(app.Form.Edit.Changed);

@@ -94,7 +94,8 @@ TEST(ReceiptScenario, CustomerWithThreeInvoicesListsThreeAndFiveEmptySlots) {
     EXPECT_EQ(SlotOf(s, j).Number, std::string(10, ' '));
     EXPECT_EQ(SlotOf(s, j).Date, std::string(10, ' '));
     EXPECT_EQ(SlotOf(s, j).Total, "       $0.00");
-    EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 180 + 44 * static_cast<size_t>(j - 1)), 0.0);
+    EXPECT_DOUBLE_EQ(
+        NamedRecord("CUSTREC", app.Form.Values[0][0]).Number("ITOT" + std::to_string(j)), 0.0);
   }
   EXPECT_EQ(s.Cells(10, 3, 10), "1001      ");
   EXPECT_EQ(s.Cells(11, 14, 10), "01-01-1981");
@@ -177,12 +178,13 @@ TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber)
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("CUSTREC.DB");
-  ASSERT_EQ(file.size(), 592U);
-  EXPECT_EQ(Bytes(file, 0, 5), "00042");
-  EXPECT_EQ(Bytes(file, 160, 10), "1001      ");
-  EXPECT_EQ(Bytes(file, 170, 10), "01-01-1980");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 180), 150.25);
-  EXPECT_EQ(Bytes(file, 214, 10), "01-01-1981");
+  ASSERT_EQ(file.size(), static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+  const NamedRecord receipt("CUSTREC", file);
+  EXPECT_EQ(receipt.Text("REC"), "00042");
+  EXPECT_EQ(receipt.Text("INV1"), "1001      ");
+  EXPECT_EQ(receipt.Text("IDATE1"), "01-01-1980");
+  EXPECT_DOUBLE_EQ(receipt.Number("ITOT1"), 150.25);
+  EXPECT_EQ(receipt.Text("IDATE2"), "01-01-1981");
   // Shown again as it was entered.
   EXPECT_EQ(SlotOf(s, 2).Number, "1003      ");
   EXPECT_EQ(SlotOf(s, 2).Total, "      $99.50");
@@ -200,9 +202,10 @@ TEST(ReceiptScenario, LeavingAChangedReceiptAsksToSaveIt) {
   s.Term().Type("Y");
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("CUSTREC.DB");
-  ASSERT_EQ(file.size(), 592U);
-  EXPECT_EQ(Bytes(file, 0, 5), "00042");
-  EXPECT_EQ(Bytes(file, 7, 8), "C100    ");
+  ASSERT_EQ(file.size(), static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+  const NamedRecord receipt("CUSTREC", file);
+  EXPECT_EQ(receipt.Text("REC"), "00042");
+  EXPECT_EQ(receipt.Text("ACCT"), "C100    ");
   // Leaving takes no number for a form nobody sees.
   EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00042");
 }
@@ -220,14 +223,15 @@ TEST(PaymentScenario, VendorBlockFilledAndSavedUnderThePaymentNumber) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("VENDPAY.DB");
-  ASSERT_EQ(file.size(), 230U);
-  EXPECT_EQ(Bytes(file, 0, 5), "P-010");
-  EXPECT_EQ(Bytes(file, 15, 34), "Pine Tree Lumber" + std::string(18, ' '));
-  EXPECT_EQ(Bytes(file, 49, 30), "400 Mill Road" + std::string(17, ' '));
-  EXPECT_EQ(Bytes(file, 79, 6), "Dock 3");
-  EXPECT_EQ(Bytes(file, 109, 14), "Bangor        ");
-  EXPECT_EQ(Bytes(file, 123, 2), "ME");
-  EXPECT_EQ(Bytes(file, 125, 9), "044011111");
+  ASSERT_EQ(file.size(), static_cast<size_t>(LayoutOf("VENDPAY").RecordLength));
+  const NamedRecord payment("VENDPAY", file);
+  EXPECT_EQ(payment.Text("PAY"), "P-010");
+  EXPECT_EQ(payment.Text("VNAME"), "Pine Tree Lumber" + std::string(18, ' '));
+  EXPECT_EQ(payment.Text("VADDR1"), "400 Mill Road" + std::string(17, ' '));
+  EXPECT_EQ(payment.Trimmed("VADDR2"), "Dock 3");
+  EXPECT_EQ(payment.Text("VCITY"), "Bangor        ");
+  EXPECT_EQ(payment.Text("VSTATE"), "ME");
+  EXPECT_EQ(payment.Text("VZIP"), "044011111");
   // The next payment form has the following number.
   EXPECT_EQ(s.State().Form.Values[1][0], "P-011");
   EXPECT_EQ(s.ReadDataFile("VENPANO.DB"), "P-010");
@@ -249,10 +253,11 @@ TEST(InventoryScenario, LineTakesTheSalePriceNotTheCost) {
   EXPECT_FALSE(s.Run());
   const std::string file = s.ReadDataFile("MERCREC.DB");
   ASSERT_FALSE(file.empty());
-  EXPECT_EQ(Bytes(file, 18, 16), "Pine Tree Lumber");
-  EXPECT_EQ(Bytes(file, 199, 8), "P1      ");
-  EXPECT_EQ(Bytes(file, 207, 13), "Oak board 1x6");
-  EXPECT_DOUBLE_EQ(DoubleAt(file, 245), 4.5);
+  const NamedRecord receipt("MERCREC", file);
+  EXPECT_EQ(receipt.Trimmed("VNAME"), "Pine Tree Lumber");
+  EXPECT_EQ(receipt.Text("CODE1"), "P1      ");
+  EXPECT_EQ(receipt.Trimmed("DESC1"), "Oak board 1x6");
+  EXPECT_DOUBLE_EQ(receipt.Number("PRICE1"), 4.5);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 namespace warble::scenario {
 
+using testing::LayoutOf;
+using testing::NamedRecord;
+
 // A record of len blanks.
 inline std::string Blank(size_t len) { return std::string(len, ' '); }
 
@@ -78,7 +81,7 @@ struct Customer {
   std::string Account{}, Name{}, Address{}, City{}, State{}, Zip{}, Phone{}, Ref{};
 };
 inline std::string CustomerRecord(const Customer& c) {
-  return testing::NamedRecord::Blank("WBCUST")
+  return NamedRecord::Blank("WBCUST")
       .Set("ACCT", c.Account)
       .Set("NAME", c.Name)
       .Set("ADDRESS", c.Address)
@@ -91,7 +94,7 @@ inline std::string CustomerRecord(const Customer& c) {
 
 // An employee record.
 inline std::string EmployeeRecord(std::string_view number, std::string_view name, double payRate) {
-  return testing::NamedRecord::Blank("EMPLOYE")
+  return NamedRecord::Blank("EMPLOYE")
       .Set("EMPNO", number)
       .Set("NAME", name)
       .SetNumber("PAYRATE", payRate);
@@ -99,12 +102,12 @@ inline std::string EmployeeRecord(std::string_view number, std::string_view name
 
 // A markup record.
 inline std::string MarkupRecord(std::string_view code, double rate) {
-  return testing::NamedRecord::Blank("MARKUP").Set("CODE", code).SetNumber("RATE", rate);
+  return NamedRecord::Blank("MARKUP").Set("CODE", code).SetNumber("RATE", rate);
 }
 
 // A workman's compensation record.
 inline std::string WorkmanRecord(std::string_view code, std::string_view description, double rate) {
-  return testing::NamedRecord::Blank("WORKMAN")
+  return NamedRecord::Blank("WORKMAN")
       .Set("CODE", code)
       .Set("DESC", description)
       .SetNumber("RATE", rate);
@@ -115,7 +118,7 @@ struct Vendor {
   std::string Code, Name, Address1, Address2, City, State, Zip;
 };
 inline std::string VendorRecord(const Vendor& v) {
-  return testing::NamedRecord::Blank("VENDOR")
+  return NamedRecord::Blank("VENDOR")
       .Set("CODE", v.Code)
       .Set("NAME", v.Name)
       .Set("ADDR1", v.Address1)
@@ -128,7 +131,7 @@ inline std::string VendorRecord(const Vendor& v) {
 // A product record.
 inline std::string ProductRecord(std::string_view code, std::string_view description, double price,
                                  double cost) {
-  return testing::NamedRecord::Blank("PRODUCT")
+  return NamedRecord::Blank("PRODUCT")
       .Set("CODE", code)
       .Set("DESC", description)
       .SetNumber("PRICE", price)
@@ -138,7 +141,7 @@ inline std::string ProductRecord(std::string_view code, std::string_view descrip
 // An invoice record with the fields the receipt list reads.
 inline std::string InvoiceRecord(std::string_view number, int16_t day, std::string_view account,
                                  double total) {
-  return testing::NamedRecord::Blank("INVOI")
+  return NamedRecord::Blank("INVOI")
       .Set("INVNO", number)
       .SetDay("INVDATE", day)
       .Set("ACCT", account)
