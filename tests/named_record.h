@@ -7,9 +7,7 @@
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -112,10 +110,11 @@ class NamedRecord {
     return text;
   }
   // The number a numeric field stores, read as its type holds it, a null
-  // pattern included; NaN when the record is too short.
+  // pattern included. A record too short to hold it fails the test.
   double Number(std::string_view name) const {
     const RecordField f = Field(name);
-    if (f.At + f.Size > bytes_.size()) return std::numeric_limits<double>::quiet_NaN();
+    if (f.At + f.Size > bytes_.size())
+      throw std::out_of_range("record too short for field " + std::string(name));
     switch (f.Type) {
       case kIntegerField: return le::S16(bytes_, f.At);
       case kLongField: return le::S32(bytes_, f.At);
@@ -125,10 +124,12 @@ class NamedRecord {
       default: throw std::invalid_argument("field " + std::string(name) + " holds no number");
     }
   }
-  // A date field's day number; kNullDate when the record is too short.
+  // A date field's day number. A record too short to hold it fails the test.
   int Day(std::string_view name) const {
     const RecordField f = Field(name);
-    return f.At + 2 <= bytes_.size() ? le::S16(bytes_, f.At) : kNullDate;
+    if (f.At + 2 > bytes_.size())
+      throw std::out_of_range("record too short for field " + std::string(name));
+    return le::S16(bytes_, f.At);
   }
 
   const std::string& Bytes() const { return bytes_; }

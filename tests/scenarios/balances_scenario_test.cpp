@@ -15,7 +15,10 @@ namespace warble::scenario {
 namespace {
 
 constexpr int kReceipts = 4;
-constexpr size_t kPaidAt = 798;  // the invoice's Paid (Y/N) byte
+// The Paid flag (Y/N) of invoice record n on file.
+std::string PaidFlag(const Scenario& s, int n = 1) {
+  return NamedRecord::Of("INVOI", s.ReadDataFile("INVOI.DB"), n).Text("PAID");
+}
 
 void WriteCustomer(const Scenario& s) {
   MasterBuilder customers;
@@ -66,9 +69,9 @@ TEST(BalancesScenario, AnInvoiceOfNothingIsSavedUnpaid) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
-  EXPECT_EQ(invoices.substr(0, 4), "1001");
-  EXPECT_EQ(invoices[kPaidAt], 'N');
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+  EXPECT_EQ(NamedRecord("INVOI", invoices).Trimmed("INVNO"), "1001");
+  EXPECT_EQ(PaidFlag(s), "N");
 }
 
 TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
@@ -92,14 +95,15 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   EXPECT_EQ(one.Total, "   $3,750.79");
   EXPECT_EQ(one.Paid, "   $2,000.00");
   EXPECT_EQ(one.Balance, "   $1,750.79");
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+  EXPECT_EQ(PaidFlag(s), "N");
 
   // Applying the rest brings the balance to 0 and the invoice is paid.
   OpenTransaction(s, kReceipts);
   ReceiptPaying(s, "1750.79", "1750.79");
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("CUSTREC.DB").size(), 2U * 592U);
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'Y');
+  EXPECT_EQ(s.ReadDataFile("CUSTREC.DB").size(),
+            2U * static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+  EXPECT_EQ(PaidFlag(s), "Y");
 
   // Receipt 1 retrieved and saved again is counted once: still paid, and
   // it shows what the other receipt paid.
@@ -121,7 +125,7 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   EXPECT_EQ(one.Balance, "       $0.00");
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'Y');
+  EXPECT_EQ(PaidFlag(s), "Y");
 
   // Receipt 2 changed to pay 1000 only: the invoice is open again.
   OpenTransaction(s, kReceipts);
@@ -133,7 +137,7 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   s.Term().Key(kEnter);
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+  EXPECT_EQ(PaidFlag(s), "N");
 }
 
 TEST(BalancesScenario, ANinthInvoiceIsListedOnceAnEarlierOneIsPaid) {
@@ -163,8 +167,8 @@ TEST(BalancesScenario, ANinthInvoiceIsListedOnceAnEarlierOneIsPaid) {
   }
   // Invoice 2001 is paid: Y in its record, the ninth record of the file;
   // the others the first receipt listed are open.
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[8 * 799 + kPaidAt], 'Y');
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB")[7 * 799 + kPaidAt], 'N');
+  EXPECT_EQ(PaidFlag(s, 9), "Y");
+  EXPECT_EQ(PaidFlag(s, 8), "N");
 }
 
 TEST(BalancesScenario, MoreThanTheBalanceOrThanTheAmountReceivedIsRefused) {
@@ -210,12 +214,12 @@ TEST(BalancesScenario, MoreThanTheBalanceOrThanTheAmountReceivedIsRefused) {
     EXPECT_FALSE(s.Run());
     EXPECT_EQ(s.Term().Dump().find(c.message), std::string::npos);
     const std::string receipt = s.ReadDataFile("CUSTREC.DB");
-    ASSERT_EQ(receipt.size(), 592U);
-    EXPECT_EQ(Bytes(receipt, 160, 4), "1001");
+    ASSERT_EQ(receipt.size(), static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+    EXPECT_EQ(NamedRecord("CUSTREC", receipt).Trimmed("INV1"), "1001");
     // Applied now is stored empty (the largest negative double).
-    EXPECT_LT(DoubleAt(receipt, 188), -1e300);
+    EXPECT_LT(NamedRecord("CUSTREC", receipt).Number("APPL1"), -1e300);
     // Nothing applied: the invoice stays open.
-    EXPECT_EQ(s.ReadDataFile("INVOI.DB")[kPaidAt], 'N');
+    EXPECT_EQ(PaidFlag(s), "N");
   }
 }
 
@@ -237,8 +241,8 @@ TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
   EXPECT_FALSE(s.Run());
   EXPECT_NE(s.Term().Dump().find("more than the amount"), std::string::npos);
   const std::string receipt = s.ReadDataFile("CUSTREC.DB");
-  ASSERT_EQ(receipt.size(), 592U);
-  EXPECT_DOUBLE_EQ(DoubleAt(receipt, 136), 500.0);
+  ASSERT_EQ(receipt.size(), static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+  EXPECT_DOUBLE_EQ(NamedRecord("CUSTREC", receipt).Number("AMOUNT"), 500.0);
   EXPECT_TRUE(s.State().Form.Edit.Changed);
 }
 

@@ -29,7 +29,7 @@ TEST_F(CompanyScreenScenario, SaveOnAnEmptyFileCreatesRecordOneAndTheNextRunShow
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
   const std::string expected =
-      RecordOf("COMPINF", {{0, Pad("Acme Drywall", 40)}, {40, Pad("12 Main St", 40)}});
+      NamedRecord::Empty("COMPINF").Set("NAME", "Acme Drywall").Set("ADDR1", "12 Main St").Bytes();
   EXPECT_EQ(s.ReadDataFile("COMPINF.DB"), expected);
 
   // The program run again on the same directory shows the saved record.
@@ -40,7 +40,7 @@ TEST_F(CompanyScreenScenario, SaveOnAnEmptyFileCreatesRecordOneAndTheNextRunShow
 }
 
 TEST_F(CompanyScreenScenario, ASecondSaveRewritesRecordOne) {
-  s.WriteDataFile("COMPINF.DB", RecordOf("COMPINF", {{0, Pad("Old Name", 40)}}));
+  s.WriteDataFile("COMPINF.DB", NamedRecord::Empty("COMPINF").Set("NAME", "Old Name").Bytes());
   ChooseItem(s, 1, 1);
   s.Term().Type("New Name");
   s.Term().Key(F(3));
@@ -48,12 +48,13 @@ TEST_F(CompanyScreenScenario, ASecondSaveRewritesRecordOne) {
   s.Term().Key(F(3));
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("COMPINF.DB"), RecordOf("COMPINF", {{0, Pad("Newer Name", 40)}}));
+  EXPECT_EQ(s.ReadDataFile("COMPINF.DB"),
+            NamedRecord::Empty("COMPINF").Set("NAME", "Newer Name").Bytes());
   EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
 }
 
 TEST_F(CompanyScreenScenario, LeavingUnsavedChangesAsksAndNoKeepsTheFile) {
-  const std::string stored = RecordOf("COMPINF", {{0, Pad("Kept Name", 40)}});
+  const std::string stored = NamedRecord::Empty("COMPINF").Set("NAME", "Kept Name").Bytes();
   s.WriteDataFile("COMPINF.DB", stored);
   ChooseItem(s, 1, 1);
   s.Term().Type("Typed");
@@ -65,7 +66,7 @@ TEST_F(CompanyScreenScenario, LeavingUnsavedChangesAsksAndNoKeepsTheFile) {
 }
 
 TEST_F(CompanyScreenScenario, RetrieveAndNewKeysAreNotAnswered) {
-  s.WriteDataFile("COMPINF.DB", RecordOf("COMPINF", {{0, Pad("Acme", 40)}}));
+  s.WriteDataFile("COMPINF.DB", NamedRecord::Empty("COMPINF").Set("NAME", "Acme").Bytes());
   ChooseItem(s, 1, 1);
   s.Term().Key(F(4));
   s.Term().Key(F(2));

@@ -90,10 +90,11 @@ TEST(DocumentScenario, SavedInvoicesUseTheirNumbersAndNothingElseDoes) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
-  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
-  EXPECT_EQ(Bytes(invoices, 12, 8), "C100    ");
-  EXPECT_EQ(Bytes(invoices, 234, 5), "Truck");
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+  const NamedRecord invoice("INVOI", invoices);
+  EXPECT_EQ(invoice.Text("INVNO"), Number10("1001"));
+  EXPECT_EQ(invoice.Text("ACCT"), "C100    ");
+  EXPECT_EQ(invoice.Trimmed("SHIPBY"), "Truck");
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
@@ -112,7 +113,7 @@ TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
   ASSERT_EQ(invoices.size(), 799U);
-  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
+  EXPECT_EQ(NamedRecord("INVOI", invoices).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
 }
@@ -130,7 +131,7 @@ TEST(DocumentScenario, InvoiceSavedUnderATypedNumberLeavesTheHeldNumberForTheNex
   s.Term().Key(kEnter);
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("X-1"));
+  EXPECT_EQ(NamedRecord("INVOI", s.ReadDataFile("INVOI.DB")).Text("INVNO"), Number10("X-1"));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1000"));
 }
@@ -145,7 +146,7 @@ TEST(DocumentScenario, PrintingSavesTheInvoiceAndTheNextFormTakesTheFollowingNum
   s.Term().Key(F(10));
   s.Term().Type("Y");
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(NamedRecord("INVOI", s.ReadDataFile("INVOI.DB")).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   // Printed from the saved invoice.
   const std::string printed = s.ReadDataFile("LPT1.PRN");
@@ -183,7 +184,7 @@ TEST(DocumentScenario, PrinterFaultKeepsTheSavedInvoiceOnScreenAndLogsTheError) 
   s.Term().Type("Y");
   s.Term().Key(kEnter);  // the error form's button
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(NamedRecord("INVOI", s.ReadDataFile("INVOI.DB")).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("ERCODE.DB").size(), 25U);
   const AppState& app = s.State();
   EXPECT_EQ(app.Form.Name, "INVOI");
@@ -242,7 +243,8 @@ TEST(DocumentScenario, CustomerFillsBillToAndShipToBlocks) {
   EXPECT_EQ(app.Form.Values[11][0], address);
   EXPECT_EQ(app.Form.Values[12][0], "Portland        ME  041011234");
   EXPECT_EQ(s.Cells(6, 46, 29), "Portland        ME  041011234");
-  EXPECT_EQ(Bytes(app.Form.Values[0][0], 205, 29), "Portland        ME  041011234");
+  EXPECT_EQ(NamedRecord("INVOI", app.Form.Values[0][0]).Text("SCSZ"),
+            "Portland        ME  041011234");
 }
 
 TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
@@ -272,7 +274,7 @@ TEST(DocumentScenario, ProductLinesTakeDescriptionAndPriceAndWorkOutTheTotal) {
   EXPECT_EQ(s.Cells(13, 68, 12), "      $45.00");
   EXPECT_EQ(s.Cells(14, 68, 12), "      $24.00");
   EXPECT_EQ(s.Cells(22, 68, 12), "      $69.00");
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 69.0);
+  EXPECT_DOUBLE_EQ(NamedRecord("INVOI", app.Form.Values[0][0]).Number("TOTAL"), 69.0);
 }
 
 TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
@@ -296,7 +298,7 @@ TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
   EXPECT_EQ(app.Form.Values[19][0], "Unpriced part" + std::string(18, ' '));
   EXPECT_EQ(app.Form.Values[21][0], std::string(app.Form.Values[21][0].size(), ' '));
   EXPECT_EQ(s.Cells(22, 68, 12).find('%'), std::string::npos);
-  EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 790), 0.0);
+  EXPECT_DOUBLE_EQ(NamedRecord("INVOI", app.Form.Values[0][0]).Number("TOTAL"), 0.0);
 }
 
 TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
@@ -319,8 +321,9 @@ TEST(DocumentScenario, ChangingAProductAfterTheQuantityWorksTheAmountOutAgain) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.State().Form.Values[21][0], "    $12.00");
   EXPECT_EQ(s.Cells(13, 68, 12), "      $36.00");
-  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Form.Values[0][0], 345), 36.0);
-  EXPECT_DOUBLE_EQ(DoubleAt(s.State().Form.Values[0][0], 790), 36.0);
+  const NamedRecord invoice("INVOI", s.State().Form.Values[0][0]);
+  EXPECT_DOUBLE_EQ(invoice.Number("AMT1"), 36.0);
+  EXPECT_DOUBLE_EQ(invoice.Number("TOTAL"), 36.0);
 }
 
 TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
@@ -347,7 +350,7 @@ TEST(DocumentScenario, UnknownProductAcceptedOrRejected) {
     EXPECT_EQ(app.Form.Values[18][0], c.code);
     EXPECT_EQ(app.Form.Values[19][0], std::string(31, ' '));
     EXPECT_EQ(app.Form.Values[21][0], "     $0.00");
-    EXPECT_DOUBLE_EQ(DoubleAt(app.Form.Values[0][0], 337), 0.0);
+    EXPECT_DOUBLE_EQ(NamedRecord("INVOI", app.Form.Values[0][0]).Number("PRICE1"), 0.0);
   }
 }
 
@@ -388,7 +391,7 @@ TEST(DocumentScenario, VendorNotOnFileKeepsTheBlock) {
   EXPECT_EQ(app.Form.Values[7][0], "Dock 3" + std::string(24, ' '));
   EXPECT_EQ(app.Form.Values[8][0], "Bangor        ");
   EXPECT_EQ(app.Form.Values[10][0], "044011111");
-  EXPECT_EQ(Bytes(app.Form.Values[0][0], 139, 9), "044011111");
+  EXPECT_EQ(NamedRecord("PURCH", app.Form.Values[0][0]).Text("VZIP"), "044011111");
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0099"));
 }
 
@@ -402,7 +405,7 @@ TEST(DocumentScenario, LeavingAChangedInvoiceSavesItWithItsIndexEntryAndTakesNoN
   Escape(s);
   s.Term().Type("Y");
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(Bytes(s.ReadDataFile("INVOI.DB"), 0, 10), Number10("1001"));
+  EXPECT_EQ(NamedRecord("INVOI", s.ReadDataFile("INVOI.DB")).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), Number10("1001"));
 }
@@ -421,9 +424,10 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
   EXPECT_FALSE(s.Run());
   const std::string orders = s.ReadDataFile("PURCH.DB");
   ASSERT_FALSE(orders.empty());
-  EXPECT_EQ(Bytes(orders, 0, 10), Number10("PO-0100"));
-  EXPECT_EQ(Bytes(orders, 22, 8), "V1      ");
-  EXPECT_EQ(Bytes(orders, 30, 16), "Pine Tree Lumber");
+  const NamedRecord order("PURCH", orders);
+  EXPECT_EQ(order.Text("PONO"), Number10("PO-0100"));
+  EXPECT_EQ(order.Text("VENDOR"), "V1      ");
+  EXPECT_EQ(order.Trimmed("VNAME"), "Pine Tree Lumber");
   const std::string printed = s.ReadDataFile("LPT1.PRN");
   EXPECT_NE(printed.find("PO-0100"), std::string::npos);
   EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
@@ -439,8 +443,9 @@ TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
   // product file cut short in its last record with a price that is no number.
   s.WriteDataFile("WBCUST.DB", CustomerRecord({.Account = "C1", .Name = "Only One"}));
   s.WriteDataFile("WBCUST.NDX", IndexEntryBytes(7, "C100", 8));
-  std::string nan = ProductRecord("P1", "Odd", 0.0, 0.0);
-  Put(nan, 100, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8));
+  const std::string nan =
+      NamedRecord("PRODUCT", ProductRecord("P1", "Odd", 0.0, 0.0))
+          .SetBytes("PRICE", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8));
   s.WriteDataFile("PRODUCT.DB", nan + ProductRecord("P2", "Cut", 1.0, 1.0).substr(0, 60));
   OpenTransaction(s, kInvoices);
   TypeAccount(s, "C1");

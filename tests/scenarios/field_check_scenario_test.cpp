@@ -27,7 +27,7 @@ const char kSaveQuestion[] = "Save changes?";
 
 // A product master record as the product screen stores it.
 std::string ProductOnFile(const std::string& code) {
-  return RecordOf("PRODUCT", {{0, Pad(code, 8)}});
+  return NamedRecord::Empty("PRODUCT").Set("CODE", code);
 }
 
 // The keys pressed in the product code field right after typing it, or a
@@ -164,7 +164,7 @@ TEST(FieldCheckScenario, InvoicePrintedFromTheAccountFieldCarriesTheCustomer) {
   s.Term().Type("Y");
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
   EXPECT_NE(invoices.find("Harbor Lofts"), std::string::npos);
   EXPECT_NE(s.ReadDataFile("LPT1.PRN").find("Harbor Lofts"), std::string::npos);
 }
@@ -205,14 +205,11 @@ TEST(FieldCheckScenario, InvoiceLineSavedFromTheProductFieldTakesDescriptionAndP
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
-  const FieldDefs defs = DefsOf("INVOI");
-  const auto start = [&defs](int field) {
-    return static_cast<size_t>(defs[static_cast<size_t>(field)].Start - 1);
-  };
-  EXPECT_EQ(Bytes(invoices, start(18), 5), "NAILS");
-  EXPECT_EQ(Bytes(invoices, start(19), 12), "Box of nails");
-  EXPECT_EQ(DoubleAt(invoices, start(21)), 12.0);
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+  const NamedRecord invoice("INVOI", invoices);
+  EXPECT_EQ(invoice.Trimmed("CODE1"), "NAILS");
+  EXPECT_EQ(invoice.Trimmed("DESC1"), "Box of nails");
+  EXPECT_EQ(invoice.Number("PRICE1"), 12.0);
 }
 
 }  // namespace

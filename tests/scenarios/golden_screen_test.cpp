@@ -65,15 +65,16 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 // One commercial customer on file, in a record that starts from the form's
 // empty record, so the fields not written here show as empty.
 void CustomerOnFile(const Scenario& s) {
-  const std::string record = RecordOf("WBCUST", {{0, "C"},
-                                                 {1, "C100"},
-                                                 {11, "Harbor Lofts"},
-                                                 {43, "12 Dock Street"},
-                                                 {75, "Portland"},
-                                                 {89, "ME"},
-                                                 {91, "041011234"},
-                                                 {100, "2075550100"},
-                                                 {120, "JOB-7A"}});
+  const std::string record = NamedRecord::Empty("WBCUST")
+                                 .Set("KIND", "C")
+                                 .Set("ACCT", "C100")
+                                 .Set("NAME", "Harbor Lofts")
+                                 .Set("ADDRESS", "12 Dock Street")
+                                 .Set("CITY", "Portland")
+                                 .Set("STATE", "ME")
+                                 .Set("ZIP", "041011234")
+                                 .Set("PHONE", "2075550100")
+                                 .Set("CREF", "JOB-7A");
   s.WriteDataFile("WBCUST.DB", record);
   s.WriteDataFile("WBCUST.NDX", Entry(1, "C100", 8));
 }

@@ -4,7 +4,6 @@
 // question, the calculator key and a bad record number reaching the trap.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 namespace warble::scenario {
 namespace {
 
-constexpr int kProductLength = 146;
 const char kNoRecord[] = "There is no record with that number.";
 const char kNoRecords[] = "This file holds no records yet";
 const char kRetrievePrompt[] = "Retrieve a record";
@@ -25,9 +23,12 @@ const char kProductOnFile[] = "That product code is already on file.";
 const char kAccountOnFile[] = "already on file";
 const char kSaveQuestion[] = "Save changes?";
 
+// The length of a product record.
+size_t ProductLength() { return static_cast<size_t>(LayoutOf("PRODUCT").RecordLength); }
+
 // A product record with a code and a description.
 std::string Product(const std::string& code, const std::string& desc = "") {
-  return RecordOf("PRODUCT", {{0, Pad(code, 8)}, {8, Pad(desc, 30)}});
+  return NamedRecord::Empty("PRODUCT").Set("CODE", code).Set("DESC", desc);
 }
 
 // Five products P1..P5 on file, with their index.
@@ -82,10 +83,10 @@ TEST_F(MasterScreenScenario, RetrievedRecordIsRewrittenInPlace) {
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
   const std::string after = s.ReadDataFile("PRODUCT.DB");
-  ASSERT_EQ(after.size(), 5U * kProductLength);
-  EXPECT_EQ(after.substr(0, 2 * kProductLength), before.substr(0, 2 * kProductLength));
-  EXPECT_EQ(after.substr(2 * kProductLength, kProductLength), Product("P3", "Box of nails"));
-  EXPECT_EQ(after.substr(3 * kProductLength), before.substr(3 * kProductLength));
+  ASSERT_EQ(after.size(), 5U * ProductLength());
+  EXPECT_EQ(after.substr(0, 2 * ProductLength()), before.substr(0, 2 * ProductLength()));
+  EXPECT_EQ(after.substr(2 * ProductLength(), ProductLength()), Product("P3", "Box of nails"));
+  EXPECT_EQ(after.substr(3 * ProductLength()), before.substr(3 * ProductLength()));
   std::string ndx;
   for (int i = 1; i <= 5; ++i) ndx += Entry(i, "P" + std::to_string(i), 8);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx);
@@ -135,8 +136,8 @@ TEST_F(MasterScreenScenario, EscAtThePromptKeepsTheRecordShownInItsPlace) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string after = s.ReadDataFile("PRODUCT.DB");
-  ASSERT_EQ(after.size(), 5U * kProductLength);
-  EXPECT_EQ(after.substr(2 * kProductLength, kProductLength), Product("P3", "Pliers"));
+  ASSERT_EQ(after.size(), 5U * ProductLength());
+  EXPECT_EQ(after.substr(2 * ProductLength(), ProductLength()), Product("P3", "Pliers"));
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX").size(), 5U * 12);
 }
 
@@ -150,8 +151,8 @@ TEST_F(MasterScreenScenario, AfterEscAtThePromptASaveAppends) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string after = s.ReadDataFile("PRODUCT.DB");
-  ASSERT_EQ(after.size(), 6U * kProductLength);
-  EXPECT_EQ(after.substr(5 * kProductLength), Product("NEW"));
+  ASSERT_EQ(after.size(), 6U * ProductLength());
+  EXPECT_EQ(after.substr(5 * ProductLength()), Product("NEW"));
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX").substr(5 * 12), Entry(6, "NEW", 8));
 }
 
@@ -237,8 +238,8 @@ TEST_F(MasterScreenScenario, ChangedKeyOfARetrievedRecordReplacesItsIndexEntry) 
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string db = s.ReadDataFile("PRODUCT.DB");
-  ASSERT_EQ(db.size(), 5U * kProductLength);
-  EXPECT_EQ(db.substr(kProductLength, kProductLength), Product("ZZ", "Item 2"));
+  ASSERT_EQ(db.size(), 5U * ProductLength());
+  EXPECT_EQ(db.substr(ProductLength(), ProductLength()), Product("ZZ", "Item 2"));
   std::string ndx;
   for (int i = 1; i <= 5; ++i) ndx += Entry(i, i == 2 ? "ZZ" : "P" + std::to_string(i), 8);
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), ndx);
@@ -255,7 +256,7 @@ TEST_F(MasterScreenScenario, RetrievedRecordTypingItsOwnKeyAgainIsNoDuplicate) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   EXPECT_FALSE(Showed(s.Term(), kProductOnFile));
-  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 5U * kProductLength);
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB").size(), 5U * ProductLength());
 }
 
 TEST_F(MasterScreenScenario, RetrievedRecordTakingAnotherRecordsKeyIsADuplicate) {
@@ -275,7 +276,7 @@ TEST_F(MasterScreenScenario, RetrievedRecordTakingAnotherRecordsKeyIsADuplicate)
 }
 
 TEST_F(MasterScreenScenario, CustomerKeyFieldTwoIsChecked) {
-  const std::string customer = RecordOf("WBCUST", {{1, Pad("SMITH", 8)}});
+  const std::string customer = NamedRecord::Empty("WBCUST").Set("ACCT", "SMITH");
   s.WriteDataFile("WBCUST.DB", customer);
   s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
   ChooseItem(s, 2, 2);
@@ -290,7 +291,7 @@ TEST_F(MasterScreenScenario, CustomerKeyFieldTwoIsChecked) {
 }
 
 TEST_F(MasterScreenScenario, ChangesMadeBeforeADuplicateMessageStillAskOnLeaving) {
-  s.WriteDataFile("WBCUST.DB", RecordOf("WBCUST", {{1, Pad("SMITH", 8)}}));
+  s.WriteDataFile("WBCUST.DB", NamedRecord::Empty("WBCUST").Set("ACCT", "SMITH"));
   s.WriteDataFile("WBCUST.NDX", Entry(1, "SMITH", 8));
   ChooseItem(s, 2, 2);
   s.Term().Type("C");  // field 1 changed
@@ -314,7 +315,7 @@ TEST_F(MasterScreenScenario, LeavingWithChangesAsksAndSavesWithTheIndexOnYes) {
   s.Term().Type("y");
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
-  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"), RecordOf("SERVICE", {{0, Pad("DRY", 4)}}));
+  EXPECT_EQ(s.ReadDataFile("SERVICE.DB"), NamedRecord::Empty("SERVICE").Set("CODE", "DRY").Bytes());
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), Entry(1, "DRY", 4));
 }
 
@@ -492,11 +493,9 @@ TEST_F(MasterScreenScenario, ARateRetrievedAndSavedUneditedKeepsItsDigits) {
     EXPECT_FALSE(t.Run());
     files[resave] = t.ReadDataFile("WORKMAN.DB");
   }
-  ASSERT_EQ(files[0].size(), 44U);
-  std::string rate;
-  const auto bits = std::bit_cast<uint64_t>(7.3333);
-  for (int i = 0; i < 8; ++i) rate.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-  EXPECT_EQ(files[0].substr(36, 8), rate);
+  ASSERT_EQ(files[0].size(), static_cast<size_t>(LayoutOf("WORKMAN").RecordLength));
+  EXPECT_EQ(NamedRecord("WORKMAN", files[0]).Text("RATE"),
+            NamedRecord::Blank("WORKMAN").SetNumber("RATE", 7.3333).Text("RATE"));
   EXPECT_EQ(files[1], files[0]);
 }
 
@@ -523,7 +522,7 @@ TEST_F(MasterScreenScenario, DamagedFilesNeverStopTheScreen) {
   // entries and a torn third, none of them holding the code typed.
   std::string db;
   std::string ndx;
-  for (int i = 0; i < 2 * kProductLength + 8; ++i)
+  for (size_t i = 0; i < 2 * ProductLength() + 8; ++i)
     db.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
   for (int i = 0; i < 30; ++i) ndx.push_back(static_cast<char>((i * 53 + 7) & 0xFF));
   s.WriteDataFile("PRODUCT.DB", db);
@@ -541,12 +540,12 @@ TEST_F(MasterScreenScenario, DamagedFilesNeverStopTheScreen) {
   // The new record and its entry go where the torn ones began; opening the
   // screen rewrote the damaged entries from the records they belong to.
   const std::string after = s.ReadDataFile("PRODUCT.DB");
-  ASSERT_EQ(after.size(), 3U * kProductLength);
-  EXPECT_EQ(after.substr(0, 2 * kProductLength), db.substr(0, 2 * kProductLength));
-  EXPECT_EQ(after.substr(2 * kProductLength), Product("AB"));
-  EXPECT_EQ(
-      s.ReadDataFile("PRODUCT.NDX"),
-      Entry(1, db.substr(0, 8), 8) + Entry(2, db.substr(kProductLength, 8), 8) + Entry(3, "AB", 8));
+  ASSERT_EQ(after.size(), 3U * ProductLength());
+  EXPECT_EQ(after.substr(0, 2 * ProductLength()), db.substr(0, 2 * ProductLength()));
+  EXPECT_EQ(after.substr(2 * ProductLength()), Product("AB"));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"),
+            Entry(1, NamedRecord::Of("PRODUCT", db, 1).Text("CODE"), 8) +
+                Entry(2, NamedRecord::Of("PRODUCT", db, 2).Text("CODE"), 8) + Entry(3, "AB", 8));
 }
 
 }  // namespace

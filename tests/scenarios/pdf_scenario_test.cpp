@@ -131,8 +131,8 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   EXPECT_TRUE(Showed(s.Term(), "documents/INVOICE-1001.pdf"));
   // Saved as F10 saves: the record, its index entry, the next number.
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
-  EXPECT_EQ(Bytes(invoices, 0, 10), Number10("1001"));
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+  EXPECT_EQ(NamedRecord("INVOI", invoices).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));
   const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
@@ -171,7 +171,7 @@ TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   EXPECT_TRUE(Showed(s.Term(), "A file stands where a folder should be."));
   // One invoice on file, rewritten in place by the second F9; its number
   // stays on screen and the next one is still held for the next invoice.
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1001"));
   EXPECT_EQ(s.State().Form.RecNo, 1);
   EXPECT_FALSE(s.State().Form.Edit.Changed);
@@ -191,7 +191,7 @@ TEST_F(PdfScenario, F9WritesThePurchaseOrderOnA4IntoTheChosenFolder) {
   s.Term().Key(kEnter);
   EXPECT_FALSE(s.Run());
   EXPECT_TRUE(Showed(s.Term(), "out/PO-501.pdf"));
-  EXPECT_EQ(Bytes(s.ReadDataFile("PURCH.DB"), 0, 10), Number10("501"));
+  EXPECT_EQ(NamedRecord("PURCH", s.ReadDataFile("PURCH.DB")).Text("PONO"), Number10("501"));
   const std::string pdf = s.Dir() + "/out/PO-501.pdf";
   const std::string text = PdfText(pdf);
   for (const char* expected : {"Warble Drywall & Paint", "PURCHASE ORDER", "501",

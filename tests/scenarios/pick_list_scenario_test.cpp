@@ -112,7 +112,8 @@ TEST(PickListScenario, EnterFillsTheMarkupAndItsRateAndTheTotalFollows) {
   EXPECT_EQ(s.Cells(8, 19, 5), "M25  ");
   EXPECT_EQ(app.Form.Values[13][0].find("25.00") != std::string::npos, true)
       << app.Form.Values[13][0];
-  EXPECT_NEAR(DoubleAt(app.Form.Values[0][0], 247), (160.0 + burden) * 1.25, 0.005);
+  EXPECT_NEAR(NamedRecord("LABEXP", app.Form.Values[0][0]).Number("TOTAL"), (160.0 + burden) * 1.25,
+              0.005);
   EXPECT_EQ(s.Cells(17, 26, 12), "     $215.00");
   // As after typing the code and Enter: on to the workman's comp code.
   EXPECT_EQ(app.Form.Edit.FieldNo, 14);

@@ -1,7 +1,7 @@
 // Small helpers the record-screen scenarios share: the keys that open a
-// menu item, the empty record of a form as the shipped library defines it,
-// records and index entries built byte by byte, and a look through every
-// frame the terminal showed. Relies on the scenario harness.
+// menu item, a form's definitions as the shipped library holds them, index
+// entries, and a look through every frame the terminal showed. Records are
+// set by field name (tests/named_record.h). Relies on the scenario harness.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,13 @@
 
 #include "data/record_files.h"
 #include "forms/screen_library.h"
+#include "tests/named_record.h"
 #include "tests/scenarios/harness.h"
 
 namespace warble::scenario {
+
+using testing::LayoutOf;
+using testing::NamedRecord;
 
 // Scripts the keys that choose item `item` of menu `menu` from the menu bar
 // as the program starts (nothing open, the title highlighted).
@@ -29,17 +33,6 @@ inline FieldDefs DefsOf(const std::string& form) {
   int16_t error = 0;
   ReadFormDefs("Warb15.QSL", form, 0, defs, values, error);
   return defs;
-}
-
-// A record of `form` with every field empty but the texts put at offsets.
-struct Put {
-  size_t offset;
-  std::string bytes;
-};
-inline std::string RecordOf(const std::string& form, const std::vector<Put>& puts) {
-  std::string record = EmptyRecord(DefsOf(form));
-  for (const Put& p : puts) record.replace(p.offset, p.bytes.size(), p.bytes);
-  return record;
 }
 
 // text blank-padded (or cut) to width.

@@ -64,7 +64,8 @@ TEST_F(RecordScreenScenario, PlainSaveAppendsRecordOneThenTwoAndLeavingClosesThe
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.ReadDataFile("SERVICE.DB"),
-            RecordOf("SERVICE", {{0, Pad("S1", 4)}}) + RecordOf("SERVICE", {{0, Pad("S2", 4)}}));
+            NamedRecord::Empty("SERVICE").Set("CODE", "S1").Bytes() +
+                NamedRecord::Empty("SERVICE").Set("CODE", "S2").Bytes());
   // The plain save keeps no index.
   EXPECT_EQ(s.ReadDataFile("SERVICE.NDX"), "");
   EXPECT_EQ(s.State().Form.RecCount, 2);
@@ -121,7 +122,7 @@ TEST_F(RecordScreenScenario, PrinterFaultUnderTheTapeIsReportedAndTheEntryGoesOn
   ASSERT_EQ(log.size(), 25U);
   EXPECT_EQ(log.substr(22), " 25");
   EXPECT_EQ(s.State().ErrorsTrapped, 0);
-  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), RecordOf("PRODUCT", {{0, Pad("AB", 8)}}));
+  EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), NamedRecord::Empty("PRODUCT").Set("CODE", "AB").Bytes());
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "AB", 8));
 }
 

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,11 +25,6 @@
 namespace warble::scenario {
 namespace {
 
-// Record lengths of the data files written here, as they stand on disk.
-constexpr int kCustomerRecordLength = 134;
-constexpr int kLaborRecordLength = 256;
-constexpr int kMaterialRecordLength = 190;
-
 // How often bytes occur in text.
 int Count(const std::string& text, const std::string& bytes) {
   int n = 0;
@@ -39,30 +32,23 @@ int Count(const std::string& text, const std::string& bytes) {
   return n;
 }
 
-// A customer record at the offsets the customer listing reads.
+// A customer record with the fields the customer listing reads.
 std::string Customer(const std::string& account, const std::string& name) {
-  std::string r(kCustomerRecordLength, ' ');
-  r.replace(1, account.size(), account);
-  r.replace(11, name.size(), name);
-  r.replace(100, 10, "5035550000");
-  return r;
+  return NamedRecord::Blank("WBCUST")
+      .Set("ACCT", account)
+      .Set("NAME", name)
+      .Set("PHONE", "5035550000");
 }
 
-// A labor record of a job on a date, with the amounts as 8-byte reals.
+// A labor record of a job on a date, the labor cost and total both amount.
 std::string Labor(const std::string& job, const std::string& date, const std::string& employee,
                   double amount) {
-  std::string r(kLaborRecordLength, ' ');
-  r.replace(1, job.size(), job);
-  const auto day = static_cast<uint16_t>(DateToDays(date));
-  r[9] = static_cast<char>(day & 0xFF);
-  r[10] = static_cast<char>(day >> 8);
-  r.replace(179, employee.size(), employee);
-  const auto bits = std::bit_cast<uint64_t>(amount);
-  for (int i = 0; i < 8; ++i) {
-    r[231 + static_cast<size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    r[247 + static_cast<size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  }
-  return r;
+  return NamedRecord::Blank("LABEXP")
+      .Set("ACCT", job)
+      .SetDay("ENTRYDT", DateToDays(date))
+      .Set("EMPNO", employee)
+      .SetNumber("LABOR", amount)
+      .SetNumber("TOTAL", amount);
 }
 
 class ReportScenario : public ::testing::Test {
@@ -135,12 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportScenario, MaterialExpenseItemPrintsTheMaterialReportOfTheJob) {
   ASSERT_TRUE(s_.HasLibrary());
-  std::string m(kMaterialRecordLength, ' ');
-  m.replace(1, 4, "JOB1");
-  m.replace(129, 5, "PIPE2");
-  std::string other = m;
-  other.replace(1, 4, "JOB2");
-  other.replace(129, 5, "WIRE9");
+  const std::string m = NamedRecord::Blank("MATEXP").Set("ACCT", "JOB1").Set("MATL", "PIPE2");
+  const std::string other = NamedRecord::Blank("MATEXP").Set("ACCT", "JOB2").Set("MATL", "WIRE9");
   s_.WriteDataFile("MATEXP.DB", m + other);
   ChooseItem(s_, 5, 4);
   s_.Term().Key("Y");
@@ -248,7 +230,7 @@ TEST_F(ReportScenario, FailingPrinterUnderADocumentKeepsTheScreenGoing) {
   EXPECT_EQ(s_.State().Form.Name, "PURCH");
   EXPECT_EQ(s_.State().Form.Values[1][0], "P000042   ");
   EXPECT_EQ(s_.State().Form.RecNo, 1);
-  EXPECT_EQ(s_.ReadDataFile("PURCH.DB").substr(0, 10), "P000042   ");
+  EXPECT_EQ(NamedRecord("PURCH", s_.ReadDataFile("PURCH.DB")).Text("PONO"), "P000042   ");
   EXPECT_TRUE(Showed(s_.Term(), "Device not ready"));
   const std::string log = s_.ReadDataFile("ERCODE.DB");
   ASSERT_EQ(log.size(), 25u);

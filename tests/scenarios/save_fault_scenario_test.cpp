@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -76,13 +75,6 @@ struct SaveCase {
   std::vector<std::string> changed;            // files the uncut save must change
 };
 
-std::string SingleBytes(float value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-  return out;
-}
-
 void WriteCustomer(const Scenario& s) {
   MasterBuilder customers;
   customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
@@ -93,9 +85,10 @@ void WriteCustomer(const Scenario& s) {
 
 void WriteProducts(const Scenario& s) {
   MasterBuilder products;
-  std::string nails = ProductRecord("NAILS", "Box of nails", 12.0, 7.0);
-  Put(nails, 134, std::string("\x1e\x00\x00\x00", 4));
-  Put(nails, 138, DoubleBytes(210.0));
+  const std::string nails =
+      NamedRecord("PRODUCT", ProductRecord("NAILS", "Box of nails", 12.0, 7.0))
+          .SetNumber("ONHAND", 30)
+          .SetNumber("VALUE", 210.0);
   products.Add(nails, "NAILS", 8);
   products.Write(s, "PRODUCT");
 }
@@ -103,28 +96,27 @@ void WriteProducts(const Scenario& s) {
 // Two billable labor entries and one material of job C100, not yet invoiced.
 void WriteJobCosts(const Scenario& s) {
   const auto labor = [](const char* employee, float hours, double total) {
-    std::string r = Blank(256);
-    r[0] = 'Y';
-    Put(r, 1, "C100");
-    Put(r, 9, Int16Bytes(17000));
-    Put(r, 179, employee);
-    Put(r, 187, employee);
-    Put(r, 227, SingleBytes(hours));
-    Put(r, 247, DoubleBytes(total));
-    r[255] = 'N';
-    return r;
+    return NamedRecord::Blank("LABEXP")
+        .Set("BILL", "Y")
+        .Set("ACCT", "C100")
+        .SetDay("ENTRYDT", 17000)
+        .Set("EMPNO", employee)
+        .Set("EMPNAME", employee)
+        .SetNumber("HOURS", hours)
+        .SetNumber("TOTAL", total)
+        .Set("INVOICED", "N")
+        .Bytes();
   };
   s.WriteDataFile("LABEXP.DB", labor("E1", 8.0F, 287.89) + labor("E2", 3.0F, 100.10));
-  std::string m = Blank(190);
-  m[0] = 'Y';
-  Put(m, 1, "C100");
-  Put(m, 9, Int16Bytes(17001));
-  Put(m, 129, "LUMBER");
-  Put(m, 137, "Two by fours");
-  Put(m, 177, SingleBytes(10.0F));
-  Put(m, 181, DoubleBytes(45.50));
-  m[189] = 'N';
-  s.WriteDataFile("MATEXP.DB", m);
+  s.WriteDataFile("MATEXP.DB", NamedRecord::Blank("MATEXP")
+                                   .Set("BILL", "Y")
+                                   .Set("ACCT", "C100")
+                                   .SetDay("ENTRYDT", 17001)
+                                   .Set("MATL", "LUMBER")
+                                   .Set("MATDESC", "Two by fours")
+                                   .SetNumber("QTY", 10.0F)
+                                   .SetNumber("TOTAL", 45.50)
+                                   .Set("INVOICED", "N"));
 }
 
 const std::vector<SaveCase>& Saves() {

@@ -14,12 +14,9 @@
 namespace warble::scenario {
 namespace {
 
-// A receipt (592 bytes) applying `amount` to invoice `number` in slot 1.
+// A receipt applying `amount` to invoice `number` in slot 1.
 std::string ReceiptRecord(const std::string& number, double amount) {
-  std::string r = Blank(592);
-  Put(r, 160, number);
-  Put(r, 188, DoubleBytes(amount));
-  return r;
+  return NamedRecord::Blank("CUSTREC").Set("INV1", number).SetNumber("APPL1", amount);
 }
 
 class StatementScenario : public ::testing::Test {

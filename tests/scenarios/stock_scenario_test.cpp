@@ -15,19 +15,15 @@ namespace {
 constexpr int kInventory = 1;
 constexpr int kInvoices = 7;
 
-// The on-hand count (int32 at 134) of product record n (1-based).
+// The on-hand count of product record n (1-based).
 int32_t OnHand(const Scenario& s, int n) {
-  const std::string file = s.ReadDataFile("PRODUCT.DB");
-  const size_t at = static_cast<size_t>(n - 1) * 146 + 134;
-  uint32_t u = 0;
-  for (int i = 3; i >= 0; --i)
-    u = (u << 8) | static_cast<uint8_t>(file.at(at + static_cast<size_t>(i)));
-  return static_cast<int32_t>(u);
+  return static_cast<int32_t>(
+      NamedRecord::Of("PRODUCT", s.ReadDataFile("PRODUCT.DB"), n).Number("ONHAND"));
 }
 
-// The value on hand (double at 138) of product record n.
+// The value on hand of product record n.
 double ValueOnHand(const Scenario& s, int n) {
-  return DoubleAt(s.ReadDataFile("PRODUCT.DB"), static_cast<size_t>(n - 1) * 146 + 138);
+  return NamedRecord::Of("PRODUCT", s.ReadDataFile("PRODUCT.DB"), n).Number("VALUE");
 }
 
 void WriteMasters(const Scenario& s) {
@@ -43,11 +39,12 @@ void WriteMasters(const Scenario& s) {
   vendors.Write(s, "VENDOR");
   MasterBuilder products;
   // 30 boxes of nails on hand; the boards' count is empty (none yet).
-  std::string nails = ProductRecord("NAILS", "Box of nails", 12.0, 7.0);
-  Put(nails, 134, std::string("\x1e\x00\x00\x00", 4));
-  Put(nails, 138, DoubleBytes(210.0));
-  std::string boards = ProductRecord("P1", "Oak board 1x6", 4.5, 2.25);
-  Put(boards, 134, std::string("\x01\x00\x00\x80", 4));
+  const std::string nails =
+      NamedRecord("PRODUCT", ProductRecord("NAILS", "Box of nails", 12.0, 7.0))
+          .SetNumber("ONHAND", 30)
+          .SetNumber("VALUE", 210.0);
+  const std::string boards = NamedRecord("PRODUCT", ProductRecord("P1", "Oak board 1x6", 4.5, 2.25))
+                                 .SetNumber("ONHAND", kNullLong);
   products.Add(nails, "NAILS", 8);
   products.Add(boards, "P1", 8);
   products.Write(s, "PRODUCT");
@@ -108,7 +105,7 @@ TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) 
   s.Term().Key(kEnter);
   s.Term().Key(F(3));  // unchanged: moves nothing
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), 799U);
+  EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
   EXPECT_EQ(OnHand(s, 2), 150);
   EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 337.5);
   // The other product is untouched.

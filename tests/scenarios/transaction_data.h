@@ -18,34 +18,12 @@ namespace warble::scenario {
 using testing::LayoutOf;
 using testing::NamedRecord;
 
-// A record of len blanks.
-inline std::string Blank(size_t len) { return std::string(len, ' '); }
-
-// Writes text over record bytes at.. (cut at the record's end).
-inline void Put(std::string& record, size_t at, std::string_view text) {
-  for (size_t i = 0; i < text.size() && at + i < record.size(); ++i) record[at + i] = text[i];
-}
-
 // The 8 little-endian bytes of a double.
 inline std::string DoubleBytes(double value) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   std::string out;
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
   return out;
-}
-
-// The double at record bytes at..at+7.
-inline double DoubleAt(std::string_view record, size_t at) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i)
-    bits = (bits << 8) | static_cast<uint8_t>(record[at + static_cast<size_t>(i)]);
-  return std::bit_cast<double>(bits);
-}
-
-// An int16 as 2 little-endian bytes.
-inline std::string Int16Bytes(int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  return std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
 }
 
 // One index entry: record number (4 bytes) then the key blank-padded to width.
@@ -159,11 +137,6 @@ inline void OpenTransaction(Scenario& s, int item) {
 inline void Escape(Scenario& s) {
   s.Term().Key(kEsc);
   s.Term().Pause(2);
-}
-
-// The record bytes at..at+len-1 (empty when the file is shorter).
-inline std::string Bytes(const std::string& file, size_t at, size_t len) {
-  return at + len <= file.size() ? file.substr(at, len) : std::string();
 }
 
 }  // namespace warble::scenario
