@@ -196,6 +196,20 @@ void FillLine(FormLine line, const BillingGroup& g) {
 
 }  // namespace
 
+const char* BilledByFileOf(JobCostFile file) {
+  return file == JobCostFile::Labor ? "LABBILL.DB" : "MATBILL.DB";
+}
+
+std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo) {
+  if (recNo < 1) return {};
+  const int fileNo = files.OpenRecordFileToRead(BilledByFileOf(file), kBilledByLength);
+  std::string record;
+  const bool found = files.ReadFileRecord(fileNo, recNo, record);
+  files.CloseRecordFile(fileNo);
+  if (!found) return {};
+  return std::string(TrimBoth(std::string_view(record).substr(0, 10)));
+}
+
 std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLayout& labor,
                                          const std::vector<std::string>& laborRecords,
                                          const FileLayout& material,
@@ -259,26 +273,39 @@ void JobBilling::BillJobCosts() {
 
 void JobBilling::MarkBilled() {
   DropChangedLines();
+  std::string number = app_.Form.Get("INVNO");
+  number.resize(10, ' ');
   for (const JobCostFile file : {JobCostFile::Labor, JobCostFile::Material}) {
     const FileLayout layout = LoadFileLayout(app_.LibraryName, FormOf(file));
     const RecordField invoiced = FieldsOf(file, layout).Invoiced;
-    std::vector<int32_t> recNos;
+    std::vector<std::pair<int32_t, int>> billed;  // entry, invoice line (1-8)
     for (const Line& line : lines_) {
       for (const BilledEntry& e : line.Entries) {
-        if (e.File == file) recNos.push_back(e.RecNo);
+        if (e.File == file) billed.emplace_back(e.RecNo, line.Number);
       }
     }
-    if (recNos.empty()) continue;
+    if (billed.empty()) continue;
     const int fileNo = app_.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+    const int byNo = app_.Files.OpenRecordFile(BilledByFileOf(file), kBilledByLength);
     std::string record;
-    for (const int32_t recNo : recNos) {
+    for (const auto& [recNo, lineNo] : billed) {
       if (!app_.Files.ReadFileRecord(fileNo, recNo, record) || !invoiced ||
           invoiced.At >= record.size()) {
         continue;
       }
       record[invoiced.At] = 'Y';
       app_.Files.WriteFileRecord(fileNo, recNo, record);
+      // The billed-by file keeps a record for every entry up to this one, so
+      // this entry's lands at its own number (entries billed before the file
+      // was kept get blanks: no invoice named).
+      for (int32_t n = app_.Files.RecordFileCount(byNo) + 1; n < recNo; ++n) {
+        app_.Files.WriteFileRecord(byNo, n, std::string(kBilledByLength, ' '));
+      }
+      char line[3];
+      std::snprintf(line, sizeof line, "%02d", lineNo % 100);
+      app_.Files.WriteFileRecord(byNo, recNo, number + line);
     }
+    app_.Files.CloseRecordFile(byNo);
     app_.Files.CloseRecordFile(fileNo);
   }
   lines_.clear();

@@ -14,6 +14,15 @@
 // Entry fields read, by name (data/file_layouts.h): BILL (Y billable), ACCT,
 // ENTRYDT, EMPNO and EMPNAME (labor) or MATL and MATDESC (material), HOURS or
 // QTY, TOTAL (total job cost); INVOICED is read and set to Y.
+//
+// Which invoice billed an entry is kept beside the entry files, one record
+// per entry at the entry's own record number, written in the invoice's save:
+//   LABBILL.DB (beside LABEXP.DB), MATBILL.DB (beside MATEXP.DB), 12 bytes:
+//   OFFSET  SIZE  DESCRIPTION
+//   0       10    the invoice's number (INVNO), blank-padded
+//   10      2     the invoice line that bills it, 1-8, as digits ("01")
+// A record of blanks (or none, for entries billed before the file was kept)
+// names no invoice.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +37,14 @@ namespace warble {
 
 // Which entry file an entry is in.
 enum class JobCostFile { Labor, Material };
+
+// The file that says which invoice billed the entries of `file`.
+const char* BilledByFileOf(JobCostFile file);
+inline constexpr int kBilledByLength = 12;
+
+// The number of the invoice that billed entry recNo of `file`, as the
+// billed-by file keeps it: "" when it names none.
+std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo);
 
 // One entry billed on a line.
 struct BilledEntry {
@@ -69,7 +86,8 @@ class JobBilling {
   // groups of its account, and says what it could not fit.
   void BillJobCosts();
   // On saving the invoice (before its form is cleared): marks the entries
-  // of the lines that still hold what F7 put there as invoiced.
+  // of the lines that still hold what F7 put there as invoiced, and writes
+  // the invoice's number and line beside each of them.
   void MarkBilled();
 
  private:

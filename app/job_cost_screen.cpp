@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/job_billing.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
+#include "app/tasks.h"
+#include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
 
@@ -104,11 +107,62 @@ void SaveAndStartNext(RunningScreen& running, const std::vector<std::string>& ke
   form.Action = kEditPrepare;
 }
 
+// What the screen knows of whether the entry shown is billed: worked out
+// again only when the form shows another record or the file grew.
+class BilledEntryCheck {
+ public:
+  BilledEntryCheck(const ScreenContext& app, bool labor)
+      : app_(app),
+        file_(labor ? JobCostFile::Labor : JobCostFile::Material),
+        invoiced_(LoadFileLayout(app.LibraryName, labor ? "LABEXP" : "MATEXP").Field("INVOICED")) {}
+
+  // Whether the entry shown is on file marked invoiced. The stored record
+  // decides, not the form: Invoiced typed over on the screen changes nothing.
+  bool Billed() {
+    Refresh();
+    return billed_;
+  }
+  // Which invoice billed it, as the frame and the message say it.
+  std::string Where() {
+    Refresh();
+    return invoice_.empty() ? "an earlier invoice" : "invoice " + invoice_;
+  }
+  std::string FrameNote() { return Billed() ? "Billed on " + Where() : std::string(); }
+  // Says that the entry is billed and is not changed.
+  void Tell() {
+    PickForm(app_, "BILLEDON", {{"INVOICE", Where()}});
+    app_.Form.Action = kEditPrepare;
+  }
+
+ private:
+  void Refresh() {
+    if (app_.Form.RecNo == recNo_ && app_.Form.RecCount == recCount_) return;
+    recNo_ = app_.Form.RecNo;
+    recCount_ = app_.Form.RecCount;
+    billed_ = false;
+    invoice_.clear();
+    if (app_.Form.IsNewRecord() || !invoiced_ || app_.Form.Defs.empty()) return;
+    std::string record;
+    if (!app_.Files.ReadFileRecord(app_.Form.Defs[0].DataFileNo, recNo_, record)) return;
+    billed_ = FieldBytes(record, invoiced_) == "Y";
+    if (billed_) invoice_ = BilledOnInvoice(app_.Files, file_, recNo_);
+  }
+
+  const ScreenContext& app_;
+  JobCostFile file_;
+  RecordField invoiced_;
+  int32_t recNo_ = -1;
+  int32_t recCount_ = -1;
+  bool billed_ = false;
+  std::string invoice_;
+};
+
 }  // namespace
 
 void JobCostScreen(const ScreenContext& app, const std::string& form) {
   RunningScreen running(app);
   const bool labor = form == "LABEXP";
+  BilledEntryCheck billed(app, labor);
   JobCostFiles files;
   files.Customers = OpenMasterFile(app, "WBCUST");
   files.Markups = OpenMasterFile(app, "MARKUP");
@@ -117,6 +171,17 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     files.Employees = OpenMasterFile(app, "EMPLOYE");
   }
   RecordScreen screen;
+  // An entry an invoice billed stays as it was billed: the invoice bills
+  // what the entry said then, so a change here would never be billed.
+  screen.CheckSave = [&billed] {
+    if (!billed.Billed()) return true;
+    billed.Tell();
+    return false;
+  };
+  screen.Retrieved = [&billed] {
+    if (billed.Billed()) billed.Tell();
+  };
+  screen.FrameNote = [&billed] { return billed.FrameNote(); };
   screen.FieldLeft = [&running, &files, labor](const std::string& left) {
     if (left == "ACCT") {
       CustomerBlock(running, files);

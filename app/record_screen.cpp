@@ -244,6 +244,19 @@ void ShowRecordPlace(RunningScreen& running, bool force) {
   PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
 
+void ShowFrameNote(const std::string& note) {
+  if (note.empty()) return;
+  constexpr int kNoteRight = 78;
+  const std::string text = " " + note + " ";
+  const int left = kNoteRight - static_cast<int>(text.size()) + 1;
+  // Only over the border itself, right of where the record place is said.
+  if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
+      left <= kPlaceLeft + static_cast<int>(kPlaceWidth) ||
+      CellCharAt(kPlaceRow, kNoteRight) != '\xcd')
+    return;
+  PrintAt(text, kPlaceRow, left, CellAttrAt(kPlaceRow, kNoteRight));
+}
+
 void RetrieveRecord(RunningScreen& running, int32_t recNo) {
   if (!AskSave(running)) return;
   ShowStoredRecord(running.App, recNo);
@@ -302,14 +315,22 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
   const ScreenContext& app = running.App;
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
+  bool retrieved = false;  // F4 has answered; the form is not painted yet
   while (true) {
     // Said before the call, so the frame the editor waits in says it; and
     // again after a call that prepared the form, which closes any pop-up
     // by putting back what lay under it.
     const bool prepares = app.Form.Action < kEditResume;
     if (screen.RetrieveKey) ShowRecordPlace(running, prepares);
+    if (screen.FrameNote && !prepares) ShowFrameNote(screen.FrameNote());
     EditOnce(app);
     if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
+    if (screen.FrameNote && prepares) ShowFrameNote(screen.FrameNote());
+    // What is said of a record shown by F4 comes over the form showing it.
+    if (retrieved && prepares) {
+      retrieved = false;
+      screen.Retrieved();
+    }
     const int key = app.Form.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty() &&
         screen.List(app.Form.LeftField()))
@@ -327,6 +348,7 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
       SaveScreenRecord(running);
     } else if (key == kKeyF4) {
       Retrieve(running);
+      retrieved = static_cast<bool>(screen.Retrieved);
     } else if (key == kKeyF5) {
       CalculatorKey(app);
     } else if (key == kKeyF10) {

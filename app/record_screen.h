@@ -157,7 +157,18 @@ struct RecordScreen {
   // F6 left a field: shows the field's pick list and acts on it; false when
   // the field has none (F6 is then as any other key).
   FieldListKey List;
+  // After F4 has answered (a record shown, or the form kept), once the
+  // form has been painted again.
+  std::function<void()> Retrieved;
+  // What the bottom border says of the record shown, at its right ("" for
+  // nothing): drawn whenever the form is painted.
+  std::function<std::string()> FrameNote;
 };
+
+// Writes note on the bottom border of the data screen, ending at column 78
+// in the border's own colour; nothing for an empty note or a form without
+// its bottom border there.
+void ShowFrameNote(const std::string& note);
 
 // The record-screen loop: calls the editor until Esc, answering the keys
 // of `screen`; Esc asks the save question (AskSave) and leaves the screen

@@ -19,7 +19,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",     "EC27",     "EC67",
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
-      "EC24",
+      "EC24",     "BILLEDON",
   };
   return names;
 }
@@ -448,7 +448,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",   "NOMARK",  "NOWORK",
         "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
-        "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24"})
+        "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON"})
     c.Message(m);
   return c.problems;
 }

@@ -15,6 +15,8 @@
 namespace warble::scenario {
 namespace {
 
+constexpr int kLabor = 2;
+constexpr int kMaterial = 3;
 constexpr int kInvoices = 7;
 
 // A labor entry as the labor screen stores it.
@@ -204,6 +206,84 @@ TEST(JobBillingScenario, OneLinePerEmployeeAndWhatDoesNotFitWaitsForTheNextInvoi
   EXPECT_EQ(app.Form.Values[21][0], "    $25.04");
   EXPECT_EQ(app.Form.Values[22][0], "     $150.24");
   EXPECT_EQ(Trimmed(app.Form.Values[54][0]), "Labor: Hal, 12-02");
+}
+
+TEST(JobBillingScenario, SavingWritesWhichInvoiceAndLineBilledEachEntry) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  WriteEntries(s);
+  s.WriteDataFile("INVOINO.DB", "B-1000    ");
+  OpenTransaction(s, kInvoices);
+  AccountThenF7(s);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  // One record per entry at the entry's number: the invoice and its line;
+  // blanks for the entries this invoice did not bill.
+  const std::string none(12, ' ');
+  EXPECT_EQ(s.ReadDataFile("LABBILL.DB"),
+            "B-1001    01" + none + "B-1001    02" + none + none + "B-1001    03");
+  EXPECT_EQ(s.ReadDataFile("MATBILL.DB"), "B-1001    04B-1001    05");
+}
+
+// The labor and material screens on an entry an invoice billed: F4 shows it
+// with the message naming the invoice and the note in the frame; a change
+// typed over it is refused on F3 and the file keeps the entry as billed.
+TEST(JobBillingScenario, ABilledEntryIsShownWithItsInvoiceAndNotSavedChanged) {
+  struct Case {
+    int item;              // the Transactions item
+    const char* entries;   // the entry file
+    const char* billedBy;  // what its billed-by file holds ("" none)
+    const char* where;     // how the screen names the invoice
+  };
+  const Case cases[] = {
+      {kLabor, "LABEXP.DB", "B-1001    01", "invoice B-1001"},
+      {kMaterial, "MATEXP.DB", "B-1002    03", "invoice B-1002"},
+      {kLabor, "LABEXP.DB", "", "an earlier invoice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    const bool labor = c.item == kLabor;
+    s.WriteDataFile(
+        c.entries, labor ? LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 8.0F, 287.89, 'Y', 'Y')
+                         : MaterialEntry("C100", "PAINT", "Exterior paint", 3.0F, 12.34, 'Y', 'Y'));
+    if (*c.billedBy != 0) s.WriteDataFile(labor ? "LABBILL.DB" : "MATBILL.DB", c.billedBy);
+    const std::string stored = s.ReadDataFile(c.entries);
+    OpenTransaction(s, c.item);
+    s.Term().Key(F(4));
+    s.Term().Type("1");
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // the message's button
+    s.Term().Type("N");    // Billable Y -> N
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    const std::string message = std::string("This entry was billed on ") + c.where;
+    EXPECT_NE(s.Term().Dump().find(message), std::string::npos);
+    const std::string note = std::string(" Billed on ") + c.where + " ";
+    EXPECT_EQ(s.Cells(24, 79 - static_cast<int>(note.size()), static_cast<int>(note.size())), note);
+    EXPECT_EQ(s.ReadDataFile(c.entries), stored);
+    EXPECT_EQ(s.State().Form.RecNo, 1);
+  }
+}
+
+// An entry not billed keeps its frame plain and saves its change.
+TEST(JobBillingScenario, AnUnbilledEntrySavesItsChange) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("LABEXP.DB", LaborEntry("C100", "12-01-2026", "E1", "Ann Lee", 8.0F, 287.89));
+  OpenTransaction(s, kLabor);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Type("N");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.Term().Dump().find("Billed"), std::string::npos);
+  EXPECT_EQ(s.ReadDataFile("LABEXP.DB")[0], 'N');
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # starts the next one with the job, date, phase and codes already there, a
 # second entry typed in only its employee and hours, then an invoice for the
 # customer whose F7 puts both entries on one labor line with their cost, and
-# whose save marks both entries invoiced.
+# whose save marks both entries invoiced and keeps which invoice billed them;
+# the billed entry, shown again on the labor screen, names its invoice in a
+# message and in its frame, and a change typed over it is not saved.
 #   job_billing_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -112,3 +114,31 @@ t send-keys -t w F7
 wait_for "Nothing to bill for this account"
 t send-keys -t w Enter
 wait_gone "Nothing to bill"
+[ "$(bytes LABBILL.DB 0 24)" = "1001      011001      01" ] || fail "LABBILL.DB does not name invoice 1001 and its line"
+
+# Back to the labor screen: the first entry, billed, is shown with its invoice.
+t send-keys -t w Escape
+wait_for "You have changed this record."
+t send-keys -t w -l "N"
+wait_gone "Invoice no"
+press Up 5
+t send-keys -t w Enter
+wait_for "Labor Expense Entry"
+billed=$(od -An -tx1 LABEXP.DB | tr -d ' \n')
+t send-keys -t w F4
+wait_for "Code or number"
+t send-keys -t w -l "1"
+t send-keys -t w Enter
+wait_for "This entry was billed on invoice 1001"
+wait_for "Billed on invoice 1001 ═╝"
+t send-keys -t w Enter
+wait_gone "This entry was billed on"
+# Billable Y typed over with N, then F3: refused, the file as billed.
+t send-keys -t w -l "N"
+wait_for "Billable (Y/N) N"
+t send-keys -t w F3
+wait_for "This entry was billed on invoice 1001"
+t send-keys -t w Enter
+wait_gone "This entry was billed on"
+[ "$(od -An -tx1 LABEXP.DB | tr -d ' \n')" = "$billed" ] || fail "the billed entry was changed on file"
+wait_for "Record 1 of 2"
