@@ -20,6 +20,7 @@ const std::pair<const char*, std::string> kFiles[] = {
     {"WBCUST.NDX", "index"},
     {"labexp.not", "notes\r\n"},
     {"INVOINO.DB", std::string("\x10\x27\0\0", 4)},
+    {"WBCHANGE.LOG", std::string("WBCL\0entries", 12)},
 };
 
 TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
@@ -34,6 +35,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
     ScopedEnv backupEnv("WARBLE_BACKUP", root.c_str());
     for (const auto& [name, bytes] : kFiles) s.WriteDataFile(name, bytes);
     s.WriteDataFile("README.TXT", "not a data file");
+    s.WriteDataFile("WARBLE.JNL", std::string(24, '\0'));
     ScopedStdin enter("\n");  // the Enter the finished backup waits for
     s.Term().Key(Right());
     s.Term().Key(Down());  // "Backup Data Files..."
@@ -53,6 +55,7 @@ TEST(BackupScenario, BackupThenRestoreBringsTheFilesBack) {
       EXPECT_EQ(ReadBytes((backups[0] / name).string()), bytes) << name;
     }
     EXPECT_FALSE(fs::exists(backups[0] / "README.TXT"));
+    EXPECT_FALSE(fs::exists(backups[0] / "WARBLE.JNL"));
   }
   {
     Scenario s;
