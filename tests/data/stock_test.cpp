@@ -96,5 +96,27 @@ TEST(Stock, OnHandStopsAtWhatItsFieldHolds) {
   }
 }
 
+// The item lines of the shipped documents are found by their names, CODEn
+// and QTYn: every line of the invoice and of the goods received, each where
+// the form lays out its code and its quantity.
+TEST(Stock, DocumentLinesAreTheFormsCodeAndQuantityFields) {
+  struct Case {
+    const char* form;
+    size_t lines;
+  };
+  for (const Case c : {Case{"INVOI", 8}, Case{"MERCREC", 7}}) {
+    const FileLayout layout = LoadFileLayout(WARBLE_LIBRARY_QSL, c.form);
+    ASSERT_GT(layout.RecordLength, 0) << c.form;
+    const std::vector<StockLineLayout> lines = DocumentStockLines(layout.Defs);
+    ASSERT_EQ(lines.size(), c.lines) << c.form;
+    for (size_t j = 0; j < lines.size(); ++j) {
+      const std::string n = std::to_string(j + 1);
+      EXPECT_EQ(lines[j].CodeAt, layout.Field("CODE" + n).At) << c.form << n;
+      EXPECT_EQ(lines[j].CodeLength, layout.Field("CODE" + n).Size) << c.form << n;
+      EXPECT_EQ(lines[j].QuantityAt, layout.Field("QTY" + n).At) << c.form << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace warble

@@ -1,18 +1,20 @@
-// The pieces of master records the transaction lookups put into fields:
+// The pieces of master records the lookups put into fields:
 // the ZIP+4 and telephone shapes from stored digits, fully trimmed codes and
-// descriptions, and texts and doubles read from records that may be short.
+// descriptions, texts and doubles read from records that may be short, and
+// the file names of document PDFs.
+#include "app/master_lookups.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "app/document_loop.h"
-#include "app/master_lookups.h"
 
 namespace warble {
 namespace {
 
-TEST(TransactionLookupsTest, ZipPlusFourAndTelephoneShapes) {
+TEST(MasterLookupsTest, ZipPlusFourAndTelephoneShapes) {
   struct Case {
     std::string digits, zip, phone;
   };
@@ -29,20 +31,20 @@ TEST(TransactionLookupsTest, ZipPlusFourAndTelephoneShapes) {
   }
 }
 
-TEST(TransactionLookupsTest, TrimBlanksAndNulsRemovesBothFromBothEnds) {
+TEST(MasterLookupsTest, TrimBlanksAndNulsRemovesBothFromBothEnds) {
   EXPECT_EQ(TrimBlanksAndNuls(std::string_view(" \0P1 \0\0", 7)), "P1");
   EXPECT_EQ(TrimBlanksAndNuls(std::string_view("A B", 3)), "A B");
   EXPECT_EQ(TrimBlanksAndNuls(std::string_view("\0\0  ", 4)), "");
 }
 
-TEST(TransactionLookupsTest, ShortRecordsGiveBlanks) {
+TEST(MasterLookupsTest, ShortRecordsGiveBlanks) {
   const std::string record = "ABCDEFGH";
   EXPECT_EQ(RecordText(record, 2, 4), "CDEF");
   EXPECT_EQ(RecordText(record, 6, 5), "GH   ");
   EXPECT_EQ(RecordText(record, 20, 3), "   ");
 }
 
-TEST(TransactionLookupsTest, DocumentFileNamesStayInsideTheirFolder) {
+TEST(DocumentLoopTest, DocumentFileNamesStayInsideTheirFolder) {
   struct Case {
     std::string number, name;
   };
