@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -20,13 +21,7 @@ std::string PaidFlag(const Scenario& s, int n = 1) {
   return NamedRecord::Of("INVOI", s.ReadDataFile("INVOI.DB"), n).Text("PAID");
 }
 
-void WriteCustomer(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-}
+void WriteCustomer(const Scenario& s) { Masters{.Customers = {HarborLofts()}}.Write(s); }
 
 // A new receipt of `amount` for C100 that applies `applied` in slot 1, saved.
 void ReceiptPaying(Scenario& s, const std::string& amount, const std::string& applied) {

@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "forms/field_model.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -21,20 +22,11 @@ constexpr int kPurchaseOrders = 6;
 constexpr int kInvoices = 7;
 
 void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-  MasterBuilder products;
-  products.Add(ProductRecord("P1      ", "  Oak board 1x6   ", 4.5, 2.25), "P1", 8);
-  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
-  products.Write(s, "PRODUCT");
-  MasterBuilder vendors;
-  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
-                            "044011111"}),
-              "V1", 8);
-  vendors.Write(s, "VENDOR");
+  // The oak board's code and description stand with blanks around them.
+  Masters{.Customers = {HarborLofts()},
+          .Vendors = {PineTreeLumber()},
+          .Products = {{"P1      ", "  Oak board 1x6   ", 4.5, 2.25}, Nails()}}
+      .Write(s);
 }
 
 // The stored next number, blank-padded to 10.
@@ -281,10 +273,8 @@ TEST(DocumentScenario, ProductWithoutAPriceFillsAnEmptyPriceNotItsStoredNull) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
-  MasterBuilder products;
-  products.Add(ProductRecord("BARE", "Unpriced part", std::bit_cast<double>(kNullDoubleBits), 0.0),
-               "BARE", 8);
-  products.Write(s, "PRODUCT");
+  Masters{.Products = {{"BARE", "Unpriced part", std::bit_cast<double>(kNullDoubleBits), 0.0}}}
+      .Write(s);
   OpenTransaction(s, kInvoices);
   TypeAccount(s, "C100");
   ToFirstLine(s);

@@ -14,6 +14,7 @@
 #include "console/keys.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -105,13 +106,7 @@ TEST(FieldCheckScenario, NewProductCodeSavedInPlaceGetsItsRecordAndIndexEntry) {
   EXPECT_EQ(s.ReadDataFile("PRODUCT.NDX"), Entry(1, "PIPE1", 8) + Entry(2, "PIPE2", 8));
 }
 
-void WriteCustomer(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-}
+void WriteCustomer(const Scenario& s) { Masters{.Customers = {HarborLofts()}}.Write(s); }
 
 TEST(FieldCheckScenario, LaborEntrySavedFromTheAccountFieldTakesTheCustomerBlock) {
   Scenario s;
@@ -192,9 +187,7 @@ TEST(FieldCheckScenario, InvoiceLineSavedFromTheProductFieldTakesDescriptionAndP
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteCustomer(s);
-  MasterBuilder products;
-  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
-  products.Write(s, "PRODUCT");
+  Masters{.Products = {Nails()}}.Write(s);
   OpenTransaction(s, kInvoices);
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);

@@ -16,6 +16,7 @@
 
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 #ifndef WARBLE_GOLDEN_DIR
@@ -97,10 +98,7 @@ const GoldenCase kCases[] = {
     {"invoice_lines",
      [](Scenario& s) {
        CustomerOnFile(s);
-       MasterBuilder products;
-       products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-       products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
-       products.Write(s, "PRODUCT");
+       Masters{.Products = {OakBoard(), Nails()}}.Write(s);
        OpenTransaction(s, kInvoices);
        s.Term().Key(kEnter);  // number
        s.Term().Key(kEnter);  // date

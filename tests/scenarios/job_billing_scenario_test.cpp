@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "console/dates.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -48,13 +49,7 @@ std::string MaterialEntry(const char* account, const char* code, const char* des
       .Set("INVOICED", std::string(1, invoiced));
 }
 
-void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-}
+void WriteMasters(const Scenario& s) { Masters{.Customers = {HarborLofts()}}.Write(s); }
 
 // Three billable labor entries of three employees and two billable
 // materials for C100, among entries F7 must pass over: not billable,

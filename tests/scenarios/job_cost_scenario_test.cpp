@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -24,23 +25,15 @@ std::string TrimRightCopy(const std::string& text) {
 // The masters of a small contractor: one customer, two markup codes, one
 // workman's compensation code and two employees.
 void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "123456789", "1234567890", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-  MasterBuilder markups;
-  markups.Add(MarkupRecord("M10", 10.0), "M10", 5);
-  markups.Add(MarkupRecord("M25", 25.0), "M25", 5);
-  markups.Write(s, "MARKUP");
-  MasterBuilder workmans;
-  workmans.Add(WorkmanRecord("W1", "Carpentry", 7.125), "W1", 5);
-  workmans.Write(s, "WORKMAN");
-  MasterBuilder employees;
-  employees.Add(EmployeeRecord("E1", "Ann Lee", 20.0), "E1", 8);
-  // 33 characters: the entry's name field holds 32.
-  employees.Add(EmployeeRecord("E2", "Bartholomew Quentin Fitzgeraldson", 30.0), "E2", 8);
-  employees.Write(s, "EMPLOYE");
+  Customer harbor = HarborLofts();
+  harbor.Zip = "123456789";
+  harbor.Phone = "1234567890";
+  Masters{.Customers = {harbor},
+          .Markups = {TenPercentMarkup(), TwentyFivePercentMarkup()},
+          .Workmen = {Carpentry()},
+          // 33 characters: the entry's name field holds 32.
+          .Employees = {AnnLee(), {"E2", "Bartholomew Quentin Fitzgeraldson", 30.0}}}
+      .Write(s);
 }
 
 TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {

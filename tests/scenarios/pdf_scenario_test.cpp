@@ -19,6 +19,7 @@
 #include "tests/reports/pdf_reader.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -58,19 +59,8 @@ void WriteCompanyAndMasters(const Scenario& s) {
                                                        {"PHONE", "(217) 555-0142"},
                                                        {"TAXID", "37-1234567"},
                                                        {"TAXRATE", "6.25"}}));
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-  MasterBuilder products;
-  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-  products.Write(s, "PRODUCT");
-  MasterBuilder vendors;
-  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
-                            "044011111"}),
-              "V1", 8);
-  vendors.Write(s, "VENDOR");
+  Masters{.Customers = {HarborLofts()}, .Vendors = {PineTreeLumber()}, .Products = {OakBoard()}}
+      .Write(s);
   s.WriteDataFile("INVOINO.DB", Number10("1000"));
   s.WriteDataFile("PURCHNO.DB", Number10("500"));
 }

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -17,29 +18,19 @@ constexpr int kLabor = 2;
 constexpr int kInvoices = 7;
 
 void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C200", "Bayside Hall", "3 Shore Road", "Camden", "ME", "048431111",
-                                "2075550111", "JOB-9"}),
-                "C200", 8);
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "123456789", "1234567890", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-  MasterBuilder markups;
-  markups.Add(MarkupRecord("M10", 10.0), "M10", 5);
-  markups.Add(MarkupRecord("X5", 5.0), "X5", 5);
-  markups.Add(MarkupRecord("M25", 25.0), "M25", 5);
-  markups.Write(s, "MARKUP");
-  MasterBuilder workmans;
-  workmans.Add(WorkmanRecord("W1", "Carpentry", 7.5), "W1", 5);
-  workmans.Write(s, "WORKMAN");
-  MasterBuilder employees;
-  employees.Add(EmployeeRecord("E1", "Ann Lee", 20.0), "E1", 8);
-  employees.Write(s, "EMPLOYE");
-  MasterBuilder products;
-  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
-  products.Write(s, "PRODUCT");
+  Customer harbor = HarborLofts();
+  harbor.Zip = "123456789";
+  harbor.Phone = "1234567890";
+  Workman carpentry = Carpentry();
+  carpentry.Rate = 7.5;
+  Masters{.Customers = {{"C200", "Bayside Hall", "3 Shore Road", "Camden", "ME", "048431111",
+                         "2075550111", "JOB-9"},
+                        harbor},
+          .Products = {OakBoard(), Nails()},
+          .Markups = {TenPercentMarkup(), {"X5", 5.0}, TwentyFivePercentMarkup()},
+          .Workmen = {carpentry},
+          .Employees = {AnnLee()}}
+      .Write(s);
 }
 
 // A labor entry for C100 with markup M10, W1, E1 and 8 hours; the cursor

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -19,14 +20,7 @@ constexpr int kReceipts = 4;
 constexpr int kPayments = 5;
 
 void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Add(CustomerRecord({"C200", "Birch Hill Farm", "3 Orchard Lane", "Augusta", "ME",
-                                "043300000", "2075550199", "FARM"}),
-                "C200", 8);
-  customers.Write(s, "WBCUST");
+  Masters{.Customers = {HarborLofts(), BirchHillFarm()}}.Write(s);
   // Day 1 is 01-01-1980, day 367 01-01-1981 (1980 has 366 days).
   std::string invoices;
   invoices += InvoiceRecord("1001", 1, "C100", 150.25);
@@ -35,14 +29,7 @@ void WriteMasters(const Scenario& s) {
   invoices += InvoiceRecord("1004", -32767, "C100", 10.0);
   invoices += InvoiceRecord("1005", 3, "C200", 5.0);
   s.WriteDataFile("INVOI.DB", invoices);
-  MasterBuilder vendors;
-  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
-                            "044011111"}),
-              "V1", 8);
-  vendors.Write(s, "VENDOR");
-  MasterBuilder products;
-  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-  products.Write(s, "PRODUCT");
+  Masters{.Vendors = {PineTreeLumber()}, .Products = {OakBoard()}}.Write(s);
 }
 
 // From a fresh receipt form to leaving field 10 with an amount: the

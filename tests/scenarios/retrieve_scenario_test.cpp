@@ -8,6 +8,7 @@
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -25,11 +26,7 @@ void OpenProducts(Scenario& s) {
 }
 
 void WriteProducts(const Scenario& s) {
-  MasterBuilder products;
-  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-  products.Add(ProductRecord("NAILS", "Box of nails", 12.0, 7.0), "NAILS", 8);
-  products.Add(ProductRecord("3", "Part three", 1.0, 1.0), "3", 8);
-  products.Write(s, "PRODUCT");
+  Masters{.Products = {OakBoard(), Nails(), {"3", "Part three", 1.0, 1.0}}}.Write(s);
 }
 
 void Retrieve(Scenario& s, const std::string& answer) {

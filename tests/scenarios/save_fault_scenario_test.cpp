@@ -27,6 +27,7 @@
 #include "data/transaction.h"
 #include "data/undo_save.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -75,22 +76,13 @@ struct SaveCase {
   std::vector<std::string> changed;            // files the uncut save must change
 };
 
-void WriteCustomer(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-}
+void WriteCustomer(const Scenario& s) { Masters{.Customers = {HarborLofts()}}.Write(s); }
 
 void WriteProducts(const Scenario& s) {
-  MasterBuilder products;
-  const std::string nails =
-      NamedRecord("PRODUCT", ProductRecord("NAILS", "Box of nails", 12.0, 7.0))
-          .SetNumber("ONHAND", 30)
-          .SetNumber("VALUE", 210.0);
-  products.Add(nails, "NAILS", 8);
-  products.Write(s, "PRODUCT");
+  WriteMaster(s, "PRODUCT",
+              {NamedRecord("PRODUCT", MasterRecord(Nails()))
+                   .SetNumber("ONHAND", 30)
+                   .SetNumber("VALUE", 210.0)});
 }
 
 // Two billable labor entries and one material of job C100, not yet invoiced.
@@ -181,11 +173,7 @@ const std::vector<SaveCase>& Saves() {
       {"inventory received",
        [](const Scenario& s) {
          WriteProducts(s);
-         MasterBuilder vendors;
-         vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor",
-                                   "ME", "044011111"}),
-                     "V1", 8);
-         vendors.Write(s, "VENDOR");
+         Masters{.Vendors = {PineTreeLumber()}}.Write(s);
        },
        [](Scenario& s) {
          OpenTransaction(s, kInventory);

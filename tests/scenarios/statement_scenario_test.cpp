@@ -9,6 +9,7 @@
 #include "console/dates.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -23,14 +24,7 @@ class StatementScenario : public ::testing::Test {
  protected:
   StatementScenario() : printer_("WARBLE_PRINTER", (s_.Dir() + "/PRINTED.OUT").c_str()) {
     s_.Clock().SetDate(2026, 12, 24);
-    MasterBuilder customers;
-    customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                  "041011234", "2075550100", "JOB-7A"}),
-                  "C100", 8);
-    customers.Add(CustomerRecord({"C200", "Birch Hill Farm", "3 Orchard Lane", "Augusta", "ME",
-                                  "043300000", "2075550199", "FARM"}),
-                  "C200", 8);
-    customers.Write(s_, "WBCUST");
+    Masters{.Customers = {HarborLofts(), BirchHillFarm()}}.Write(s_);
     const int today = DateToDays("12-24-2026");
     std::string invoices;
     invoices += InvoiceRecord("1001", static_cast<int16_t>(today - 100), "C100", 400.00);

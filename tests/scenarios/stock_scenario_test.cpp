@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
 namespace warble::scenario {
@@ -27,27 +28,13 @@ double ValueOnHand(const Scenario& s, int n) {
 }
 
 void WriteMasters(const Scenario& s) {
-  MasterBuilder customers;
-  customers.Add(CustomerRecord({"C100", "Harbor Lofts", "12 Dock Street", "Portland", "ME",
-                                "041011234", "2075550100", "JOB-7A"}),
-                "C100", 8);
-  customers.Write(s, "WBCUST");
-  MasterBuilder vendors;
-  vendors.Add(VendorRecord({"V1", "Pine Tree Lumber", "400 Mill Road", "Dock 3", "Bangor", "ME",
-                            "044011111"}),
-              "V1", 8);
-  vendors.Write(s, "VENDOR");
-  MasterBuilder products;
+  Masters{.Customers = {HarborLofts()}, .Vendors = {PineTreeLumber()}}.Write(s);
   // 30 boxes of nails on hand; the boards' count is empty (none yet).
-  const std::string nails =
-      NamedRecord("PRODUCT", ProductRecord("NAILS", "Box of nails", 12.0, 7.0))
-          .SetNumber("ONHAND", 30)
-          .SetNumber("VALUE", 210.0);
-  const std::string boards = NamedRecord("PRODUCT", ProductRecord("P1", "Oak board 1x6", 4.5, 2.25))
-                                 .SetNumber("ONHAND", kNullLong);
-  products.Add(nails, "NAILS", 8);
-  products.Add(boards, "P1", 8);
-  products.Write(s, "PRODUCT");
+  WriteMaster(s, "PRODUCT",
+              {NamedRecord("PRODUCT", MasterRecord(Nails()))
+                   .SetNumber("ONHAND", 30)
+                   .SetNumber("VALUE", 210.0),
+               NamedRecord("PRODUCT", MasterRecord(OakBoard())).SetNumber("ONHAND", kNullLong)});
 }
 
 // From a fresh invoice form to the quantity of line 1 with code typed.
@@ -140,10 +127,7 @@ TEST(StockScenario, InventoryReceivedShowsTheGoodsAtCostBesideTheSalePrice) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
-  MasterBuilder products;
-  products.Add(ProductRecord("P1", "Oak board 1x6", 4.5, 2.25), "P1", 8);
-  products.Add(ProductRecord("BARE", "Uncosted part", 3.0, 0.0), "BARE", 8);
-  products.Write(s, "PRODUCT");
+  Masters{.Products = {OakBoard(), {"BARE", "Uncosted part", 3.0, 0.0}}}.Write(s);
   OpenTransaction(s, kInventory);
   s.Term().Key(kEnter);
   s.Term().Key(kEnter);

@@ -1,7 +1,8 @@
-// Master files for the transaction scenarios: customer, employee, markup,
+// Records for the transaction scenarios: customer, employee, markup,
 // workman's compensation, vendor, product and invoice records set by field
-// name (tests/named_record.h), with their key index entries, written into a
-// scenario's data directory; and the keys that open a Transactions item.
+// name (tests/named_record.h), an index entry for a test that writes or
+// expects one outright, and the keys that open a Transactions item. The
+// masters a scenario starts from are in tests/scenarios/shop.h.
 #pragma once
 
 #include <bit>
@@ -35,23 +36,6 @@ inline std::string IndexEntryBytes(int32_t recNo, std::string_view key, size_t w
   k.resize(width, ' ');
   return out + k;
 }
-
-// A master file under construction: records and their index.
-struct MasterBuilder {
-  std::string Data;
-  std::string Index;
-  int32_t Count = 0;
-  // Appends a record and its index entry.
-  void Add(const std::string& record, std::string_view key, size_t keyWidth) {
-    Data += record;
-    Index += IndexEntryBytes(++Count, key, keyWidth);
-  }
-  // Writes NAME.DB and NAME.NDX into the scenario's directory.
-  void Write(const Scenario& s, const std::string& name) const {
-    s.WriteDataFile(name + ".DB", Data);
-    s.WriteDataFile(name + ".NDX", Index);
-  }
-};
 
 // A customer record. Each field starts empty, so a test names only the
 // fields it needs.
