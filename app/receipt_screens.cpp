@@ -257,17 +257,30 @@ void ReceiptScreen(const ScreenContext& app) {
   // not saved: the message says why, and the entry stays as it is.
   screen.CheckSave = [&app, &layouts, &books] { return ApplicationsFit(app, layouts, books); };
   screen.Save = [&app, &running, &numbers, &layouts, &books] {
-    std::set<std::string> touched =
-        InvoicesOfStoredReceipt(app, layouts.Receipts, ReceiptOnFile(app));
-    for (const auto& [number, cents] : AppliedOnScreen(app, layouts.Receipts))
+    std::set<std::string, std::less<>> touched;
+    for (const std::string& number :
+         InvoicesOfStoredReceipt(app, layouts.Receipts, ReceiptOnFile(app)))
       touched.insert(number);
+    const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
+    for (const auto& [number, cents] : applied) touched.insert(number);
+    // Paid follows the balances: Y for an invoice this receipt pays off, N
+    // again for one it no longer does. The balances before this receipt are
+    // those read for its list and checks; the save reads only the invoices
+    // whose flags it writes.
+    BalancesBefore(app, layouts, books, touched);
+    std::vector<InvoiceBalance> after;
+    for (const std::string& number : touched) {
+      const auto before = books.Before.find(number);
+      if (before == books.Before.end()) continue;
+      InvoiceBalance b = before->second;
+      const auto now = applied.find(number);
+      if (now != applied.end()) b.PaidCents += now->second;
+      after.push_back(std::move(b));
+    }
     // The balances kept were those before this save.
     books.Forget();
-    return SaveDocument(running, numbers, [&app, &layouts, &touched, &books] {
-      // Paid follows the balances: Y for an invoice this receipt paid off,
-      // N again for one it no longer does.
-      if (!touched.empty()) KeepPaidFlags(app.Files, layouts, touched, books.Invoices.Index);
-    });
+    return SaveDocument(running, numbers,
+                        [&app, &layouts, &after] { SetPaidFlags(app.Files, layouts, after); });
   };
   screen.FieldLeft = [&app, &running, &customers, &layouts, &books](const std::string& left) {
     if (left == "ACCT") ReceiptCustomer(running, customers);

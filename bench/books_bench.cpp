@@ -155,17 +155,27 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
   const int receiptsNo = files.OpenRecordFile("CUSTREC.DB", layouts.Receipts.RecordLength);
   std::string receipt;
   files.ReadFileRecord(receiptsNo, 1, receipt);
+  // The screen saves with the balances it read for the receipt's list and
+  // checks: the record, then the Paid flags of the invoices it pays on.
+  std::vector<InvoiceBalance> after;
+  for (auto& [number, b] : BalancesOfNumbers(files, layouts, indexNo, {"100001", "100002"}, 1))
+    after.push_back(b);
+  // Each run pays both invoices off or opens them again, so each writes
+  // both flags.
+  int turn = 0;
   const Timing save = Time(runs, [&] {
+    ++turn;
+    for (InvoiceBalance& b : after) b.PaidCents = turn % 2 == 0 ? b.TotalCents : 0;
     files.WriteFileRecord(receiptsNo, 1, receipt);
-    KeepPaidFlags(files, layouts, {"100001", "100002"}, indexNo);
+    if (SetPaidFlags(files, layouts, after) != 2) std::abort();
   });
-  // The writes a receipt save makes at least: the record and the flags of
-  // its two invoices, each flushed (written back unchanged here).
+  // The writes a receipt save makes at most: the record and the flags of
+  // its two invoices, each flushed (an invoice written back unchanged here).
   std::string invoice;
   files.ReadFileRecord(invoicesNo, 2, invoice);
   const Timing flushes = Time(runs, [&] {
     files.WriteFileRecord(receiptsNo, 1, receipt);
-    files.WriteFileRecord(invoicesNo, 1, invoice.substr(0));
+    files.WriteFileRecord(invoicesNo, 2, invoice);
     files.WriteFileRecord(invoicesNo, 2, invoice);
   });
   Row("receipt save: record + Paid flags", n, save, "three flushed writes", flushes);

@@ -319,19 +319,34 @@ int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
   } else {
     all = ReadInvoiceBalances(files, layouts);
   }
+  if (!numbers.empty()) {
+    std::erase_if(all,
+                  [&numbers](const InvoiceBalance& b) { return numbers.count(b.Number) == 0; });
+  }
+  return SetPaidFlags(files, layouts, all);
+}
+
+int SetPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
+                 const std::vector<InvoiceBalance>& balances) {
+  const RecordField paid = layouts.Invoices.Field("PAID");
+  if (!paid || paid.Size != 1 || layouts.Invoices.RecordLength <= 0 || balances.empty()) return 0;
   const int fileNo = files.OpenRecordFile(layouts.Invoices.DataFile, layouts.Invoices.RecordLength);
   int changed = 0;
   std::string record;
-  for (const InvoiceBalance& b : all) {
-    if (!numbers.empty() && numbers.count(b.Number) == 0) continue;
-    // An invoice of nothing owes nothing but has not been paid either: N.
-    const bool nothing = b.TotalCents == 0 && b.PaidCents == 0;
-    const char flag = !nothing && b.BalanceCents() <= 0 ? 'Y' : 'N';
-    files.ReadFileRecord(fileNo, b.RecNo, record);
-    if (record[paid.At] == flag) continue;
-    record[paid.At] = flag;
-    files.WriteFileRecord(fileNo, b.RecNo, record);
-    ++changed;
+  try {
+    for (const InvoiceBalance& b : balances) {
+      // An invoice of nothing owes nothing but has not been paid either: N.
+      const bool nothing = b.TotalCents == 0 && b.PaidCents == 0;
+      const char flag = !nothing && b.BalanceCents() <= 0 ? 'Y' : 'N';
+      if (!files.ReadFileRecord(fileNo, b.RecNo, record)) continue;
+      if (record[paid.At] == flag) continue;
+      record[paid.At] = flag;
+      files.WriteFileRecord(fileNo, b.RecNo, record);
+      ++changed;
+    }
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
   }
   files.CloseRecordFile(fileNo);
   return changed;

@@ -109,6 +109,12 @@ std::map<std::string, InvoiceBalance> BalancesOfNumbers(
 int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
                   const std::set<std::string>& numbers = {}, int invoiceIndexNo = 0);
 
+// Sets the PAID field of each invoice record of balances as KeepPaidFlags
+// does, from the figures given, reading and writing only those records (a
+// record past the end is passed over). Returns how many changed.
+int SetPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
+                 const std::vector<InvoiceBalance>& balances);
+
 // ---- Statements -------------------------------------------------------------
 
 // Aging buckets by days since the invoice date: 0-30, 31-60, 61-90, over 90.

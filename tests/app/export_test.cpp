@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "console/os_file.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
@@ -416,6 +418,41 @@ TEST_F(DemoExportTest, JournalReadARecordAtATimeEqualsTheOneOfHeldRows) {
   int status = 0;
   const std::string balance = Shell("hledger -f " + out_.File("big.journal") + " balance", status);
   EXPECT_EQ(status, 0) << balance;
+}
+
+// On the demo company, each customer's open invoices read through the
+// invoice index are those of the whole-file reading, and the statements of
+// every customer are each account's own statement.
+TEST_F(DemoExportTest, ReceiptListsAndStatementsByKeyMatchTheWholeFileOnTheDemo) {
+  RecordFiles files;
+  const ReceivableLayouts layouts = LoadReceivableLayouts("Warb15.QSL");
+  const std::vector<InvoiceBalance> all = ReadInvoiceBalances(files, layouts);
+  const int dataNo = files.OpenRecordFile("INVOI.DB", layouts.Invoices.RecordLength);
+  const int indexNo = OpenKeyIndex(files, layouts.Invoices, dataNo);
+  std::set<std::string> accounts;
+  for (const InvoiceBalance& b : all) accounts.insert(b.Account);
+  size_t open = 0;
+  for (const std::string& account : accounts) {
+    const std::vector<InvoiceBalance> whole = OpenInvoicesOf(all, account);
+    const std::vector<InvoiceBalance> byKey = AccountOpenInvoices(files, layouts, indexNo, account);
+    ASSERT_EQ(byKey.size(), whole.size()) << account;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(byKey[i].RecNo, whole[i].RecNo) << account;
+      EXPECT_EQ(byKey[i].PaidCents, whole[i].PaidCents) << account;
+    }
+    open += whole.size();
+  }
+  EXPECT_GT(open, 0U) << "the demo has an open invoice";
+  const int today = DateToDays("12-24-2026");
+  const std::vector<CustomerStatement> every = StatementsOf(all, "", today);
+  ASSERT_FALSE(every.empty());
+  for (const CustomerStatement& st : every) {
+    const CustomerStatement one = StatementOf(all, st.Account, today);
+    EXPECT_EQ(st.DueCents, one.DueCents) << st.Account;
+    EXPECT_EQ(st.BucketCents, one.BucketCents) << st.Account;
+    EXPECT_EQ(st.Lines.size(), one.Lines.size()) << st.Account;
+  }
+  files.CloseAllFiles();
 }
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
