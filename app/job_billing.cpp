@@ -62,6 +62,14 @@ bool Billable(std::string_view record, const EntryFields& f, std::string_view ac
   return TrimRight(FieldBytes(record, f.Account)) == account;
 }
 
+// Whether an entry belongs to the account, is not invoiced and is not
+// marked billable: work no invoice will bill unless it is marked Y.
+bool NotBillable(std::string_view record, const EntryFields& f, std::string_view account) {
+  if (FieldBytes(record, f.Billable) == "Y") return false;
+  if (FieldBytes(record, f.Invoiced) == "Y") return false;
+  return TrimRight(FieldBytes(record, f.Account)) == account;
+}
+
 // A figure to the cent.
 double ToCents(double v) { return std::nearbyint(v * 100.0) / 100.0; }
 
@@ -225,6 +233,24 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
   return groups;
 }
 
+int32_t NotBillableCount(std::string_view account, const FileLayout& labor,
+                         const std::vector<std::string>& laborRecords, const FileLayout& material,
+                         const std::vector<std::string>& materialRecords) {
+  const std::string_view wanted = TrimRight(account);
+  if (wanted.empty()) return 0;
+  int32_t count = 0;
+  const auto countIn = [&](JobCostFile file, const FileLayout& layout,
+                           const std::vector<std::string>& records) {
+    const EntryFields f = FieldsOf(file, layout);
+    for (const std::string& record : records) {
+      if (NotBillable(record, f, wanted)) ++count;
+    }
+  };
+  countIn(JobCostFile::Labor, labor, laborRecords);
+  countIn(JobCostFile::Material, material, materialRecords);
+  return count;
+}
+
 void JobBilling::DropChangedLines() {
   const ScreenContext& app = app_;
   std::erase_if(lines_, [&app](const Line& line) {
@@ -248,10 +274,17 @@ void JobBilling::BillJobCosts() {
   }
   const FileLayout labor = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Labor));
   const FileLayout material = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Material));
-  const std::vector<BillingGroup> groups = BillableGroups(
-      account, labor, ReadEntries(app, labor), material, ReadEntries(app, material), pending);
+  const std::vector<std::string> laborRecords = ReadEntries(app, labor);
+  const std::vector<std::string> materialRecords = ReadEntries(app, material);
+  const std::vector<BillingGroup> groups =
+      BillableGroups(account, labor, laborRecords, material, materialRecords, pending);
+  // Work marked not billable is still the account's unbilled work: every
+  // count of what is left says how much of it there is.
+  const int32_t notBillable =
+      NotBillableCount(account, labor, laborRecords, material, materialRecords);
   if (groups.empty()) {
-    ShowMessageForm(app, "BILLNONE");
+    PickForm(app, "BILLNONE", {{"NOBILL", std::to_string(notBillable)}});
+    app.Form.Action = kEditPrepare;
     return;
   }
   size_t next = 0;
@@ -263,10 +296,15 @@ void JobBilling::BillJobCosts() {
     ++next;
   }
   if (next > 0) app.Form.Edit.Changed = true;
-  size_t left = 0;
-  for (size_t i = next; i < groups.size(); ++i) left += groups[i].Entries.size();
+  size_t didNotFit = 0;
+  for (size_t i = next; i < groups.size(); ++i) didNotFit += groups[i].Entries.size();
+  const size_t left = didNotFit + static_cast<size_t>(notBillable);
   if (left > 0) {
-    PickForm(app, "BILLLEFT", {{"LEFT", std::to_string(left)}});
+    PickForm(app, "BILLLEFT",
+             {{"REASON", didNotFit > 0 ? "Every item line of this invoice is taken."
+                                       : "Every billable entry is on this invoice."},
+              {"LEFT", std::to_string(left)},
+              {"NOBILL", std::to_string(notBillable)}});
   }
   app.Form.Action = kEditPrepare;
 }

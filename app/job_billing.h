@@ -76,6 +76,12 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
                                          const std::vector<std::string>& materialRecords,
                                          const std::vector<BilledEntry>& skip);
 
+// How many entries of the account no invoice has billed are marked not
+// billable (Billable N, or left blank before entries needed Y or N).
+int32_t NotBillableCount(std::string_view account, const FileLayout& labor,
+                         const std::vector<std::string>& laborRecords, const FileLayout& material,
+                         const std::vector<std::string>& materialRecords);
+
 // The invoice screen's side: what F7 has put on the running invoice form
 // and not yet been saved.
 class JobBilling {
@@ -83,7 +89,8 @@ class JobBilling {
   // Billing into the invoice form of app.
   explicit JobBilling(const ScreenContext& app) : app_(app) {}
   // F7: fills the free lines of the running invoice with the billing
-  // groups of its account, and says what it could not fit.
+  // groups of its account, and says what it left unbilled: entries that did
+  // not fit and entries marked not billable.
   void BillJobCosts();
   // On saving the invoice (before its form is cleared): marks the entries
   // of the lines that still hold what F7 put there as invoiced, and writes

@@ -11,6 +11,7 @@
 #include "app/record_screen.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
+#include "console/text.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
@@ -173,10 +174,25 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
   RecordScreen screen;
   // An entry an invoice billed stays as it was billed: the invoice bills
   // what the entry said then, so a change here would never be billed.
-  screen.CheckSave = [&billed] {
-    if (!billed.Billed()) return true;
-    billed.Tell();
-    return false;
+  screen.CheckSave = [&running, &billed] {
+    if (billed.Billed()) {
+      billed.Tell();
+      return false;
+    }
+    // Billable is Y or N: a blank one is billed by no invoice and counted
+    // by nothing.
+    RunningForm& entry = running.App.Form;
+    if (entry.Has("BILL") && TrimBoth(entry.Get("BILL")).empty()) {
+      ShowMessageForm(running.App, "NEEDBILL");
+      entry.Edit.FieldNo = entry.Field("BILL");
+      return false;
+    }
+    return true;
+  };
+  // A new entry starts billable: most work on a job is billed.
+  screen.NewRecord = [&running] {
+    RunningForm& entry = running.App.Form;
+    if (entry.Has("BILL") && TrimBoth(entry.Get("BILL")).empty()) entry.Set("BILL", "Y");
   };
   screen.Retrieved = [&billed] {
     if (billed.Billed()) billed.Tell();

@@ -181,7 +181,7 @@ const std::vector<std::string>& PickForms() {
       "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE",  "VENDEXE", "SERVEXE",  "NOCUST",   "NOMARK",
       "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",    "EC27",     "EC67",     "EC63",
       "EC07",     "EC11",     "EC14",    "EC25",     "EC62",    "EC75",     "EC99",     "BILLACCT",
-      "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
+      "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL",
   };
   return forms;
 }

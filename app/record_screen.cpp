@@ -323,6 +323,8 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
     const bool prepares = app.Form.Action < kEditResume;
     if (screen.RetrieveKey) ShowRecordPlace(running, prepares);
     if (screen.FrameNote && !prepares) ShowFrameNote(screen.FrameNote());
+    if (screen.NewRecord && prepares && app.Form.IsNewRecord() && !app.Form.Edit.Changed)
+      screen.NewRecord();
     EditOnce(app);
     if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
     if (screen.FrameNote && prepares) ShowFrameNote(screen.FrameNote());

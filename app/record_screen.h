@@ -157,6 +157,9 @@ struct RecordScreen {
   // F6 left a field: shows the field's pick list and acts on it; false when
   // the field has none (F6 is then as any other key).
   FieldListKey List;
+  // Puts a new record's starting values into the form, before the editor
+  // paints a new record nobody has changed yet.
+  std::function<void()> NewRecord;
   // After F4 has answered (a record shown, or the form kept), once the
   // form has been painted again.
   std::function<void()> Retrieved;

@@ -211,6 +211,7 @@ TEST(JobBillingScenario, SavingWritesWhichInvoiceAndLineBilledEachEntry) {
   s.WriteDataFile("INVOINO.DB", "B-1000    ");
   OpenTransaction(s, kInvoices);
   AccountThenF7(s);
+  s.Term().Key(kEnter);  // what F7 left unbilled
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   // One record per entry at the entry's number: the invoice and its line;
@@ -279,6 +280,46 @@ TEST(JobBillingScenario, AnUnbilledEntrySavesItsChange) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Term().Dump().find("Billed"), std::string::npos);
   EXPECT_EQ(s.ReadDataFile("LABEXP.DB")[0], 'N');
+}
+
+// F7's count of what it left covers every unbilled entry of the account:
+// those that did not fit, and those marked not billable (N, or blank from
+// before an entry needed one), which it names apart.
+TEST(JobBillingScenario, WhatF7LeavesCountsTheEntriesMarkedNotBillable) {
+  struct Case {
+    const char* name;
+    int fitting;       // billable labor entries of employees of their own
+    const char* left;  // what the message says
+    const char* notBillable;
+  };
+  const Case cases[] = {
+      {"all fit", 2, "Entries left unbilled: 3", "Of them marked not billable: 3"},
+      {"lines run out", 10, "Entries left unbilled: 5", "Of them marked not billable: 3"},
+      {"nothing billable", 0, "Nothing to bill for this account", "Entries marked not billable: 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    std::string labor;
+    for (int i = 0; i < c.fitting; ++i) {
+      const std::string number = "E" + std::to_string(i + 1);
+      labor += LaborEntry("C100", "12-02-2026", number.c_str(), number.c_str(), 1.0F, 10.0);
+    }
+    labor += LaborEntry("C100", "12-02-2026", "E1", "Ann Lee", 1.0F, 10.0, 'N');
+    labor += LaborEntry("C100", "12-02-2026", "E1", "Ann Lee", 1.0F, 10.0, ' ');
+    // Not counted: billed already, or another job's.
+    labor += LaborEntry("C100", "12-02-2026", "E1", "Ann Lee", 1.0F, 10.0, 'N', 'Y');
+    labor += LaborEntry("C200", "12-02-2026", "E1", "Ann Lee", 1.0F, 10.0, 'N');
+    s.WriteDataFile("LABEXP.DB", labor);
+    s.WriteDataFile("MATEXP.DB", MaterialEntry("C100", "PAINT", "Exterior paint", 1.0F, 9.99, 'N'));
+    OpenTransaction(s, kInvoices);
+    AccountThenF7(s);
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Dump().find(c.left), std::string::npos);
+    EXPECT_NE(s.Term().Dump().find(c.notBillable), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -384,5 +384,56 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   EXPECT_EQ(app.Form.Values[19][0].find_first_not_of(" $0.,"), std::string::npos);
 }
 
+// A new labor or material entry starts billable, and is saved so; one whose
+// Billable was emptied is refused with a message and the cursor goes back
+// to Billable.
+TEST(JobCostScenario, BillableStartsYAndABlankOneIsNotSaved) {
+  struct Case {
+    int item;
+    const char* file;
+    std::string typed;  // into Billable before the account
+    bool saved;
+  };
+  const std::string del("\0S", 2);  // Del: the Y taken out
+  const Case cases[] = {
+      {kLabor, "LABEXP.DB", "", true},
+      {kMaterial, "MATEXP.DB", "", true},
+      {kLabor, "LABEXP.DB", del, false},
+      {kMaterial, "MATEXP.DB", del, false},
+  };
+  // The keys of the case, with the refusal's message closed or left open.
+  const auto typeEntry = [](Scenario& s, const Case& c, bool closeMessage) {
+    WriteMasters(s);
+    OpenTransaction(s, c.item);
+    if (!c.typed.empty()) s.Term().Key(c.typed);
+    s.Term().Key(kEnter);
+    s.Term().Type("C100");
+    s.Term().Key(kEnter);
+    s.Term().Key(F(3));
+    if (closeMessage) s.Term().Key(kEnter);
+    EXPECT_FALSE(s.Run());
+  };
+  const std::string message = "Billable must be Y or N before the entry is saved.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.saved ? " as it starts" : " emptied"));
+    {
+      Scenario s;
+      ASSERT_TRUE(s.HasLibrary());
+      typeEntry(s, c, false);
+      EXPECT_EQ(s.Term().Dump().find(message) != std::string::npos, !c.saved);
+      const std::string stored = s.ReadDataFile(c.file);
+      EXPECT_EQ(stored.empty(), !c.saved);
+      if (c.saved && !stored.empty()) EXPECT_EQ(stored[0], 'Y');
+    }
+    if (c.saved) continue;
+    // The message closed: back on Billable, nothing on file.
+    Scenario s;
+    typeEntry(s, c, true);
+    EXPECT_EQ(s.Term().Dump().find(message), std::string::npos);
+    EXPECT_EQ(s.State().Form.Edit.FieldNo, s.State().Form.Field("BILL"));
+    EXPECT_EQ(s.ReadDataFile(c.file), "");
+  }
+}
+
 }  // namespace
 }  // namespace warble::scenario

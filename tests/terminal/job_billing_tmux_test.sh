@@ -39,7 +39,9 @@ t send-keys -t w Down
 t send-keys -t w Enter
 wait_for "F8 Next"
 
-# The first entry: billable, the job, the date, the phase and the codes.
+# The first entry: billable (as a new entry starts), the job, the date, the
+# phase and the codes.
+wait_for "Billable (Y/N) Y"
 t send-keys -t w -l "Y"
 t send-keys -t w Tab
 t send-keys -t w -l "C100"
