@@ -40,21 +40,22 @@ class ListingTest : public ReportFixture {
   }
   static std::string End() { return kFormFeed + kClosing; }
 
-  static Record Customer(const std::string& account, const std::string& name,
-                         const std::string& address, const std::string& phone) {
-    Record r(kCustomerRecordLength);
-    r.Text(1, account).Text(11, name).Text(43, address).Text(100, phone);
+  static NamedRecord Customer(const std::string& account, const std::string& name,
+                              const std::string& address, const std::string& phone) {
+    NamedRecord r = NamedRecord::Blank("WBCUST");
+    r.Set("ACCT", account).Set("NAME", name).Set("ADDRESS", address).Set("PHONE", phone);
     return r;
   }
-  static Record Labor(const std::string& job, const std::string& date, const std::string& employee,
-                      const std::string& name, double labor, double cost) {
-    Record r(kLaborRecordLength);
-    r.Text(1, job)
-        .Int16(9, DateToDays(date))
-        .Text(179, employee)
-        .Text(187, name)
-        .Real(231, labor)
-        .Real(247, cost);
+  static NamedRecord Labor(const std::string& job, const std::string& date,
+                           const std::string& employee, const std::string& name, double labor,
+                           double cost) {
+    NamedRecord r = NamedRecord::Blank("LABEXP");
+    r.Set("ACCT", job)
+        .SetDay("ENTRYDT", DateToDays(date))
+        .Set("EMPNO", employee)
+        .Set("EMPNAME", name)
+        .SetNumber("LABOR", labor)
+        .SetNumber("TOTAL", cost);
     return r;
   }
   // The detail line of a labor record.
@@ -117,12 +118,12 @@ TEST_F(ListingTest, TornLastRecordIsNotPrinted) {
 }
 
 TEST_F(ListingTest, EmployeeListing) {
-  Record e(kEmployeeRecordLength);
-  e.Text(1, "E7      ")
-      .Text(11, "Jo Park")
-      .Text(44, "9 Elm")
-      .Text(102, "5415550101")
-      .Real(121, 18.5);
+  NamedRecord e = NamedRecord::Blank("EMPLOYE");
+  e.Set("EMPNO", "E7      ")
+      .Set("NAME", "Jo Park")
+      .Set("ADDRESS", "9 Elm")
+      .Set("PHONE", "5415550101")
+      .SetNumber("PAYRATE", 18.5);
   WriteFile("EMPLOYE.DB", {e});
   PrintEmployeeListing(source_, "EMPLOYE");
   const std::string head = Head(Expect().At(27, "E M P L O Y E E   L I S T I N G"), 67,
@@ -212,15 +213,18 @@ TEST_F(ListingTest, EmptyLaborFileHasZeroTotals) {
 }
 
 TEST_F(ListingTest, MaterialExpenseColumnsAndTotals) {
-  Record m(kMaterialRecordLength);
-  m.Text(1, "JOB1    ")
-      .Int16(9, DateToDays("04-10-1994"))
-      .Text(11, "Smith Hardware")
-      .Text(129, "PIPE2   ")
-      .Real(169, 1234.5)
-      .Real(181, 1500.0);
-  Record other(kMaterialRecordLength);
-  other.Text(1, "JOB9    ").Int16(9, DateToDays("04-10-1994")).Real(169, 9.0).Real(181, 9.0);
+  NamedRecord m = NamedRecord::Blank("MATEXP");
+  m.Set("ACCT", "JOB1    ")
+      .SetDay("ENTRYDT", DateToDays("04-10-1994"))
+      .Set("CUSTNAME", "Smith Hardware")
+      .Set("MATL", "PIPE2   ")
+      .SetNumber("MATAMT", 1234.5)
+      .SetNumber("TOTAL", 1500.0);
+  NamedRecord other = NamedRecord::Blank("MATEXP");
+  other.Set("ACCT", "JOB9    ")
+      .SetDay("ENTRYDT", DateToDays("04-10-1994"))
+      .SetNumber("MATAMT", 9.0)
+      .SetNumber("TOTAL", 9.0);
   WriteFile("MATEXP.DB", {m, other});
   PrintMaterialExpense(source_, "MATEXP", "JOB1", "04-10-1994", "04-10-1994");
   const std::string head =
@@ -242,20 +246,20 @@ TEST_F(ListingTest, MaterialExpenseColumnsAndTotals) {
 }
 
 TEST_F(ListingTest, ProductListingInStoredOrderWithInventoryTotal) {
-  Record b(kProductRecordLength);
-  b.Text(0, "ZED01   ")
-      .Text(8, "Zinc bolts")
-      .Real(100, 2.5)
-      .Real(110, 1.25)
-      .Int32(134, 40)
-      .Real(138, 50.0);
-  Record a(kProductRecordLength);
-  a.Text(0, "ABC01   ")
-      .Text(8, "Anchor")
-      .Real(100, 10.0)
-      .Real(110, 7.0)
-      .Int32(134, 3)
-      .Real(138, 21.0);
+  NamedRecord b = NamedRecord::Blank("PRODUCT");
+  b.Set("CODE", "ZED01   ")
+      .Set("DESC", "Zinc bolts")
+      .SetNumber("PRICE", 2.5)
+      .SetNumber("COST", 1.25)
+      .SetNumber("ONHAND", 40)
+      .SetNumber("VALUE", 50.0);
+  NamedRecord a = NamedRecord::Blank("PRODUCT");
+  a.Set("CODE", "ABC01   ")
+      .Set("DESC", "Anchor")
+      .SetNumber("PRICE", 10.0)
+      .SetNumber("COST", 7.0)
+      .SetNumber("ONHAND", 3)
+      .SetNumber("VALUE", 21.0);
   WriteFile("PRODUCT.DB", {b, a});
   // An index sorted the other way does not change the order printed.
   dir_.Write("PRODUCT.NDX",
@@ -292,10 +296,10 @@ TEST_F(ListingTest, ProductListingInStoredOrderWithInventoryTotal) {
 }
 
 TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
-  Record low(kMarkupRecordLength);
-  low.Text(1, "M1   ").Real(6, 12.5);
-  Record high(kMarkupRecordLength);
-  high.Text(1, "M2   ").Real(6, 100.0);
+  NamedRecord low = NamedRecord::Blank("MARKUP");
+  low.Set("CODE", "M1   ").SetNumber("RATE", 12.5);
+  NamedRecord high = NamedRecord::Blank("MARKUP");
+  high.Set("CODE", "M2   ").SetNumber("RATE", 100.0);
   WriteFile("MARKUP.DB", {low, high});
   PrintMarkupListing(source_, "MARKUP");
   const std::string head = Head(Expect().At(21, "M A R K U P   R A T E S   L I S T I N G"), 67,
@@ -306,8 +310,8 @@ TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
 }
 
 TEST_F(ListingTest, WorkmanCompListing) {
-  Record w(kWorkmanRecordLength);
-  w.Text(1, "W01  ").Text(6, "Carpentry").Real(36, 7.25);
+  NamedRecord w = NamedRecord::Blank("WORKMAN");
+  w.Set("CODE", "W01  ").Set("DESC", "Carpentry").SetNumber("RATE", 7.25);
   WriteFile("WORKMAN.DB", {w});
   PrintWorkmanCompListing(source_, "WORKMAN");
   const std::string head =
@@ -329,20 +333,20 @@ const double kEmptyReal = std::bit_cast<double>(kNullDoubleBits);
 // A product saved with only its description: its numbers print blank, the
 // line keeps its columns, and the inventory total is that of the others.
 TEST_F(ListingTest, ProductWithOnlyADescriptionPrintsBlankNumbersAndAddsNothing) {
-  Record pipe(kProductRecordLength);
-  pipe.Text(0, "PIPE2   ")
-      .Text(8, "Copper pipe")
-      .Real(100, kEmptyReal)
-      .Real(110, kEmptyReal)
-      .Int32(134, kNullLong)
-      .Real(138, kEmptyReal);
-  Record a(kProductRecordLength);
-  a.Text(0, "ABC01   ")
-      .Text(8, "Anchor")
-      .Real(100, 10.0)
-      .Real(110, 7.0)
-      .Int32(134, 3)
-      .Real(138, 21.0);
+  NamedRecord pipe = NamedRecord::Blank("PRODUCT");
+  pipe.Set("CODE", "PIPE2   ")
+      .Set("DESC", "Copper pipe")
+      .SetNumber("PRICE", kEmptyReal)
+      .SetNumber("COST", kEmptyReal)
+      .SetNumber("ONHAND", kNullLong)
+      .SetNumber("VALUE", kEmptyReal);
+  NamedRecord a = NamedRecord::Blank("PRODUCT");
+  a.Set("CODE", "ABC01   ")
+      .Set("DESC", "Anchor")
+      .SetNumber("PRICE", 10.0)
+      .SetNumber("COST", 7.0)
+      .SetNumber("ONHAND", 3)
+      .SetNumber("VALUE", 21.0);
   WriteFile("PRODUCT.DB", {pipe, a});
   PrintProductListing(source_, "PRODUCT");
   const std::string printed = Printed();
@@ -362,8 +366,11 @@ TEST_F(ListingTest, ProductWithOnlyADescriptionPrintsBlankNumbersAndAddsNothing)
 }
 
 TEST_F(ListingTest, EmployeeWithoutPayRatePrintsItBlank) {
-  Record e(kEmployeeRecordLength);
-  e.Text(1, "E8      ").Text(11, "Al Cruz").Text(102, "5415550102").Real(121, kEmptyReal);
+  NamedRecord e = NamedRecord::Blank("EMPLOYE");
+  e.Set("EMPNO", "E8      ")
+      .Set("NAME", "Al Cruz")
+      .Set("PHONE", "5415550102")
+      .SetNumber("PAYRATE", kEmptyReal);
   WriteFile("EMPLOYE.DB", {e});
   PrintEmployeeListing(source_, "EMPLOYE");
   EXPECT_NE(Printed().find(Expect()
@@ -379,8 +386,8 @@ TEST_F(ListingTest, EmployeeWithoutPayRatePrintsItBlank) {
 // An entry with an empty amount, total or date: blank in the line, 0 in the
 // totals.
 TEST_F(ListingTest, LaborEntriesWithEmptyNumbersAddZero) {
-  Record noDate = Labor("JOB1    ", "03-01-1993", "E1", "Ann Lee", 10.0, kEmptyReal);
-  noDate.Int16(9, kNullDate);
+  NamedRecord noDate = Labor("JOB1    ", "03-01-1993", "E1", "Ann Lee", 10.0, kEmptyReal);
+  noDate.SetDay("ENTRYDT", kNullDate);
   WriteFile("LABEXP.DB",
             {noDate, Labor("JOB1    ", "03-02-1993", "E2", "Bob Ray", kEmptyReal, 5.0)});
   PrintLaborExpense(source_, "LABEXP", "JOB1", "", "");
@@ -392,14 +399,17 @@ TEST_F(ListingTest, LaborEntriesWithEmptyNumbersAddZero) {
 }
 
 TEST_F(ListingTest, MaterialEntryWithEmptyAmountsAddsZero) {
-  Record empty(kMaterialRecordLength);
-  empty.Text(1, "JOB1    ")
-      .Int16(9, DateToDays("04-10-1994"))
-      .Text(129, "PIPE2   ")
-      .Real(169, kEmptyReal)
-      .Real(181, kEmptyReal);
-  Record m(kMaterialRecordLength);
-  m.Text(1, "JOB1    ").Int16(9, DateToDays("04-11-1994")).Real(169, 4.0).Real(181, 5.0);
+  NamedRecord empty = NamedRecord::Blank("MATEXP");
+  empty.Set("ACCT", "JOB1    ")
+      .SetDay("ENTRYDT", DateToDays("04-10-1994"))
+      .Set("MATL", "PIPE2   ")
+      .SetNumber("MATAMT", kEmptyReal)
+      .SetNumber("TOTAL", kEmptyReal);
+  NamedRecord m = NamedRecord::Blank("MATEXP");
+  m.Set("ACCT", "JOB1    ")
+      .SetDay("ENTRYDT", DateToDays("04-11-1994"))
+      .SetNumber("MATAMT", 4.0)
+      .SetNumber("TOTAL", 5.0);
   WriteFile("MATEXP.DB", {empty, m});
   PrintMaterialExpense(source_, "MATEXP", "JOB1", "", "");
   const std::string printed = Printed();
@@ -419,11 +429,11 @@ TEST_F(ListingTest, MaterialEntryWithEmptyAmountsAddsZero) {
 
 // A rate never entered prints neither a number nor a lone percent sign.
 TEST_F(ListingTest, EmptyRatesPrintBlank) {
-  Record markup(kMarkupRecordLength);
-  markup.Text(1, "M3   ").Real(6, kEmptyReal);
+  NamedRecord markup = NamedRecord::Blank("MARKUP");
+  markup.Set("CODE", "M3   ").SetNumber("RATE", kEmptyReal);
   WriteFile("MARKUP.DB", {markup});
-  Record workman(kWorkmanRecordLength);
-  workman.Text(1, "W02  ").Text(6, "Roofing").Real(36, kEmptyReal);
+  NamedRecord workman = NamedRecord::Blank("WORKMAN");
+  workman.Set("CODE", "W02  ").Set("DESC", "Roofing").SetNumber("RATE", kEmptyReal);
   WriteFile("WORKMAN.DB", {workman});
   PrintMarkupListing(source_, "MARKUP");
   PrintWorkmanCompListing(source_, "WORKMAN");
@@ -460,18 +470,19 @@ TEST_F(ListingTest, DamagedRecordsPrintToTheEnd) {
     seed = seed * 1103515245u + 12345u;
     return static_cast<char>(seed >> 16);
   };
-  auto fill = [&](const char* name, int length) {
-    std::string bytes(static_cast<size_t>(length) * 40 + 7, ' ');
+  auto fill = [&](const char* form) {
+    const FileLayout& layout = testing::LayoutOf(form);
+    std::string bytes(static_cast<size_t>(layout.RecordLength) * 40 + 7, ' ');
     for (char& c : bytes) c = random();
-    dir_.Write(name, bytes);
+    dir_.Write(layout.DataFile, bytes);
   };
-  fill("WBCUST.DB", kCustomerRecordLength);
-  fill("EMPLOYE.DB", kEmployeeRecordLength);
-  fill("LABEXP.DB", kLaborRecordLength);
-  fill("MATEXP.DB", kMaterialRecordLength);
-  fill("PRODUCT.DB", kProductRecordLength);
-  fill("MARKUP.DB", kMarkupRecordLength);
-  fill("WORKMAN.DB", kWorkmanRecordLength);
+  fill("WBCUST");
+  fill("EMPLOYE");
+  fill("LABEXP");
+  fill("MATEXP");
+  fill("PRODUCT");
+  fill("MARKUP");
+  fill("WORKMAN");
   PrintCustomerListing(source_, "WBCUST");
   PrintEmployeeListing(source_, "EMPLOYE");
   PrintLaborExpense(source_, "LABEXP", "", "", "");
@@ -556,7 +567,7 @@ TEST_F(ListingTest, FullDiskUnderPrinterFileIsOutOfPaper) {
 }
 
 TEST_F(ListingTest, UnreadableDataFileRaisesItsErrorAndAbandonsTheJob) {
-  WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
+  WriteFile("MARKUP.DB", {NamedRecord::Blank("MARKUP")});
   OsInjectFault(OsOp::Read, 1, EIO);
   EXPECT_THROW(PrintMarkupListing(source_, "MARKUP"), RuntimeError);
   EXPECT_FALSE(PrinterJobOpen());
@@ -577,7 +588,7 @@ TEST_F(ListingTest, DataFileFailuresRaiseTheTrapsNumbers) {
        {Case{OsOp::Read, EIO, 25}, Case{OsOp::Open, EMFILE, 67}, Case{OsOp::Open, ENFILE, 67}}) {
     int raised = 0;
     for (int nth = 1; nth <= 40 && (raised == 0 || raised == 59); ++nth) {
-      WriteFile("MARKUP.DB", {Record(kMarkupRecordLength)});
+      WriteFile("MARKUP.DB", {NamedRecord::Blank("MARKUP")});
       OsInjectFault(c.op, nth, c.err);
       raised = 0;
       try {

@@ -2,14 +2,13 @@
 // set to a known moment, a temporary data directory that is the current
 // directory with the built screen library pair in it (the reports find their
 // records' fields in its forms), the printer sink pointed at a file in it,
-// and builders of data records and of expected printed lines.
+// data records set by field name (tests/named_record.h), and a builder of
+// expected printed lines.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <bit>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,44 +20,11 @@
 #include "reports/listings.h"
 #include "tests/console/temp_dir.h"
 #include "tests/library_pair.h"
+#include "tests/named_record.h"
 
 namespace warble {
 
-// The record lengths of the data files the listings read, as they stand on
-// disk.
-inline constexpr int kCustomerRecordLength = 134;
-inline constexpr int kEmployeeRecordLength = 234;
-inline constexpr int kLaborRecordLength = 256;
-inline constexpr int kMaterialRecordLength = 190;
-inline constexpr int kProductRecordLength = 146;
-inline constexpr int kMarkupRecordLength = 14;
-inline constexpr int kWorkmanRecordLength = 44;
-
-// A fixed-length data record built byte by byte (little-endian numbers).
-class Record {
- public:
-  explicit Record(int length) : bytes_(static_cast<size_t>(length), ' ') {}
-  // Text at byte offset at (from 0), as it stands.
-  Record& Text(size_t at, std::string_view text) {
-    bytes_.replace(at, text.size(), text);
-    return *this;
-  }
-  // An 8-byte real.
-  Record& Real(size_t at, double v) { return Le(at, std::bit_cast<uint64_t>(v), 8); }
-  // A 16-bit integer (a day number).
-  Record& Int16(size_t at, int v) { return Le(at, static_cast<uint16_t>(v), 2); }
-  // A 32-bit integer.
-  Record& Int32(size_t at, int32_t v) { return Le(at, static_cast<uint32_t>(v), 4); }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  Record& Le(size_t at, uint64_t v, int size) {
-    for (int i = 0; i < size; ++i)
-      bytes_[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  std::string bytes_;
-};
+using testing::NamedRecord;
 
 // An expected printed line built from (column, text) pieces that each start
 // after the previous one; ends with CR LF.
@@ -101,9 +67,9 @@ class ReportFixture : public ::testing::Test {
   }
 
   // Writes a data file of the given records.
-  void WriteFile(const std::string& name, std::initializer_list<Record> records) {
+  void WriteFile(const std::string& name, std::initializer_list<NamedRecord> records) {
     std::string bytes;
-    for (const Record& r : records) bytes += r.Bytes();
+    for (const NamedRecord& r : records) bytes += r.Bytes();
     dir_.Write(name, bytes);
   }
   // What the printer received.
