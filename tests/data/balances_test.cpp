@@ -17,11 +17,11 @@
 #include "console/dates.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
-#include "forms/byte_order.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
 #include "tests/library_pair.h"
+#include "tests/named_record.h"
 
 namespace warble {
 namespace {
@@ -34,37 +34,19 @@ class BalancesTest : public ::testing::Test {
   }
   ~BalancesTest() override { files_.CloseAllFiles(); }
 
-  // Writes bytes over a record at a named field of layout.
-  static void Set(std::string& record, const FileLayout& layout, const char* field,
-                  std::string_view bytes) {
-    const RecordField f = layout.Field(field);
-    ASSERT_TRUE(f) << field;
-    record.replace(f.At, std::min(bytes.size(), f.Size), bytes.substr(0, f.Size));
-  }
-  static std::string Money(double v) {
-    std::string b;
-    le::PutDouble(b, v);
-    return b;
-  }
-
-  std::string Invoice(const char* number, int day, const char* account, double total) const {
-    const FileLayout& l = layouts_.Invoices;
-    std::string r(static_cast<size_t>(l.RecordLength), ' ');
-    Set(r, l, "INVNO", number);
-    std::string d;
-    le::Put16(d, static_cast<uint16_t>(static_cast<int16_t>(day)));
-    Set(r, l, "INVDATE", d);
-    Set(r, l, "ACCT", account);
-    Set(r, l, "TOTAL", Money(total));
-    return r;
+  static std::string Invoice(const char* number, int day, const char* account, double total) {
+    return testing::NamedRecord::Blank("INVOI")
+        .Set("INVNO", number)
+        .SetDay("INVDATE", day)
+        .Set("ACCT", account)
+        .SetNumber("TOTAL", total);
   }
   // A receipt paying amounts on invoices, one slot each.
-  std::string Receipt(const std::vector<std::pair<const char*, double>>& slots) const {
-    const FileLayout& l = layouts_.Receipts;
-    std::string r(static_cast<size_t>(l.RecordLength), ' ');
+  static std::string Receipt(const std::vector<std::pair<const char*, double>>& slots) {
+    testing::NamedRecord r = testing::NamedRecord::Blank("CUSTREC");
     for (size_t j = 0; j < slots.size(); ++j) {
-      Set(r, l, ("INV" + std::to_string(j + 1)).c_str(), slots[j].first);
-      Set(r, l, ("APPL" + std::to_string(j + 1)).c_str(), Money(slots[j].second));
+      r.Set("INV" + std::to_string(j + 1), slots[j].first);
+      r.SetNumber("APPL" + std::to_string(j + 1), slots[j].second);
     }
     return r;
   }

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "data/record_files.h"
-#include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
 #include "tests/library_pair.h"
+#include "tests/named_record.h"
 
 namespace warble {
 namespace {
@@ -23,19 +23,10 @@ class CodeListTest : public ::testing::Test {
   // Appends a record of layout with the texts and numbers of named fields.
   void Append(int file, const FileLayout& layout,
               const std::vector<std::pair<const char*, std::string>>& texts, double rate = -1) {
-    std::string record = EmptyRecord(layout.Defs);
-    for (const auto& [name, text] : texts) {
-      const RecordField f = layout.Field(name);
-      std::string t = text;
-      t.resize(f.Size, ' ');
-      record.replace(f.At, f.Size, t);
-    }
-    if (rate >= 0) {
-      std::string bytes;
-      le::PutDouble(bytes, rate);
-      record.replace(layout.Field("RATE").At, 8, bytes);
-    }
-    files_.WriteFileRecord(file, 0, record);
+    testing::NamedRecord record = testing::NamedRecord::Empty(layout.Form);
+    for (const auto& [name, text] : texts) record.Set(name, text);
+    if (rate >= 0) record.SetNumber("RATE", rate);
+    files_.WriteFileRecord(file, 0, record.Bytes());
   }
   testing::TempDir dir_{true};
   RecordFiles files_;
