@@ -77,7 +77,9 @@ void WorkmanLookup(RunningScreen& running, const JobCostFiles& files) {
   form.SetNumber("WCRATE", MasterNumber(files.Workmans, record, "RATE"));
 }
 
-// Employee lookup on leaving EMPNO: name (cut to the field) and pay rate.
+// Employee lookup on leaving EMPNO: name (cut to the field) and pay rate,
+// and the employee's workman's comp code with its description and rate when
+// the employee record has one on file; the cursor goes on to the hours.
 void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
   RunningForm& form = running.App.Form;
   if (form.Edit.Edited == 0) return;
@@ -85,6 +87,18 @@ void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
   if (!FindCode(running, files.Employees, "EMPNO", "NOEMPL", record)) return;
   form.Set("EMPNAME", MasterText(files.Employees, record, "NAME"));
   form.SetNumber("PAYRATE", MasterNumber(files.Employees, record, "PAYRATE"));
+  // The employee's own code beats the one the entry before carried over; a
+  // code the employee record names but WORKMAN lacks leaves the entry's.
+  const std::string employeeWc = MasterText(files.Employees, record, "WC");
+  const std::string wc(TrimBoth(employeeWc));
+  std::string workman;
+  if (!wc.empty() &&
+      FindMaster(running.App.Files, files.Workmans, wc, KeyTrim::Right, workman) == Lookup::Found) {
+    form.Set("WC", wc);
+    form.Set("WCDESC", MasterText(files.Workmans, workman, "DESC"));
+    form.SetNumber("WCRATE", MasterNumber(files.Workmans, workman, "RATE"));
+  }
+  PassFilledFields(running, "EMPNO", {"EMPNAME", "PAYRATE"});
 }
 
 // F8: saves the entry and starts the next one on the same job. The fields

@@ -16,6 +16,26 @@ void ReturnToField(RunningScreen& running, std::string_view field) {
   RefuseFieldValue(running);
 }
 
+void PassFilledFields(RunningScreen& running, std::string_view code,
+                      std::initializer_list<std::string_view> filled) {
+  RunningForm& form = running.App.Form;
+  const int from = form.Field(code);
+  const auto isFilled = [&form, filled](int n) {
+    for (const std::string_view name : filled) {
+      if (form.Field(name) == n) return true;
+    }
+    return false;
+  };
+  int at = form.Edit.FieldNo;
+  if (from == 0 || at <= from || !isFilled(at)) return;
+  const int last = LastFieldIndex(form.Defs);
+  while (at <= last && (isFilled(at) || form.Defs[static_cast<size_t>(at)].Protected != 0)) ++at;
+  if (at > last) return;
+  form.Edit.FieldNo = at;
+  // A form about to be painted afresh enters the field anyway.
+  if (form.Action > kEditResume) form.Action = kEditResume;
+}
+
 std::string_view TrimBlanksAndNuls(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\0'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);

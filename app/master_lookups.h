@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,14 @@ enum class Lookup { Found, NotFound, EmptyIndex, Skipped };
 // master record into record.
 Lookup FindMaster(RecordFiles& files, const MasterFile& master, std::string_view key, KeyTrim trim,
                   std::string& record);
+
+// After a lookup from code field `code` has filled the fields named in
+// `filled`: when the operator left the code field forward onto one of
+// them, the editor goes on to the next editable field the lookup did not
+// fill (the typing that follows is meant for it, not for a copied rate).
+// Going back (Shift-Tab, a click) is left as it is.
+void PassFilledFields(RunningScreen& running, std::string_view code,
+                      std::initializer_list<std::string_view> filled);
 
 // ZIP+4 digits as five digits, a hyphen and four digits.
 std::string ZipPlusFourText(std::string_view digits);

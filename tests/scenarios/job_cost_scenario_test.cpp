@@ -60,8 +60,9 @@ TEST(JobCostScenario, CustomerFillsZipPlusFourAndTelephoneShapes) {
 }
 
 // Keys of a labor entry up to leaving the employee field: the customer,
-// the markup and workman's compensation codes, then `employee`.
-void LaborUpToEmployee(Scenario& s, const std::string& markup, const std::string& employee) {
+// the markup and workman's compensation codes, then `employee` left by `leave`.
+void LaborUpToEmployee(Scenario& s, const std::string& markup, const std::string& employee,
+                       const std::string& leave = kEnter) {
   OpenTransaction(s, kLabor);
   s.Term().Key(kEnter);  // field 1
   s.Term().Type("C100");
@@ -73,7 +74,7 @@ void LaborUpToEmployee(Scenario& s, const std::string& markup, const std::string
   s.Term().Type("W1");
   s.Term().Key(kEnter);
   s.Term().Type(employee);
-  s.Term().Key(kEnter);
+  s.Term().Key(leave);
 }
 
 TEST(JobCostScenario, UnknownEmployeeShowsNoemplEmptiesTheFieldAndReturnsToIt) {
@@ -218,7 +219,6 @@ TEST(JobCostScenario, WorkmansRateShowsTheFieldsDecimalsAndIsSavedAsTheMasterHol
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   LaborUpToEmployee(s, "M10", "E1");
-  s.Term().Key(kEnter);  // pay rate as filled in
   s.Term().Type("8");
   s.Term().Key(kEnter);
   s.Term().Key(F(3));
@@ -252,7 +252,6 @@ TEST(JobCostScenario, AnEntryRetrievedAndSavedUneditedKeepsEveryStoredByte) {
     ASSERT_TRUE(s.HasLibrary());
     WriteMasters(s);
     LaborUpToEmployee(s, "M10", "E1");
-    s.Term().Key(kEnter);  // pay rate as filled in
     s.Term().Type("7.125");
     s.Term().Key(kEnter);
     s.Term().Key(F(3));
@@ -275,7 +274,6 @@ TEST(JobCostScenario, ChangingTheEmployeeAfterTheHoursRecomputesTheCost) {
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   LaborUpToEmployee(s, "M10", "E1");
-  s.Term().Key(kEnter);
   s.Term().Type("8");
   s.Term().Key(kEnter);
   s.Term().Key(Up());  // the hours' row
@@ -314,13 +312,11 @@ TEST(JobCostScenario, F8SavesAndStartsTheNextEntryOnTheSameJob) {
   s.Term().Key(kEnter);
   s.Term().Type("E1");
   s.Term().Key(kEnter);
-  s.Term().Key(kEnter);  // pay rate as filled in
   s.Term().Type("8");
   s.Term().Key(kEnter);
   s.Term().Key(F(8));
   // The next entry needs only the employee and the hours.
   s.Term().Type("E2");
-  s.Term().Key(kEnter);
   s.Term().Key(kEnter);
   s.Term().Type("2");
   s.Term().Key(kEnter);
@@ -432,6 +428,70 @@ TEST(JobCostScenario, BillableStartsYAndABlankOneIsNotSaved) {
     EXPECT_EQ(s.Term().Dump().find(message), std::string::npos);
     EXPECT_EQ(s.State().Form.Edit.FieldNo, s.State().Form.Field("BILL"));
     EXPECT_EQ(s.ReadDataFile(c.file), "");
+  }
+}
+
+// After the employee lookup has filled the name and the pay rate, leaving
+// the employee number forward goes on to the hours, so what is typed next
+// is the hours and the pay rate stays as copied; the operator can still go
+// back to the pay rate.
+TEST(JobCostScenario, LeavingTheEmployeeGoesOnToTheHours) {
+  struct Case {
+    const char* name;
+    std::string leave;  // the key that leaves the employee number
+  };
+  const Case cases[] = {{"Enter", kEnter}, {"Tab", "\t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    LaborUpToEmployee(s, "M10", "E1", c.leave);
+    s.Term().Type("8");
+    s.Term().Key(kEnter);
+    EXPECT_FALSE(s.Run());
+    const RunningForm& form = s.State().Form;
+    EXPECT_DOUBLE_EQ(form.Number("HOURS"), 8.0);
+    EXPECT_DOUBLE_EQ(form.Number("PAYRATE"), 20.0);
+    EXPECT_DOUBLE_EQ(form.Number("LABOR"), 160.0);
+  }
+  Scenario s;
+  WriteMasters(s);
+  LaborUpToEmployee(s, "M10", "E1");
+  s.Term().Key(std::string("\0\x0f", 2));  // Shift-Tab: back to the pay rate
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.State().Form.Edit.FieldNo, s.State().Form.Field("PAYRATE"));
+}
+
+// The employee lookup fills the workman's comp code (and its description
+// and rate) from the employee record when the record names a code on file;
+// otherwise the entry keeps the code typed before.
+TEST(JobCostScenario, TheEmployeesWorkmansCompCodeReplacesTheEntrysOne) {
+  struct Case {
+    const char* employee;
+    const char* code;  // the entry's code after the lookup
+    const char* description;
+    double rate;
+  };
+  const Case cases[] = {
+      {"E3", "W2", "Roofing", 12.5},     // the employee's own code
+      {"E4", "W1", "Carpentry", 7.125},  // the employee's code is not on file
+      {"E1", "W1", "Carpentry", 7.125},  // the employee has none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.employee);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    Masters{.Workmen = {Carpentry(), {"W2", "Roofing", 12.5}},
+            .Employees = {AnnLee(), {"E3", "Cy Ross", 25.0, "W2"}, {"E4", "Di Long", 22.0, "W9"}}}
+        .Write(s);
+    LaborUpToEmployee(s, "M10", c.employee);
+    EXPECT_FALSE(s.Run());
+    const RunningForm& form = s.State().Form;
+    EXPECT_EQ(TrimRightCopy(form.Get("WC")), c.code);
+    EXPECT_EQ(TrimRightCopy(form.Get("WCDESC")), c.description);
+    EXPECT_DOUBLE_EQ(NamedRecord("LABEXP", form.Values[0][0]).Number("WCRATE"), c.rate);
   }
 }
 

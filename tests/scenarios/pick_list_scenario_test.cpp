@@ -48,7 +48,6 @@ void LaborEntry(Scenario& s) {
   s.Term().Key(kEnter);
   s.Term().Type("E1");
   s.Term().Key(kEnter);
-  s.Term().Key(kEnter);  // pay rate as filled in
   s.Term().Type("8");
   s.Term().Key(kEnter);
 }

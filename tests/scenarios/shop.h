@@ -35,6 +35,7 @@ struct Workman {
 struct Employee {
   std::string Number{}, Name{};
   double PayRate = 0;
+  std::string Workman{};  // the employee's workman's comp code, or none
 };
 
 // The shop's own masters.
@@ -67,7 +68,10 @@ inline std::string MasterRecord(const Workman& w) {
   return WorkmanRecord(w.Code, w.Description, w.Rate);
 }
 inline std::string MasterRecord(const Employee& e) {
-  return EmployeeRecord(e.Number, e.Name, e.PayRate);
+  if (e.Workman.empty()) return EmployeeRecord(e.Number, e.Name, e.PayRate);
+  return NamedRecord("EMPLOYE", EmployeeRecord(e.Number, e.Name, e.PayRate))
+      .Set("WC", e.Workman)
+      .Bytes();
 }
 
 // Writes form's data file holding records, and its key index where the

@@ -60,7 +60,6 @@ wait_for "Carpentry"
 t send-keys -t w -l "E1"
 t send-keys -t w Enter
 wait_for "Ann Lee"
-t send-keys -t w Enter
 t send-keys -t w -l "8"
 t send-keys -t w Enter
 # 8 x 20.00 = 160.00; comp 12.00; (160 + 12) x 1.10 = 189.20.
@@ -77,7 +76,6 @@ wait_for "Phase P2"
 t send-keys -t w -l "E1"
 t send-keys -t w Enter
 wait_for "Ann Lee"
-t send-keys -t w Enter
 t send-keys -t w -l "2"
 t send-keys -t w Enter
 # 2 x 20.00 = 40.00; comp 3.00; 43.00 x 1.10 = 47.30.

@@ -59,7 +59,6 @@ t send-keys -t w -l "E1"
 t send-keys -t w Enter
 wait_for "Ann Lee"
 wait_for "\$20.00"
-t send-keys -t w Enter
 t send-keys -t w -l "8"
 t send-keys -t w Enter
 # 8 x 20.00 = 160.00; comp 12.00; (160 + 12) x 1.10 = 189.20.
