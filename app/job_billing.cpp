@@ -339,9 +339,11 @@ void JobBilling::MarkBilled() {
       for (int32_t n = app_.Files.RecordFileCount(byNo) + 1; n < recNo; ++n) {
         app_.Files.WriteFileRecord(byNo, n, std::string(kBilledByLength, ' '));
       }
-      char line[3];
+      // Room for any int, so the build's format-truncation check is met;
+      // the record keeps the first two characters as before.
+      char line[16];
       std::snprintf(line, sizeof line, "%02d", lineNo % 100);
-      app_.Files.WriteFileRecord(byNo, recNo, number + line);
+      app_.Files.WriteFileRecord(byNo, recNo, number + std::string(line).substr(0, 2));
     }
     app_.Files.CloseRecordFile(byNo);
     app_.Files.CloseRecordFile(fileNo);

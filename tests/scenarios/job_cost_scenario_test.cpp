@@ -419,7 +419,9 @@ TEST(JobCostScenario, BillableStartsYAndABlankOneIsNotSaved) {
       EXPECT_EQ(s.Term().Dump().find(message) != std::string::npos, !c.saved);
       const std::string stored = s.ReadDataFile(c.file);
       EXPECT_EQ(stored.empty(), !c.saved);
-      if (c.saved && !stored.empty()) EXPECT_EQ(stored[0], 'Y');
+      if (c.saved && !stored.empty()) {
+        EXPECT_EQ(stored[0], 'Y');
+      }
     }
     if (c.saved) continue;
     // The message closed: back on Billable, nothing on file.
