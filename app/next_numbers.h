@@ -13,6 +13,7 @@
 //   0       width   the last issued number as text, blank-padded on the right
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,35 @@ class RecordFiles;
 // One Next Numbers screen; its file's name and record length are in the
 // table of files (data/file_layouts.h).
 struct NextNumberEntry {
-  std::string_view Form;   // the Next Numbers screen's form, the file's base name
-  std::string_view Field;  // the form's number field
+  std::string_view Form;      // the Next Numbers screen's form, the file's base name
+  std::string_view Field;     // the form's number field
+  std::string_view Document;  // the form of the documents it numbers
+  std::string_view Number;    // their number field
 };
+
+// A next number as the screen takes it: a prefix without digits or blanks
+// (B-, PO) and then digits, nothing after them.
+struct NumberParts {
+  std::string Prefix;
+  std::string Digits;
+};
+// The parts of text (blanks around it aside); none when it is not a prefix
+// and digits.
+std::optional<NumberParts> SplitNumber(std::string_view text);
+// Whether number a (digits) is below b (digits), read as whole numbers.
+bool DigitsBelow(std::string_view a, std::string_view b);
+
+// What the Next Numbers screen finds wrong with typed as the last number
+// issued (blank: nothing): it must be a prefix and digits, keep the prefix
+// of the numbers issued before (prefix, taken from the number on file), and
+// not be below the highest number of that prefix the documents on file use
+// (inUse), or the next document would get a number already used.
+struct NumberProblem {
+  enum class Kind { None, NotDigits, OtherPrefix, InUse } What = Kind::None;
+  std::string Number;  // the number in use, or the prefix expected
+};
+NumberProblem CheckNextNumber(std::string_view typed, std::string_view onFile,
+                              const std::vector<std::string>& documentNumbers);
 
 // The four files in menu order.
 const std::vector<NextNumberEntry>& NextNumberEntries();

@@ -19,7 +19,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",     "EC27",     "EC67",
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
-      "EC24",     "BILLEDON", "NEEDBILL",
+      "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE",
   };
   return names;
 }
@@ -444,11 +444,12 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   // Questions and messages.
   for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
   for (const char* m :
-       {"PDFDONE",  "PDFFAIL", "NOREC",    "NORECS",  "PRODEXE",  "CUSTEXE",  "EMPLEXE",  "WORKEXE",
-        "MARKEXE",  "VENDEXE", "SERVEXE",  "NOCUST",  "NOMARK",   "NOWORK",   "NOEMPL",   "NOVEND",
-        "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",     "EC07",     "EC11",     "EC14",
-        "EC25",     "EC62",    "EC75",     "EC99",    "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",
-        "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL"})
+       {"PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",  "PRODEXE",  "CUSTEXE", "EMPLEXE",
+        "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",   "NOMARK",  "NOWORK",
+        "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
+        "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
+        "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
+        "NEEDBILL", "NUMFORM",  "NUMINUSE"})
     c.Message(m);
   return c.problems;
 }

@@ -11,6 +11,7 @@
 #include "data/record_files.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
+#include "tests/named_record.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
 
@@ -118,6 +119,79 @@ TEST_F(NextNumberScreenScenario, OnlyF3AndEscAreAnswered) {
   EXPECT_FALSE(Showed(s.Term(), "Retrieve a record"));
   EXPECT_FALSE(Showed(s.Term(), " Calculator "));
   EXPECT_EQ(s.Cells(10, 48, 5), "00012");
+}
+
+// What the Next Numbers screens take: a prefix and digits, the prefix of the
+// number on file, and nothing below the highest number of that prefix the
+// documents on file use (equal is fine: the next document gets one more).
+TEST(CheckNextNumber, PrefixAndDigitsNotBelowANumberInUse) {
+  using Kind = NumberProblem::Kind;
+  struct Case {
+    const char* typed;
+    const char* onFile;
+    std::vector<std::string> used;
+    Kind what;
+    const char* number;  // in use, or the prefix expected
+  };
+  const Case cases[] = {
+      {"0-100", "", {}, Kind::NotDigits, ""},
+      {"", "1000", {}, Kind::NotDigits, ""},
+      {"B 1001", "", {}, Kind::NotDigits, ""},
+      {"1001A", "", {}, Kind::NotDigits, ""},
+      {"B-1005", "B-1000", {"B-1001", "B-1003"}, Kind::None, ""},
+      {"B-1004", "B-1004", {"B-1001", "B-1004", "B-0999"}, Kind::None, ""},
+      {"B-1003", "B-1004", {"B-1001", "B-1004", "B-0999"}, Kind::InUse, "B-1004"},
+      {"1002", "B-1000", {}, Kind::OtherPrefix, "B-"},
+      {"00999", "", {"1000", "0998"}, Kind::InUse, "1000"},
+      {"12000", "9999", {"9999"}, Kind::None, ""},
+      {"100", "", {"X-500", "not a number"}, Kind::None, ""},
+      // A number on file that is no number sets no prefix.
+      {"B-2000", "0-100", {}, Kind::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const NumberProblem problem = CheckNextNumber(c.typed, c.onFile, c.used);
+    EXPECT_EQ(problem.What, c.what);
+    if (c.what == Kind::InUse || c.what == Kind::OtherPrefix) EXPECT_EQ(problem.Number, c.number);
+  }
+}
+
+// The invoice number screen refuses a number the invoices on file would
+// collide with, and one that is not digits, saying so; the file keeps its
+// number.
+TEST_F(NextNumberScreenScenario, ANumberInUseOrNotDigitsIsRefusedAndSaid) {
+  struct Case {
+    const char* typed;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"B-1002", "A document on file has number B-1004"},
+      {"0-100", "numbers on file have: B-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Scenario run;
+    run.WriteDataFile("INVOINO.DB", "B-1004    ");
+    std::string invoices;
+    for (const char* number : {"B-1003", "B-1004"}) {
+      invoices += NamedRecord::Blank("INVOI").Set("INVNO", number).Bytes();
+    }
+    run.WriteDataFile("INVOI.DB", invoices);
+    ChooseItem(run, 4, 1);
+    run.Term().Type(c.typed);
+    run.Term().Key(F(3));
+    EXPECT_FALSE(run.Run());
+    EXPECT_NE(run.Term().Dump().find(c.said), std::string::npos);
+    EXPECT_EQ(run.ReadDataFile("INVOINO.DB"), "B-1004    ");
+  }
+  // A number above those in use is saved.
+  s.WriteDataFile("INVOINO.DB", "B-1004    ");
+  s.WriteDataFile("INVOI.DB", NamedRecord::Blank("INVOI").Set("INVNO", "B-1004").Bytes());
+  ChooseItem(s, 4, 1);
+  s.Term().Type("B-1010");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("INVOINO.DB"), "B-1010    ");
 }
 
 }  // namespace
