@@ -43,21 +43,39 @@ bool CommittedStateReadable(std::ostream& err) {
 
 int RunExportCommand(const std::vector<std::string>& args, const std::string& libraryPath,
                      std::ostream& err) {
-  if (args.size() != 2 || (args[0] != "csv" && args[0] != "sqlite" && args[0] != "journal")) {
-    err << "usage: warble export csv FOLDER | sqlite FILE | journal FILE\n";
+  // The words after the kind: one target and the options that kind takes.
+  std::vector<std::string> targets;
+  CsvOptions csv;
+  bool badOption = false;
+  for (size_t i = 1; i < args.size(); ++i) {  // args[0] is there when i is
+    const std::string& word = args[i];
+    if (word == "--bom" && args[0] == "csv") {
+      csv.Bom = true;
+    } else if (word == "--no-bom" && args[0] == "csv") {
+      csv.Bom = false;
+    } else if (word.starts_with("--")) {
+      badOption = true;
+    } else {
+      targets.push_back(word);
+    }
+  }
+  if (args.empty() || targets.size() != 1 || badOption ||
+      (args[0] != "csv" && args[0] != "sqlite" && args[0] != "journal")) {
+    err << "usage: warble export csv [--bom|--no-bom] FOLDER | sqlite FILE | journal FILE\n";
     return 2;
   }
+  const std::string& target = targets[0];
   if (!CommittedStateReadable(err)) return 1;
   int status = 0;
   RecordFiles files;
   try {
     const std::vector<ExportSource> sources = LoadExportSources(files, libraryPath);
     if (args[0] == "csv") {
-      ExportCsv(sources, args[1], &err);
+      ExportCsv(sources, target, &err, csv);
     } else if (args[0] == "sqlite") {
-      ExportSqlite(sources, args[1], &err);
+      ExportSqlite(sources, target, &err);
     } else {
-      ExportJournal(sources, args[1]);
+      ExportJournal(sources, target);
     }
   } catch (const ExportError& e) {
     err << "warble export: " << e.what() << "\n";

@@ -742,7 +742,7 @@ void AppendCsvLine(std::string& line, const ExportRow& row) {
 }
 
 void ExportCsv(const std::vector<ExportSource>& sources, const std::string& folder,
-               std::ostream* progress) {
+               std::ostream* progress, const CsvOptions& options) {
   struct stat st {};
   if (OsStat(folder.c_str(), &st) != 0) {
     if (mkdir(folder.c_str(), 0755) != 0) {
@@ -756,6 +756,7 @@ void ExportCsv(const std::vector<ExportSource>& sources, const std::string& fold
     for (const ExportColumn& column : source.Layout.Columns) cells.push_back(column.Name);
     // One record at a time, straight into the file that is renamed at the end.
     ExportOutput out(folder + "/" + source.Layout.Name + ".csv");
+    if (options.Bom) out.Write(kUtf8Bom);
     out.Write(CsvLine(cells));
     std::string line;
     int32_t done = 0;

@@ -73,11 +73,21 @@ struct ExportSource {
 // which must outlive them.
 std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library);
 
+// How the CSV files are written.
+struct CsvOptions {
+  // Each file starts with the UTF-8 byte order mark, without which
+  // spreadsheet programs read the text as Windows-1252 (Café as CafÃ©).
+  bool Bom = true;
+};
+
+// The UTF-8 byte order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // Writes FOLDER/NAME.csv for every source (the folder is created when
 // missing). progress (may be null) gets a line per 10 000 records of a file
 // larger than kProgressRecords.
 void ExportCsv(const std::vector<ExportSource>& sources, const std::string& folder,
-               std::ostream* progress);
+               std::ostream* progress, const CsvOptions& options = {});
 
 // One CSV line (CRLF included) of cells, quoted where RFC 4180 needs it.
 std::string CsvLine(const std::vector<std::string>& cells);

@@ -56,13 +56,13 @@ std::string Shell(const std::string& command, int& status) {
   return out;
 }
 
-// RFC 4180 records of a CSV text.
+// RFC 4180 records of a CSV text (after its byte order mark, when it has one).
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   std::string cell;
   bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quoted) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -375,7 +375,7 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
     for (const ExportSource& source : sources) {
       std::vector<std::string> cells;
       for (const ExportColumn& column : source.Layout.Columns) cells.push_back(column.Name);
-      std::string expected = CsvLine(cells);
+      std::string expected = std::string(kUtf8Bom) + CsvLine(cells);
       source.Scan([&](int32_t, const ExportRow& row) {
         cells.clear();
         for (const ExportCell& cell : row) cells.push_back(cell.Text);
@@ -524,6 +524,9 @@ TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
       {{}, 2, "usage: warble export"},
       {{"xml", "out"}, 2, "usage: warble export"},
       {{"csv"}, 2, "usage: warble export"},
+      {{"csv", "--bom", "--frob", "out"}, 2, "usage: warble export"},
+      {{"journal", "--no-bom", "out"}, 2, "usage: warble export"},
+      {{"csv", "one", "two"}, 2, "usage: warble export"},
       {{"csv", file}, 1, "is not a folder"},
       {{"csv", "/nonexistent-dir/sub"}, 1, "cannot create the folder /nonexistent-dir/sub"},
       {{"sqlite", "/nonexistent-dir/books.sqlite"},
@@ -604,6 +607,48 @@ TEST(ExportJournal, UnappliedMoneyStockAtCostAndAwkwardNamesKeepTheBooksBalanced
   // undated invoice is dated at the start of the program's calendar.
   EXPECT_NE(text.find("2026-01-05 (10) Jones, Sons / Co | invoice\n"), std::string::npos) << text;
   EXPECT_NE(text.find("1980-01-01 (11) Baker | invoice  ; undated:\n"), std::string::npos) << text;
+}
+
+// Spreadsheets take a CSV file for UTF-8 only when it starts with the byte
+// order mark; the mark is there by default and with --bom, not with --no-bom,
+// and the text after it is the same.
+TEST(ExportCsv, FilesStartWithTheByteOrderMarkUnlessAskedNotTo) {
+  TempDir data(true);
+  CopyLibraryPair(data.Path());
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "WBCUST");
+  std::string record = EmptyRecord(layout.Defs);
+  const RecordField acct = layout.Field("ACCT");
+  const RecordField name = layout.Field("NAME");
+  record.replace(acct.At, 4, "CAFE");
+  const std::string cafe = "Caf\x82 \"Zo\x89\"";  // code page 437
+  record.replace(name.At, cafe.size(), cafe);
+  data.Write("WBCUST.DB", record);
+  struct Case {
+    std::vector<std::string> options;
+    bool bom;
+  };
+  const Case cases[] = {{{}, true}, {{"--bom"}, true}, {{"--no-bom"}, false}};
+  for (const Case& c : cases) {
+    TempDir out;
+    std::vector<std::string> args = {"csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(out.Path());
+    std::ostringstream messages;
+    ASSERT_EQ(RunExportCommand(args, "Warb15.QSL", messages), 0) << messages.str();
+    for (const FileEntry& spec : FileEntries()) {
+      const std::string bytes = out.Read(std::string(spec.Form) + ".csv");
+      EXPECT_EQ(bytes.starts_with(kUtf8Bom), c.bom) << spec.Form;
+    }
+    std::string text = out.Read("WBCUST.csv");
+    if (c.bom) text.erase(0, kUtf8Bom.size());
+    const auto rows = ParseCsv(text);
+    ASSERT_EQ(rows.size(), 2U);
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    std::map<std::string, std::string> cell;
+    for (size_t k = 0; k < rows[0].size(); ++k) cell[rows[0][k]] = rows[1][k];
+    EXPECT_EQ(cell["ACCT"], "CAFE");
+    EXPECT_EQ(cell["NAME"], "Caf\u00e9 \"Zo\u00eb\"");
+  }
 }
 
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
