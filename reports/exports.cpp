@@ -733,10 +733,21 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   out.Commit();
 }
 
-void AppendCsvLine(std::string& line, const ExportRow& row) {
+std::string SpreadsheetText(const ExportColumn& column, const ExportCell& cell) {
+  const std::string& text = cell.Text;
+  if (column.Kind != ColumnKind::Text || text.empty()) return text;
+  const bool formula = std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const bool zeroLedNumber = text.size() > 1 && text[0] == '0' &&
+                             text.find_first_not_of("0123456789") == std::string::npos;
+  return formula || zeroLedNumber ? "'" + text : text;
+}
+
+void AppendCsvLine(std::string& line, const ExportLayout& layout, const ExportRow& row) {
+  static const ExportColumn plain;
   for (size_t c = 0; c < row.size(); ++c) {
     if (c > 0) line += ',';
-    AppendCsvCell(line, row[c].Text);
+    const ExportColumn& column = c < layout.Columns.size() ? layout.Columns[c] : plain;
+    AppendCsvCell(line, SpreadsheetText(column, row[c]));
   }
   line += "\r\n";
 }
@@ -762,7 +773,7 @@ void ExportCsv(const std::vector<ExportSource>& sources, const std::string& fold
     int32_t done = 0;
     source.Scan([&](int32_t, const ExportRow& row) {
       line.clear();
-      AppendCsvLine(line, row);
+      AppendCsvLine(line, source.Layout, row);
       out.Write(line);
       ReportProgress(progress, source, ++done);
     });

@@ -139,7 +139,15 @@ class ExportOutput {
 // (nothing left behind).
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// Appends the CSV line of a row's cells (CsvLine's bytes) to line.
-void AppendCsvLine(std::string& line, const ExportRow& row);
+// What a CSV file holds for a cell of column: its text, except that a text
+// a spreadsheet would take for a formula (starting with =, +, -, @, a tab or
+// a carriage return) or for a number (digits with a leading zero, a code or
+// a ZIP) gets an apostrophe before it, which spreadsheets read as "this is
+// text". Numbers and dates are as they are.
+std::string SpreadsheetText(const ExportColumn& column, const ExportCell& cell);
+
+// Appends the CSV line of a row's cells of layout (CsvLine's bytes of their
+// SpreadsheetText) to line.
+void AppendCsvLine(std::string& line, const ExportLayout& layout, const ExportRow& row);
 
 }  // namespace warble

@@ -378,7 +378,8 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
       std::string expected = std::string(kUtf8Bom) + CsvLine(cells);
       source.Scan([&](int32_t, const ExportRow& row) {
         cells.clear();
-        for (const ExportCell& cell : row) cells.push_back(cell.Text);
+        for (size_t c = 0; c < row.size(); ++c)
+          cells.push_back(SpreadsheetText(source.Layout.Columns[c], row[c]));
         expected += CsvLine(cells);
       });
       const std::string got = WholeFile(folder + "/" + source.Layout.Name + ".csv");
@@ -649,6 +650,78 @@ TEST(ExportCsv, FilesStartWithTheByteOrderMarkUnlessAskedNotTo) {
     EXPECT_EQ(cell["ACCT"], "CAFE");
     EXPECT_EQ(cell["NAME"], "Caf\u00e9 \"Zo\u00eb\"");
   }
+}
+
+// A text a spreadsheet would evaluate or take for a number is written so
+// that it stays text; numbers, dates and other texts are as they are.
+TEST(ExportCsv, TextsThatLookLikeFormulasOrZeroLedNumbersStayText) {
+  const ExportColumn text{"CITY", ColumnKind::Text, 1};
+  const ExportColumn real{"AMOUNT", ColumnKind::Real, 2};
+  const ExportColumn date{"INVDATE", ColumnKind::Date, 3};
+  struct Case {
+    const ExportColumn* column;
+    const char* stored;
+    const char* written;
+  };
+  const Case cases[] = {
+      {&text, "=1+1", "'=1+1"},
+      {&text, "+1 217 555", "'+1 217 555"},
+      {&text, "-2+3", "'-2+3"},
+      {&text, "@SUM(A1)", "'@SUM(A1)"},
+      {&text, "\t=1", "'\t=1"},
+      {&text, "\r=1", "'\r=1"},
+      {&text, "00003", "'00003"},
+      {&text, "02134", "'02134"},
+      {&text, "0", "0"},
+      {&text, "1005", "1005"},
+      {&text, "02134-6789", "02134-6789"},
+      {&text, "Springfield", "Springfield"},
+      {&text, "a=b", "a=b"},
+      {&text, "", ""},
+      {&real, "-5.25", "-5.25"},
+      {&date, "2026-12-24", "2026-12-24"},
+  };
+  for (const Case& c : cases) {
+    ExportCell cell;
+    cell.Text = c.stored;
+    cell.Empty = cell.Text.empty();
+    EXPECT_EQ(SpreadsheetText(*c.column, cell), c.written) << c.stored;
+  }
+}
+
+// End to end: a city "=1+1" and a ZIP with a leading zero leave the CSV
+// export as text, and the SQLite export holds them as they were typed.
+TEST(ExportCsv, ACustomerWithAFormulaCityExportsItAsText) {
+  TempDir data(true);
+  TempDir out;
+  CopyLibraryPair(data.Path());
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "WBCUST");
+  std::string record = EmptyRecord(layout.Defs);
+  record.replace(layout.Field("ACCT").At, 5, "00042");
+  record.replace(layout.Field("CITY").At, 4, "=1+1");
+  record.replace(layout.Field("ZIP").At, 5, "02134");
+  data.Write("WBCUST.DB", record);
+  std::ostringstream messages;
+  ASSERT_EQ(RunExportCommand({"csv", out.Path()}, "Warb15.QSL", messages), 0) << messages.str();
+  const auto rows = ParseCsv(out.Read("WBCUST.csv"));
+  ASSERT_EQ(rows.size(), 2U);
+  std::map<std::string, std::string> cell;
+  for (size_t k = 0; k < rows[0].size(); ++k) cell[rows[0][k]] = rows[1][k];
+  EXPECT_EQ(cell["ACCT"], "'00042");
+  EXPECT_EQ(cell["CITY"], "'=1+1");
+  EXPECT_EQ(cell["ZIP"], "'02134");
+  const std::string file = out.File("books.sqlite");
+  ASSERT_EQ(RunExportCommand({"sqlite", file}, "Warb15.QSL", messages), 0) << messages.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ACCT || '|' || CITY || '|' || ZIP FROM WBCUST", -1, &st,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "00042|=1+1|02134");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
