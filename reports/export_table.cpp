@@ -48,6 +48,32 @@ std::string FixedText(double value, int decimals) {
   return s;
 }
 
+// ZIP+4 as it is written on an envelope: 12345-6789, or 12345 alone, from
+// the nine stored characters.
+std::string ZipText(const std::string& stored) {
+  const std::string digits = stored + std::string(9, ' ');
+  const std::string five(TrimBoth(std::string_view(digits).substr(0, 5)));
+  const std::string four(TrimBoth(std::string_view(digits).substr(5, 4)));
+  return four.empty() ? five : five + "-" + four;
+}
+
+// A text field that holds a date (a copy of one, shown month first) is a
+// date column, written as every other date is.
+bool IsDateText(const FieldDef& def, int type) {
+  if (type != kTextField && type != kUpperField) return false;
+  const std::string_view name =
+      TrimBoth(std::string_view(def.FieldName.data(), def.FieldName.size()));
+  return name.find("DATE") != std::string_view::npos;
+}
+
+// A digits field named as a ZIP holds the nine digits of a ZIP+4.
+bool IsZipDigits(const FieldDef& def, int type) {
+  if (type != kDigitTextField) return false;
+  const std::string_view name =
+      TrimBoth(std::string_view(def.FieldName.data(), def.FieldName.size()));
+  return name.ends_with("ZIP");
+}
+
 ExportCell DecodeField(const FieldDef& def, const RecordField& field, std::string_view record,
                        std::string_view memo) {
   ExportCell cell;
@@ -76,17 +102,19 @@ ExportCell DecodeField(const FieldDef& def, const RecordField& field, std::strin
     case kDateField:
     case kDayFirstDateField: cell.Text = IsoDate(FieldDay(record, field)); break;
     case kMemoField: cell.Text = Cp437ToUtf8(TrimBoth(memo)); break;
-    case kZipField: {
-      // ZIP+4 as it is written on an envelope: 12345-6789, or 12345 alone.
-      const std::string digits = FieldText(record, field) + std::string(9, ' ');
-      const std::string five(TrimBoth(std::string_view(digits).substr(0, 5)));
-      const std::string four(TrimBoth(std::string_view(digits).substr(5, 4)));
-      cell.Text = Cp437ToUtf8(four.empty() ? five : five + "-" + four);
-      break;
-    }
+    case kZipField: cell.Text = Cp437ToUtf8(ZipText(FieldText(record, field))); break;
     default: {
       const std::string text = FieldText(record, field);
-      cell.Text = Cp437ToUtf8(TrimBoth(text));
+      if (IsZipDigits(def, field.Type)) {
+        cell.Text = Cp437ToUtf8(ZipText(text));
+      } else if (IsDateText(def, field.Type)) {
+        // A text that is no date is kept as it is, not lost.
+        const std::string trimmed(TrimBoth(text));
+        const int days = trimmed.empty() ? kBadDayNumber : DateToDays(trimmed);
+        cell.Text = days != kBadDayNumber ? IsoDate(days) : Cp437ToUtf8(trimmed);
+      } else {
+        cell.Text = Cp437ToUtf8(TrimBoth(text));
+      }
       break;
     }
   }
@@ -119,7 +147,7 @@ ExportLayout LayoutOfFile(const FileLayout& file) {
     const std::string base = column.Name;
     for (int n = 2; FindColumn(layout, column.Name) >= 0; ++n)
       column.Name = base + "_" + std::to_string(n);
-    column.Kind = KindOfType(t);
+    column.Kind = IsDateText(def, t) ? ColumnKind::Date : KindOfType(t);
     column.Field = i;
     if (i == file.KeyField) layout.KeyColumn = static_cast<int>(layout.Columns.size());
     layout.Columns.push_back(std::move(column));

@@ -1,10 +1,13 @@
 // The rows the exports write: a data file's records decoded field by field
 // into typed cells, one column per stored field of the file's form (button
 // fields store nothing and have no column). Dates become ISO 8601 texts,
-// numbers plain decimal texts (currency in the cents it shows), a ZIP+4
-// field 12345-6789 (the other masked fields their digits), texts are
-// trimmed and converted from code page 437 to UTF-8, and an empty field
-// (a number's or date's null value, a blank text) is an empty cell.
+// numbers plain decimal texts (currency in the cents it shows), every ZIP+4
+// 12345-6789 (a ZIP field, and a digits field named ...ZIP that copies
+// one; the other masked fields their digits), texts are trimmed and
+// converted from code page 437 to UTF-8, and an empty field (a number's or
+// date's null value, a blank text) is an empty cell. A text field named
+// with DATE holds a copy of a date shown month first: it is a date column,
+// its dates ISO texts like every other date's.
 // Relies on the table of files (data/file_layouts.h), which reads the
 // fields' bytes, and the date and text primitives of console/.
 #pragma once

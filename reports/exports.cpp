@@ -150,7 +150,12 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
             }
             break;
           case ColumnKind::Text:
-            sqlite3_bind_text(st, slot, cell.Text.c_str(), -1, SQLITE_TRANSIENT);
+            // Empty text is NULL, as an empty number or date is.
+            if (cell.Empty) {
+              sqlite3_bind_null(st, slot);
+            } else {
+              sqlite3_bind_text(st, slot, cell.Text.c_str(), -1, SQLITE_TRANSIENT);
+            }
             break;
         }
       }
@@ -735,7 +740,9 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 
 std::string SpreadsheetText(const ExportColumn& column, const ExportCell& cell) {
   const std::string& text = cell.Text;
-  if (column.Kind != ColumnKind::Text || text.empty()) return text;
+  // A date column may hold a text that is no date; numbers are numbers.
+  if (column.Kind == ColumnKind::Integer || column.Kind == ColumnKind::Real || text.empty())
+    return text;
   const bool formula = std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
   const bool zeroLedNumber = text.size() > 1 && text[0] == '0' &&
                              text.find_first_not_of("0123456789") == std::string::npos;

@@ -143,7 +143,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes);
 // a spreadsheet would take for a formula (starting with =, +, -, @, a tab or
 // a carriage return) or for a number (digits with a leading zero, a code or
 // a ZIP) gets an apostrophe before it, which spreadsheets read as "this is
-// text". Numbers and dates are as they are.
+// text". Numbers are as they are.
 std::string SpreadsheetText(const ExportColumn& column, const ExportCell& cell);
 
 // Appends the CSV line of a row's cells of layout (CsvLine's bytes of their

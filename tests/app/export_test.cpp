@@ -199,6 +199,51 @@ TEST_F(DemoExportTest, EveryDataFileRoundTripsThroughSqlite) {
   sqlite3_close(db);
 }
 
+// One rule for every date, ZIP+4 and empty value, whichever file holds it:
+// dates ISO (the receipt's copies of invoice dates too), ZIP+4 hyphenated
+// (the nine-digit copies on documents too), an empty text empty in CSV and
+// NULL in SQLite like an empty number or date.
+TEST_F(DemoExportTest, DatesZipsAndEmptyValuesFollowOneRuleInEveryFile) {
+  ASSERT_EQ(Export("csv", out_.Path()), 0) << messages_.str();
+  const std::string file = out_.File("books.sqlite");
+  ASSERT_EQ(Export("sqlite", file), 0) << messages_.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  struct Case {
+    const char* form;
+    const char* column;
+    int record;  // from 1
+    const char* csv;
+    const char* sqlite;  // typeof and value
+  };
+  const Case cases[] = {
+      {"CUSTREC", "IDATE1", 1, "2026-11-19", "text 2026-11-19"},  // invoice 1002
+      {"CUSTREC", "IDATE2", 1, "", "null "},
+      {"INVOI", "BZIP", 2, "62704-2215", "text 62704-2215"},
+      {"VENDPAY", "VZIP", 1, "62702-4410", "text 62702-4410"},
+      {"WBCUST", "ZIP", 1, "62704-2215", "text 62704-2215"},
+      {"INVOI", "CUSTPO", 2, "", "null "},
+      {"INVOI", "AMT4", 2, "", "null "},
+  };
+  for (const Case& c : cases) {
+    const auto rows = ParseCsv(out_.Read(std::string(c.form) + ".csv"));
+    ASSERT_GT(rows.size(), static_cast<size_t>(c.record)) << c.form;
+    size_t at = 0;
+    while (at < rows[0].size() && rows[0][at] != c.column) ++at;
+    ASSERT_LT(at, rows[0].size()) << c.form << " " << c.column;
+    EXPECT_EQ(rows[static_cast<size_t>(c.record)][at], c.csv) << c.form << " " << c.column;
+    const std::string sql = std::string("SELECT typeof(") + c.column + ") || ' ' || coalesce(" +
+                            c.column + ", '') FROM " + c.form +
+                            " WHERE record_no = " + std::to_string(c.record);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << sql;
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), c.sqlite) << sql;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+}
+
 TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStillOwe) {
   const std::string journal = out_.File("books.journal");
   ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
