@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/error_trap.h"
+#include "app/record_history.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/error.h"
@@ -197,7 +198,7 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
         screen.List(app.Form.LeftField()))
       continue;
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
-                      key == kKeyF5 || (key == kKeyF10 && screen.Print) ||
+                      key == kKeyF5 || (key == kKeyF10 && screen.Print) || key == kKeyF11 ||
                       (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
@@ -221,6 +222,8 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
       screen.Print();
     } else if (key == kKeyF9) {
       screen.Pdf();
+    } else if (key == kKeyF11) {
+      RecordHistoryKey(running, screen.Retrieved);
     } else {
       screen.Keys.at(key)();
     }

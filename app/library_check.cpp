@@ -168,7 +168,7 @@ const std::vector<std::string>& LoadedForms() {
       const std::string form(row.Form);
       if (row.Kind == ItemKind::kDataScreen && seen.insert(form).second) list.push_back(form);
     }
-    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE"})
+    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE", "CHANGERE"})
       list.emplace_back(form);
     return list;
   }();
@@ -182,7 +182,7 @@ const std::vector<std::string>& PickForms() {
       "NOCUST",   "NOMARK",  "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",
       "EC27",     "EC67",    "EC63",     "EC07",     "EC11",     "EC14",     "EC25",
       "EC62",     "EC75",    "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",
-      "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE",
+      "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG",
   };
   return forms;
 }

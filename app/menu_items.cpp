@@ -116,6 +116,10 @@ constexpr MenuItem kItems[] = {
     {5, 8, "Statements......",
      "Print a customer's statement: open invoices, what was paid, their aging and the balance due",
      "INVOI", kRoutine, [](AppState& app) { RunStatementItem(app); }},
+    {5, 9, "Change log......",
+     "Print every change saved between two dates, by file and record: who, when, each field "
+     "before and after",
+     "", kRoutine, [](AppState& app) { RunChangeLogItem(app); }},
 };
 
 constexpr std::string_view kMenuTitles[] = {

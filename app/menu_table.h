@@ -16,7 +16,7 @@ namespace warble {
 using HelpTable = std::vector<std::vector<std::string>>;
 
 // Rows 0..kMenuRows - 1 and menus 0..kMenuCount - 1 of the tables.
-inline constexpr int kMenuRows = 10;
+inline constexpr int kMenuRows = 11;
 inline constexpr int kMenuCount = 6;
 
 // Builds MenuText: the menu titles in row 0, each item's title at (item,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/error_trap.h"
+#include "app/record_history.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/console.h"
@@ -36,6 +37,7 @@ bool ScreenActsOn(const RecordScreen& screen, int key) {
     case kKeyF4: return screen.RetrieveKey;
     case kKeyF5: return screen.CalculatorKey;
     case kKeyF10: return static_cast<bool>(screen.Print);
+    case kKeyF11: return true;
     default: return screen.Keys.count(key) != 0;
   }
 }
@@ -355,6 +357,8 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
       CalculatorKey(app);
     } else if (key == kKeyF10) {
       screen.Print();
+    } else if (key == kKeyF11) {
+      RecordHistoryKey(running);
     } else {
       screen.Keys.at(key)();
     }

@@ -2,6 +2,8 @@
 #include "app/report_items.h"
 
 #include "app/app_state.h"
+#include "app/company_screen.h"
+#include "app/document_loop.h"
 #include "app/master_lookups.h"
 #include "app/record_screen.h"
 #include "app/statement_pdf.h"
@@ -13,6 +15,7 @@
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
+#include "reports/change_history.h"
 #include "reports/listings.h"
 
 namespace warble {
@@ -139,6 +142,36 @@ void RunStatementItem(AppState& app) {
         WriteStatementPdfs(app, account, DateToDays(CurrentDateText()));
       },
       StatementAccountOnFile, PrinterQuestion::OnPrint);
+}
+
+void RunChangeLogItem(AppState& app) {
+  RunExpenseItem(
+      app, "WBCHANGE", "CHANGERE",
+      [](const ReportSource& source, const std::string&, const std::string& from,
+         const std::string& to, const std::string&) { PrintChangeLog(source, from, to); },
+      [&app](const ReportSource& source, const std::string&, const std::string& from,
+             const std::string& to, const std::string&) {
+        // Named by the day and time it was written, so a later report of
+        // the same dates does not write over this one.
+        const std::string date = CurrentDateText();
+        std::string time = CurrentTimeText();
+        for (char& c : time) {
+          if (c == ':') c = '-';
+        }
+        const std::string stamp =
+            date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + "-" + time;
+        const std::string path = DocumentsFolder() + "/" + DocumentFileName("CHANGELOG", stamp, 0);
+        try {
+          MakeDocumentsFolder();
+          const std::string company = ReadLetterhead(app).Name;
+          WriteChangeLogPdf(source, from, to, path, std::string(TrimBoth(company)));
+        } catch (const RuntimeError& error) {
+          ShowPdfNotWritten(app, "The change log could not be written as a PDF:", path,
+                            error.Number());
+          return;
+        }
+        ShowPdfWritten(app, "The change log is written as a PDF:", path);
+      });
 }
 
 }  // namespace warble

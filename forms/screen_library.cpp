@@ -280,15 +280,14 @@ void ReadFormArea(const FormFileSource& src, int32_t start, int32_t end, int16_t
 
 }  // namespace
 
-void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
-                    int16_t& screenHandling, int16_t& error) {
-  error = kLibraryMissing;
-  const int16_t handling = screenHandling;
+// Reads the painted screen block of formName and its attribute word from the
+// library file: 0 read, kLibraryMissing (a missing or damaged library) or
+// kFormNotFound.
+static int16_t ReadScreenBlock(std::string& libraryName, const std::string& formName,
+                               std::string& block, uint16_t& attrWord) {
   AddQslExtension(libraryName);
   OsFile file = OpenFileToRead(libraryName);
-  if (!file.IsOpen()) return;
-  std::string block;
-  uint16_t attrWord = 0;
+  if (!file.IsOpen()) return kLibraryMissing;
   bool found = false;
   bool good = false;
   const int32_t size = SizeOf(file);
@@ -318,13 +317,40 @@ void ShowFormScreen(std::string& libraryName, const std::string& formName, int16
     }
   }
   file.Close();
-  if (!good) return;
-  if (!found) {
-    error = kFormNotFound;
-    return;
-  }
+  if (!good) return kLibraryMissing;
+  return found ? int16_t{0} : kFormNotFound;
+}
+
+void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
+                    int16_t& screenHandling, int16_t& error) {
+  const int16_t handling = screenHandling;
+  std::string block;
+  uint16_t attrWord = 0;
+  error = ReadScreenBlock(libraryName, formName, block, attrWord);
+  if (error != 0) return;
   screenHandling = static_cast<int16_t>(attrWord);
   error = DrawLibraryForm(block, attrWord, displayMode, handling);
+}
+
+bool ReadFormScreenText(std::string libraryName, const std::string& formName,
+                        std::vector<std::string>& rows) {
+  rows.clear();
+  std::string block;
+  uint16_t attrWord = 0;
+  if (ReadScreenBlock(libraryName, formName, block, attrWord) != 0) return false;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<ImageCell> cells;
+  if (!UnpackScreenImage(block, top, left, bottom, right, cells) || right > 80 || top < 1 ||
+      left < 1 || bottom < top || right < left)
+    return false;
+  rows.assign(static_cast<size_t>(bottom) + 1, std::string(80, ' '));
+  const size_t width = static_cast<size_t>(right) - static_cast<size_t>(left) + 1;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const size_t row = static_cast<size_t>(top) + k / width;
+    const size_t col = static_cast<size_t>(left - 1) + k % width;
+    if (row < rows.size() && col < 80) rows[row][col] = static_cast<char>(cells[k].ch);
+  }
+  return true;
 }
 
 void LocateFormDefs(const std::string& libraryName, const std::string& formName, OsFile& file,

@@ -73,6 +73,13 @@ inline constexpr int16_t kShadow = 0;
 void ShowFormScreen(std::string& libraryName, const std::string& formName, int16_t displayMode,
                     int16_t& screenHandling, int16_t& error);
 
+// The painted screen of formName as text: rows[r] is screen row r (1-based,
+// rows[0] empty), 80 code page 437 characters each, blanks outside the
+// form's rectangle. Draws nothing. False when the library or the form cannot
+// be read.
+bool ReadFormScreenText(std::string libraryName, const std::string& formName,
+                        std::vector<std::string>& rows);
+
 // Opens the .QFL file and finds the form's area: 1-based start, exclusive end,
 // reading the directory in one piece. error 0 found, -1 missing file or
 // failed open, 1 no such form. file holds the open form file (or none)

@@ -19,7 +19,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",     "EC27",     "EC67",
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
-      "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE",
+      "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
   };
   return names;
 }
@@ -449,7 +449,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
-        "NEEDBILL", "NUMFORM",  "NUMINUSE"})
+        "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG"})
     c.Message(m);
   return c.problems;
 }

@@ -26,7 +26,7 @@ struct MenuBox {
 };
 
 constexpr MenuBox kBoxes[] = {
-    {1, 4, 20, 5}, {2, 22, 24, 7}, {3, 33, 18, 7}, {4, 47, 20, 4}, {5, 61, 16, 8},
+    {1, 4, 20, 5}, {2, 22, 24, 7}, {3, 33, 18, 7}, {4, 47, 20, 4}, {5, 61, 16, 9},
 };
 
 constexpr int kHighlight = 31;  // colour scheme: bright white on blue

@@ -16,18 +16,6 @@ begin_tmux_test cust
 
 menu_bar=" ≡  File Maintenance  Edit Menu  Transactions  Next Numbers  Reports"
 
-# Opens the customer screen from the menu bar as it is after start-up.
-open_customers() {
-  t send-keys -t w Right
-  wait_for "│ Company Id.......... │"
-  t send-keys -t w Right
-  wait_for "│ Products................ │"
-  t send-keys -t w Down
-  t send-keys -t w Enter
-  wait_for "Customer File"
-  wait_for "Kind (R/C)"
-}
-
 # Types one customer: kind, account, (date passed over), name; F3 saves.
 enter_customer() {
   t send-keys -t w -l "$1"

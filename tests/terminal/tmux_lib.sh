@@ -113,6 +113,18 @@ press() {
   done
 }
 
+# Opens the customer screen from the menu bar as it is after start-up.
+open_customers() {
+  t send-keys -t w Right
+  wait_for "│ Company Id.......... │"
+  t send-keys -t w Right
+  wait_for "│ Products................ │"
+  t send-keys -t w Down
+  t send-keys -t w Enter
+  wait_for "Customer File"
+  wait_for "Kind (R/C)"
+}
+
 # Writes, byte for byte, the masters a job's entries look up into the data
 # directory: customer C100 (Harbor Lofts, job JOB-7A), markup M10 (10 %),
 # workman's compensation code W1 (Carpentry, 7.5 %) and employee E1 (Ann Lee,
