@@ -104,7 +104,7 @@ TEST(DocumentScenario, F3OnAnUntouchedInvoiceUsesNoNumber) {
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   const std::string invoices = s.ReadDataFile("INVOI.DB");
-  ASSERT_EQ(invoices.size(), 799U);
+  ASSERT_EQ(invoices.size(), static_cast<size_t>(LayoutOf("INVOI").RecordLength));
   EXPECT_EQ(NamedRecord("INVOI", invoices).Text("INVNO"), Number10("1001"));
   EXPECT_EQ(s.ReadDataFile("INVOI.NDX"), IndexEntryBytes(1, "1001      C100", 18));
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("1002"));

@@ -304,7 +304,8 @@ TEST_F(MasterScreenScenario, ChangesMadeBeforeADuplicateMessageStillAskOnLeaving
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Appearances(s.Term(), kAccountOnFile), 1);
   EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
-  EXPECT_EQ(s.ReadDataFile("WBCUST.DB").size(), 134U);
+  EXPECT_EQ(s.ReadDataFile("WBCUST.DB").size(),
+            static_cast<size_t>(LayoutOf("WBCUST").RecordLength));
 }
 
 TEST_F(MasterScreenScenario, LeavingWithChangesAsksAndSavesWithTheIndexOnYes) {
@@ -391,7 +392,8 @@ TEST_F(MasterScreenScenario, NewRecordKeyAsksBeforeClearingAChangedForm) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(Appearances(s.Term(), kSaveQuestion), 1);
   EXPECT_EQ(s.ReadDataFile("MARKUP.NDX"), Entry(1, "MU1", 5));
-  EXPECT_EQ(s.ReadDataFile("MARKUP.DB").size(), 14U);
+  EXPECT_EQ(s.ReadDataFile("MARKUP.DB").size(),
+            static_cast<size_t>(LayoutOf("MARKUP").RecordLength));
   EXPECT_EQ(s.State().Form.RecNo, 2);
 }
 
