@@ -93,7 +93,7 @@ struct ReceiptBooks {
 // The invoice list, on leaving AMOUNT changed and on showing a stored
 // receipt: the first eight invoices of the ACCT customer that still have a
 // balance before this receipt, oldest first, each with its total and what
-// the other saved receipts paid; what this receipt applies stays with its
+// the receipts saved before this one paid; what this receipt applies stays with its
 // invoice. The slots left over are emptied; all of them are stored, so a
 // receipt read back shows what it was entered against. The customer's
 // invoices come through the invoice index; what was read is kept in books.
@@ -113,7 +113,8 @@ void InvoiceList(const ScreenContext& app, const ReceivableLayouts& layouts, Rec
     slot.Set("INV", b.Number);
     slot.Set("IDATE", listed ? InvoiceDateText(b.Day) : std::string());
     slot.SetNumber("ITOT", b.Total());
-    slot.SetNumber("PAID", b.Paid());
+    // Paid before: the receipts saved before this one, not those after it.
+    slot.SetNumber("PAID", b.PaidBefore());
     const double now =
         listed && kept != applied.end() ? static_cast<double>(kept->second) / 100.0 : 0.0;
     slot.SetNumber("APPL", now);
@@ -292,8 +293,8 @@ void ReceiptScreen(const ScreenContext& app) {
     }
     CheckApplied(running, layouts, books, left);
   };
-  // A receipt read back is shown against the books as they stand now: what
-  // the other receipts have paid since, and the balances left.
+  // A receipt read back is shown as it stood when it was saved: what the
+  // receipts saved before it paid, and what it left to pay.
   screen.Retrieved = [&app, &layouts, &books] { InvoiceList(app, layouts, books); };
   const FieldLists lists = {{"ACCT", {&customers}}};
   screen.List = [&running, &lists, &screen](const std::string& field) {

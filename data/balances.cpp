@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -69,10 +70,11 @@ struct ReceiptSlots {
 using AppliedMap = std::unordered_map<std::string, int64_t>;
 
 // What the receipts of the data directory apply per invoice number, in one
-// pass over CUSTREC.DB read in blocks (receipt skipReceipt left out; only the
-// numbers in wanted when it is given).
+// pass over CUSTREC.DB read in blocks (receipt skipReceipt left out, and the
+// receipts after lastReceipt; only the numbers in wanted when it is given).
 AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
-                       const std::set<std::string, std::less<>>* wanted) {
+                       const std::set<std::string, std::less<>>* wanted,
+                       int32_t lastReceipt = std::numeric_limits<int32_t>::max()) {
   AppliedMap applied;
   if (receipts.RecordLength <= 0 || (wanted != nullptr && wanted->empty())) return applied;
   std::unordered_set<std::string_view> onlySet;
@@ -83,6 +85,7 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
   try {
     if (only == nullptr) applied.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)) * 2);
     files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
+      if (recNo > lastReceipt) return false;
       if (recNo != skipReceipt) slots.Add(record, recNo, receipts.DataFile, applied, only);
       return true;
     });
@@ -252,9 +255,19 @@ std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
     if (!b.Number.empty()) numbers.insert(b.Number);
   }
   const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  // A receipt on file is told what the receipts saved before it paid (file
+  // order is the order they were saved in); a new one comes after them all.
+  const AppliedMap earlier =
+      skipReceipt > 0 ? ScanApplied(files, layouts.Receipts, skipReceipt, &numbers, skipReceipt - 1)
+                      : AppliedMap();
   std::vector<InvoiceBalance> open;
   for (InvoiceBalance& b : mine) {
     SetPaid(b, applied);
+    b.PaidBeforeCents = b.PaidCents;
+    if (skipReceipt > 0) {
+      const auto paid = earlier.find(b.Number);
+      b.PaidBeforeCents = b.Number.empty() || paid == earlier.end() ? 0 : paid->second;
+    }
     if (b.BalanceCents() != 0) open.push_back(std::move(b));
   }
   SortByAge(open);

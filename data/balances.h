@@ -36,9 +36,13 @@ struct InvoiceBalance {
   int Day = 0;          // invoice date, kNullDate when it has none
   int64_t TotalCents = 0;
   int64_t PaidCents = 0;
+  // What the receipts saved before the receipt asking paid on it (only
+  // AccountOpenInvoices sets it; PaidCents counts every other receipt).
+  int64_t PaidBeforeCents = 0;
   int64_t BalanceCents() const { return TotalCents - PaidCents; }
   double Total() const { return static_cast<double>(TotalCents) / 100.0; }
   double Paid() const { return static_cast<double>(PaidCents) / 100.0; }
+  double PaidBefore() const { return static_cast<double>(PaidBeforeCents) / 100.0; }
   double Balance() const { return static_cast<double>(BalanceCents()) / 100.0; }
 };
 
@@ -86,7 +90,8 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
 // The open invoices of one account (OpenInvoicesOf's list and order), read
 // by key: the account's entries of the open invoice index invoiceIndexNo
 // (INVOI.NDX, mended when it was opened) and only their records, then one
-// pass over the receipts for what was paid on them. Memory grows with the
+// pass over the receipts for what was paid on them (a second, up to it, for
+// what the receipts before receipt skipReceipt paid). Memory grows with the
 // account's invoices, not with the files.
 std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
                                                 const ReceivableLayouts& layouts,

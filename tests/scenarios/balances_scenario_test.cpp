@@ -100,8 +100,8 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
             2U * static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
   EXPECT_EQ(PaidFlag(s), "Y");
 
-  // Receipt 1 retrieved and saved again is counted once: still paid, and
-  // it shows what the other receipt paid.
+  // Receipt 1 retrieved and saved again is counted once: still paid; it
+  // shows that no receipt was saved before it, and what it left to pay.
   OpenTransaction(s, kReceipts);
   s.Term().Key(F(4));
   s.Term().Type("1");
@@ -115,9 +115,9 @@ TEST(BalancesScenario, TwoReceiptsPayAnInvoiceOffAndItsPaidFlagFollows) {
   EXPECT_FALSE(s.Run());
   one = SlotOf(s, 1);
   EXPECT_EQ(one.Number, "1001      ");
-  EXPECT_EQ(one.Paid, "   $1,750.79");
+  EXPECT_EQ(one.Paid, "       $0.00");
   EXPECT_EQ(one.Applied, "   $2,000.00");
-  EXPECT_EQ(one.Balance, "       $0.00");
+  EXPECT_EQ(one.Balance, "   $1,750.79");
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(PaidFlag(s), "Y");
@@ -241,7 +241,9 @@ TEST(BalancesScenario, ALowerAmountReceivedThanIsAppliedIsNotSaved) {
   EXPECT_TRUE(s.State().Form.Edit.Changed);
 }
 
-TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
+// Paid before on a receipt read back is what the receipts saved before it
+// paid: the later receipt's 500 is not in it, nor in its balance left.
+TEST(BalancesScenario, AReceiptReadBackLeavesOutWhatLaterReceiptsPaid) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteCustomer(s);
@@ -255,9 +257,9 @@ TEST(BalancesScenario, AReceiptReadBackShowsWhatLaterReceiptsPaid) {
   EXPECT_FALSE(s.Run());
   const Slot one = SlotOf(s, 1);
   EXPECT_EQ(one.Number, "1001      ");
-  EXPECT_EQ(one.Paid, "     $500.00");
+  EXPECT_EQ(one.Paid, "       $0.00");
   EXPECT_EQ(one.Applied, "   $1,000.00");
-  EXPECT_EQ(one.Balance, "   $2,250.79");
+  EXPECT_EQ(one.Balance, "   $2,750.79");
   EXPECT_FALSE(s.State().Form.Edit.Changed);
 }
 

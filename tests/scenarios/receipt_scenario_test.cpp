@@ -178,6 +178,55 @@ TEST(ReceiptScenario, SavedReceiptKeepsItsListAndTheNextTakesTheFollowingNumber)
   EXPECT_EQ(s.ReadDataFile("RECEPNO.DB"), "00042");
 }
 
+// "Paid before" on a receipt is what the receipts saved before it paid: a
+// receipt read back leaves out those saved after it, a new one counts all.
+TEST(ReceiptScenario, PaidBeforeCountsOnlyTheReceiptsSavedBeforeThisOne) {
+  struct Case {
+    const char* name;
+    const char* retrieve;  // the receipt F4 shows ("" a new receipt)
+    double paidBefore;     // on invoice 1001 ($150.25)
+    double appliedNow;
+  };
+  const Case cases[] = {
+      {"the first receipt", "1", 0.0, 50.0},
+      {"the second receipt", "2", 50.0, 30.0},
+      {"a new receipt", "", 80.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    std::string receipts;
+    for (const auto& [number, applied] : {std::pair{"00001", 50.0}, std::pair{"00002", 30.0}}) {
+      receipts += NamedRecord::Blank("CUSTREC")
+                      .Set("REC", number)
+                      .Set("ACCT", "C100")
+                      .SetNumber("AMOUNT", applied)
+                      .Set("INV1", "1001")
+                      .SetNumber("ITOT1", 150.25)
+                      .SetNumber("APPL1", applied)
+                      .Bytes();
+    }
+    s.WriteDataFile("CUSTREC.DB", receipts);
+    s.WriteDataFile("RECEPNO.DB", "00002");
+    OpenTransaction(s, kReceipts);
+    if (*c.retrieve != 0) {
+      s.Term().Key(F(4));
+      s.Term().Type(c.retrieve);
+      s.Term().Key(kEnter);
+    } else {
+      ReceiptUpToAmount(s, "C100", "10");
+    }
+    EXPECT_FALSE(s.Run());
+    const FormLine slot = s.State().Form.Line(1);
+    EXPECT_EQ(slot.Get("INV"), "1001      ");
+    EXPECT_DOUBLE_EQ(slot.Number("PAID"), c.paidBefore);
+    EXPECT_DOUBLE_EQ(slot.Number("APPL"), c.appliedNow);
+    EXPECT_DOUBLE_EQ(slot.Number("BAL"), 150.25 - c.paidBefore - c.appliedNow);
+  }
+}
+
 TEST(ReceiptScenario, LeavingAChangedReceiptAsksToSaveIt) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
