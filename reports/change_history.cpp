@@ -205,7 +205,7 @@ std::vector<std::string> FieldLabels(const std::vector<std::string>& rows, const
   return labels;
 }
 
-ChangeForm LoadChangeForm(const std::string& library, std::string_view dataFile) {
+ChangeForm LoadChangeForm(const std::string& library, std::string_view dataFile, bool fieldNames) {
   ChangeForm form;
   std::string name(dataFile.substr(0, dataFile.rfind('.')));
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -218,6 +218,11 @@ ChangeForm LoadChangeForm(const std::string& library, std::string_view dataFile)
     return form;
   }
   form.Defs.resize(static_cast<size_t>(std::max<int16_t>(0, form.Defs[0].FieldCount())) + 1);
+  if (fieldNames) {
+    form.Labels.assign(form.Defs.size(), std::string());
+    for (size_t i = 1; i < form.Defs.size(); ++i) form.Labels[i] = FieldNameOf(form.Defs[i]);
+    return form;
+  }
   std::vector<std::string> rows;
   (void)ReadFormScreenText(library, name, rows);
   form.Labels = FieldLabels(rows, form.Defs);

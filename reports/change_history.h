@@ -43,7 +43,10 @@ std::vector<std::string> FieldLabels(const std::vector<std::string>& rows, const
 
 // The form of data file dataFile ("WBCUST.DB": the form WBCUST) from the
 // screen library pair named by library; no definitions when it has none.
-ChangeForm LoadChangeForm(const std::string& library, std::string_view dataFile);
+// With fieldNames its fields are called by their names in the form instead
+// of their labels (for the exports, whose columns are field names).
+ChangeForm LoadChangeForm(const std::string& library, std::string_view dataFile,
+                          bool fieldNames = false);
 
 // The fields whose screen text differs between the records before and after
 // (an empty before is the form's empty record), in field order; buttons and

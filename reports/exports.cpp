@@ -16,9 +16,14 @@
 #include <set>
 #include <utility>
 
+#include "console/cp437.h"
+#include "console/dates.h"
 #include "console/file_names.h"
 #include "console/os_file.h"
+#include "console/text.h"
+#include "data/change_log.h"
 #include "data/record_files.h"
+#include "reports/change_history.h"
 
 namespace warble {
 
@@ -597,6 +602,89 @@ class OpenSourceFiles {
 
 }  // namespace
 
+ExportSource ChangeLogSource(const std::string& library) {
+  ExportSource source;
+  source.Layout.Name = "WBCHANGE";
+  const std::pair<const char*, ColumnKind> columns[] = {
+      {"SAVE", ColumnKind::Integer},   {"KIND", ColumnKind::Text},
+      {"DATE", ColumnKind::Date},      {"TIME", ColumnKind::Text},
+      {"OPERATOR", ColumnKind::Text},  {"TERMINAL", ColumnKind::Text},
+      {"FILE", ColumnKind::Text},      {"RECORD", ColumnKind::Integer},
+      {"UNDOES", ColumnKind::Integer}, {"FIELD", ColumnKind::Text},
+      {"BEFORE", ColumnKind::Text},    {"AFTER", ColumnKind::Text},
+  };
+  for (const auto& [name, kind] : columns) source.Layout.Columns.push_back({name, kind, 0});
+  source.Scan = [library](const std::function<void(int32_t, const ExportRow&)>& visit) {
+    std::map<std::string, ChangeForm> forms;
+    int32_t rowNo = 0;
+    const auto text = [](std::string_view t) {
+      ExportCell c;
+      c.Text = Cp437ToUtf8(TrimBoth(t));
+      c.Empty = c.Text.empty();
+      return c;
+    };
+    const auto number = [](double v) {
+      ExportCell c;
+      c.Empty = false;
+      c.Number = v;
+      c.Text = std::to_string(static_cast<int64_t>(v));
+      return c;
+    };
+    const auto kindText = [](ChangeKind k) {
+      switch (k) {
+        case ChangeKind::Added: return "added";
+        case ChangeKind::Changed: return "changed";
+        case ChangeKind::Undone: return "undone";
+        case ChangeKind::NoteChanged: return "note changed";
+        case ChangeKind::NoteUndone: return "note undone";
+      }
+      return "";
+    };
+    try {
+      ForEachChange(ChangeLogPath(), [&](const ChangeEntry& e) {
+        auto found = forms.find(e.File);
+        if (found == forms.end()) {
+          found = forms.emplace(e.File, LoadChangeForm(library, e.File, true)).first;
+        }
+        ExportRow row = {number(e.Transaction),
+                         text(kindText(e.Kind)),
+                         {},
+                         text(e.Time),
+                         text(e.Operator),
+                         text(e.Terminal),
+                         text(e.File),
+                         number(e.RecNo),
+                         e.Undoes != 0 ? number(e.Undoes) : ExportCell{},
+                         {},
+                         {},
+                         {}};
+        const int day = DateToDays(e.Date);
+        row[2].Text = day != kBadDayNumber ? IsoDate(day) : std::string();
+        row[2].Empty = row[2].Text.empty();
+        // A row per field the entry changed; a note's texts in one row.
+        std::vector<FieldChange> changes;
+        if (IsNoteChange(e.Kind)) {
+          changes.push_back({"NOTES", e.Before, e.After});
+        } else {
+          changes = ChangedFields(found->second, e.Before, e.After);
+        }
+        if (changes.empty()) changes.emplace_back();
+        for (const FieldChange& c : changes) {
+          row[9] = text(c.Label);
+          row[10] = text(c.Before);
+          row[11] = text(c.After);
+          visit(++rowNo, row);
+        }
+        return true;
+      });
+    } catch (const RuntimeError& error) {
+      throw ExportError(std::string("cannot read the change log ") + kChangeLogFile + ": " +
+                        error.what());
+    }
+  };
+  return source;
+}
+
 std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library) {
   std::vector<ExportSource> sources;
   for (const FileEntry& entry : FileEntries()) {
@@ -657,6 +745,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     };
     sources.push_back(std::move(source));
   }
+  sources.push_back(ChangeLogSource(library));
   return sources;
 }
 

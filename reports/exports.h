@@ -71,7 +71,17 @@ struct ExportSource {
 // exported as empty and is not created; nothing is written in the data
 // directory, and no lock is taken. The sources open their files among files,
 // which must outlive them.
+// Every source ends with the change log's (ChangeLogSource).
 std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library);
+
+// The change log WBCHANGE.LOG of the data directory as the table WBCHANGE:
+// a row per field each entry changed (SAVE, KIND added / changed / undone /
+// note changed / note undone, DATE, TIME, OPERATOR, TERMINAL, FILE, RECORD,
+// UNDOES the save an undo gave back, FIELD by its name in the form, BEFORE
+// and AFTER as the screen shows them), one row for an entry that changed no
+// field. The journal export has no use for it. A log that cannot be read is
+// an ExportError.
+ExportSource ChangeLogSource(const std::string& library);
 
 // How the CSV files are written.
 struct CsvOptions {

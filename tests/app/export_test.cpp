@@ -27,6 +27,7 @@
 #include "console/dates.h"
 #include "console/os_file.h"
 #include "data/balances.h"
+#include "data/change_log.h"
 #include "data/file_layouts.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -767,6 +768,71 @@ TEST(ExportCsv, ACustomerWithAFormulaCityExportsItAsText) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "00042|=1+1|02134");
   sqlite3_finalize(st);
   sqlite3_close(db);
+}
+
+TEST(ExportChangeLog, EachFieldAChangeTouchedIsARowOfTheCsvAndSqliteTablesNotOfTheJournal) {
+  TempDir data(true);
+  TempDir out;
+  CopyLibraryPair(data.Path());
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "WBCUST");
+  std::string before = EmptyRecord(layout.Defs);
+  before.replace(layout.Field("ACCT").At, 4, "C100");
+  std::string after = before;
+  after.replace(layout.Field("NAME").At, 12, "Harbor Lofts");
+  ChangeEntry e;
+  e.Transaction = 7;
+  e.Kind = ChangeKind::Changed;
+  e.Date = "01-04-2027";
+  e.Time = "15:02:11";
+  e.RecNo = 3;
+  e.RecordLength = layout.RecordLength;
+  e.Operator = "alice";
+  e.File = "WBCUST.DB";
+  e.Before = before;
+  e.After = after;
+  std::string log = EncodeChangeEntry(e);
+  e.Transaction = 8;
+  e.Kind = ChangeKind::Undone;
+  e.Undoes = 7;
+  std::swap(e.Before, e.After);
+  log += EncodeChangeEntry(e);
+  data.Write(kChangeLogFile, log);
+  std::ostringstream messages;
+  ASSERT_EQ(RunExportCommand({"csv", out.Path()}, "Warb15.QSL", messages), 0) << messages.str();
+  const auto rows = ParseCsv(out.Read("WBCHANGE.csv"));
+  const std::vector<std::vector<std::string>> expected = {
+      {"SAVE", "KIND", "DATE", "TIME", "OPERATOR", "TERMINAL", "FILE", "RECORD", "UNDOES", "FIELD",
+       "BEFORE", "AFTER"},
+      {"7", "changed", "2027-01-04", "15:02:11", "alice", "", "WBCUST.DB", "3", "", "NAME", "",
+       "Harbor Lofts"},
+      {"8", "undone", "2027-01-04", "15:02:11", "alice", "", "WBCUST.DB", "3", "7", "NAME",
+       "Harbor Lofts", ""},
+  };
+  EXPECT_EQ(rows, expected);
+
+  const std::string file = out.File("books.sqlite");
+  ASSERT_EQ(RunExportCommand({"sqlite", file}, "Warb15.QSL", messages), 0) << messages.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT SAVE + RECORD, KIND || '|' || FIELD || '|' || AFTER FROM "
+                               "WBCHANGE WHERE UNDOES IS NULL",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 10);  // both integers
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+               "changed|NAME|Harbor Lofts");
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  const std::string journal = out.File("books.journal");
+  ASSERT_EQ(RunExportCommand({"journal", journal}, "Warb15.QSL", messages), 0) << messages.str();
+  const std::string text = out.Read("books.journal");
+  EXPECT_EQ(text.find("Harbor Lofts"), std::string::npos);
+  EXPECT_EQ(text.find("alice"), std::string::npos);
 }
 
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
