@@ -17,6 +17,7 @@
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/balances.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "forms/byte_order.h"
@@ -245,7 +246,13 @@ void ReceiptScreen(const ScreenContext& app) {
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
   ReceiptBooks books;
-  books.Invoices = OpenMasterFile(app, "INVOI");
+  // The invoices are read by account through their index; each record found
+  // is checked, so the index is mended only when its count is off.
+  books.Invoices.Layout = LoadFileLayout(app.LibraryName, "INVOI");
+  books.Invoices.Data =
+      app.Files.OpenRecordFile(books.Invoices.Layout.DataFile, books.Invoices.Layout.RecordLength);
+  books.Invoices.Index =
+      OpenKeyIndexForReading(app.Files, books.Invoices.Layout, books.Invoices.Data);
 
   NumberReservation numbers;
   numbers.File = "RECEPNO.DB";

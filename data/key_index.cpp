@@ -16,6 +16,15 @@ int OpenKeyIndex(RecordFiles& files, const FileLayout& layout, int dataFileNo) {
   return indexNo;
 }
 
+int OpenKeyIndexForReading(RecordFiles& files, const FileLayout& layout, int dataFileNo) {
+  const int indexNo = files.OpenIndexFile(layout.IndexFile, layout.EntryLength());
+  if (files.IndexEntryCount(indexNo) != files.RecordFileCount(dataFileNo) ||
+      files.RecordFileLength(indexNo) % layout.EntryLength() != 0) {
+    RepairKeyIndex(files, layout, dataFileNo, indexNo);
+  }
+  return indexNo;
+}
+
 int32_t RepairKeyIndex(RecordFiles& files, const FileLayout& layout, int dataFileNo,
                        int indexFileNo) {
   const int32_t records = files.RecordFileCount(dataFileNo);

@@ -29,6 +29,14 @@ namespace warble {
 // file number.
 int OpenKeyIndex(RecordFiles& files, const FileLayout& layout, int dataFileNo);
 
+// As OpenKeyIndex for a reader that checks each record it finds (a file
+// that is no master, read by key): the index is mended only when its entry
+// count is not the record count. Every save writes a record and its entry
+// in one transaction, so counts that agree leave only outside damage, which
+// the reader's check of each record found keeps from giving a wrong record;
+// a full pass over a large file at every opening is spared.
+int OpenKeyIndexForReading(RecordFiles& files, const FileLayout& layout, int dataFileNo);
+
 // Mends an open index from the records of its data file (see above); returns
 // the number of entries rewritten. The index is flushed once, and only when
 // something had to change.

@@ -138,6 +138,33 @@ TEST_F(KeyIndexTest, ARightIndexIsNotWrittenTo) {
   EXPECT_EQ(dir_.Read("TST.NDX"), GoodIndex());
 }
 
+// Opened for a reader that checks what it finds, an index is mended when
+// its entries are not one per record, and left as it stands otherwise.
+TEST_F(KeyIndexTest, OpenedForReadingItIsMendedOnlyWhenTheCountsDisagree) {
+  struct Case {
+    const char* what;
+    std::string index;
+    std::string after;
+  };
+  const std::string stale = Entry(1, "A1") + Entry(2, "ZZ") + Entry(3, "C3");
+  const Case cases[] = {
+      {"last entry missing", Entry(1, "A1") + Entry(2, "B2"), GoodIndex()},
+      {"torn last entry", GoodIndex().substr(0, 21), GoodIndex()},
+      {"entries beyond the records", GoodIndex() + Entry(4, "D4"), GoodIndex()},
+      {"right", GoodIndex(), GoodIndex()},
+      {"a key differs, the counts agree", stale, stale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThreeRecords();
+    dir_.Write("TST.NDX", c.index);
+    const int data = files_.OpenRecordFile("TST.DB", layout_.RecordLength);
+    OpenKeyIndexForReading(files_, layout_, data);
+    EXPECT_EQ(dir_.Read("TST.NDX"), c.after);
+    files_.CloseAllFiles();
+  }
+}
+
 TEST_F(KeyIndexTest, FindKeyPassesOverEntriesThatCannotBeRight) {
   // Without a repair: damaged entries holding the key come first, the right
   // one last.

@@ -152,7 +152,9 @@ TEST(CheckNextNumber, PrefixAndDigitsNotBelowANumberInUse) {
     SCOPED_TRACE(c.typed);
     const NumberProblem problem = CheckNextNumber(c.typed, c.onFile, c.used);
     EXPECT_EQ(problem.What, c.what);
-    if (c.what == Kind::InUse || c.what == Kind::OtherPrefix) EXPECT_EQ(problem.Number, c.number);
+    if (c.what == Kind::InUse || c.what == Kind::OtherPrefix) {
+      EXPECT_EQ(problem.Number, c.number);
+    }
   }
 }
 
