@@ -85,32 +85,6 @@ void WriteProducts(const Scenario& s) {
                    .SetNumber("VALUE", 210.0)});
 }
 
-// Two billable labor entries and one material of job C100, not yet invoiced.
-void WriteJobCosts(const Scenario& s) {
-  const auto labor = [](const char* employee, float hours, double total) {
-    return NamedRecord::Blank("LABEXP")
-        .Set("BILL", "Y")
-        .Set("ACCT", "C100")
-        .SetDay("ENTRYDT", 17000)
-        .Set("EMPNO", employee)
-        .Set("EMPNAME", employee)
-        .SetNumber("HOURS", hours)
-        .SetNumber("TOTAL", total)
-        .Set("INVOICED", "N")
-        .Bytes();
-  };
-  s.WriteDataFile("LABEXP.DB", labor("E1", 8.0F, 287.89) + labor("E2", 3.0F, 100.10));
-  s.WriteDataFile("MATEXP.DB", NamedRecord::Blank("MATEXP")
-                                   .Set("BILL", "Y")
-                                   .Set("ACCT", "C100")
-                                   .SetDay("ENTRYDT", 17001)
-                                   .Set("MATL", "LUMBER")
-                                   .Set("MATDESC", "Two by fours")
-                                   .SetNumber("QTY", 10.0F)
-                                   .SetNumber("TOTAL", 45.50)
-                                   .Set("INVOICED", "N"));
-}
-
 const std::vector<SaveCase>& Saves() {
   static const std::vector<SaveCase> saves = {
       {"master record",
@@ -129,7 +103,7 @@ const std::vector<SaveCase>& Saves() {
        [](const Scenario& s) {
          WriteCustomer(s);
          WriteProducts(s);
-         WriteJobCosts(s);
+         WriteUnbilledJobCosts(s);
        },
        [](Scenario& s) {
          OpenTransaction(s, kInvoices);

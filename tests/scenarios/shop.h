@@ -113,4 +113,31 @@ struct Masters {
   }
 };
 
+// Two billable labor entries and one material entry of job C100, not yet
+// invoiced.
+inline void WriteUnbilledJobCosts(const Scenario& s) {
+  const auto labor = [](const char* employee, float hours, double total) {
+    return NamedRecord::Blank("LABEXP")
+        .Set("BILL", "Y")
+        .Set("ACCT", "C100")
+        .SetDay("ENTRYDT", 17000)
+        .Set("EMPNO", employee)
+        .Set("EMPNAME", employee)
+        .SetNumber("HOURS", hours)
+        .SetNumber("TOTAL", total)
+        .Set("INVOICED", "N")
+        .Bytes();
+  };
+  s.WriteDataFile("LABEXP.DB", labor("E1", 8.0F, 287.89) + labor("E2", 3.0F, 100.10));
+  s.WriteDataFile("MATEXP.DB", NamedRecord::Blank("MATEXP")
+                                   .Set("BILL", "Y")
+                                   .Set("ACCT", "C100")
+                                   .SetDay("ENTRYDT", 17001)
+                                   .Set("MATL", "LUMBER")
+                                   .Set("MATDESC", "Two by fours")
+                                   .SetNumber("QTY", 10.0F)
+                                   .SetNumber("TOTAL", 45.50)
+                                   .Set("INVOICED", "N"));
+}
+
 }  // namespace warble::scenario
