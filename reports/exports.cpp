@@ -600,6 +600,57 @@ class OpenSourceFiles {
   std::vector<std::pair<RecordField, std::string>> amounts_;
 };
 
+// The error log has no form: its 25-byte records are the date of the error
+// (MM-DD-YYYY and two blanks), its time (HH:MM:SS and two blanks) and the
+// error number as text, written by the error trap.
+constexpr int kErrorLogLength = 25;
+constexpr const char* kErrorLogFile = "ERCODE.DB";
+
+ExportRow ErrorLogRow(std::string_view record) {
+  ExportRow row(3);
+  const int days = DateToDays(TrimBoth(record.substr(0, 12)));
+  row[0].Text = days != kBadDayNumber ? IsoDate(days) : Cp437ToUtf8(TrimBoth(record.substr(0, 12)));
+  row[1].Text = Cp437ToUtf8(TrimBoth(record.substr(12, 10)));
+  const std::string number(TrimBoth(record.substr(22, 3)));
+  char* end = nullptr;
+  const long value = std::strtol(number.c_str(), &end, 10);
+  if (!number.empty() && end != nullptr && *end == '\0') {
+    row[2].Text = std::to_string(value);
+    row[2].Number = static_cast<double>(value);
+  }
+  for (ExportCell& cell : row) cell.Empty = cell.Text.empty();
+  return row;
+}
+
+ExportSource ErrorLogSource(RecordFiles& files) {
+  ExportSource source;
+  source.Layout.Name = "ERCODE";
+  source.Layout.Columns = {{"DATE", ColumnKind::Date, 1},
+                           {"TIME", ColumnKind::Text, 2},
+                           {"ERROR", ColumnKind::Integer, 3}};
+  RefuseNonFile(kErrorLogFile);
+  if (FileExists(kErrorLogFile)) {
+    const int fileNo = files.OpenRecordFileToRead(kErrorLogFile, kErrorLogLength);
+    source.RecordCount = files.RecordFileCount(fileNo);
+    files.CloseRecordFile(fileNo);
+  }
+  source.Scan = [&files](const std::function<void(int32_t, const ExportRow&)>& visit) {
+    if (!FileExists(kErrorLogFile)) return;
+    const int fileNo = files.OpenRecordFileToRead(kErrorLogFile, kErrorLogLength);
+    try {
+      files.ScanRecords(fileNo, 1, [&visit](int32_t recNo, std::string_view record) {
+        visit(recNo, ErrorLogRow(record));
+        return true;
+      });
+    } catch (...) {
+      files.CloseRecordFile(fileNo);
+      throw;
+    }
+    files.CloseRecordFile(fileNo);
+  };
+  return source;
+}
+
 }  // namespace
 
 ExportSource ChangeLogSource(const std::string& library) {
@@ -745,6 +796,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     };
     sources.push_back(std::move(source));
   }
+  sources.push_back(ErrorLogSource(files));
   sources.push_back(ChangeLogSource(library));
   return sources;
 }

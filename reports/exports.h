@@ -66,11 +66,12 @@ struct ExportSource {
 };
 
 // A source for every file of the table of files (data/file_layouts.h), its
-// layout read from the screen library (the .QSL path or base name). A form
-// the library lacks is an ExportError. A data file that does not exist is
-// exported as empty and is not created; nothing is written in the data
-// directory, and no lock is taken. The sources open their files among files,
-// which must outlive them.
+// layout read from the screen library (the .QSL path or base name), then
+// one named ERCODE for the error log ERCODE.DB (columns DATE, TIME and
+// ERROR, the error number). A form the library lacks is an ExportError. A
+// data file that does not exist is exported as empty and is not created;
+// nothing is written in the data directory, and no lock is taken. The
+// sources open their files among files, which must outlive them.
 // Every source ends with the change log's (ChangeLogSource).
 std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library);
 

@@ -22,6 +22,7 @@
 
 #include "../console/temp_dir.h"
 #include "app/demo_company.h"
+#include "app/error_trap.h"
 #include "app/export_command.h"
 #include "bench/big_books.h"
 #include "console/dates.h"
@@ -543,6 +544,45 @@ TEST(ExportSources, ATornLastRecordIsLeftOutAndLargeFilesReportProgress) {
   EXPECT_EQ(messages.str().find("WBCUST"), std::string::npos);
   EXPECT_EQ(data.Read("WBCUST.DB"), "");
   EXPECT_EQ(data.Read("MARKUP.DB"), bytes);
+}
+
+// The error log goes out with the data files: a row per whole record, its
+// date ISO, its number a number; a log that is not there is a file of no rows.
+TEST(ExportSources, TheErrorLogIsExportedToCsvAndSqlite) {
+  TempDir data(true);
+  TempDir out;
+  CopyLibraryPair(data.Path());
+  std::ostringstream messages;
+  ASSERT_EQ(RunExportCommand({"csv", out.File("none")}, "Warb15.QSL", messages), 0);
+  EXPECT_EQ(ParseCsv(out.Read("none/ERCODE.csv")),
+            (std::vector<std::vector<std::string>>{{"DATE", "TIME", "ERROR"}}));
+  data.Write("ERCODE.DB", ErrorLogRecord(53, "12-22-2026", "05:30:00") +
+                              ErrorLogRecord(127, "01-02-2027", "17:04:59") +
+                              ErrorLogRecord(-1, "01-03-2027", "08:00:00") + "01-04");
+  ASSERT_EQ(RunExportCommand({"csv", out.File("csv")}, "Warb15.QSL", messages), 0)
+      << messages.str();
+  EXPECT_EQ(ParseCsv(out.Read("csv/ERCODE.csv")),
+            (std::vector<std::vector<std::string>>{{"DATE", "TIME", "ERROR"},
+                                                   {"2026-12-22", "05:30:00", "53"},
+                                                   {"2027-01-02", "17:04:59", "127"},
+                                                   {"2027-01-03", "08:00:00", "-1"}}));
+  const std::string file = out.File("books.sqlite");
+  ASSERT_EQ(RunExportCommand({"sqlite", file}, "Warb15.QSL", messages), 0) << messages.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT group_concat(record_no || ' ' || DATE || ' ' || TIME || ' ' "
+                               "|| typeof(ERROR) || ' ' || ERROR, '|') FROM ERCODE",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+               "1 2026-12-22 05:30:00 integer 53|2 2027-01-02 17:04:59 integer 127|"
+               "3 2027-01-03 08:00:00 integer -1");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_EQ(data.Read("ERCODE.DB").size(), 3U * 25 + 5);
 }
 
 TEST(ExportFiles, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
