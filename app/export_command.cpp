@@ -46,6 +46,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
   // The words after the kind: one target and the options that kind takes.
   std::vector<std::string> targets;
   CsvOptions csv;
+  bool withIds = false;  // social security numbers and tax ids in full
   bool badOption = false;
   for (size_t i = 1; i < args.size(); ++i) {  // args[0] is there when i is
     const std::string& word = args[i];
@@ -53,6 +54,8 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
       csv.Bom = true;
     } else if (word == "--no-bom" && args[0] == "csv") {
       csv.Bom = false;
+    } else if (word == "--with-ids" && args[0] != "journal") {
+      withIds = true;
     } else if (word.starts_with("--")) {
       badOption = true;
     } else {
@@ -61,7 +64,8 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
   }
   if (args.empty() || targets.size() != 1 || badOption ||
       (args[0] != "csv" && args[0] != "sqlite" && args[0] != "journal")) {
-    err << "usage: warble export csv [--bom|--no-bom] FOLDER | sqlite FILE | journal FILE\n";
+    err << "usage: warble export csv [--bom|--no-bom] [--with-ids] FOLDER | sqlite [--with-ids] "
+           "FILE | journal FILE\n";
     return 2;
   }
   const std::string& target = targets[0];
@@ -69,7 +73,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
   int status = 0;
   RecordFiles files;
   try {
-    const std::vector<ExportSource> sources = LoadExportSources(files, libraryPath);
+    const std::vector<ExportSource> sources = LoadExportSources(files, libraryPath, withIds);
     if (args[0] == "csv") {
       ExportCsv(sources, target, &err, csv);
     } else if (args[0] == "sqlite") {

@@ -124,6 +124,22 @@ ExportCell DecodeField(const FieldDef& def, const RecordField& field, std::strin
 
 }  // namespace
 
+std::string MaskedIdentity(std::string_view text) {
+  size_t digits = 0;
+  for (char c : text) digits += std::isdigit(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
+  std::string out;
+  size_t seen = 0;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      ++seen;
+      out += digits - seen < 4 ? c : '*';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string IsoDate(int days) {
   if (days < kFirstDayNumber || days > kLastDayNumber) return "";
   const std::string mdy = DaysToDate(days);  // MM-DD-YYYY
@@ -148,6 +164,7 @@ ExportLayout LayoutOfFile(const FileLayout& file) {
     for (int n = 2; FindColumn(layout, column.Name) >= 0; ++n)
       column.Name = base + "_" + std::to_string(n);
     column.Kind = IsDateText(def, t) ? ColumnKind::Date : KindOfType(t);
+    column.Identity = t == kSocialSecurityField || column.Name == "TAXID";
     column.Field = i;
     if (i == file.KeyField) layout.KeyColumn = static_cast<int>(layout.Columns.size());
     layout.Columns.push_back(std::move(column));

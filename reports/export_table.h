@@ -27,6 +27,8 @@ struct ExportColumn {
   std::string Name;  // the field name, trimmed (FIELDn for a field without one)
   ColumnKind Kind = ColumnKind::Text;
   int Field = 0;  // the field's number in the form
+  // A social security number or tax id, which leaves masked unless asked for.
+  bool Identity = false;
 };
 
 // The columns of one data file.
@@ -56,6 +58,10 @@ ExportRow DecodeRecord(const ExportLayout& layout, const FileLayout& file, std::
 
 // The column of layout named name (trimmed, upper case), or -1.
 int FindColumn(const ExportLayout& layout, std::string_view name);
+
+// An identity number with every digit but the last four shown as '*'
+// (123-45-6789 is ***-**-6789); the other characters are kept.
+std::string MaskedIdentity(std::string_view text);
 
 // ISO 8601 text (YYYY-MM-DD) of a day number; "" for one outside the dates
 // the program knows (the empty date included).

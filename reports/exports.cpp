@@ -544,8 +544,9 @@ void RefuseNonFile(const std::string& name) {
 // the object goes, with the decoding of one record into its row.
 class OpenSourceFiles {
  public:
-  OpenSourceFiles(RecordFiles& files, const FileLayout& file, const ExportLayout& layout)
-      : files_(files), file_(file), layout_(layout) {
+  OpenSourceFiles(RecordFiles& files, const FileLayout& file, const ExportLayout& layout,
+                  bool withIds)
+      : files_(files), file_(file), layout_(layout), withIds_(withIds) {
     DataNo = files.OpenRecordFileToRead(file.DataFile, file.RecordLength);
     const int memo = FirstMemoField(file.Defs);
     const std::string notes = file.Form + ".NOT";
@@ -586,7 +587,13 @@ class OpenSourceFiles {
         p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
       text = files_.ReadNote(notesNo_, static_cast<int32_t>(p));
     }
-    return DecodeRecord(layout_, file_, record, text);
+    ExportRow row = DecodeRecord(layout_, file_, record, text);
+    if (!withIds_) {
+      for (size_t c = 0; c < row.size() && c < layout_.Columns.size(); ++c) {
+        if (layout_.Columns[c].Identity) row[c].Text = MaskedIdentity(row[c].Text);
+      }
+    }
+    return row;
   }
 
   int DataNo = 0;
@@ -595,6 +602,7 @@ class OpenSourceFiles {
   RecordFiles& files_;
   const FileLayout& file_;
   const ExportLayout& layout_;
+  bool withIds_ = false;
   int notesNo_ = 0;
   RecordField memoField_;
   std::vector<std::pair<RecordField, std::string>> amounts_;
@@ -736,7 +744,8 @@ ExportSource ChangeLogSource(const std::string& library) {
   return source;
 }
 
-std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library) {
+std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library,
+                                            bool withIds) {
   std::vector<ExportSource> sources;
   for (const FileEntry& entry : FileEntries()) {
     auto file = std::make_shared<const FileLayout>(LoadFileLayout(library, entry.Form));
@@ -752,17 +761,17 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
       source.RecordCount = files.RecordFileCount(fileNo);
       files.CloseRecordFile(fileNo);
     }
-    source.Scan = [&files, file, layout = source.Layout](
-                      const std::function<void(int32_t, const ExportRow&)>& visit) {
+    source.Scan = [&files, file, layout = source.Layout,
+                   withIds](const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
       if (!FileExists(file->DataFile)) return;
-      const OpenSourceFiles open(files, *file, layout);
+      const OpenSourceFiles open(files, *file, layout, withIds);
       files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
         visit(recNo, open.Row(recNo, record));
         return true;
       });
     };
-    source.OpenReader = [&files, file, layout = source.Layout]() {
+    source.OpenReader = [&files, file, layout = source.Layout, withIds]() {
       std::function<bool(int32_t, ExportRow&)> read = [](int32_t, ExportRow&) { return false; };
       if (!FileExists(file->DataFile)) return read;
       // Reads a block of records at a time: the journal asks for them mostly
@@ -771,9 +780,10 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
         OpenSourceFiles Open;
         std::string Block;
         int32_t First = 0;  // the block's first record (0: none read)
-        Cached(RecordFiles& f, const FileLayout& l, const ExportLayout& e) : Open(f, l, e) {}
+        Cached(RecordFiles& f, const FileLayout& l, const ExportLayout& e, bool ids)
+            : Open(f, l, e, ids) {}
       };
-      auto cache = std::make_shared<Cached>(files, *file, layout);
+      auto cache = std::make_shared<Cached>(files, *file, layout, withIds);
       const size_t unit = static_cast<size_t>(file->RecordLength);
       read = [&files, cache, unit](int32_t recNo, ExportRow& row) {
         Cached& c = *cache;

@@ -72,8 +72,10 @@ struct ExportSource {
 // data file that does not exist is exported as empty and is not created;
 // nothing is written in the data directory, and no lock is taken. The
 // sources open their files among files, which must outlive them.
-// Every source ends with the change log's (ChangeLogSource).
-std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library);
+// Every source ends with the change log's (ChangeLogSource). Social security
+// numbers and tax ids are masked (MaskedIdentity) unless withIds.
+std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::string& library,
+                                            bool withIds = false);
 
 // The change log WBCHANGE.LOG of the data directory as the table WBCHANGE:
 // a row per field each entry changed (SAVE, KIND added / changed / undone /

@@ -246,6 +246,59 @@ TEST_F(DemoExportTest, DatesZipsAndEmptyValuesFollowOneRuleInEveryFile) {
   sqlite3_close(db);
 }
 
+// Social security numbers and tax ids leave with their last four digits
+// only, in CSV and SQLite, unless the export is asked for them.
+TEST_F(DemoExportTest, IdentityNumbersAreMaskedUnlessAskedFor) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* ssn;
+    const char* taxId;
+  };
+  const Case cases[] = {{{}, "*****3401", "**-***4567"},
+                        {{"--with-ids"}, "900123401", "37-1234567"}};
+  for (const Case& c : cases) {
+    TempDir out;
+    std::vector<std::string> args = {"csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(out.File("csv"));
+    ASSERT_EQ(RunExportCommand(args, "Warb15.QSL", messages_), 0) << messages_.str();
+    const auto cellOf = [&out](const std::string& form, const std::string& column) {
+      const auto rows = ParseCsv(out.Read("csv/" + form + ".csv"));
+      for (size_t k = 0; rows.size() > 1 && k < rows[0].size(); ++k) {
+        if (rows[0][k] == column) return rows[1][k];
+      }
+      return std::string("(none)");
+    };
+    EXPECT_EQ(cellOf("EMPLOYE", "SSN"), c.ssn);
+    EXPECT_EQ(cellOf("COMPINF", "TAXID"), c.taxId);
+    args = {"sqlite"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string file = out.File("books.sqlite");
+    args.push_back(file);
+    ASSERT_EQ(RunExportCommand(args, "Warb15.QSL", messages_), 0) << messages_.str();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT SSN FROM EMPLOYE WHERE record_no = 1) || ' ' || "
+                                 "(SELECT TAXID FROM COMPINF WHERE record_no = 1)",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+              std::string(c.ssn) + " " + c.taxId);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  // Nothing but the digits is hidden, and never the last four.
+  const std::pair<const char*, const char*> masks[] = {{"123-45-6789", "***-**-6789"},
+                                                       {"1234", "1234"},
+                                                       {"12", "12"},
+                                                       {"", ""},
+                                                       {"EIN 1-23456", "EIN *-*3456"}};
+  for (const auto& [stored, shown] : masks) EXPECT_EQ(MaskedIdentity(stored), shown) << stored;
+}
+
 TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStillOwe) {
   const std::string journal = out_.File("books.journal");
   ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
@@ -614,6 +667,7 @@ TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
       {{"csv", "--bom", "--frob", "out"}, 2, "usage: warble export"},
       {{"journal", "--no-bom", "out"}, 2, "usage: warble export"},
       {{"csv", "one", "two"}, 2, "usage: warble export"},
+      {{"journal", "--with-ids", "out"}, 2, "usage: warble export"},
       {{"csv", file}, 1, "is not a folder"},
       {{"csv", "/nonexistent-dir/sub"}, 1, "cannot create the folder /nonexistent-dir/sub"},
       {{"sqlite", "/nonexistent-dir/books.sqlite"},
