@@ -661,7 +661,7 @@ ExportSource ErrorLogSource(RecordFiles& files) {
 
 }  // namespace
 
-ExportSource ChangeLogSource(const std::string& library) {
+ExportSource ChangeLogSource(const std::string& library, bool withIds) {
   ExportSource source;
   source.Layout.Name = "WBCHANGE";
   const std::pair<const char*, ColumnKind> columns[] = {
@@ -673,7 +673,7 @@ ExportSource ChangeLogSource(const std::string& library) {
       {"BEFORE", ColumnKind::Text},    {"AFTER", ColumnKind::Text},
   };
   for (const auto& [name, kind] : columns) source.Layout.Columns.push_back({name, kind, 0});
-  source.Scan = [library](const std::function<void(int32_t, const ExportRow&)>& visit) {
+  source.Scan = [library, withIds](const std::function<void(int32_t, const ExportRow&)>& visit) {
     std::map<std::string, ChangeForm> forms;
     int32_t rowNo = 0;
     const auto text = [](std::string_view t) {
@@ -732,6 +732,10 @@ ExportSource ChangeLogSource(const std::string& library) {
           row[9] = text(c.Label);
           row[10] = text(c.Before);
           row[11] = text(c.After);
+          if (!withIds && (row[9].Text == "SSN" || row[9].Text == "TAXID")) {
+            row[10].Text = MaskedIdentity(row[10].Text);
+            row[11].Text = MaskedIdentity(row[11].Text);
+          }
           visit(++rowNo, row);
         }
         return true;
@@ -807,7 +811,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     sources.push_back(std::move(source));
   }
   sources.push_back(ErrorLogSource(files));
-  sources.push_back(ChangeLogSource(library));
+  sources.push_back(ChangeLogSource(library, withIds));
   return sources;
 }
 

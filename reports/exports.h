@@ -84,7 +84,8 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
 // and AFTER as the screen shows them), one row for an entry that changed no
 // field. The journal export has no use for it. A log that cannot be read is
 // an ExportError.
-ExportSource ChangeLogSource(const std::string& library);
+// An SSN or TAXID field's texts are masked as in the data files unless withIds.
+ExportSource ChangeLogSource(const std::string& library, bool withIds = false);
 
 // How the CSV files are written.
 struct CsvOptions {

@@ -864,6 +864,48 @@ TEST(ExportCsv, ACustomerWithAFormulaCityExportsItAsText) {
   sqlite3_close(db);
 }
 
+// A social security number typed in is masked in the change log's rows as
+// in the employee file, unless the export is asked for it.
+TEST(ExportChangeLog, AnIdentityNumberChangedIsMaskedUnlessAskedFor) {
+  TempDir data(true);
+  CopyLibraryPair(data.Path());
+  const FileLayout layout = LoadFileLayout("Warb15.QSL", "EMPLOYE");
+  std::string before = EmptyRecord(layout.Defs);
+  before.replace(layout.Field("EMPNO").At, 4, "E100");
+  std::string after = before;
+  after.replace(layout.Field("SSN").At, 9, "900123401");
+  ChangeEntry e;
+  e.Transaction = 1;
+  e.Kind = ChangeKind::Changed;
+  e.Date = "01-04-2027";
+  e.Time = "15:02:11";
+  e.RecNo = 1;
+  e.RecordLength = layout.RecordLength;
+  e.File = "EMPLOYE.DB";
+  e.Before = before;
+  e.After = after;
+  data.Write(kChangeLogFile, EncodeChangeEntry(e));
+  const auto afterText = [](const std::vector<std::string>& options) {
+    TempDir out;
+    std::vector<std::string> args = {"csv"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(out.Path());
+    std::ostringstream messages;
+    EXPECT_EQ(RunExportCommand(args, "Warb15.QSL", messages), 0) << messages.str();
+    const auto rows = ParseCsv(out.Read("WBCHANGE.csv"));
+    EXPECT_EQ(rows.size(), 2U);
+    if (rows.size() != 2 || rows[1].size() != 12) return std::string("(no row)");
+    EXPECT_EQ(rows[1][9], "SSN");
+    return rows[1][11];
+  };
+  const std::string full = afterText({"--with-ids"});
+  const std::string masked = afterText({});
+  EXPECT_NE(full.find("900"), std::string::npos) << full;
+  EXPECT_TRUE(masked.ends_with("3401")) << masked;
+  EXPECT_EQ(masked.find("900"), std::string::npos) << masked;
+  EXPECT_EQ(masked, MaskedIdentity(full));
+}
+
 TEST(ExportChangeLog, EachFieldAChangeTouchedIsARowOfTheCsvAndSqliteTablesNotOfTheJournal) {
   TempDir data(true);
   TempDir out;
