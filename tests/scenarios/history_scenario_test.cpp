@@ -123,6 +123,39 @@ TEST(HistoryScenario, ACustomersHistoryListsItsChangesNewestFirstInTheFormsWords
       << line;
 }
 
+TEST(HistoryScenario, TheChangeLogItemPrintsTheChangesAndWritesThemAsAPdf) {
+  Scenario s;
+  ScopedEnv printer("WARBLE_PRINTER", (s.Dir() + "/PRINTED.OUT").c_str());
+  ScopedEnv documents("WARBLE_DOCUMENTS", (s.Dir() + "/docs").c_str());
+  Masters{.Customers = {HarborLofts()}}.Write(s);
+  OpenCustomers(s);
+  RetrieveRecord(s, 1);
+  for (int i = 0; i < 11; ++i) s.Term().Key(kTab);
+  s.Term().Type("17.50");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  // From the menu as a run starts: Reports, its last item, the print
+  // question, then the dates (none) and F10 or F9.
+  const auto runItem = [&s](const std::string& key) {
+    s.Term().Key(Left());
+    s.Term().Key(Up());
+    s.Term().Key(kEnter);
+    s.Term().Key("Y");
+    s.Term().Key(key);
+    EXPECT_FALSE(s.Run());
+  };
+  runItem(F(10));
+  runItem(F(9));
+  const std::string printed = s.ReadDataFile("PRINTED.OUT");
+  EXPECT_NE(printed.find("C H A N G E   L O G"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("WBCUST.DB record 1\r\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Credit limit        "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("-> $17.50\r\n"), std::string::npos) << printed;
+  EXPECT_NE(ScreenOf(s).find("The change log is written as a PDF:"), std::string::npos)
+      << ScreenOf(s);
+  EXPECT_NE(ScreenOf(s).find("CHANGELOG-"), std::string::npos) << ScreenOf(s);
+}
+
 TEST(HistoryScenario, UndoingAnInvoiceGivesBackItsStockAndUnmarksItsBilledEntries) {
   Scenario s;
   WriteInvoiceBooks(s);
