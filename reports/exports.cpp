@@ -784,6 +784,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
         OpenSourceFiles Open;
         std::string Block;
         int32_t First = 0;  // the block's first record (0: none read)
+        int32_t Last = 0;   // the record read last
         Cached(RecordFiles& f, const FileLayout& l, const ExportLayout& e, bool ids)
             : Open(f, l, e, ids) {}
       };
@@ -795,13 +796,17 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
         if (c.First == 0 || recNo < c.First || static_cast<size_t>(recNo - c.First) >= have) {
           c.Block.clear();
           c.First = recNo;
-          files.ScanRecordBlocks(c.Open.DataNo, recNo, size_t{64} * 1024,
+          // A block ahead only while the records come in file order: a
+          // journal of documents out of date order reads one record each.
+          const size_t bytes = recNo == c.Last + 1 ? size_t{64} * 1024 : unit;
+          files.ScanRecordBlocks(c.Open.DataNo, recNo, bytes,
                                  [&c](int32_t, std::string_view records) {
                                    c.Block.assign(records);
                                    return false;
                                  });
           if (c.Block.size() < unit) return false;
         }
+        c.Last = recNo;
         const size_t at = static_cast<size_t>(recNo - c.First) * unit;
         row = c.Open.Row(recNo, std::string_view(c.Block).substr(at, unit));
         return true;
