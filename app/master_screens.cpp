@@ -26,8 +26,8 @@ std::string KeyText(const ScreenContext& app, const FileLayout& layout) {
 
 const std::vector<MasterEntry>& MasterEntries() {
   static const std::vector<MasterEntry> entries = {
-      {"PRODUCT", "PRODEXE", true},  {"WBCUST", "CUSTEXE", true}, {"EMPLOYE", "EMPLEXE", true},
-      {"WORKMAN", "WORKEXE", false}, {"MARKUP", "MARKEXE", true}, {"VENDOR", "VENDEXE", true},
+      {"PRODUCT", "PRODEXE", true}, {"WBCUST", "CUSTEXE", true}, {"EMPLOYE", "EMPLEXE", true},
+      {"WORKMAN", "WORKEXE", true}, {"MARKUP", "MARKEXE", true}, {"VENDOR", "VENDEXE", true},
       {"SERVICE", "SERVEXE", true},
   };
   return entries;

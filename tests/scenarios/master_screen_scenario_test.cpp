@@ -406,11 +406,14 @@ TEST_F(MasterScreenScenario, CalculatorKeyOpensTheCalculatorOnMarkupCodes) {
   EXPECT_TRUE(Showed(s.Term(), " Calculator "));
 }
 
-TEST_F(MasterScreenScenario, WorkmansCompDoesNotAnswerTheCalculatorKey) {
+// The workman's comp screen names F5 in its key line, as the other master
+// screens do, and answers it; the calculator writes nothing to the file.
+TEST_F(MasterScreenScenario, WorkmansCompNamesAndAnswersTheCalculatorKey) {
   ChooseItem(s, 2, 4);
   s.Term().Key(F(5));
   EXPECT_FALSE(s.Run());
-  EXPECT_FALSE(Showed(s.Term(), " Calculator "));
+  EXPECT_NE(s.Term().Row(25).find("F5 Calc"), std::string::npos);
+  EXPECT_TRUE(Showed(s.Term(), " Calculator "));
   EXPECT_EQ(s.ReadDataFile("WORKMAN.NDX"), "");
 }
 
