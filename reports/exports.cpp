@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -258,6 +259,25 @@ std::string Amount(int64_t cents) {
   return std::string("$") + (negative ? "-" : "") + std::to_string(a / 100) + "." + frac;
 }
 
+// Transactions of one day in the order money moves: documents that create
+// a balance before the ones that settle it.
+enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind };
+
+// A document's number as the journal's code, prefixed by its kind: the
+// numbering of each kind is its own, so receipt 00003 and payment 00003
+// would otherwise be one code. A number that already starts with its
+// kind's prefix keeps it once.
+std::string KindCode(int kind, std::string_view number) {
+  static constexpr std::array<std::string_view, 5> kPrefixes = {"INV", "RCV", "RCP", "PAY", "PO"};
+  if (number.empty() || kind < 0 || static_cast<size_t>(kind) >= kPrefixes.size())
+    return std::string(number);
+  const std::string_view prefix = kPrefixes[static_cast<size_t>(kind)];
+  bool has = number.size() >= prefix.size();
+  for (size_t k = 0; has && k < prefix.size(); ++k)
+    has = std::toupper(static_cast<unsigned char>(number[k])) == prefix[k];
+  return has ? std::string(number) : std::string(prefix) + std::string(number);
+}
+
 // The transactions as the journal makes them: a first pass only notes each
 // document's date, kind and record and the accounts it posts to; the
 // second writes the text of one transaction at a time, in date order.
@@ -289,7 +309,7 @@ class JournalWriter {
       entries_.push_back(e);
       return;
     }
-    const std::string tidyCode = Tidy(code, "()", '-');
+    const std::string tidyCode = Tidy(KindCode(kind, code), "()", '-');
     std::string tidyPayee = Tidy(Tidy(payee, ";", ','), "|", '/');
     if (tidyPayee.empty()) tidyPayee = tidyCode.empty() ? "unnamed" : tidyCode;
     text_ += "\n";
@@ -345,10 +365,6 @@ class JournalWriter {
   std::set<std::string> accounts_;
   std::string text_;
 };
-
-// Transactions of one day in the order money moves: documents that create
-// a balance before the ones that settle it.
-enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind };
 
 // The money documents, in the order the first pass reads them.
 enum JournalSource : uint8_t { kInvoices, kReceipts, kPayments, kReceived, kOrders, kSourceCount };

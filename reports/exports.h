@@ -24,7 +24,8 @@
 //   purchase order    a transaction without postings: an order owes nothing
 //                     until the goods arrive, so it is on record but moves no
 //                     balance (its total is in the comment)
-// Document numbers are the transaction codes, customer and vendor names the
+// Document numbers prefixed by kind are the transaction codes (INV1005,
+// RCP00003, PAY00003, PO0003, RCV0003), customer and vendor names the
 // payees. A document without a date is dated 1980-01-01 and tagged undated.
 #pragma once
 

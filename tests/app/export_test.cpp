@@ -339,18 +339,30 @@ TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
   ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
   const std::string text = out_.Read("books.journal");
   for (const char* line : {
-           "2026-11-19 (1002) The Harper Family | invoice\n",
-           "2026-12-04 (00001) The Harper Family | receipt, check 4471\n",
+           "2026-11-19 (INV1002) The Harper Family | invoice\n",
+           "2026-12-04 (RCP00001) The Harper Family | receipt, check 4471\n",
            "2026-11-29 (RCV-0001) Valley Lumber and Millwork | inventory received, their invoice "
            "VL-8812, "
            "order 5001\n",
-           "2026-12-14 (00001) Valley Lumber and Millwork | payment, their invoice VL-8812, check "
+           "2026-12-14 (PAY00001) Valley Lumber and Millwork | payment, their invoice VL-8812, "
+           "check "
            "2051\n",
-           "2026-12-19 (5002) Prairie Paint Company | purchase order\n",
+           "2026-12-19 (PO5002) Prairie Paint Company | purchase order\n",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   int status = 0;
+  // Receipt 00001 and payment 00001 are told apart by their codes' kinds.
+  for (const char* code : {"INV1002", "RCP00001", "PAY00001", "RCV-0001", "PO5002"}) {
+    const std::string printed =
+        Shell("hledger -f '" + journal + "' print 'code:^" + code + "$'", status);
+    EXPECT_EQ(status, 0) << printed;
+    size_t transactions = 0;
+    for (size_t at = printed.find(std::string(" (") + code + ") "); at != std::string::npos;
+         at = printed.find(std::string(" (") + code + ") ", at + 1))
+      ++transactions;
+    EXPECT_EQ(transactions, 1U) << code << "\n" << printed;
+  }
   const std::string payable =
       Shell("hledger -f '" + journal + "' balance -N -O csv --flat liabilities:payable", status);
   // The lumber bill is paid; half of the electrical supplier's 366.00 is not.
@@ -746,8 +758,10 @@ TEST(ExportJournal, UnappliedMoneyStockAtCostAndAwkwardNamesKeepTheBooksBalanced
   EXPECT_NE(balance.find("\"total\",\"0\""), std::string::npos) << balance;
   // The payee keeps its words but no comment or note separator; the
   // undated invoice is dated at the start of the program's calendar.
-  EXPECT_NE(text.find("2026-01-05 (10) Jones, Sons / Co | invoice\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("1980-01-01 (11) Baker | invoice  ; undated:\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2026-01-05 (INV10) Jones, Sons / Co | invoice\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1980-01-01 (INV11) Baker | invoice  ; undated:\n"), std::string::npos)
+      << text;
 }
 
 // Spreadsheets take a CSV file for UTF-8 only when it starts with the byte
