@@ -377,6 +377,7 @@ struct JournalLookups {
   std::map<std::string, std::string> CustomerName;
   std::map<std::string, std::string> VendorName;
   std::map<std::string, std::string> InvoiceCustomer;
+  std::set<std::string> VendorsReceivedFrom;  // vendors with goods received on file
 };
 
 std::string NameOf(const std::map<std::string, std::string>& names, const std::string& code,
@@ -436,7 +437,15 @@ void PaymentDocument(JournalWriter& journal, const TableView& t, const ExportRow
   if (!t.Text(row, "CHECKNO").empty()) note += ", check " + t.Text(row, "CHECKNO");
   journal.Begin(t.Text(row, "PAYDATE"), kPaymentKind, t.Text(row, "PAY"),
                 NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), note);
-  journal.Post("liabilities:payable:" + AccountPart(vendor), paid + discount);
+  // A payment with an expense account to a vendor that never delivered
+  // goods (rent, a utility) is that expense: there is no payable to clear,
+  // and debiting one would show the vendor owing us.
+  const std::string& expense = t.Text(row, "EXPACCT");
+  if (!expense.empty() && look.VendorsReceivedFrom.count(vendor) == 0) {
+    journal.Post("expenses:" + AccountPart(expense), paid + discount);
+  } else {
+    journal.Post("liabilities:payable:" + AccountPart(vendor), paid + discount);
+  }
   journal.Post("assets:bank", -paid);
   if (discount != 0) journal.Post("income:purchase discounts", -discount);
 }
@@ -507,6 +516,12 @@ void WriteJournal(const std::vector<ExportSource>& sources,
   }
   ReadNames(sources, "WBCUST", "ACCT", look.CustomerName);
   ReadNames(sources, "VENDOR", "CODE", look.VendorName);
+  if (const ExportSource* received = FindSource(sources, "MERCREC")) {
+    const TableView t{&received->Layout};
+    received->Scan([&](int32_t, const ExportRow& row) {
+      look.VendorsReceivedFrom.insert(t.Text(row, "VENDOR"));
+    });
+  }
 
   // First pass: each document's place and the accounts it posts to, and
   // the customer of each invoice number.

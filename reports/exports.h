@@ -17,7 +17,9 @@
 //                     liabilities:customer credit:ACCT, so the receivable of a
 //                     customer is exactly what the customer's invoices still owe
 //   vendor payment    liabilities:payable:VENDOR against assets:bank, and a
-//                     discount taken to income:purchase discounts
+//                     discount taken to income:purchase discounts; a payment
+//                     with an expense account (EXPACCT) to a vendor with no
+//                     goods received on file debits expenses:EXPACCT instead
 //   inventory received  assets:inventory (the goods at cost, GOODSCST; the
 //                     line amounts where a document has none) and
 //                     expenses:freight against liabilities:payable:VENDOR

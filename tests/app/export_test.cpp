@@ -985,6 +985,32 @@ TEST(ExportChangeLog, EachFieldAChangeTouchedIsARowOfTheCsvAndSqliteTablesNotOfT
   EXPECT_EQ(text.find("alice"), std::string::npos);
 }
 
+// A payment with an expense account to a vendor nothing was received from
+// is that expense; a payment to a vendor that delivered goods clears the
+// payable, and no vendor's payable is left a debit.
+TEST(ExportJournal, APaymentWithAnExpenseAccountPostsToItUnlessItPaysForGoods) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source("MERCREC", {"RCVNO", "RCVDATE", "VENDOR", "VNAME", "#FREIGHT", "#TOTAL", "#GOODSCST"},
+             {{"G1", "2026-01-02", "LUMBER", "Lumber", "0.00", "200.00", "200.00"}}),
+      Source("VENDPAY", {"PAY", "PAYDATE", "VENDOR", "VNAME", "#DISCOUNT", "#PAID", "EXPACCT"},
+             {{"P1", "2026-01-03", "LANDLORD", "Landlord", "", "900.00", "RENT"},
+              {"P2", "2026-01-04", "LUMBER", "Lumber", "", "200.00", "SUPPLIES"}}),
+  };
+  const std::string journal = out.File("books.journal");
+  ExportJournal(sources, journal);
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check << out.Read("books.journal");
+  const std::string balance =
+      Shell("hledger -f '" + journal + "' balance -E -O csv --flat", status);
+  EXPECT_NE(balance.find("\"expenses:RENT\",\"$900.00\""), std::string::npos) << balance;
+  EXPECT_EQ(balance.find("liabilities:payable:LANDLORD"), std::string::npos) << balance;
+  EXPECT_EQ(balance.find("expenses:SUPPLIES"), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"liabilities:payable:LUMBER\",\"0\""), std::string::npos) << balance;
+  EXPECT_NE(balance.find("\"assets:bank\",\"$-1100.00\""), std::string::npos) << balance;
+}
+
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
   EXPECT_EQ(CsvLine({"plain", "", "a,b", "say \"hi\"", "two\nlines", "cr\r"}),
             "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\r\n");
