@@ -2,6 +2,7 @@
 #include "data/change_log.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,7 +161,17 @@ std::string ChangeOperator() {
   const char* user = std::getenv("USER");
   if (user != nullptr && *user != '\0') return user;
   const char* login = ::getlogin();
-  return login != nullptr ? login : "";
+  if (login != nullptr && *login != '\0') return login;
+  // Started from a script, cron or a terminal without a login record, the
+  // program still runs as some account, and that account did the change.
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::string buffer(4096, '\0');
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_name != nullptr) {
+    return found->pw_name;
+  }
+  return "";
 }
 
 std::string ChangeTerminal() {

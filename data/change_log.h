@@ -95,7 +95,8 @@ std::string EncodeChangeEntry(const ChangeEntry& e);
 // length receives its length.
 std::optional<ChangeEntry> DecodeChangeEntry(std::string_view bytes, size_t& length);
 
-// The operator a save is logged under: $USER, else the login name, else "".
+// The operator a save is logged under: $USER, else the login name, else
+// the name of the account the program runs as, else "".
 std::string ChangeOperator();
 // The terminal: the name of standard input's tty, else "".
 std::string ChangeTerminal();

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -421,6 +422,22 @@ TEST_F(UndoTest, AnAddedRecordIsCutOffWhileItIsLastAndRefusedOnceAnotherFollows)
   EXPECT_EQ(Bytes("WBCUST.DB"), one);
   EXPECT_EQ(Bytes("WBCUST.NDX"), oneIndex);
   EXPECT_EQ(files_.FindKey(index_, 8, "B200", KeyTrim::Both), kKeyNotFound);
+}
+
+// A save made where $USER is not set and no login is recorded (a script, a
+// service) is still logged under the account that made it, never as nobody.
+TEST(ChangeOperatorTest, WithoutUserOrLoginTheAccountNameIsTheOperator) {
+  const char* saved = std::getenv("USER");
+  const std::string user = saved != nullptr ? saved : "";
+  ::unsetenv("USER");
+  const std::string name = ChangeOperator();
+  if (saved != nullptr) ::setenv("USER", user.c_str(), 1);
+  const struct passwd* account = ::getpwuid(::geteuid());
+  ASSERT_NE(account, nullptr);
+  const char* login = ::getlogin();
+  EXPECT_EQ(name, login != nullptr && *login != '\0' ? std::string(login)
+                                                     : std::string(account->pw_name));
+  EXPECT_FALSE(name.empty());
 }
 
 }  // namespace
