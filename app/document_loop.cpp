@@ -194,9 +194,14 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
     const int key = app.Form.Edit.KeyCode;
-    if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty() &&
-        screen.List(app.Form.LeftField()))
-      continue;
+    if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty()) {
+      const int32_t shown = app.Form.RecNo;
+      if (screen.List(app.Form.LeftField())) {
+        // A document picked from its list is shown as F4 shows it.
+        if (screen.Retrieved && app.Form.RecNo != shown && !RecordIsNew(app)) screen.Retrieved();
+        continue;
+      }
+    }
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) || key == kKeyF11 ||
                       (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;

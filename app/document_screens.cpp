@@ -132,7 +132,9 @@ void InvoiceScreen(const ScreenContext& app) {
       ProductLookup(running, products, line);
     }
   };
-  FieldLists lists = {{"ACCT", {&customers}}};
+  // F6 on the number lists the invoices on file, newest first.
+  static constexpr DocumentColumns kInvoiceColumns{"INVNO", "INVDATE", "ACCT", "TOTAL", "PAID"};
+  FieldLists lists = {{"ACCT", {&customers}}, {"INVNO", {nullptr, false, &kInvoiceColumns}}};
   ListProductsOnLines(app.Form, products, lists);
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
@@ -171,7 +173,8 @@ void PurchaseOrderScreen(const ScreenContext& app) {
   };
   // The order's item lines take product codes; a code picked goes in as
   // typed (the lines are the operator's to describe and price).
-  FieldLists lists = {{"VENDOR", {&vendors}}};
+  static constexpr DocumentColumns kOrderColumns{"PONO", "PODATE", "VENDOR", "TOTAL", ""};
+  FieldLists lists = {{"VENDOR", {&vendors}}, {"PONO", {nullptr, false, &kOrderColumns}}};
   ListProductsOnLines(app.Form, products, lists);
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);

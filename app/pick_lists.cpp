@@ -5,6 +5,7 @@
 
 #include "app/record_screen.h"
 #include "app/screen_context.h"
+#include "console/text.h"
 #include "forms/form_editor.h"
 #include "ui/picklist.h"
 
@@ -37,10 +38,68 @@ std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& mas
   return lines;
 }
 
+std::vector<std::string> DocumentListLines(const std::vector<DocumentListEntry>& list) {
+  size_t numberWidth = 0;
+  size_t accountWidth = 0;
+  size_t totalWidth = 0;
+  for (const DocumentListEntry& e : list) {
+    numberWidth = std::max(numberWidth, e.Number.size());
+    accountWidth = std::max(accountWidth, e.Account.size());
+    totalWidth = std::max(totalWidth, e.Total.size());
+  }
+  std::vector<std::string> lines;
+  lines.reserve(list.size() + 1);
+  lines.emplace_back();
+  for (const DocumentListEntry& e : list) {
+    // Number, date and account left-aligned, the total right-aligned so the
+    // amounts line up, then Paid.
+    std::string line = e.Number;
+    line.resize(numberWidth + 2, ' ');
+    std::string date = e.Date;
+    date.resize(10, ' ');
+    line += date + "  ";
+    std::string account = e.Account;
+    account.resize(accountWidth, ' ');
+    line += account;
+    if (totalWidth > 0) line += "  " + std::string(totalWidth - e.Total.size(), ' ') + e.Total;
+    if (!e.Paid.empty()) line += "  Paid " + e.Paid;
+    lines.push_back(std::string(TrimRight(line)));
+  }
+  return lines;
+}
+
+bool ListDocuments(RunningScreen& running, const std::string& name,
+                   const DocumentColumns& columns) {
+  const ScreenContext& app = running.App;
+  const int field = app.Form.Field(name);
+  if (field < 1 || app.Form.Defs.empty()) return false;
+  const FileEntry* entry = FindFileEntry(app.Form.Name);
+  if (entry == nullptr) return false;
+  const std::vector<DocumentListEntry> list = ReadDocumentList(
+      app.Files, MakeFileLayout(*entry, app.Form.Defs), app.Form.Defs[0].DataFileNo, columns);
+  int chosen = 0;
+  if (list.empty()) {
+    ShowMessageForm(app, "NORECS");
+  } else {
+    // The document on screen is highlighted when it is on file.
+    int current = 1;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].RecNo == app.Form.RecNo) current = static_cast<int>(i) + 1;
+    const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
+    chosen = PickFromList(DocumentListLines(list), current, def.Row, def.LeftCol, app.Config);
+  }
+  app.Form.Action = kEditPrepare;
+  app.Form.Edit.FieldNo = field;
+  if (chosen >= 1) RetrieveRecord(running, list[static_cast<size_t>(chosen - 1)].RecNo);
+  return true;
+}
+
 bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& name,
              const FieldCheck& fieldLeft) {
   const auto it = lists.find(name);
-  if (it == lists.end() || it->second.Master == nullptr) return false;
+  if (it == lists.end()) return false;
+  if (it->second.Documents != nullptr) return ListDocuments(running, name, *it->second.Documents);
+  if (it->second.Master == nullptr) return false;
   const ScreenContext& app = running.App;
   const int field = app.Form.Field(name);
   if (field < 1) return false;

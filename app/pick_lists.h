@@ -23,6 +23,9 @@ namespace warble {
 struct FieldList {
   const MasterFile* Master = nullptr;
   bool Retrieves = false;  // the screen's own key: Enter shows the record chosen
+  // A document screen's own number: the screen's documents, newest first,
+  // instead of a master's codes (Master unused).
+  const DocumentColumns* Documents = nullptr;
 };
 // Field name -> its list.
 using FieldLists = std::map<std::string, FieldList, std::less<>>;
@@ -32,6 +35,16 @@ using FieldLists = std::map<std::string, FieldList, std::less<>>;
 // (fieldLeft) exactly once, and returns true; false when it has none.
 bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string& name,
              const FieldCheck& fieldLeft);
+
+// F6 on a document screen's number field `name`: the documents of the
+// screen's file, newest first, one line each with the columns asked for
+// (the one the form holds highlighted); Enter shows the document chosen as
+// F4 would, asking about unsaved changes first. "NORECS" when none is on
+// file. Returns false when the form has no such field.
+bool ListDocuments(RunningScreen& running, const std::string& name, const DocumentColumns& columns);
+
+// The document list's lines, element 0 empty, one per entry.
+std::vector<std::string> DocumentListLines(const std::vector<DocumentListEntry>& list);
 
 // The code list's lines for master: the code padded to the key's width,
 // two blanks, the name; element 0 empty. list receives the entries.

@@ -303,7 +303,8 @@ void ReceiptScreen(const ScreenContext& app) {
   // A receipt read back is shown as it stood when it was saved: what the
   // receipts saved before it paid, and what it left to pay.
   screen.Retrieved = [&app, &layouts, &books] { InvoiceList(app, layouts, books); };
-  const FieldLists lists = {{"ACCT", {&customers}}};
+  static constexpr DocumentColumns kReceiptColumns{"REC", "RCPTDT", "ACCT", "AMOUNT", ""};
+  const FieldLists lists = {{"ACCT", {&customers}}, {"REC", {nullptr, false, &kReceiptColumns}}};
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };
@@ -325,7 +326,8 @@ void VendorPaymentScreen(const ScreenContext& app) {
   screen.FieldLeft = [&running, &vendors](const std::string& left) {
     if (left == "VENDOR") VendorLookup(running, vendors);
   };
-  const FieldLists lists = {{"VENDOR", {&vendors}}};
+  static constexpr DocumentColumns kPaymentColumns{"PAY", "PAYDATE", "VENDOR", "PAID", ""};
+  const FieldLists lists = {{"VENDOR", {&vendors}}, {"PAY", {nullptr, false, &kPaymentColumns}}};
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);
   };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/dates.h"
 #include "console/text.h"
 #include "data/record_files.h"
 #include "forms/field_format.h"
@@ -106,6 +107,43 @@ std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayo
   sorted.reserve(list.size());
   for (const SortKey& k : order) sorted.push_back(std::move(list[k.Index]));
   return sorted;
+}
+
+std::vector<DocumentListEntry> ReadDocumentList(const RecordFiles& files, const FileLayout& layout,
+                                                int dataFileNo, const DocumentColumns& columns) {
+  std::vector<DocumentListEntry> list;
+  const RecordField number = layout.Field(columns.Number);
+  if (!number || layout.RecordLength <= 0) return list;
+  const RecordField date = layout.Field(columns.Date);
+  const RecordField account = layout.Field(columns.Account);
+  const RecordField total = layout.Field(columns.Total);
+  const RecordField paid = layout.Field(columns.Paid);
+  const auto length = static_cast<size_t>(layout.RecordLength);
+  files.ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
+    for (size_t at = 0; at + length <= records.size(); at += length) {
+      const std::string_view record = records.substr(at, length);
+      const std::string_view code = TrimBoth(FieldBytes(record, number));
+      if (Blank(code)) continue;
+      DocumentListEntry e;
+      e.RecNo = first + static_cast<int32_t>(at / length);
+      e.Number = std::string(code);
+      e.Day = date ? FieldDay(record, date) : kNullDate;
+      if (e.Day != kNullDate) e.Date = DaysToDate(e.Day);
+      e.Account = ShownText(record, account, layout);
+      e.Total = ShownText(record, total, layout);
+      e.Paid = ShownText(record, paid, layout);
+      list.push_back(std::move(e));
+    }
+    return true;
+  });
+  std::sort(list.begin(), list.end(), [](const DocumentListEntry& a, const DocumentListEntry& b) {
+    const bool aDated = a.Day != kNullDate;
+    const bool bDated = b.Day != kNullDate;
+    if (aDated != bDated) return aDated;
+    if (aDated && a.Day != b.Day) return a.Day > b.Day;
+    return a.RecNo > b.RecNo;
+  });
+  return list;
 }
 
 int CodeListPosition(const std::vector<CodeListEntry>& list, std::string_view code) {

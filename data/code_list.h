@@ -35,6 +35,26 @@ std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayo
 // else the first that sorts after it; -1 for an empty list.
 int CodeListPosition(const std::vector<CodeListEntry>& list, std::string_view code);
 
+// One document of a document list: its record, and the texts of its
+// columns (number, date, account, total, Paid), blanks around them aside.
+struct DocumentListEntry {
+  int32_t RecNo = 0;
+  int Day = 0;  // the date's day number (kNullDate when empty)
+  std::string Number, Date, Account, Total, Paid;
+};
+
+// The fields of a document file a document list shows; an empty name
+// leaves its column out.
+struct DocumentColumns {
+  std::string_view Number, Date, Account, Total, Paid;
+};
+
+// Every record of the open data file dataFileNo whose number is not blank,
+// newest first: by date, the latest first, then the last saved first (a
+// document without a date after the dated ones).
+std::vector<DocumentListEntry> ReadDocumentList(const RecordFiles& files, const FileLayout& layout,
+                                                int dataFileNo, const DocumentColumns& columns);
+
 // Whether code comes before other in a code list.
 bool CodeBefore(std::string_view code, std::string_view other);
 

@@ -123,5 +123,45 @@ TEST(RetrieveScenario, InvoiceByItsNumberAndPurchaseOrderByField1) {
   EXPECT_EQ(s.State().Form.Values[1][0].substr(0, 4), "PO-8");
 }
 
+// F6 on the invoice number lists the invoices newest first, each with its
+// date, account, total and Paid; Enter shows the one chosen, Esc keeps the
+// new invoice on screen.
+TEST(RetrieveScenario, InvoicesListedNewestFirstOnTheNumber) {
+  struct Case {
+    int downs;   // Down keys before the answer
+    bool enter;  // Enter, or Esc
+    int32_t recNo;
+  };
+  const Case cases[] = {{0, true, 2}, {1, true, 1}, {2, true, 3}, {0, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.downs);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 4000, "C100", 10.0) +
+                                    InvoiceRecord("1002", 4001, "C200", 20.0) +
+                                    InvoiceRecord("1003", 3990, "C300", 30.0));
+    OpenTransaction(s, kInvoices);
+    s.Term().Key(F(6));
+    for (int i = 0; i < c.downs; ++i) s.Term().Key(Down());
+    s.Term().Key(c.enter ? kEnter : kEsc);
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.State().Form.RecNo, c.recNo);
+  }
+  // The list as shown: newest first, the account and total beside each.
+  Scenario s;
+  s.WriteDataFile("INVOI.DB", InvoiceRecord("1001", 4000, "C100", 10.0) +
+                                  InvoiceRecord("1002", 4001, "C200", 20.0));
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(F(6));
+  EXPECT_FALSE(s.Run());
+  const std::string screen = s.Term().Dump();
+  const size_t newest = screen.find("1002  ");
+  ASSERT_NE(newest, std::string::npos) << screen;
+  EXPECT_LT(newest, screen.find("1001  "));
+  const std::string line = screen.substr(newest, screen.find('\n', newest) - newest);
+  EXPECT_NE(line.find("C200"), std::string::npos) << line;
+  EXPECT_NE(line.find("20.00"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace warble::scenario
