@@ -63,24 +63,6 @@ void WriteInvoiceBooks(const Scenario& s) {
   WriteUnbilledJobCosts(s);
 }
 
-// A new invoice of C100: 4 boxes of nails and the job costs billed by F7,
-// saved with F3.
-void SaveInvoice(Scenario& s) {
-  OpenTransaction(s, kInvoices);
-  s.Term().Key(kEnter);  // number
-  s.Term().Key(kEnter);  // date
-  s.Term().Type("C100");
-  s.Term().Key(kEnter);
-  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
-  s.Term().Type("NAILS");
-  s.Term().Key(kEnter);
-  s.Term().Key(kEnter);  // description as filled in
-  s.Term().Type("4");
-  s.Term().Key(kEnter);
-  s.Term().Key(F(7));
-  s.Term().Key(F(3));
-}
-
 // The Invoiced flags of the job cost files, in record order.
 std::string InvoicedFlags(const Scenario& s) {
   const std::string labor = s.ReadDataFile("LABEXP.DB");
@@ -162,7 +144,7 @@ TEST(HistoryScenario, UndoingAnInvoiceGivesBackItsStockAndUnmarksItsBilledEntrie
   const std::string laborBefore = s.ReadDataFile("LABEXP.DB");
   const std::string materialBefore = s.ReadDataFile("MATEXP.DB");
   const std::string productsBefore = s.ReadDataFile("PRODUCT.DB");
-  SaveInvoice(s);
+  TypeBilledInvoice(s);
   EXPECT_FALSE(s.Run());
   // The save billed the entries and took the nails from stock.
   ASSERT_EQ(InvoicedFlags(s), "YYY");
@@ -238,7 +220,7 @@ TEST(HistoryScenario, AnUndoThatCannotBeMadeSaysWhyAndChangesNoFile) {
       {"a receipt on file pays on the invoice",
        [](Scenario& s) {
          WriteInvoiceBooks(s);
-         SaveInvoice(s);
+         TypeBilledInvoice(s);
          EXPECT_FALSE(s.Run());
          // A receipt written outside any save pays 10.00 on it.
          const std::string invoice =

@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kInventory = 1;
 constexpr int kReceipts = 4;
-constexpr int kInvoices = 7;
 
 // The data files of a directory by name, without the ones no save writes
 // (the library pair, the lock, the journal, the error log, the printer
@@ -105,21 +104,7 @@ const std::vector<SaveCase>& Saves() {
          WriteProducts(s);
          WriteUnbilledJobCosts(s);
        },
-       [](Scenario& s) {
-         OpenTransaction(s, kInvoices);
-         s.Term().Key(kEnter);  // number
-         s.Term().Key(kEnter);  // date
-         s.Term().Type("C100");
-         s.Term().Key(kEnter);
-         for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
-         s.Term().Type("NAILS");
-         s.Term().Key(kEnter);
-         s.Term().Key(kEnter);  // description as filled in
-         s.Term().Type("4");
-         s.Term().Key(kEnter);
-         s.Term().Key(F(7));
-         s.Term().Key(F(3));
-       },
+       [](Scenario& s) { TypeBilledInvoice(s); },
        {"INVOI.DB", "INVOI.NDX", "INVOINO.DB", "LABEXP.DB", "MATEXP.DB", "PRODUCT.DB",
         kChangeLogFile}},
       {"receipt paying an invoice off",

@@ -140,4 +140,24 @@ inline void WriteUnbilledJobCosts(const Scenario& s) {
                                    .Set("INVOICED", "N"));
 }
 
+// A new invoice of C100 typed on the invoice screen: a line of 4 boxes of
+// nails, then the job costs billed by F7, saved with F3 (the saves that the
+// history and the cut-save scenarios both undo or cut).
+inline void TypeBilledInvoice(Scenario& s) {
+  constexpr int kInvoicesItem = 7;  // of the Transactions menu
+  OpenTransaction(s, kInvoicesItem);
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+  s.Term().Type("NAILS");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description as filled in
+  s.Term().Type("4");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(7));
+  s.Term().Key(F(3));
+}
+
 }  // namespace warble::scenario
