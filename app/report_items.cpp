@@ -68,6 +68,7 @@ ReportPrompt PromptOf(std::string_view form) {
       {"LABEXPRE", "JOB", "FROMDATE", "TODATE"},
       {"MATEXPRE", "JOB", "FROMDATE", "TODATE"},
       {"STATEMRE", "ACCT", "", ""},
+      {"CHANGERE", "", "FROMDATE", "TODATE"},
   };
   for (const ReportPrompt& p : kPrompts) {
     if (p.Form == form) return p;
@@ -147,10 +148,10 @@ void RunStatementItem(AppState& app) {
 void RunChangeLogItem(AppState& app) {
   RunExpenseItem(
       app, "WBCHANGE", "CHANGERE",
-      [](const ReportSource& source, const std::string&, const std::string& from,
-         const std::string& to, const std::string&) { PrintChangeLog(source, from, to); },
-      [&app](const ReportSource& source, const std::string&, const std::string& from,
-             const std::string& to, const std::string&) {
+      [](const ReportSource& source, const std::string&, const std::string&,
+         const std::string& from, const std::string& to) { PrintChangeLog(source, from, to); },
+      [&app](const ReportSource& source, const std::string&, const std::string&,
+             const std::string& from, const std::string& to) {
         // Named by the day and time it was written, so a later report of
         // the same dates does not write over this one.
         const std::string date = CurrentDateText();
@@ -171,7 +172,8 @@ void RunChangeLogItem(AppState& app) {
           return;
         }
         ShowPdfWritten(app, "The change log is written as a PDF:", path);
-      });
+      },
+      nullptr, PrinterQuestion::OnPrint);
 }
 
 }  // namespace warble

@@ -28,10 +28,11 @@ struct RunningScreen;
 // only when F10 is pressed (any answer but the first keeps the form).
 void RunStatementItem(AppState& app);
 
-// The change log item: the parameter form "CHANGERE" (fields 1 and 2 the
-// first and last date) as an expense item, where F10 prints the change log
-// report of those dates and F9 writes it as a PDF CHANGELOG-<date and time>.pdf
-// in the documents folder ("PDFDONE" names it, "PDFFAIL" says why not).
+// The change log item: the parameter form "CHANGERE" (FROMDATE and TODATE,
+// the first and last date) as an expense item, where F10 prints the change
+// log report of those dates and F9 writes it as a PDF CHANGELOG-<date and
+// time>.pdf in the documents folder ("PDFDONE" names it, "PDFFAIL" says why
+// not). As on the statements, "PRINTRE" is asked only when F10 is pressed.
 void RunChangeLogItem(AppState& app);
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button

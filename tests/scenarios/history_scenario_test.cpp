@@ -116,14 +116,16 @@ TEST(HistoryScenario, TheChangeLogItemPrintsTheChangesAndWritesThemAsAPdf) {
   s.Term().Type("17.50");
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  // From the menu as a run starts: Reports, its last item, the print
-  // question, then the dates (none) and F10 or F9.
-  const auto runItem = [&s](const std::string& key) {
+  // From the menu as a run starts: Reports, its last item, the dates
+  // (none: every change) and F10, answered at the print question, or F9,
+  // which asks nothing.
+  const auto runItem = [&s](const std::string& key, const std::string& dates = "") {
     s.Term().Key(Left());
     s.Term().Key(Up());
     s.Term().Key(kEnter);
-    s.Term().Key("Y");
+    s.Term().Type(dates);
     s.Term().Key(key);
+    if (key == F(10)) s.Term().Key("Y");
     EXPECT_FALSE(s.Run());
   };
   runItem(F(10));
@@ -136,6 +138,13 @@ TEST(HistoryScenario, TheChangeLogItemPrintsTheChangesAndWritesThemAsAPdf) {
   EXPECT_NE(ScreenOf(s).find("The change log is written as a PDF:"), std::string::npos)
       << ScreenOf(s);
   EXPECT_NE(ScreenOf(s).find("CHANGELOG-"), std::string::npos) << ScreenOf(s);
+  // Dates typed on the form choose the changes: a year long past has none.
+  runItem(F(10), "010101\r123101\r");
+  const std::string both = s.ReadDataFile("PRINTED.OUT");
+  ASSERT_GT(both.size(), printed.size());
+  const std::string dated = both.substr(printed.size());
+  EXPECT_NE(dated.find("C H A N G E   L O G"), std::string::npos) << dated;
+  EXPECT_EQ(dated.find("WBCUST.DB record 1"), std::string::npos) << dated;
 }
 
 TEST(HistoryScenario, UndoingAnInvoiceGivesBackItsStockAndUnmarksItsBilledEntries) {
