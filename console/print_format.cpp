@@ -22,7 +22,8 @@ struct FieldShape {
   size_t begin = std::string_view::npos;  // first character of the field
   size_t end = 0;                         // one past its last character
   bool dollar = false;                    // starts with "$$"
-  int int_hashes = 0;                     // "#" before the point
+  int int_hashes = 0;                     // "#" (and ",") before the point
+  bool thousands = false;                 // a "," among them
   bool point = false;                     // has "."
   int decimals = 0;                       // "#" after the point
 };
@@ -40,7 +41,11 @@ FieldShape FindField(std::string_view f) {
       s.dollar = true;
       j += 2;
     }
-    while (j < f.size() && f[j] == '#') {
+    // A comma between digit positions asks for thousands separators and
+    // is a position itself.
+    while (j < f.size() && (f[j] == '#' || (f[j] == ',' && j + 1 < f.size() && f[j + 1] == '#' &&
+                                            (s.int_hashes > 0 || s.dollar)))) {
+      if (f[j] == ',') s.thousands = true;
       ++s.int_hashes;
       ++j;
     }
@@ -127,6 +132,10 @@ std::string FormatForPrint(std::string_view format, double value) {
   if (s.dollar) body += '$';
   size_t dot = d.find('.');
   std::string int_part = d.substr(0, dot);
+  if (s.thousands && int_part.size() > 3 && int_part != "INF" && int_part != "NAN") {
+    for (size_t at = int_part.size() - 3; at > 0; at = at > 3 ? at - 3 : 0)
+      int_part.insert(at, ",");
+  }
   // With no digit position before the point, a zero whole part is left out.
   int int_positions = s.int_hashes + (s.dollar ? 1 : 0);
   if (!(int_part == "0" && int_positions == 0)) body += int_part;

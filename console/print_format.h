@@ -1,7 +1,7 @@
 // Printer line conventions shared by the listing reports, the printed
 // documents and the calculator tape: lines ended by CR LF, column stops that
 // move the print position with blanks (or to a new line when the position is
-// already past the stop), the number print formats ("#", ".", floating "$$",
+// already past the stop), the number print formats ("#", ",", ".", floating "$$",
 // literal text around the field, "%" before a number too wide for its field),
 // and the page-length, form-feed and closing sequences. Pure byte building; the
 // bytes go to the printer through console/printer.h.
@@ -29,6 +29,8 @@ std::string SeparatorLine();
 // "." and decimal "#"s), then optional literal text; the literals are kept
 // unchanged. The number is rounded to the decimals shown and right-aligned in
 // the field; a number too wide for the field is printed in full after "%".
+// A "," between the field's digit positions (it is one of them) puts a
+// thousands separator between every three digits before the point.
 // A format without a field gives its literal text followed by the number.
 std::string FormatForPrint(std::string_view format, double value);
 

@@ -460,6 +460,12 @@ std::map<std::string, std::string> CustomerNames(const ReportSource& source) {
   return names;
 }
 
+// A statement's amounts, with thousands separators: up to $999,999.99 in
+// the columns (a larger one is printed in full after "%"), up to
+// $99,999,999.99 on the balance due lines, as before the separators.
+constexpr std::string_view kStatementMoney = "$$###,###.##";
+constexpr std::string_view kStatementDue = "$$######,###.##";
+
 // The aging buckets as a statement line names them.
 constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "61-90 Days",
                                                      "Over 90 Days"};
@@ -505,12 +511,14 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
       PrintDate(out, line.Invoice.Day);
       out.Stop(25);
       out.Number(line.DaysOld, "#####");
-      out.Stop(31);
-      out.Number(line.Invoice.Total(), "$$######.##");
-      out.Stop(43);
-      out.Number(line.Invoice.Paid(), "$$######.##");
-      out.Stop(55);
-      out.Number(line.Invoice.Balance(), "$$######.##");
+      // The amounts, one wider for their separators, end where they did,
+      // under their headings.
+      out.Stop(30);
+      out.Number(line.Invoice.Total(), kStatementMoney);
+      out.Stop(42);
+      out.Number(line.Invoice.Paid(), kStatementMoney);
+      out.Stop(54);
+      out.Number(line.Invoice.Balance(), kStatementMoney);
       out.TextAt(68, kBucketNames[line.Bucket]);
       out.EndLine();
       job.Flush();
@@ -519,13 +527,13 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
     for (int b = 0; b < kAgingBuckets; ++b) out.TextAt(3 + 19 * b, kBucketNames[b]);
     out.EndLine();
     for (int b = 0; b < kAgingBuckets; ++b) {
-      out.Stop(3 + 19 * b);
+      out.Stop(2 + 19 * b);
       out.Number(static_cast<double>(st.BucketCents[static_cast<size_t>(b)]) / 100.0,
-                 "$$######.##");
+                 kStatementMoney);
     }
     out.EndLine();
     out.TextAt(41, "Balance Due ----->  ");
-    out.Number(st.Due(), "$$#######.##");
+    out.Number(st.Due(), kStatementDue);
     out.EndLine();
     out.ControlLine(SeparatorLine());
     allDue += st.DueCents;
@@ -536,7 +544,7 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
     out.ControlLine(SeparatorLine());
   } else if (statements.size() > 1 && any) {
     out.TextAt(33, "Total Due From Customers ----->  ");
-    out.Number(static_cast<double>(allDue) / 100.0, "$$#######.##");
+    out.Number(static_cast<double>(allDue) / 100.0, kStatementDue);
     out.EndLine();
     out.ControlLine(SeparatorLine());
   }

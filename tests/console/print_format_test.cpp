@@ -42,7 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"###########.##", 20, "         20.00"},
                       FormatCase{"###########.## *", 20, "         20.00 *"},
                       FormatCase{"Total Labor For Employees ----->  $$#####.## ", 1234.5,
-                                 "Total Labor For Employees ----->    $1234.50 "}));
+                                 "Total Labor For Employees ----->    $1234.50 "},
+                      // a comma among the digit positions: thousands separators
+                      FormatCase{"$$###,###.##", 1234.5, "   $1,234.50"},
+                      FormatCase{"$$###,###.##", 999999.994, " $999,999.99"},
+                      FormatCase{"$$###,###.##", 123.4, "     $123.40"},
+                      FormatCase{"$$###,###.##", -1080, "  -$1,080.00"},
+                      FormatCase{"$$###,###.##", 1234567.5, "%$1,234,567.50"},
+                      FormatCase{"#,###", 1000, "1,000"}, FormatCase{"#,###", 999, "  999"},
+                      // a comma outside the field is text
+                      FormatCase{"##, ##", 12, "12, ##"}));
 
 TEST(PrintFormat, NonFiniteValuesPrintAsText) {
   EXPECT_EQ(FormatForPrint("##.## x", -std::numeric_limits<double>::infinity()), "%-INF x");

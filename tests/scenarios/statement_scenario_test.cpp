@@ -20,6 +20,17 @@ std::string ReceiptRecord(const std::string& number, double amount) {
   return NamedRecord::Blank("CUSTREC").Set("INV1", number).SetNumber("APPL1", amount);
 }
 
+// Each line is printed, in the order given.
+void ExpectLinesInOrder(const std::string& printed, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const size_t found = printed.find(line, at);
+    ASSERT_NE(found, std::string::npos) << printed;
+    at = found;
+  }
+}
+
 class StatementScenario : public ::testing::Test {
  protected:
   StatementScenario() : printer_("WARBLE_PRINTER", (s_.Dir() + "/PRINTED.OUT").c_str()) {
@@ -60,7 +71,7 @@ TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
   ASSERT_FALSE(printed.empty());
   const std::string expected = "                      C U S T O M E R   S T A T E M E N T\r\n";
   EXPECT_NE(printed.find(expected), std::string::npos);
-  const char* lines[] = {
+  const std::vector<std::string> lines = {
       "  Account C100         Harbor Lofts\r\n",
       "  1001        09-15-2026  100     $400.00       $0.00     $400.00  Over 90 Days\r\n",
       "  1002        10-15-2026   70     $300.00      $50.25     $249.75  61-90 Days\r\n",
@@ -68,15 +79,9 @@ TEST_F(StatementScenario, OneCustomerAgedIntoItsBuckets) {
       "  1004        12-14-2026   10     $100.00       $0.00     $100.00  Current\r\n",
       "  Current            31-60 Days         61-90 Days         Over 90 Days\r\n",
       "      $100.00            $200.00            $249.75            $400.00\r\n",
-      "                                        Balance Due ----->       $949.75\r\n",
+      "                                        Balance Due ----->          $949.75\r\n",
   };
-  size_t at = 0;
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
-    const size_t found = printed.find(line, at);
-    ASSERT_NE(found, std::string::npos) << printed;
-    at = found;
-  }
+  ExpectLinesInOrder(printed, lines);
   // The paid invoice and the other customer's are not on it.
   EXPECT_EQ(printed.find("1006"), std::string::npos);
   EXPECT_EQ(printed.find("1005"), std::string::npos);
@@ -99,9 +104,35 @@ TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
             std::string::npos);
   EXPECT_NE(
       printed.find(
-          "                                Total Due From Customers ----->      $1025.25\r\n"),
+          "                                Total Due From Customers ----->        $1,025.25\r\n"),
       std::string::npos)
       << printed;
+}
+
+// Amounts of a thousand and more are printed with their separators, in
+// every column, the buckets and the balance due, ending where the smaller
+// amounts end.
+TEST_F(StatementScenario, AmountsOfThousandsHaveSeparators) {
+  ASSERT_TRUE(s_.HasLibrary());
+  const int today = DateToDays("12-24-2026");
+  s_.WriteDataFile("INVOI.DB",
+                   InvoiceRecord("2001", static_cast<int16_t>(today - 10), "C100", 123456.78) +
+                       InvoiceRecord("2002", static_cast<int16_t>(today - 40), "C100", 1080.00) +
+                       InvoiceRecord("2003", static_cast<int16_t>(today - 5), "C200", 999.99));
+  s_.WriteDataFile("CUSTREC.DB", ReceiptRecord("2001", 2000.50));
+  Statement("");
+  PrintNow();
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = Printed();
+  const std::vector<std::string> lines = {
+      "  2002        11-14-2026   40   $1,080.00       $0.00   $1,080.00  31-60 Days\r\n",
+      "  2001        12-14-2026   10 $123,456.78   $2,000.50 $121,456.28  Current\r\n",
+      "  $121,456.28          $1,080.00              $0.00              $0.00\r\n",
+      "                                        Balance Due ----->      $122,536.28\r\n",
+      "  2003        12-19-2026    5     $999.99       $0.00     $999.99  Current\r\n",
+      "                                Total Due From Customers ----->      $123,536.27\r\n",
+  };
+  ExpectLinesInOrder(printed, lines);
 }
 
 // A mistyped account is not printed as a statement that owes nothing: the
