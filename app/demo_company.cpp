@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -710,10 +711,145 @@ void WriteDemoCompany(const std::string& lib, int today) {
   KeepPaidFlags(files, LoadReceivableLayouts(lib));
 
   // The next numbers follow the last documents.
+  // The jobs of those customers with their estimates by phase: the kitchen
+  // and the library under way, the bakery's wiring done, the Morales deck
+  // still a bid. The kitchen has a change order approved and one pending.
+  struct JobPhase {
+    const char* Phase;
+    const char* Description;
+    double Labor, Material, Other, Scheduled;
+  };
+  struct Job {
+    const char* Account;
+    const char* Status;
+    const char* Description;
+    int StartDaysAgo, FinishDaysAgo;
+    double Contract;
+    const char* Retainage;
+    std::vector<JobPhase> Phases;
+  };
+  const Job jobs[] = {
+      {"HARPER",
+       "Active",
+       "Kitchen remodel: demolition, framing, drywall and trim",
+       46,
+       -20,
+       18500,
+       "10",
+       {{"DEMO", "Demolition", 1200, 100, 200, 2000},
+        {"FRAME", "Framing", 2400, 1500, 0, 5500},
+        {"DRYWL", "Drywall", 2000, 900, 300, 4800},
+        {"TRIM", "Trim and finish", 1800, 1200, 400, 6200}}},
+      {"BAKERY",
+       "Done",
+       "Electrical upgrade of the shop and ovens",
+       39,
+       30,
+       4800,
+       "",
+       {{"WIRE", "Wiring and outlets", 1800, 800, 150, 4800}}},
+      {"CITYLIB",
+       "Active",
+       "Shelving, door and lighting repairs, repainting",
+       25,
+       -30,
+       9000,
+       "5",
+       {{"REPR", "Repairs", 2500, 600, 0, 5000}, {"PAINT", "Painting", 1600, 700, 200, 4000}}},
+      {"MORALES",
+       "Bid",
+       "New cedar deck with railing",
+       -14,
+       -40,
+       7200,
+       "",
+       {{"DECK", "Deck frame and boards", 2600, 2300, 300, 6000},
+        {"RAIL", "Railing and stairs", 500, 400, 0, 1200}}},
+  };
+  // The phase lines of a job or change order, n = 1.. by the fields' six
+  // name prefixes (phase, description, labor, material, other, scheduled).
+  const auto addLines = [](Fields& f, const std::vector<JobPhase>& lines,
+                           const std::array<const char*, 6>& names) {
+    int n = 1;
+    for (const JobPhase& p : lines) {
+      const std::string k = std::to_string(n++);
+      const std::string texts[6] = {p.Phase,           p.Description,  Money(p.Labor),
+                                    Money(p.Material), Money(p.Other), Money(p.Scheduled)};
+      for (size_t i = 0; i < 6; ++i) f.push_back({names[i] + k, texts[i]});
+    }
+  };
+  {
+    DemoFile file(files, lib, "JOBS");
+    for (const Job& j : jobs) {
+      const Customer& c = CustomerOf(j.Account);
+      Fields f = {{"ACCT", c.Account},
+                  {"NAME", c.Name},
+                  {"STAT", j.Status},
+                  {"ADDRESS", c.Address},
+                  {"CITY", c.City},
+                  {"STATE", "IL"},
+                  {"ZIP", c.Zip},
+                  {"DESC", j.Description},
+                  {"STARTDT", day(j.StartDaysAgo)},
+                  {"FINDT", day(j.FinishDaysAgo)},
+                  {"CONTRACT", Money(j.Contract)},
+                  {"RET", j.Retainage}};
+      addLines(f, j.Phases, {"PH", "PD", "EL", "EM", "EO", "SV"});
+      file.Add(f);
+    }
+  }
+  struct Change {
+    const char* Number;
+    int DaysAgo;
+    const char* Account;
+    const char* Status;
+    const char* Description;
+    double Amount;
+    std::vector<JobPhase> Lines;
+  };
+  const Change changes[] = {
+      {"000001",
+       40,
+       "HARPER",
+       "Approved",
+       "Pantry wall with built-in shelving",
+       1250,
+       {{"FRAME", "Pantry wall", 300, 150, 0, 650}, {"TRIM", "Pantry shelving", 200, 150, 0, 600}}},
+      {"000002",
+       20,
+       "HARPER",
+       "Pending",
+       "Under-cabinet lighting",
+       850,
+       {{"TRIM", "Lighting", 400, 200, 0, 850}}},
+      {"000003",
+       15,
+       "CITYLIB",
+       "Rejected",
+       "Repaint the reading room",
+       2400,
+       {{"PAINT", "Reading room", 1200, 400, 0, 2400}}},
+  };
+  {
+    DemoFile file(files, lib, "CHGORD");
+    for (const Change& ch : changes) {
+      Fields f = {{"CONO", ch.Number},
+                  {"CODATE", day(ch.DaysAgo)},
+                  {"CSTAT", ch.Status},
+                  {"ACCT", ch.Account},
+                  {"NAME", CustomerOf(ch.Account).Name},
+                  {"CODESC", ch.Description},
+                  {"COAMT", Money(ch.Amount)}};
+      addLines(f, ch.Lines, {"CP", "CD", "CL", "CM", "CX", "CS"});
+      file.Add(f);
+    }
+  }
+
   DemoFile(files, lib, "INVOINO").Add({{"NUMBER", "1004"}});
   DemoFile(files, lib, "PURCHNO").Add({{"NUMBER", "5002"}});
   DemoFile(files, lib, "RECEPNO").Add({{"NUM", "00002"}});
   DemoFile(files, lib, "VENPANO").Add({{"NUM", "00002"}});
+  DemoFile(files, lib, "CHGORDNO").Add({{"NUM", "000003"}});
 }
 
 int RunDemoCommand(const std::vector<std::string>& args, const std::string& libraryPath,

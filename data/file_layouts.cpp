@@ -31,6 +31,9 @@ const std::vector<FileEntry>& FileEntries() {
       {"PURCHNO", "", "", ""},
       {"RECEPNO", "", "", ""},
       {"VENPANO", "", "", ""},
+      {"JOBS", "ACCT", "NAME", "JOBS.NDX"},
+      {"CHGORD", "CONO", "NAME", ""},
+      {"CHGORDNO", "", "", ""},
   };
   return entries;
 }

@@ -20,6 +20,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
+      "JOBS",     "CHGORD",   "CHGORDNO",
   };
   return names;
 }
@@ -420,7 +421,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
   // clang-format on
   // Next numbers: one text field of the number width.
   for (auto [name, width] : std::vector<std::pair<std::string, int>>{
-           {"INVOINO", 10}, {"PURCHNO", 10}, {"RECEPNO", 5}, {"VENPANO", 5}}) {
+           {"INVOINO", 10}, {"PURCHNO", 10}, {"RECEPNO", 5}, {"VENPANO", 5}, {"CHGORDNO", 6}}) {
     const FormImage* f = c.Get(name);
     if (!f) continue;
     if (f->Fields.size() != 1)

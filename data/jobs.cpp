@@ -1,0 +1,445 @@
+// Jobs, change orders and the figures worked from them.
+#include "data/jobs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "console/dates.h"
+#include "data/balances.h"
+
+namespace warble {
+
+namespace {
+
+// s without trailing blanks and NULs.
+std::string RightTrimmed(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// s without blanks and NULs at either end.
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  return RightTrimmed(s);
+}
+
+// The word in upper case, trimmed.
+std::string UpperWord(std::string_view s) {
+  std::string w = Trimmed(s);
+  for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return w;
+}
+
+// The text of a named field, right-trimmed ("" when the form lacks it).
+std::string TextOf(const FileLayout& l, std::string_view record, std::string_view name) {
+  return RightTrimmed(FieldText(record, l.Field(name)));
+}
+
+// The cents of a named money field (0 when empty or absent); a damaged
+// amount throws 6 naming the file and the record.
+int64_t CentsOf(const FileLayout& l, std::string_view record, int32_t recNo,
+                std::string_view name) {
+  const RecordField f = l.Field(name);
+  if (!f) return 0;
+  const std::optional<double> v = FieldAmount(record, f, l.DataFile, recNo, name);
+  return v ? Cents(*v) : 0;
+}
+
+// The phase lines of a record: prefix letters per column, lines 1..count;
+// a line with neither a phase nor an amount is left out.
+std::vector<PhaseLine> LinesOf(const FileLayout& l, std::string_view record, int32_t recNo,
+                               int count, const char* phase, const char* desc, const char* labor,
+                               const char* material, const char* other, const char* scheduled) {
+  std::vector<PhaseLine> lines;
+  for (int n = 1; n <= count; ++n) {
+    const std::string k = std::to_string(n);
+    PhaseLine line;
+    line.Phase = UpperWord(FieldText(record, l.Field(phase + k)));
+    line.Description = TextOf(l, record, desc + k);
+    line.Amounts.LaborCents = CentsOf(l, record, recNo, labor + k);
+    line.Amounts.MaterialCents = CentsOf(l, record, recNo, material + k);
+    line.Amounts.OtherCents = CentsOf(l, record, recNo, other + k);
+    line.Amounts.ScheduledCents = CentsOf(l, record, recNo, scheduled + k);
+    if (line.Phase.empty() && line.Amounts == PhaseAmounts{} && line.Description.empty()) continue;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// Visits every whole record of a form's file; a file the form could not lay
+// out (record length 0) has none.
+void ScanFile(RecordFiles& files, const FileLayout& l,
+              const std::function<void(int32_t, std::string_view)>& visit) {
+  if (l.RecordLength <= 0) return;
+  const int fileNo = files.OpenRecordFileToRead(l.DataFile, l.RecordLength);
+  try {
+    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
+      visit(recNo, record);
+      return true;
+    });
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+}
+
+// Labor: the labor amount and the workman's comp of each entry, by phase.
+void ScanLabor(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink) {
+  const FileLayout& l = layouts.Labor;
+  const RecordField acct = l.Field("ACCT");
+  const RecordField phase = l.Field("PHASE");
+  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+    const int64_t cents = CentsOf(l, record, recNo, "LABOR") + CentsOf(l, record, recNo, "BURDEN");
+    sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)), cents);
+  });
+}
+
+// Material: the material amount of each entry (an entry has no phase).
+void ScanMaterial(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink) {
+  const FileLayout& l = layouts.Material;
+  const RecordField acct = l.Field("ACCT");
+  const RecordField phase = l.Field("PHASE");  // none on the shipped form
+  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+    sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)),
+         CentsOf(l, record, recNo, "MATAMT"));
+  });
+}
+
+// The phase a change order's unallotted amount is scheduled on.
+std::string OrderPhase(const ChangeOrder& order) {
+  const std::string& n = order.Number;
+  return "CO" + (n.size() > 5 ? n.substr(n.size() - 5) : n);
+}
+
+bool ApprovedFor(const ChangeOrder& order, const JobRecord& job) {
+  return order.Status == ChangeStatus::Approved && order.Account == job.Account;
+}
+
+}  // namespace
+
+JobStatus ParseJobStatus(std::string_view word) {
+  const std::string w = UpperWord(word);
+  if (w == "BID") return JobStatus::Bid;
+  if (w == "ACTIVE") return JobStatus::Active;
+  if (w == "DONE") return JobStatus::Done;
+  if (w == "LOST") return JobStatus::Lost;
+  return JobStatus::None;
+}
+
+std::string_view JobStatusName(JobStatus status) {
+  switch (status) {
+    case JobStatus::Bid: return "Bid";
+    case JobStatus::Active: return "Active";
+    case JobStatus::Done: return "Done";
+    case JobStatus::Lost: return "Lost";
+    case JobStatus::None: break;
+  }
+  return "";
+}
+
+ChangeStatus ParseChangeStatus(std::string_view word) {
+  const std::string w = UpperWord(word);
+  if (w == "APPROVED") return ChangeStatus::Approved;
+  if (w == "REJECTED") return ChangeStatus::Rejected;
+  return ChangeStatus::Pending;
+}
+
+std::string_view ChangeStatusName(ChangeStatus status) {
+  switch (status) {
+    case ChangeStatus::Approved: return "Approved";
+    case ChangeStatus::Rejected: return "Rejected";
+    case ChangeStatus::Pending: break;
+  }
+  return "Pending";
+}
+
+PhaseAmounts& PhaseAmounts::operator+=(const PhaseAmounts& o) {
+  LaborCents += o.LaborCents;
+  MaterialCents += o.MaterialCents;
+  OtherCents += o.OtherCents;
+  ScheduledCents += o.ScheduledCents;
+  return *this;
+}
+
+JobLayouts LoadJobLayouts(const std::string& library) {
+  return {LoadFileLayout(library, "JOBS"),   LoadFileLayout(library, "CHGORD"),
+          LoadFileLayout(library, "LABEXP"), LoadFileLayout(library, "MATEXP"),
+          LoadFileLayout(library, "INVOI"),  LoadFileLayout(library, "CUSTREC")};
+}
+
+JobRecord JobOf(const FileLayout& l, std::string_view record, int32_t recNo) {
+  JobRecord job;
+  job.RecNo = recNo;
+  job.Account = TextOf(l, record, "ACCT");
+  job.Name = TextOf(l, record, "NAME");
+  job.Address = TextOf(l, record, "ADDRESS");
+  job.City = TextOf(l, record, "CITY");
+  job.State = TextOf(l, record, "STATE");
+  job.Zip = TextOf(l, record, "ZIP");
+  job.SiteAddress = TextOf(l, record, "SITEADDR");
+  job.SiteCity = TextOf(l, record, "SITECITY");
+  job.Description = TextOf(l, record, "DESC");
+  job.Status = ParseJobStatus(FieldText(record, l.Field("STAT")));
+  job.StartDay = FieldDay(record, l.Field("STARTDT"));
+  job.FinishDay = FieldDay(record, l.Field("FINDT"));
+  job.ContractCents = CentsOf(l, record, recNo, "CONTRACT");
+  const std::optional<double> ret = FieldNumber(record, l.Field("RET"));
+  job.RetainagePercent = ret && *ret >= 0 && *ret <= 100 ? *ret : 0.0;
+  job.Phases = LinesOf(l, record, recNo, kJobPhaseLines, "PH", "PD", "EL", "EM", "EO", "SV");
+  return job;
+}
+
+ChangeOrder ChangeOrderOf(const FileLayout& l, std::string_view record, int32_t recNo) {
+  ChangeOrder order;
+  order.RecNo = recNo;
+  order.Number = Trimmed(FieldText(record, l.Field("CONO")));
+  order.Account = TextOf(l, record, "ACCT");
+  order.Description = TextOf(l, record, "CODESC");
+  order.Day = FieldDay(record, l.Field("CODATE"));
+  order.Status = ParseChangeStatus(FieldText(record, l.Field("CSTAT")));
+  order.AmountCents = CentsOf(l, record, recNo, "COAMT");
+  order.Changes = LinesOf(l, record, recNo, kChangeOrderLines, "CP", "CD", "CL", "CM", "CX", "CS");
+  return order;
+}
+
+std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts) {
+  std::vector<JobRecord> jobs;
+  ScanFile(files, layouts.Jobs, [&](int32_t recNo, std::string_view record) {
+    JobRecord job = JobOf(layouts.Jobs, record, recNo);
+    if (!job.Account.empty()) jobs.push_back(std::move(job));
+  });
+  return jobs;
+}
+
+std::optional<JobRecord> ReadJob(RecordFiles& files, const JobLayouts& layouts,
+                                 std::string_view account) {
+  const std::string wanted = RightTrimmed(account);
+  std::optional<JobRecord> found;
+  if (wanted.empty()) return found;
+  const FileLayout& l = layouts.Jobs;
+  const RecordField acct = l.Field("ACCT");
+  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+    if (!found && RightTrimmed(FieldText(record, acct)) == wanted) found = JobOf(l, record, recNo);
+  });
+  return found;
+}
+
+std::vector<ChangeOrder> ReadChangeOrders(RecordFiles& files, const JobLayouts& layouts,
+                                          std::string_view account) {
+  const std::string wanted = RightTrimmed(account);
+  std::vector<ChangeOrder> orders;
+  const FileLayout& l = layouts.ChangeOrders;
+  const RecordField acct = l.Field("ACCT");
+  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+    if (!wanted.empty() && RightTrimmed(FieldText(record, acct)) != wanted) return;
+    orders.push_back(ChangeOrderOf(l, record, recNo));
+  });
+  return orders;
+}
+
+std::vector<SchedulePhase> JobSchedule(const JobRecord& job,
+                                       const std::vector<ChangeOrder>& orders) {
+  std::vector<SchedulePhase> schedule;
+  const auto find = [&schedule](std::string_view phase) -> SchedulePhase* {
+    for (SchedulePhase& p : schedule)
+      if (p.Phase == phase) return &p;
+    return nullptr;
+  };
+  for (const PhaseLine& line : job.Phases) {
+    // A phase typed on two lines of the estimate is one phase of the schedule.
+    if (SchedulePhase* p = find(line.Phase)) {
+      p->Original += line.Amounts;
+      continue;
+    }
+    schedule.push_back({line.Phase, line.Description, line.Amounts, {}});
+  }
+  for (const ChangeOrder& order : orders) {
+    if (!ApprovedFor(order, job)) continue;
+    int64_t allotted = 0;
+    for (const PhaseLine& line : order.Changes) {
+      allotted += line.Amounts.ScheduledCents;
+      SchedulePhase* p = find(line.Phase);
+      if (p == nullptr) {
+        schedule.push_back({line.Phase, line.Description, {}, {}});
+        p = &schedule.back();
+      }
+      p->Changes += line.Amounts;
+    }
+    if (order.AmountCents != allotted) {
+      const std::string phase = OrderPhase(order);
+      SchedulePhase* p = find(phase);
+      if (p == nullptr) {
+        schedule.push_back({phase, order.Description, {}, {}});
+        p = &schedule.back();
+      }
+      p->Changes.ScheduledCents += order.AmountCents - allotted;
+    }
+  }
+  return schedule;
+}
+
+int64_t ApprovedChangeCents(const JobRecord& job, const std::vector<ChangeOrder>& orders) {
+  int64_t sum = 0;
+  for (const ChangeOrder& order : orders)
+    if (ApprovedFor(order, job)) sum += order.AmountCents;
+  return sum;
+}
+
+int64_t ContractSumToDate(const JobRecord& job, const std::vector<ChangeOrder>& orders) {
+  return job.ContractCents + ApprovedChangeCents(job, orders);
+}
+
+const std::vector<CostColumn>& JobCostColumns() {
+  static const std::vector<CostColumn> columns = {
+      {"Labor", ScanLabor},
+      {"Material", ScanMaterial},
+  };
+  return columns;
+}
+
+int64_t PhaseCost::TotalCents() const {
+  int64_t sum = 0;
+  for (const int64_t c : Cents) sum += c;
+  return sum;
+}
+
+std::map<std::string, JobCosts, std::less<>> ReadAllJobCosts(RecordFiles& files,
+                                                             const JobLayouts& layouts) {
+  std::map<std::string, JobCosts, std::less<>> all;
+  const std::vector<CostColumn>& columns = JobCostColumns();
+  for (size_t c = 0; c < columns.size(); ++c) {
+    columns[c].Scan(files, layouts,
+                    [&](std::string_view account, std::string_view phase, int64_t cents) {
+                      if (account.empty()) return;
+                      auto job = all.try_emplace(std::string(account)).first;
+                      auto line = job->second.try_emplace(std::string(phase)).first;
+                      line->second.Cents.resize(columns.size(), 0);
+                      line->second.Cents[c] += cents;
+                    });
+  }
+  return all;
+}
+
+JobCosts ReadJobCosts(RecordFiles& files, const JobLayouts& layouts, std::string_view account) {
+  const std::string wanted = RightTrimmed(account);
+  JobCosts costs;
+  const std::vector<CostColumn>& columns = JobCostColumns();
+  for (size_t c = 0; c < columns.size(); ++c) {
+    columns[c].Scan(files, layouts,
+                    [&](std::string_view acct, std::string_view phase, int64_t cents) {
+                      if (acct != wanted || wanted.empty()) return;
+                      auto line = costs.try_emplace(std::string(phase)).first;
+                      line->second.Cents.resize(columns.size(), 0);
+                      line->second.Cents[c] += cents;
+                    });
+  }
+  return costs;
+}
+
+std::map<std::string, JobBilling, std::less<>> ReadAllJobBilling(RecordFiles& files,
+                                                                 const JobLayouts& layouts) {
+  std::map<std::string, JobBilling, std::less<>> all;
+  const FileLayout& inv = layouts.Invoices;
+  const RecordField invAcct = inv.Field("ACCT");
+  ScanFile(files, inv, [&](int32_t recNo, std::string_view record) {
+    const std::string acct = RightTrimmed(FieldText(record, invAcct));
+    if (!acct.empty()) all[acct].BilledCents += CentsOf(inv, record, recNo, "SUBTOTAL");
+  });
+  const FileLayout& rcp = layouts.Receipts;
+  const RecordField rcpAcct = rcp.Field("ACCT");
+  ScanFile(files, rcp, [&](int32_t recNo, std::string_view record) {
+    const std::string acct = RightTrimmed(FieldText(record, rcpAcct));
+    if (!acct.empty()) all[acct].ReceivedCents += CentsOf(rcp, record, recNo, "AMOUNT");
+  });
+  return all;
+}
+
+JobBilling ReadJobBilling(RecordFiles& files, const JobLayouts& layouts, std::string_view account) {
+  const auto all = ReadAllJobBilling(files, layouts);
+  const auto it = all.find(RightTrimmed(account));
+  return it == all.end() ? JobBilling{} : it->second;
+}
+
+int64_t MulDivRound(int64_t a, int64_t b, int64_t c) {
+  if (c <= 0) return 0;
+  const __int128 p = static_cast<__int128>(a) * b;
+  const __int128 half = c / 2;
+  const __int128 q = p >= 0 ? (p + half) / c : -((-p + half) / c);
+  return static_cast<int64_t>(q);
+}
+
+namespace {
+
+// Fills the percent and margin of a line whose estimate, schedule and cost
+// are set.
+void FinishLine(StatusLine& line) {
+  line.CostTotalCents = 0;
+  for (const int64_t c : line.CostCents) line.CostTotalCents += c;
+  if (line.RevisedCents > 0)
+    line.PercentTenths = static_cast<int>(
+        std::min<int64_t>(MulDivRound(line.CostTotalCents, 1000, line.RevisedCents), 1 << 30));
+  line.MarginCents = line.ScheduledCents - std::max(line.RevisedCents, line.CostTotalCents);
+}
+
+void AddCosts(StatusLine& line, const PhaseCost& cost) {
+  for (size_t c = 0; c < cost.Cents.size() && c < line.CostCents.size(); ++c)
+    line.CostCents[c] += cost.Cents[c];
+}
+
+}  // namespace
+
+JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder>& orders,
+                             const JobCosts& costs, const JobBilling& billing) {
+  const size_t columns = JobCostColumns().size();
+  JobStatusFigures fig;
+  fig.Total.CostCents.assign(columns, 0);
+  std::vector<std::string> scheduled;
+  for (const SchedulePhase& p : JobSchedule(job, orders)) {
+    StatusLine line;
+    line.Phase = p.Phase;
+    line.Description = p.Description;
+    line.EstimateCents = p.Original.CostCents();
+    line.ChangeCents = p.Changes.CostCents();
+    line.RevisedCents = line.EstimateCents + line.ChangeCents;
+    line.ScheduledCents = p.Revised().ScheduledCents;
+    line.CostCents.assign(columns, 0);
+    if (const auto it = costs.find(p.Phase); it != costs.end()) AddCosts(line, it->second);
+    FinishLine(line);
+    scheduled.push_back(p.Phase);
+    fig.Phases.push_back(std::move(line));
+  }
+  // Costs of phases outside the schedule (and of no phase) are the job's
+  // costs all the same: each gets a line of its own.
+  for (const auto& [phase, cost] : costs) {
+    if (std::find(scheduled.begin(), scheduled.end(), phase) != scheduled.end()) continue;
+    StatusLine line;
+    line.Phase = phase;
+    line.CostCents.assign(columns, 0);
+    AddCosts(line, cost);
+    FinishLine(line);
+    fig.Phases.push_back(std::move(line));
+  }
+  for (const StatusLine& line : fig.Phases) {
+    fig.Total.EstimateCents += line.EstimateCents;
+    fig.Total.ChangeCents += line.ChangeCents;
+    fig.Total.RevisedCents += line.RevisedCents;
+    for (size_t c = 0; c < columns; ++c) fig.Total.CostCents[c] += line.CostCents[c];
+  }
+  fig.Total.ScheduledCents = ContractSumToDate(job, orders);
+  FinishLine(fig.Total);
+  fig.BilledCents = billing.BilledCents;
+  fig.ReceivedCents = billing.ReceivedCents;
+  if (fig.Total.PercentTenths) {
+    // Earned revenue: the contract in the proportion of the estimate spent,
+    // never more than the whole contract however far the costs overrun.
+    const int64_t spent = std::min(fig.Total.CostTotalCents, fig.Total.RevisedCents);
+    fig.EarnedCents =
+        MulDivRound(fig.Total.ScheduledCents, std::max<int64_t>(spent, 0), fig.Total.RevisedCents);
+    fig.OverUnderCents = fig.BilledCents - fig.EarnedCents;
+  }
+  return fig;
+}
+
+}  // namespace warble
