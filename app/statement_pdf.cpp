@@ -64,7 +64,7 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
 void WriteStatementPdfs(const ScreenContext& app, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(app.Files, layouts), TrimBoth(account), today);
+      ReadStatements(app.Files, layouts, TrimBoth(account), today);
   if (statements.empty()) {
     ShowPdfWritten(app, "No customer owes money: no statement was written.", "");
     return;

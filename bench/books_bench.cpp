@@ -125,9 +125,8 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
 
   // Statements of every customer.
   size_t statements = 0;
-  const Timing st = Time(runs, [&] {
-    statements = StatementsOf(ReadInvoiceBalances(files, layouts), "", 10900).size();
-  });
+  const Timing st =
+      Time(runs, [&] { statements = ReadStatements(files, layouts, "", 10900).size(); });
   const Timing read = Time(runs, [] { ReadFiles({"INVOI.DB", "CUSTREC.DB"}); });
   Row("statements, every customer", n, st, "read of INVOI+CUSTREC", read);
   if (statements == 0) std::abort();

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "data/record_files.h"
 #include "forms/field_model.h"
@@ -37,6 +39,95 @@ int64_t AmountCents(std::string_view record, const RecordField& field, std::stri
   return Cents(FieldAmount(record, field, file, recNo, name).value_or(0.0));
 }
 
+void AddCents(std::map<std::string, int64_t>& applied, std::string_view number, int64_t cents) {
+  applied[std::string(number)] += cents;
+}
+
+// Cents applied per invoice number. A pass over a million receipts adds a
+// number for every slot and a pass over the invoices looks every invoice
+// up, so the numbers of up to eight bytes (all the shipped forms hold) are
+// kept as one word in an open-addressed table, without a node or a string
+// each; longer ones go to a hashed map of strings.
+class AppliedMap {
+ public:
+  void Reserve(size_t numbers) {
+    size_t want = 16;
+    while (want < numbers * 2) want *= 2;
+    if (want > slots_.size()) Rehash(want);
+  }
+  // Adds cents to what number (not empty) was applied.
+  void Add(std::string_view number, int64_t cents) {
+    if (number.size() > sizeof(uint64_t)) {
+      long_[std::string(number)] += cents;
+      return;
+    }
+    if ((used_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+    Slot& slot = SlotOf(Packed(number));
+    if (slot.Key == 0) {
+      slot.Key = Packed(number);
+      ++used_;
+    }
+    slot.Cents += cents;
+  }
+  // What was applied to number; false when nothing was (or it is empty).
+  bool Find(std::string_view number, int64_t& cents) const {
+    if (number.empty()) return false;
+    if (number.size() > sizeof(uint64_t)) {
+      const auto found = long_.find(std::string(number));
+      if (found == long_.end()) return false;
+      cents = found->second;
+      return true;
+    }
+    if (slots_.empty()) return false;
+    const Slot& slot = slots_[IndexOf(Packed(number))];
+    if (slot.Key == 0) return false;
+    cents = slot.Cents;
+    return true;
+  }
+  // Starts bringing number's slot into the cache for an Add or Find soon.
+  void Prefetch(std::string_view number) const {
+    if (number.empty() || number.size() > sizeof(uint64_t) || slots_.empty()) return;
+    __builtin_prefetch(&slots_[Home(Packed(number))]);
+  }
+
+ private:
+  struct Slot {
+    uint64_t Key = 0;  // 0: empty (a number trimmed of NULs packs to more)
+    int64_t Cents = 0;
+  };
+  // The bytes of a number as one word; distinct numbers give distinct
+  // words, as a trimmed number neither is empty nor ends in a NUL.
+  static uint64_t Packed(std::string_view number) {
+    uint64_t key = 0;
+    std::memcpy(&key, number.data(), number.size());
+    return key;
+  }
+  // Where key's search starts.
+  size_t Home(uint64_t key) const {
+    // The high half of the product depends on every byte of the number.
+    const uint64_t h = key * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(h ^ (h >> 32)) & (slots_.size() - 1);
+  }
+  // The slot holding key, or the empty one where it would go.
+  size_t IndexOf(uint64_t key) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = Home(key);
+    while (slots_[at].Key != 0 && slots_[at].Key != key) at = (at + 1) & mask;
+    return at;
+  }
+  Slot& SlotOf(uint64_t key) { return slots_[IndexOf(key)]; }
+  void Rehash(size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& s : old) {
+      if (s.Key != 0) SlotOf(s.Key) = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+  std::unordered_map<std::string, int64_t> long_;
+};
+
 // The INVn / APPLn fields of a receipt, one pair per slot.
 struct ReceiptSlots {
   std::array<RecordField, kReceiptSlots> Numbers{};
@@ -47,6 +138,12 @@ struct ReceiptSlots {
       Numbers[j] = receipts.Field("INV" + std::to_string(j + 1));
       AmountNames[j] = "APPL" + std::to_string(j + 1);
       Amounts[j] = receipts.Field(AmountNames[j]);
+    }
+  }
+  // Starts bringing the table's places of the receipt's numbers into the cache.
+  void Prefetch(std::string_view record, const AppliedMap& applied) const {
+    for (size_t j = 0; j < kReceiptSlots; ++j) {
+      if (Numbers[j]) applied.Prefetch(TrimmedBoth(FieldBytes(record, Numbers[j])));
     }
   }
   // Adds what receipt recNo applies to applied (only to the numbers in only,
@@ -60,14 +157,31 @@ struct ReceiptSlots {
       if (number.empty()) continue;
       if (only != nullptr && only->find(number) == only->end()) continue;
       const int64_t cents = AmountCents(record, Amounts[j], file, recNo, AmountNames[j]);
-      if (cents != 0) applied[std::string(number)] += cents;
+      if (cents != 0) AddCents(applied, number, cents);
     }
   }
 };
 
-// Cents applied per invoice number. Hashed: a pass over a million receipts
-// looks a number up for every slot.
-using AppliedMap = std::unordered_map<std::string, int64_t>;
+void AddCents(AppliedMap& applied, std::string_view number, int64_t cents) {
+  applied.Add(number, cents);
+}
+
+// The records of the open file fileNo (of unit bytes) a block at a time:
+// ahead(record) for every record of a block, then visit(recNo, record) for
+// each until it returns false. The table look-ups of a whole block are on
+// their way from memory while the first is made.
+template <typename Ahead, typename Visit>
+void ScanAhead(RecordFiles& files, int fileNo, size_t unit, Ahead&& ahead, Visit&& visit) {
+  constexpr size_t kBlockBytes = size_t{64} * 1024;
+  files.ScanRecordBlocks(fileNo, 1, kBlockBytes, [&](int32_t first, std::string_view records) {
+    for (size_t at = 0; at + unit <= records.size(); at += unit) ahead(records.substr(at, unit));
+    int32_t recNo = first;
+    for (size_t at = 0; at + unit <= records.size(); at += unit, ++recNo) {
+      if (!visit(recNo, records.substr(at, unit))) return false;
+    }
+    return true;
+  });
+}
 
 // What the receipts of the data directory apply per invoice number, in one
 // pass over CUSTREC.DB read in blocks (receipt skipReceipt left out, and the
@@ -83,12 +197,17 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
   const ReceiptSlots slots(receipts);
   const int fileNo = files.OpenRecordFile(receipts.DataFile, receipts.RecordLength);
   try {
-    if (only == nullptr) applied.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)) * 2);
-    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
-      if (recNo > lastReceipt) return false;
-      if (recNo != skipReceipt) slots.Add(record, recNo, receipts.DataFile, applied, only);
-      return true;
-    });
+    if (only == nullptr) applied.Reserve(static_cast<size_t>(files.RecordFileCount(fileNo)) * 2);
+    const auto ahead = [&](std::string_view record) {
+      if (only == nullptr) slots.Prefetch(record, applied);
+    };
+    ScanAhead(files, fileNo, static_cast<size_t>(receipts.RecordLength), ahead,
+              [&](int32_t recNo, std::string_view record) {
+                if (recNo > lastReceipt) return false;
+                if (recNo != skipReceipt)
+                  slots.Add(record, recNo, receipts.DataFile, applied, only);
+                return true;
+              });
   } catch (...) {
     files.CloseRecordFile(fileNo);
     throw;
@@ -117,10 +236,13 @@ struct InvoiceFields {
   }
 };
 
-template <typename Applied>
-void SetPaid(InvoiceBalance& b, const Applied& applied) {
+void SetPaid(InvoiceBalance& b, const std::map<std::string, int64_t>& applied) {
   const auto paid = applied.find(b.Number);
   if (!b.Number.empty() && paid != applied.end()) b.PaidCents = paid->second;
+}
+void SetPaid(InvoiceBalance& b, const AppliedMap& applied) {
+  int64_t cents = 0;
+  if (applied.Find(b.Number, cents)) b.PaidCents = cents;
 }
 
 // Oldest first: by date, an invoice without one as new; equal dates keep
@@ -223,11 +345,15 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
   const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
   try {
     all.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)));
-    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
-      all.push_back(fields.Of(record, recNo, invoices.DataFile));
-      SetPaid(all.back(), applied);
-      return true;
-    });
+    const auto ahead = [&](std::string_view record) {
+      applied.Prefetch(TrimmedBoth(FieldBytes(record, fields.Number)));
+    };
+    ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
+              [&](int32_t recNo, std::string_view record) {
+                all.push_back(fields.Of(record, recNo, invoices.DataFile));
+                SetPaid(all.back(), applied);
+                return true;
+              });
   } catch (...) {
     files.CloseRecordFile(fileNo);
     throw;
@@ -265,8 +391,8 @@ std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
     SetPaid(b, applied);
     b.PaidBeforeCents = b.PaidCents;
     if (skipReceipt > 0) {
-      const auto paid = earlier.find(b.Number);
-      b.PaidBeforeCents = b.Number.empty() || paid == earlier.end() ? 0 : paid->second;
+      int64_t cents = 0;
+      b.PaidBeforeCents = earlier.Find(b.Number, cents) ? cents : 0;
     }
     if (b.BalanceCents() != 0) open.push_back(std::move(b));
   }
@@ -375,23 +501,91 @@ int AgingBucket(int daysOld) {
 namespace {
 
 // The statement of an account from its open invoices, oldest first.
-CustomerStatement StatementFrom(std::string_view account, const std::vector<InvoiceBalance>& open,
+CustomerStatement StatementFrom(std::string_view account, std::vector<InvoiceBalance> open,
                                 int today) {
   CustomerStatement statement;
   statement.Account = std::string(TrimmedRight(account));
-  for (const InvoiceBalance& b : open) {
+  statement.Lines.reserve(open.size());
+  for (InvoiceBalance& b : open) {
     StatementLine line;
-    line.Invoice = b;
-    line.DaysOld = b.Day == kNullDate ? 0 : std::max(0, today - b.Day);
+    line.Invoice = std::move(b);
+    const InvoiceBalance& i = line.Invoice;
+    line.DaysOld = i.Day == kNullDate ? 0 : std::max(0, today - i.Day);
     line.Bucket = AgingBucket(line.DaysOld);
-    statement.BucketCents[static_cast<size_t>(line.Bucket)] += b.BalanceCents();
-    statement.DueCents += b.BalanceCents();
+    statement.BucketCents[static_cast<size_t>(line.Bucket)] += i.BalanceCents();
+    statement.DueCents += i.BalanceCents();
     statement.Lines.push_back(std::move(line));
   }
   return statement;
 }
 
 }  // namespace
+
+std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const ReceivableLayouts& layouts,
+                                              std::string_view account, int today) {
+  std::vector<CustomerStatement> statements;
+  const FileLayout& invoices = layouts.Invoices;
+  if (invoices.RecordLength <= 0) return statements;
+  const std::string_view only = TrimmedRight(account);
+  const AppliedMap applied = ScanApplied(files, layouts.Receipts, 0, nullptr);
+  // The open invoices of each account as they come, in file order; an
+  // account's statement is made when it is first met.
+  std::unordered_map<std::string, size_t> byAccount;
+  std::vector<std::vector<InvoiceBalance>> open;
+  std::string last;
+  size_t group = 0;
+  const InvoiceFields fields(invoices);
+  const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
+  try {
+    const auto ahead = [&](std::string_view record) {
+      applied.Prefetch(TrimmedBoth(FieldBytes(record, fields.Number)));
+    };
+    ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
+              [&](int32_t recNo, std::string_view record) {
+                // A damaged total fails the statements whoever's invoice it is.
+                const int64_t total =
+                    AmountCents(record, fields.Total, invoices.DataFile, recNo, "TOTAL");
+                const std::string_view owner = TrimmedRight(FieldBytes(record, fields.Account));
+                if (owner.empty() || (!only.empty() && owner != only)) return true;
+                int64_t paid = 0;
+                const std::string_view number = TrimmedBoth(FieldBytes(record, fields.Number));
+                if (!applied.Find(number, paid)) paid = 0;
+                if (total - paid == 0) return true;
+                // Invoices of one customer often follow each other: no look-up for those.
+                if (open.empty() || owner != last) {
+                  const auto [at, added] = byAccount.try_emplace(std::string(owner), open.size());
+                  if (added) open.emplace_back();
+                  group = at->second;
+                  last = owner;
+                }
+                InvoiceBalance b;
+                b.RecNo = recNo;
+                b.Number = std::string(number);
+                b.Account = std::string(owner);
+                b.Day = FieldDay(record, fields.Date);
+                b.TotalCents = total;
+                b.PaidCents = paid;
+                open[group].push_back(std::move(b));
+                return true;
+              });
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+  if (!only.empty() && open.empty()) {
+    statements.push_back(StatementFrom(only, {}, today));
+    return statements;
+  }
+  std::vector<std::pair<std::string_view, size_t>> accounts(byAccount.begin(), byAccount.end());
+  std::sort(accounts.begin(), accounts.end());
+  statements.reserve(accounts.size());
+  for (const auto& [a, k] : accounts) {
+    SortByAge(open[k]);
+    statements.push_back(StatementFrom(a, std::move(open[k]), today));
+  }
+  return statements;
+}
 
 CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::string_view account,
                               int today) {
@@ -423,8 +617,7 @@ std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& a
   statements.reserve(byAccount.size());
   for (auto& [a, open] : byAccount) {
     SortByAge(open);
-    statements.push_back(StatementFrom(a, open, today));
-    open = {};
+    statements.push_back(StatementFrom(a, std::move(open), today));
   }
   return statements;
 }

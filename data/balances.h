@@ -150,4 +150,11 @@ CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::strin
 std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& all,
                                             std::string_view account, int today);
 
+// StatementsOf's statements read from the data directory: one pass over the
+// receipts for what they paid on each invoice, one over the invoices that
+// keeps only the open ones, grouped by account as they come; memory grows
+// with the open invoices, not with the files.
+std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const ReceivableLayouts& layouts,
+                                              std::string_view account, int today);
+
 }  // namespace warble

@@ -475,7 +475,7 @@ constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "6
 void PrintCustomerStatements(const ReportSource& source, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(source.ScreenLibrary);
   const std::vector<CustomerStatement> statements =
-      StatementsOf(ReadInvoiceBalances(source.Files, layouts), TrimBoth(account), today);
+      ReadStatements(source.Files, layouts, TrimBoth(account), today);
   const std::map<std::string, std::string> names = CustomerNames(source);
   const ReportShape shape{"C U S T O M E R   S T A T E M E N T",
                           23,

@@ -565,6 +565,20 @@ TEST_F(DemoExportTest, ReceiptListsAndStatementsByKeyMatchTheWholeFileOnTheDemo)
     EXPECT_EQ(st.BucketCents, one.BucketCents) << st.Account;
     EXPECT_EQ(st.Lines.size(), one.Lines.size()) << st.Account;
   }
+  // Read in one pass over each file, the statements are the same, line for line.
+  const std::vector<CustomerStatement> read = ReadStatements(files, layouts, "", today);
+  ASSERT_EQ(read.size(), every.size());
+  for (size_t s = 0; s < every.size(); ++s) {
+    EXPECT_EQ(read[s].Account, every[s].Account);
+    EXPECT_EQ(read[s].DueCents, every[s].DueCents) << every[s].Account;
+    EXPECT_EQ(read[s].BucketCents, every[s].BucketCents) << every[s].Account;
+    ASSERT_EQ(read[s].Lines.size(), every[s].Lines.size()) << every[s].Account;
+    for (size_t i = 0; i < every[s].Lines.size(); ++i) {
+      EXPECT_EQ(read[s].Lines[i].Invoice.RecNo, every[s].Lines[i].Invoice.RecNo);
+      EXPECT_EQ(read[s].Lines[i].Invoice.PaidCents, every[s].Lines[i].Invoice.PaidCents);
+      EXPECT_EQ(read[s].Lines[i].DaysOld, every[s].Lines[i].DaysOld);
+    }
+  }
   files.CloseAllFiles();
 }
 

@@ -254,6 +254,29 @@ TEST_F(BalancesTest, ReadingByKeyAndGroupingMatchTheWholeFileOnGeneratedBooks) {
       EXPECT_EQ(got.Lines[i].DaysOld, one.Lines[i].DaysOld) << a;
     }
   }
+  // The statements read in one pass over each file are the ones made from
+  // every invoice's balance, line for line.
+  for (const char* account : {"", bench::kBusyAccount, "C000001  ", "C999999"}) {
+    const std::vector<CustomerStatement> old = StatementsOf(all, account, today);
+    const std::vector<CustomerStatement> read = ReadStatements(files_, layouts_, account, today);
+    ASSERT_EQ(read.size(), old.size()) << account;
+    for (size_t s = 0; s < old.size(); ++s) {
+      ASSERT_EQ(read[s].Account, old[s].Account);
+      EXPECT_EQ(read[s].DueCents, old[s].DueCents) << old[s].Account;
+      EXPECT_EQ(read[s].BucketCents, old[s].BucketCents) << old[s].Account;
+      ASSERT_EQ(read[s].Lines.size(), old[s].Lines.size()) << old[s].Account;
+      for (size_t i = 0; i < old[s].Lines.size(); ++i) {
+        const StatementLine& a = read[s].Lines[i];
+        const StatementLine& b = old[s].Lines[i];
+        EXPECT_TRUE(a.Invoice.RecNo == b.Invoice.RecNo && a.Invoice.Number == b.Invoice.Number &&
+                    a.Invoice.Day == b.Invoice.Day &&
+                    a.Invoice.TotalCents == b.Invoice.TotalCents &&
+                    a.Invoice.PaidCents == b.Invoice.PaidCents && a.DaysOld == b.DaysOld &&
+                    a.Bucket == b.Bucket)
+            << old[s].Account << " line " << i;
+      }
+    }
+  }
   // The balances of named invoices through the index.
   const auto named = BalancesOfNumbers(files_, layouts_, indexNo, {"100003", "100004", "42"}, 2);
   ASSERT_EQ(named.size(), 2U);
