@@ -261,14 +261,23 @@ std::string Amount(int64_t cents) {
 
 // Transactions of one day in the order money moves: documents that create
 // a balance before the ones that settle it.
-enum Kind { kInvoiceKind, kReceivedKind, kReceiptKind, kPaymentKind, kOrderKind };
+enum Kind {
+  kInvoiceKind,
+  kReceivedKind,
+  kReceiptKind,
+  kPaymentKind,
+  kOrderKind,
+  kLaborKind,
+  kMaterialKind
+};
 
 // A document's number as the journal's code, prefixed by its kind: the
 // numbering of each kind is its own, so receipt 00003 and payment 00003
 // would otherwise be one code. A number that already starts with its
 // kind's prefix keeps it once.
 std::string KindCode(int kind, std::string_view number) {
-  static constexpr std::array<std::string_view, 5> kPrefixes = {"INV", "RCV", "RCP", "PAY", "PO"};
+  static constexpr std::array<std::string_view, 7> kPrefixes = {"INV", "RCV", "RCP", "PAY",
+                                                                "PO",  "LAB", "MAT"};
   if (number.empty() || kind < 0 || static_cast<size_t>(kind) >= kPrefixes.size())
     return std::string(number);
   const std::string_view prefix = kPrefixes[static_cast<size_t>(kind)];
@@ -367,9 +376,18 @@ class JournalWriter {
 };
 
 // The money documents, in the order the first pass reads them.
-enum JournalSource : uint8_t { kInvoices, kReceipts, kPayments, kReceived, kOrders, kSourceCount };
-constexpr std::array<const char*, kSourceCount> kJournalSources = {"INVOI", "CUSTREC", "VENDPAY",
-                                                                   "MERCREC", "PURCH"};
+enum JournalSource : uint8_t {
+  kInvoices,
+  kReceipts,
+  kPayments,
+  kReceived,
+  kOrders,
+  kLabor,
+  kMaterial,
+  kSourceCount
+};
+constexpr std::array<const char*, kSourceCount> kJournalSources = {
+    "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP"};
 
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
@@ -377,7 +395,11 @@ struct JournalLookups {
   std::map<std::string, std::string> CustomerName;
   std::map<std::string, std::string> VendorName;
   std::map<std::string, std::string> InvoiceCustomer;
-  std::set<std::string> VendorsReceivedFrom;  // vendors with goods received on file
+  std::set<std::string> VendorsReceivedFrom;   // vendors with goods received on file
+  std::map<std::string, int64_t> ProductCost;  // a product's cost a unit, in cents
+  // The invoice lines (number, line) that bill a material entry: the
+  // entry took the goods out of stock, so the sale does not again.
+  std::set<std::pair<std::string, int>> MaterialBilledLines;
 };
 
 std::string NameOf(const std::map<std::string, std::string>& names, const std::string& code,
@@ -400,6 +422,22 @@ void InvoiceDocument(JournalWriter& journal, const TableView& t, const ExportRow
   // to the cent whatever the rounding of its lines.
   journal.Post("income:sales", -(total - tax));
   if (tax != 0) journal.Post("liabilities:sales tax", -tax);
+  // Goods sold from stock leave it at their cost: the cost of goods sold.
+  int64_t cost = 0;
+  for (int n = 1; t.Layout != nullptr && FindColumn(*t.Layout, "CODE" + std::to_string(n)) >= 0;
+       ++n) {
+    const std::string line = std::to_string(n);
+    const auto product = look.ProductCost.find(t.Text(row, "CODE" + line));
+    if (product == look.ProductCost.end()) continue;
+    if (look.MaterialBilledLines.count({number, n}) != 0) continue;
+    const ExportCell& quantity = t.Cell(row, "QTY" + line);
+    if (quantity.Empty) continue;
+    cost += std::llround(quantity.Number * static_cast<double>(product->second));
+  }
+  if (cost != 0) {
+    journal.Post("expenses:cost of goods sold", cost);
+    journal.Post("assets:inventory", -cost);
+  }
 }
 
 void ReceiptDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
@@ -478,15 +516,68 @@ void OrderDocument(JournalWriter& journal, const TableView& t, const ExportRow& 
                   "; nothing is owed until the goods are received");
 }
 
+// The tags of a job cost posting: its job and, where the entry keeps one,
+// its phase, so that hledger's tag:job=HARPER is the job's cost.
+std::string JobTags(const TableView& t, const ExportRow& row) {
+  std::string tags = "job:" + AccountPart(Tidy(t.Text(row, "ACCT"), ",", '-'));
+  const std::string phase = Tidy(t.Text(row, "PHASE"), ",;", '-');
+  if (!phase.empty()) tags += ", phase:" + phase;
+  return tags;
+}
+
+// The job and phase an entry's note names.
+std::string JobNote(std::string_view what, const TableView& t, const ExportRow& row) {
+  std::string note = std::string(what) + ", job " + t.Text(row, "ACCT");
+  if (!t.Text(row, "PHASE").empty()) note += ", phase " + t.Text(row, "PHASE");
+  return note;
+}
+
+// A labor entry's cost: the wages and the workman's compensation on them,
+// owed to payroll (which is kept outside the program). The markup is what
+// billing adds, not a cost.
+void LaborDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                   int32_t recNo) {
+  const int64_t wages = t.Cents(row, "LABOR");
+  const int64_t comp = t.Cents(row, "BURDEN");
+  if (wages == 0 && comp == 0) return;
+  const std::string& employee = t.Text(row, "EMPNO");
+  const std::string& name = t.Text(row, "EMPNAME");
+  journal.Begin(t.Text(row, "ENTRYDT"), kLaborKind, std::to_string(recNo),
+                name.empty() ? employee : name, JobNote("labor", t, row));
+  const std::string tags = JobTags(t, row);
+  if (wages != 0) journal.Post("expenses:job costs:labor", wages, tags);
+  if (comp != 0) journal.Post("expenses:job costs:workman's comp", comp, tags);
+  journal.Post("liabilities:accrued payroll", -(wages + comp));
+}
+
+// A material entry's cost: goods of a product code come out of stock, other
+// material is owed to whoever supplied it (accrued until the bill is on
+// file). The markup is not a cost.
+void MaterialDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                      int32_t recNo, const JournalLookups& look) {
+  const int64_t cost = t.Cents(row, "MATAMT");
+  if (cost == 0) return;
+  const std::string& code = t.Text(row, "MATL");
+  const std::string& job = t.Text(row, "ACCT");
+  journal.Begin(t.Text(row, "ENTRYDT"), kMaterialKind, std::to_string(recNo),
+                NameOf(look.CustomerName, job, t.Text(row, "CUSTNAME")),
+                JobNote("material " + code, t, row));
+  journal.Post("expenses:job costs:material", cost, JobTags(t, row));
+  const bool stock = look.ProductCost.count(code) != 0;
+  journal.Post(stock ? "assets:inventory" : "liabilities:accrued costs", -cost);
+}
+
 // The transaction of one document of a money source.
 void JournalDocument(JournalWriter& journal, JournalSource source, const TableView& t,
-                     const ExportRow& row, const JournalLookups& look) {
+                     const ExportRow& row, int32_t recNo, const JournalLookups& look) {
   switch (source) {
     case kInvoices: InvoiceDocument(journal, t, row, look); return;
     case kReceipts: ReceiptDocument(journal, t, row, look); return;
     case kPayments: PaymentDocument(journal, t, row, look); return;
     case kReceived: ReceivedDocument(journal, t, row, look); return;
     case kOrders: OrderDocument(journal, t, row, look); return;
+    case kLabor: LaborDocument(journal, t, row, recNo); return;
+    case kMaterial: MaterialDocument(journal, t, row, recNo, look); return;
     case kSourceCount: return;
   }
 }
@@ -522,6 +613,21 @@ void WriteJournal(const std::vector<ExportSource>& sources,
       look.VendorsReceivedFrom.insert(t.Text(row, "VENDOR"));
     });
   }
+  if (const ExportSource* products = FindSource(sources, "PRODUCT")) {
+    const TableView t{&products->Layout};
+    products->Scan([&](int32_t, const ExportRow& row) {
+      // The first product of a code is the one the lookups find.
+      look.ProductCost.emplace(t.Text(row, "CODE"), t.Cents(row, "COST"));
+    });
+  }
+  if (const ExportSource* billed = FindSource(sources, "MATBILL")) {
+    const TableView t{&billed->Layout};
+    billed->Scan([&](int32_t, const ExportRow& row) {
+      const ExportCell& line = t.Cell(row, "LINE");
+      if (!line.Empty && !t.Text(row, "INVNO").empty())
+        look.MaterialBilledLines.insert({t.Text(row, "INVNO"), static_cast<int>(line.Number)});
+    });
+  }
 
   // First pass: each document's place and the accounts it posts to, and
   // the customer of each invoice number.
@@ -537,7 +643,7 @@ void WriteJournal(const std::vector<ExportSource>& sources,
         look.InvoiceCustomer.emplace(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
       }
       journal.From(k, recNo);
-      JournalDocument(journal, source, t, row, look);
+      JournalDocument(journal, source, t, row, recNo, look);
     });
   }
   write(journal.Heading(companyName));
@@ -552,7 +658,7 @@ void WriteJournal(const std::vector<ExportSource>& sources,
     if (!readers[e.Source]->Read(e.RecNo, row)) continue;
     text.clear();
     JournalDocument(journal, static_cast<JournalSource>(e.Source), TableView{&source->Layout}, row,
-                    look);
+                    e.RecNo, look);
     write(text);
   }
 }
@@ -661,24 +767,27 @@ ExportRow ErrorLogRow(std::string_view record) {
   return row;
 }
 
-ExportSource ErrorLogSource(RecordFiles& files) {
+// A source of a file of fixed-length records that has no form: its
+// columns, and each record's row made by rowOf.
+ExportSource PlainRecordSource(RecordFiles& files, const std::string& name, const std::string& file,
+                               int recordLength, std::vector<ExportColumn> columns,
+                               ExportRow (*rowOf)(std::string_view)) {
   ExportSource source;
-  source.Layout.Name = "ERCODE";
-  source.Layout.Columns = {{"DATE", ColumnKind::Date, 1},
-                           {"TIME", ColumnKind::Text, 2},
-                           {"ERROR", ColumnKind::Integer, 3}};
-  RefuseNonFile(kErrorLogFile);
-  if (FileExists(kErrorLogFile)) {
-    const int fileNo = files.OpenRecordFileToRead(kErrorLogFile, kErrorLogLength);
+  source.Layout.Name = name;
+  source.Layout.Columns = std::move(columns);
+  RefuseNonFile(file);
+  if (FileExists(file)) {
+    const int fileNo = files.OpenRecordFileToRead(file, recordLength);
     source.RecordCount = files.RecordFileCount(fileNo);
     files.CloseRecordFile(fileNo);
   }
-  source.Scan = [&files](const std::function<void(int32_t, const ExportRow&)>& visit) {
-    if (!FileExists(kErrorLogFile)) return;
-    const int fileNo = files.OpenRecordFileToRead(kErrorLogFile, kErrorLogLength);
+  source.Scan = [&files, file, recordLength,
+                 rowOf](const std::function<void(int32_t, const ExportRow&)>& visit) {
+    if (!FileExists(file)) return;
+    const int fileNo = files.OpenRecordFileToRead(file, recordLength);
     try {
-      files.ScanRecords(fileNo, 1, [&visit](int32_t recNo, std::string_view record) {
-        visit(recNo, ErrorLogRow(record));
+      files.ScanRecords(fileNo, 1, [&visit, rowOf](int32_t recNo, std::string_view record) {
+        visit(recNo, rowOf(record));
         return true;
       });
     } catch (...) {
@@ -688,6 +797,42 @@ ExportSource ErrorLogSource(RecordFiles& files) {
     files.CloseRecordFile(fileNo);
   };
   return source;
+}
+
+ExportSource ErrorLogSource(RecordFiles& files) {
+  return PlainRecordSource(files, "ERCODE", kErrorLogFile, kErrorLogLength,
+                           {{"DATE", ColumnKind::Date, 1},
+                            {"TIME", ColumnKind::Text, 2},
+                            {"ERROR", ColumnKind::Integer, 3}},
+                           ErrorLogRow);
+}
+
+// Which invoice billed each labor or material entry, kept beside the entry
+// files (LABBILL.DB, MATBILL.DB) at the entry's own record number: the
+// invoice's number (10 bytes) and the line that bills it (2 digits). A
+// record of blanks names no invoice.
+constexpr int kBilledByLength = 12;
+
+ExportRow BilledByRow(std::string_view record) {
+  ExportRow row(2);
+  row[0].Text = Cp437ToUtf8(TrimBoth(record.substr(0, 10)));
+  const std::string line(TrimBoth(record.substr(10, 2)));
+  char* end = nullptr;
+  const long value = std::strtol(line.c_str(), &end, 10);
+  if (!line.empty() && end != nullptr && *end == '\0' && value > 0) {
+    row[1].Text = std::to_string(value);
+    row[1].Number = static_cast<double>(value);
+  }
+  for (ExportCell& cell : row) cell.Empty = cell.Text.empty();
+  return row;
+}
+
+// The table NAME of the billed-by file NAME.DB: INVNO and LINE, its record
+// numbers those of the entries.
+ExportSource BilledBySource(RecordFiles& files, const std::string& name) {
+  return PlainRecordSource(files, name, name + ".DB", kBilledByLength,
+                           {{"INVNO", ColumnKind::Text, 1}, {"LINE", ColumnKind::Integer, 2}},
+                           BilledByRow);
 }
 
 }  // namespace
@@ -847,6 +992,8 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     sources.push_back(std::move(source));
   }
   sources.push_back(ErrorLogSource(files));
+  sources.push_back(BilledBySource(files, "LABBILL"));
+  sources.push_back(BilledBySource(files, "MATBILL"));
   sources.push_back(ChangeLogSource(library, withIds));
   return sources;
 }

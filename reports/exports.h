@@ -26,8 +26,22 @@
 //   purchase order    a transaction without postings: an order owes nothing
 //                     until the goods arrive, so it is on record but moves no
 //                     balance (its total is in the comment)
+//   invoice lines of stock  expenses:cost of goods sold against
+//                     assets:inventory, the quantity at the product's cost;
+//                     a line that bills a material entry (MATBILL) has left
+//                     stock with the entry and posts nothing
+//   labor entry       expenses:job costs:labor (LABOR) and expenses:job
+//                     costs:workman's comp (BURDEN) against liabilities:
+//                     accrued payroll (the payroll is kept elsewhere)
+//   material entry    expenses:job costs:material (MATAMT) against
+//                     assets:inventory for a product code, else liabilities:
+//                     accrued costs
+// The markup of an entry is what billing adds, not a cost: it is not posted.
+// Each job cost posting is tagged job:ACCT and, where the entry keeps one,
+// phase:PHASE, so hledger's tag:job=ACCT totals a job's cost.
 // Document numbers prefixed by kind are the transaction codes (INV1005,
-// RCP00003, PAY00003, PO0003, RCV0003), customer and vendor names the
+// RCP00003, PAY00003, PO0003, RCV0003; LAB and MAT with the entry's record
+// number), customer, vendor and employee names the
 // payees. A document without a date is dated 1980-01-01 and tagged undated.
 #pragma once
 
@@ -71,7 +85,9 @@ struct ExportSource {
 // A source for every file of the table of files (data/file_layouts.h), its
 // layout read from the screen library (the .QSL path or base name), then
 // one named ERCODE for the error log ERCODE.DB (columns DATE, TIME and
-// ERROR, the error number). A form the library lacks is an ExportError. A
+// ERROR, the error number), LABBILL and MATBILL for the files that say which
+// invoice billed each labor and material entry (INVNO and LINE, at the
+// entry's record number). A form the library lacks is an ExportError. A
 // data file that does not exist is exported as empty and is not created;
 // nothing is written in the data directory, and no lock is taken. The
 // sources open their files among files, which must outlive them.
@@ -116,7 +132,8 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
                   std::ostream* progress);
 
 // The journal's text from the sources named INVOI, CUSTREC, VENDPAY, MERCREC,
-// PURCH, WBCUST, VENDOR and COMPINF (any of them may be missing). A first
+// PURCH, LABEXP, MATEXP, PRODUCT, MATBILL, WBCUST, VENDOR and COMPINF (any of
+// them may be missing). A first
 // pass over the documents keeps only each one's date, kind and record
 // number, the accounts posted to and the customer of each invoice number;
 // the second reads and writes one document at a time in date order.

@@ -27,6 +27,7 @@
 #include "bench/big_books.h"
 #include "console/dates.h"
 #include "console/os_file.h"
+#include "console/text.h"
 #include "data/balances.h"
 #include "data/change_log.h"
 #include "data/file_layouts.h"
@@ -35,6 +36,7 @@
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "reports/exports.h"
+#include "reports/listings.h"
 #include "tests/library_pair.h"
 
 namespace warble {
@@ -368,6 +370,80 @@ TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
   // The lumber bill is paid; half of the electrical supplier's 366.00 is not.
   EXPECT_NE(payable.find("\"liabilities:payable:OHM\",\"$-183.00\""), std::string::npos) << payable;
   EXPECT_EQ(payable.find("LUMBER\",\"$"), std::string::npos) << payable;
+}
+
+// The rows of a CSV text that hledger wrote (its lines end in LF).
+std::vector<std::vector<std::string>> HledgerCsv(const std::string& command) {
+  int status = 0;
+  std::string crlf;
+  for (char c : Shell(command, status)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return ParseCsv(crlf);
+}
+
+// The balance of the one account a query selects (hledger's CSV figure).
+std::string BalanceOf(const std::string& journal, const std::string& query) {
+  const std::vector<std::vector<std::string>> rows =
+      HledgerCsv("hledger -f '" + journal + "' balance -E -N -O csv --flat " + query);
+  std::string sum;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    if (rows[r].size() == 2) sum = rows[r][1];
+  }
+  return rows.size() == 2 ? sum : "not one account: " + std::to_string(rows.size()) + " rows";
+}
+
+// hledger's total of a query (the last line of a balance with totals).
+std::string TotalOf(const std::string& journal, const std::string& query) {
+  const std::vector<std::vector<std::string>> rows =
+      HledgerCsv("hledger -f '" + journal + "' balance -E -O csv --flat " + query);
+  return rows.empty() || rows.back().size() != 2 ? "" : rows.back()[1];
+}
+
+// The figure after "$" on the printed line that starts with label.
+double PrintedTotal(const std::string& printed, const std::string& label) {
+  const size_t at = printed.find(label);
+  if (at == std::string::npos) return -1;
+  const size_t dollar = printed.find('$', at);
+  return dollar == std::string::npos ? -1 : std::strtod(printed.c_str() + dollar + 1, nullptr);
+}
+
+// A job's cost in the journal is what the labor and material expense
+// reports print for it without markup (labor, material) plus the workman's
+// comp on the labor, which the entries keep.
+TEST_F(DemoExportTest, AJobsTaggedCostIsWhatItsExpenseReportsPrintWithoutMarkup) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  setenv("WARBLE_PRINTER", out_.File("reports.prn").c_str(), 1);
+  RecordFiles files;
+  const ReportSource source{files, "Warb15"};
+  const FileLayout labor = LoadFileLayout("Warb15.QSL", "LABEXP");
+  for (const char* job : {"HARPER", "BAKERY", "CITYLIB"}) {
+    std::remove(out_.File("reports.prn").c_str());
+    PrintLaborExpense(source, "LABEXP", job, "", "");
+    PrintMaterialExpense(source, "MATEXP", job, "", "");
+    const std::string printed = out_.Read("reports.prn");
+    const double wages = PrintedTotal(printed, "Total Labor For Employees");
+    const double material = PrintedTotal(printed, "Material Cost Without Markup");
+    double comp = 0;
+    const std::string entries = WholeFile("LABEXP.DB");
+    for (size_t at = 0; at + static_cast<size_t>(labor.RecordLength) <= entries.size();
+         at += static_cast<size_t>(labor.RecordLength)) {
+      const std::string_view r = std::string_view(entries).substr(at, labor.RecordLength);
+      if (TrimBoth(FieldBytes(r, labor.Field("ACCT"))) == job)
+        comp += FieldNumber(r, labor.Field("BURDEN")).value_or(0);
+    }
+    ASSERT_GT(wages, 0) << job << printed;
+    ASSERT_GT(material, 0) << job << printed;
+    char cost[32];
+    std::snprintf(cost, sizeof cost, "$%.2f", wages + comp + material);
+    EXPECT_EQ(TotalOf(journal, std::string("tag:job=") + job), cost) << job;
+    std::snprintf(cost, sizeof cost, "$%.2f", wages);
+    EXPECT_EQ(BalanceOf(journal, std::string("tag:job=") + job + " 'job costs:labor'"), cost)
+        << job;
+  }
+  unsetenv("WARBLE_PRINTER");
 }
 
 // A target that is there but is no regular file: a device or a pipe gets
@@ -1023,6 +1099,78 @@ TEST(ExportJournal, APaymentWithAnExpenseAccountPostsToItUnlessItPaysForGoods) {
   EXPECT_EQ(balance.find("expenses:SUPPLIES"), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"liabilities:payable:LUMBER\",\"0\""), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"assets:bank\",\"$-1100.00\""), std::string::npos) << balance;
+}
+
+// Costs: labor at its wages and workman's comp against accrued payroll,
+// material from stock against the inventory and other material against
+// accrued costs, goods sold from stock at their cost; the markup is posted
+// nowhere, and a line billing a material entry takes nothing from stock
+// again. Each cost posting carries its job and phase.
+TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source("WBCUST", {"ACCT", "NAME"}, {{"HARPER", "Harper"}, {"BAKERY", "Bakery"}}),
+      Source("PRODUCT", {"CODE", "#COST"}, {{"STUD8", "3.40"}, {"PAINT", "21.25"}}),
+      // Labor: 8 h x 28.50 = 228.00 and 22.34 of comp, markup 15 % in TOTAL.
+      Source("LABEXP",
+             {"ACCT", "ENTRYDT", "PHASE", "EMPNO", "EMPNAME", "#LABOR", "#BURDEN", "#TOTAL"},
+             {{"HARPER", "2026-01-05", "FRAME", "E100", "Dana Reyes", "228.00", "22.34", "287.89"},
+              {"HARPER", "2026-01-06", "TRIM", "E101", "", "100.00", "", "115.00"},
+              {"BAKERY", "2026-01-06", "WIRE", "E101", "Lee Park", "50.00", "5.00", "63.25"},
+              {"HARPER", "2026-01-07", "", "E100", "Dana Reyes", "", "", ""}}),
+      // Material: studs from stock, lumber bought for the job, at cost
+      // before a 20 % markup.
+      Source("MATEXP", {"ACCT", "ENTRYDT", "MATL", "MATDESC", "#MATAMT", "#QTY", "#TOTAL"},
+             {{"HARPER", "2026-01-05", "STUD8", "Studs", "204.00", "60", "244.80"},
+              {"HARPER", "2026-01-06", "BEAM", "Beam", "90.00", "1", "108.00"}}),
+      // Invoice 1001 bills the studs entry on line 2 and sells 2 cans of
+      // paint from stock on line 3; line 1 is labor, no product.
+      Source("INVOI",
+             {"INVNO", "INVDATE", "ACCT", "#TAX", "#TOTAL", "CODE1", "#QTY1", "CODE2", "#QTY2",
+              "CODE3", "#QTY3"},
+             {{"1001", "2026-01-10", "HARPER", "0.00", "400.00", "", "8", "STUD8", "60", "PAINT",
+               "2"}}),
+      Source("MATBILL", {"INVNO", "#LINE"}, {{"1001", "2"}, {"", ""}}),
+  };
+  const std::string journal = out.File("books.journal");
+  ExportJournal(sources, journal);
+  const std::string text = out.Read("books.journal");
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check << text;
+  const std::vector<std::pair<std::string, std::string>> balances = {
+      {"'^expenses:job costs:labor$'", "$378.00"},
+      {"'^expenses:job costs:workman.s comp$'", "$27.34"},
+      {"'^expenses:job costs:material$'", "$294.00"},
+      {"'^liabilities:accrued payroll$'", "$-405.34"},
+      {"'^liabilities:accrued costs$'", "$-90.00"},
+      // The studs left with their entry, the paint with the sale: 2 x 21.25.
+      {"'^expenses:cost of goods sold$'", "$42.50"},
+      {"'^assets:inventory$'", "$-246.50"},
+      // A job's cost is its entries' labor, comp and material.
+      {"tag:job=HARPER", "$644.34"},
+      {"tag:job=BAKERY", "$55.00"},
+      {"tag:phase=FRAME", "$250.34"},
+  };
+  for (const auto& [query, amount] : balances)
+    EXPECT_EQ(query.starts_with("tag:") ? TotalOf(journal, query) : BalanceOf(journal, query),
+              amount)
+        << query << "\n"
+        << text;
+  // The income statement is the sales (400.00) less every cost posted
+  // (378.00 + 27.34 + 294.00 + 42.50).
+  const std::vector<std::vector<std::string>> statement =
+      HledgerCsv("hledger -f '" + journal + "' incomestatement -O csv");
+  ASSERT_FALSE(statement.empty());
+  EXPECT_EQ(statement.back(), (std::vector<std::string>{"Net:", "$-341.84"}));
+  EXPECT_NE(text.find("2026-01-05 (LAB1) Dana Reyes | labor, job HARPER, phase FRAME\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("2026-01-06 (MAT2) Harper | material BEAM, job HARPER\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("$228.00  ; job:HARPER, phase:FRAME\n"), std::string::npos) << text;
+  // An entry without a cost moves nothing.
+  EXPECT_EQ(text.find("(LAB4)"), std::string::npos) << text;
 }
 
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
