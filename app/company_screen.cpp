@@ -1,6 +1,9 @@
 // The company identification screen.
 #include "app/company_screen.h"
 
+#include <string_view>
+#include <utility>
+
 #include "app/master_lookups.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
@@ -93,6 +96,23 @@ std::optional<double> CompanySalesTaxRate(const ScreenContext& app) {
   const std::string rate = Shown(ReadCompanyRecord(app), "TAXRATE");
   if (rate.empty()) return std::nullopt;
   return NumberValue(rate);
+}
+
+void PutCompanyShipTo(const ScreenContext& app) {
+  // The ship-to block of a purchase order, and the company field for each.
+  static constexpr std::pair<std::string_view, std::string_view> kShipTo[] = {{"SNAME", "NAME"},
+                                                                              {"SADDR", "ADDR1"},
+                                                                              {"SCITY", "CITY"},
+                                                                              {"SSTATE", "STATE"},
+                                                                              {"SZIP", "ZIP"}};
+  const CompanyRecord c = ReadCompanyRecord(app);
+  for (const auto& [to, from] : kShipTo) {
+    const int16_t f = FindField(from, c.Defs);
+    if (!app.Form.Has(to) || f < 1 || Shown(c, from).empty()) continue;
+    // The screen text as the company screen shows it: a ZIP+4 keeps its
+    // shape, which the order's ZIP+4 field reads the same way.
+    app.Form.Set(to, c.Values[static_cast<size_t>(f)][0]);
+  }
 }
 
 void PutCompanyTaxRate(const ScreenContext& app) {

@@ -3,8 +3,8 @@
 // record the file uses), which the printed documents read. Relies on the
 // record files (data/record_files.h) and the record-screen conventions
 // (app/record_screen.h). Also the record as the documents use it: the
-// letterhead of the PDF documents and the sales tax rate a new invoice
-// starts with.
+// letterhead of the PDF documents, the sales tax rate a new invoice starts
+// with and the ship-to a new purchase order starts with.
 #pragma once
 
 #include <optional>
@@ -32,6 +32,12 @@ Letterhead ReadLetterhead(const ScreenContext& app);
 
 // The company record's sales tax rate in percent; none while it is empty.
 std::optional<double> CompanySalesTaxRate(const ScreenContext& app);
+
+// Fills a new purchase order's ship-to block (SNAME, SADDR, SCITY, SSTATE,
+// SZIP) from the company record's name, first address line, city, state and
+// ZIP: goods come to the company unless the operator types a job's address.
+// Fields the record leaves empty are left as they are; Changed too.
+void PutCompanyShipTo(const ScreenContext& app);
 
 // Puts the company's sales tax rate into the running form's field TAXRATE
 // (stored and shown; the fields calculated from it follow with the first

@@ -147,6 +147,7 @@ void PurchaseOrderScreen(const ScreenContext& app) {
   NumberReservation numbers;
   numbers.File = "PURCHNO.DB";
   numbers.Width = 10;
+  numbers.Defaults = [&app] { PutCompanyShipTo(app); };
   PrepareNewDocument(app, numbers);
 
   const MasterFile vendors = OpenMasterFile(app, "VENDOR");
@@ -168,11 +169,15 @@ void PurchaseOrderScreen(const ScreenContext& app) {
                                               StoredRecordOf(values), ReadLetterhead(app));
                       });
   };
-  screen.FieldLeft = [&running, &vendors](const std::string& left) {
-    if (left == "VENDOR") VendorLookup(running, vendors);
+  screen.FieldLeft = [&running, &vendors, &products](const std::string& left) {
+    if (left == "VENDOR") {
+      VendorLookup(running, vendors);
+    } else if (const int line = LineNumberOf(left, "CODE"); line > 0) {
+      // What is ordered is priced at what it costs us.
+      ProductLookup(running, products, line, "COST");
+    }
   };
-  // The order's item lines take product codes; a code picked goes in as
-  // typed (the lines are the operator's to describe and price).
+  // The order's item lines take product codes, looked up as typed or picked.
   static constexpr DocumentColumns kOrderColumns{"PONO", "PODATE", "VENDOR", "TOTAL", ""};
   FieldLists lists = {{"VENDOR", {&vendors}}, {"PONO", {nullptr, false, &kOrderColumns}}};
   ListProductsOnLines(app.Form, products, lists);

@@ -134,7 +134,8 @@ void VendorLookup(RunningScreen& running, const MasterFile& vendors) {
   for (const auto& [field, from] : kBlock) form.Store(field);
 }
 
-bool ProductLookup(RunningScreen& running, const MasterFile& products, int line) {
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int line,
+                   std::string_view priceField) {
   const ScreenContext& app = running.App;
   FormLine item = app.Form.Line(line);
   if (app.Form.Edit.Edited == 0 || item.Field("CODE") == 0) return false;
@@ -148,7 +149,7 @@ bool ProductLookup(RunningScreen& running, const MasterFile& products, int line)
       if (recNo > products.Count) return false;
       if (TrimBlanksAndNuls(FieldText(record, code)) != wanted) return true;
       description = std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC")));
-      price = MasterNumber(products, record, "PRICE");
+      price = MasterNumber(products, record, priceField);
       found = true;
       return false;
     });

@@ -96,7 +96,10 @@ void VendorLookup(RunningScreen& running, const MasterFile& vendors);
 // the description and any other empties the code and goes back to it; the
 // description is then empty and the price 0. The description goes into the
 // line's DESC and the price into its PRICE, and the calculated fields that
-// depend on either are worked out again. Returns whether the lookup ran.
-bool ProductLookup(RunningScreen& running, const MasterFile& products, int line);
+// depend on either are worked out again. The price is the product's field
+// `price`: its sale price (PRICE) on what is sold, its cost (COST) on what
+// is bought. Returns whether the lookup ran.
+bool ProductLookup(RunningScreen& running, const MasterFile& products, int line,
+                   std::string_view price = "PRICE");
 
 }  // namespace warble

@@ -10,8 +10,10 @@
 
 #include "app/app_state.h"
 #include "console/screen.h"
+#include "console/text.h"
 #include "forms/field_model.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
 #include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
@@ -423,6 +425,62 @@ TEST(DocumentScenario, PrintingAPurchaseOrderSavesItAndTheNextFormTakesTheFollow
   EXPECT_NE(printed.find("Pine Tree Lumber"), std::string::npos);
   EXPECT_EQ(s.State().Form.Values[1][0], Number10("PO-0101"));
   EXPECT_EQ(s.ReadDataFile("PURCHNO.DB"), Number10("PO-0100"));
+}
+
+// A new purchase order is shipped to the company: its ship-to block starts
+// from the company record, and the form is not changed by it (leaving asks
+// nothing and saves nothing). A line's code, typed or picked with F6, brings
+// the product's description and what it costs us.
+TEST(DocumentScenario, APurchaseOrderShipsToTheCompanyAndItsLinesTakeTheProductsCost) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("COMPINF.DB", NamedRecord::Empty("COMPINF")
+                                    .Set("NAME", "Warble Drywall & Paint")
+                                    .Set("ADDR1", "12 Main St")
+                                    .Set("ADDR2", "Unit 4")
+                                    .Set("CITY", "Springfield")
+                                    .Set("STATE", "IL")
+                                    .Set("ZIP", "627041234")
+                                    .Bytes());
+  s.WriteDataFile("PURCHNO.DB", Number10("500"));
+  OpenTransaction(s, kPurchaseOrders);
+  EXPECT_FALSE(s.Run());
+  const RunningForm& form = s.State().Form;
+  EXPECT_EQ(TrimBoth(form.Get("SNAME")), "Warble Drywall & Paint");
+  EXPECT_EQ(TrimBoth(form.Get("SADDR")), "12 Main St");
+  EXPECT_EQ(TrimBoth(form.Get("SCITY")), "Springfield");
+  EXPECT_EQ(form.Get("SSTATE"), "IL");
+  EXPECT_EQ(form.Get("SZIP"), "62704-1234");
+  EXPECT_EQ(NamedRecord("PURCH", form.Values[0][0]).Text("SZIP"), "627041234");
+  EXPECT_NE(s.Term().Dump().find("Warble Drywall & Paint"), std::string::npos);
+  Escape(s);
+  EXPECT_FALSE(s.Run());
+  EXPECT_FALSE(Showed(s.Term(), "Save changes?"));
+  EXPECT_EQ(s.ReadDataFile("PURCH.DB"), "");
+
+  OpenTransaction(s, kPurchaseOrders);
+  for (int f = 1; f < 4; ++f) s.Term().Key(kEnter);
+  s.Term().Type("V1");
+  s.Term().Key(kEnter);
+  const int code1 = FindField("CODE1", LayoutOf("PURCH").Defs);
+  for (int f = FindField("VNAME", LayoutOf("PURCH").Defs); f < code1; ++f) s.Term().Key(kEnter);
+  s.Term().Type("P1");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // description
+  s.Term().Type("10");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // price
+  s.Term().Key(F(6));    // on the second line's code: the product list
+  s.Term().Key(Home());  // the first product in code order: the nails
+  s.Term().Key(kEnter);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(TrimBoth(form.Get("DESC1")), "Oak board 1x6");
+  EXPECT_EQ(TrimBoth(form.Get("PRICE1")), "$2.25");
+  EXPECT_EQ(TrimBoth(form.Get("AMT1")), "$22.50");
+  EXPECT_EQ(TrimBoth(form.Get("CODE2")), "NAILS");
+  EXPECT_EQ(TrimBoth(form.Get("DESC2")), "Box of nails");
+  EXPECT_EQ(TrimBoth(form.Get("PRICE2")), "$7.00");
 }
 
 TEST(DocumentScenario, BrokenMasterFilesFillWhatTheyHoldAndNeverStopTheScreen) {
