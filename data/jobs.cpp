@@ -338,9 +338,9 @@ JobCosts ReadJobCosts(RecordFiles& files, const JobLayouts& layouts, std::string
   return costs;
 }
 
-std::map<std::string, JobBilling, std::less<>> ReadAllJobBilling(RecordFiles& files,
-                                                                 const JobLayouts& layouts) {
-  std::map<std::string, JobBilling, std::less<>> all;
+std::map<std::string, BilledAndReceived, std::less<>> ReadAllBilledAndReceived(
+    RecordFiles& files, const JobLayouts& layouts) {
+  std::map<std::string, BilledAndReceived, std::less<>> all;
   const FileLayout& inv = layouts.Invoices;
   const RecordField invAcct = inv.Field("ACCT");
   ScanFile(files, inv, [&](int32_t recNo, std::string_view record) {
@@ -356,10 +356,11 @@ std::map<std::string, JobBilling, std::less<>> ReadAllJobBilling(RecordFiles& fi
   return all;
 }
 
-JobBilling ReadJobBilling(RecordFiles& files, const JobLayouts& layouts, std::string_view account) {
-  const auto all = ReadAllJobBilling(files, layouts);
+BilledAndReceived ReadBilledAndReceived(RecordFiles& files, const JobLayouts& layouts,
+                                        std::string_view account) {
+  const auto all = ReadAllBilledAndReceived(files, layouts);
   const auto it = all.find(RightTrimmed(account));
-  return it == all.end() ? JobBilling{} : it->second;
+  return it == all.end() ? BilledAndReceived{} : it->second;
 }
 
 int64_t MulDivRound(int64_t a, int64_t b, int64_t c) {
@@ -391,7 +392,7 @@ void AddCosts(StatusLine& line, const PhaseCost& cost) {
 }  // namespace
 
 JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder>& orders,
-                             const JobCosts& costs, const JobBilling& billing) {
+                             const JobCosts& costs, const BilledAndReceived& billing) {
   const size_t columns = JobCostColumns().size();
   JobStatusFigures fig;
   fig.Total.CostCents.assign(columns, 0);

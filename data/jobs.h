@@ -182,14 +182,15 @@ JobCosts ReadJobCosts(RecordFiles& files, const JobLayouts& layouts, std::string
 
 // ---- Billed and received ----------------------------------------------------
 
-struct JobBilling {
+struct BilledAndReceived {
   int64_t BilledCents = 0;    // the invoices' subtotals (the tax is not the job's)
   int64_t ReceivedCents = 0;  // the receipts' amounts
 };
 // Per account, from one pass over the invoices and one over the receipts.
-std::map<std::string, JobBilling, std::less<>> ReadAllJobBilling(RecordFiles& files,
-                                                                 const JobLayouts& layouts);
-JobBilling ReadJobBilling(RecordFiles& files, const JobLayouts& layouts, std::string_view account);
+std::map<std::string, BilledAndReceived, std::less<>> ReadAllBilledAndReceived(
+    RecordFiles& files, const JobLayouts& layouts);
+BilledAndReceived ReadBilledAndReceived(RecordFiles& files, const JobLayouts& layouts,
+                                        std::string_view account);
 
 // ---- How the job is doing ---------------------------------------------------
 
@@ -227,7 +228,7 @@ struct JobStatusFigures {
 // The figures of one job from its record, the change orders, its costs and
 // its billing.
 JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder>& orders,
-                             const JobCosts& costs, const JobBilling& billing);
+                             const JobCosts& costs, const BilledAndReceived& billing);
 
 // a * b / c rounded half away from zero (c > 0), without overflow for amounts.
 int64_t MulDivRound(int64_t a, int64_t b, int64_t c);

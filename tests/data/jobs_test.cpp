@@ -203,7 +203,7 @@ TEST_F(JobsTest, CostToDateIsLaborWithCompAndMaterialWithoutMarkup) {
   EXPECT_EQ(all.at("OTHER").at("DEMO").TotalCents(), 109800);
   EXPECT_EQ(all.at("OTHER").at("").TotalCents(), 1000);
 
-  const JobBilling billing = ReadJobBilling(files_, layouts_, "HARPER");
+  const BilledAndReceived billing = ReadBilledAndReceived(files_, layouts_, "HARPER");
   EXPECT_EQ(billing.BilledCents, 1100000);
   EXPECT_EQ(billing.ReceivedCents, 630000);
 }
@@ -220,7 +220,7 @@ TEST_F(JobsTest, StatusFiguresMatchTheHandWorkedTable) {
   const JobRecord job = *ReadJob(files_, layouts_, "HARPER");
   const JobStatusFigures fig = JobStatusOf(job, ReadChangeOrders(files_, layouts_, "HARPER"),
                                            ReadJobCosts(files_, layouts_, "HARPER"),
-                                           ReadJobBilling(files_, layouts_, "HARPER"));
+                                           ReadBilledAndReceived(files_, layouts_, "HARPER"));
   const struct {
     const char* phase;
     int64_t estimate, change, cost;
