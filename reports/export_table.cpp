@@ -29,29 +29,41 @@ ColumnKind KindOfType(int type) {
   }
 }
 
-// The shortest decimal text that reads back as value.
+// The shortest decimal text that reads back as value, into out.
 template <typename T>
-std::string ShortestText(T value) {
+void ShortestText(T value, std::string& out) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, r.ptr);
-  if (s == "-0") s = "0";
-  return s;
+  if (r.ptr - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+    out.assign("0");
+    return;
+  }
+  out.assign(buf, r.ptr);
 }
 
-// value with exactly decimals places; "-0.00" is written "0.00".
-std::string FixedText(double value, int decimals) {
+// value with exactly decimals places, into out; "-0.00" is written "0.00".
+void FixedText(double value, int decimals, std::string& out) {
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  std::string s(buf, r.ptr);
-  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
+  const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos) {
+    out.assign(s.substr(1));
+    return;
+  }
+  out.assign(s);
+}
+
+// The number a decimal text reads as (0 for none), as strtod reads it.
+double TextValue(std::string_view text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
 }
 
 // ZIP+4 as it is written on an envelope: 12345-6789, or 12345 alone, from
 // the nine stored characters.
-std::string ZipText(const std::string& stored) {
-  const std::string digits = stored + std::string(9, ' ');
+std::string ZipText(std::string_view stored) {
+  const std::string digits = std::string(stored) + std::string(9, ' ');
   const std::string five(TrimBoth(std::string_view(digits).substr(0, 5)));
   const std::string four(TrimBoth(std::string_view(digits).substr(5, 4)));
   return four.empty() ? five : five + "-" + four;
@@ -74,9 +86,49 @@ bool IsZipDigits(const FieldDef& def, int type) {
   return name.ends_with("ZIP");
 }
 
-ExportCell DecodeField(const FieldDef& def, const RecordField& field, std::string_view record,
-                       std::string_view memo) {
-  ExportCell cell;
+// Stored text as UTF-8 into out: plain ASCII as it is, the rest by code page 437.
+void TextOf(std::string_view stored, std::string& out) {
+  for (const char c : stored) {
+    if (c < ' ' || c > '~') {
+      out = Cp437ToUtf8(stored);
+      return;
+    }
+  }
+  out.assign(stored);
+}
+
+}  // namespace
+
+RecordDecoder::RecordDecoder(const ExportLayout& layout, const FileLayout& file) {
+  columns_.reserve(layout.Columns.size());
+  for (const ExportColumn& column : layout.Columns) {
+    Column c;
+    c.Field = file.FieldNo(column.Field);
+    if (c.Field) {
+      c.Def = &file.Defs[static_cast<size_t>(column.Field)];
+      c.ZipDigits = IsZipDigits(*c.Def, c.Field.Type);
+      c.DateText = IsDateText(*c.Def, c.Field.Type);
+    }
+    columns_.push_back(c);
+  }
+}
+
+void RecordDecoder::Decode(std::string_view record, std::string_view memo, ExportRow& row) const {
+  row.resize(columns_.size());
+  for (size_t k = 0; k < columns_.size(); ++k) {
+    ExportCell& cell = row[k];
+    cell.Empty = true;
+    cell.Number = 0;
+    cell.Text.clear();
+    const Column& c = columns_[k];
+    if (c.Field) DecodeField(c, record, memo, cell);
+  }
+}
+
+void RecordDecoder::DecodeField(const Column& c, std::string_view record, std::string_view memo,
+                                ExportCell& cell) {
+  const RecordField& field = c.Field;
+  const FieldDef& def = *c.Def;
   switch (field.Type) {
     case kIntegerField:
     case kLongField:
@@ -84,45 +136,46 @@ ExportCell DecodeField(const FieldDef& def, const RecordField& field, std::strin
     case kDoubleField:
     case kCurrencyField: {
       const std::optional<double> v = FieldNumber(record, field);
-      if (!v) return cell;
+      if (!v) return;
       if (field.Type == kCurrencyField) {
         // Rounded as the screen rounds it, so the file shows the same cents.
-        cell.Text = FixedText(RoundCurrency(*v, def), def.Decimals < 0 ? 2 : def.Decimals);
+        FixedText(RoundCurrency(*v, def), def.Decimals < 0 ? 2 : def.Decimals, cell.Text);
       } else if (field.Type == kSingleField) {
-        cell.Text = ShortestText(static_cast<float>(*v));
+        ShortestText(static_cast<float>(*v), cell.Text);
       } else if (field.Type == kDoubleField) {
-        cell.Text = ShortestText(*v);
+        ShortestText(*v, cell.Text);
       } else {
         cell.Text = std::to_string(std::llround(*v));
       }
       cell.Empty = false;
-      cell.Number = std::strtod(cell.Text.c_str(), nullptr);
-      return cell;
+      cell.Number = TextValue(cell.Text);
+      return;
     }
     case kDateField:
     case kDayFirstDateField: cell.Text = IsoDate(FieldDay(record, field)); break;
-    case kMemoField: cell.Text = Cp437ToUtf8(TrimBoth(memo)); break;
-    case kZipField: cell.Text = Cp437ToUtf8(ZipText(FieldText(record, field))); break;
+    case kMemoField: TextOf(TrimBoth(memo), cell.Text); break;
+    case kZipField: TextOf(ZipText(FieldText(record, field)), cell.Text); break;
     default: {
-      const std::string text = FieldText(record, field);
-      if (IsZipDigits(def, field.Type)) {
-        cell.Text = Cp437ToUtf8(ZipText(text));
-      } else if (IsDateText(def, field.Type)) {
+      // Past the record's end a field reads as blanks.
+      const std::string_view text = TrimBoth(FieldBytes(record, field));
+      if (c.ZipDigits) {
+        TextOf(ZipText(FieldText(record, field)), cell.Text);
+      } else if (c.DateText) {
         // A text that is no date is kept as it is, not lost.
-        const std::string trimmed(TrimBoth(text));
-        const int days = trimmed.empty() ? kBadDayNumber : DateToDays(trimmed);
-        cell.Text = days != kBadDayNumber ? IsoDate(days) : Cp437ToUtf8(trimmed);
+        const int days = text.empty() ? kBadDayNumber : DateToDays(text);
+        if (days != kBadDayNumber) {
+          cell.Text = IsoDate(days);
+        } else {
+          TextOf(text, cell.Text);
+        }
       } else {
-        cell.Text = Cp437ToUtf8(TrimBoth(text));
+        TextOf(text, cell.Text);
       }
       break;
     }
   }
   cell.Empty = cell.Text.empty();
-  return cell;
 }
-
-}  // namespace
 
 std::string MaskedIdentity(std::string_view text) {
   size_t digits = 0;
@@ -175,15 +228,7 @@ ExportLayout LayoutOfFile(const FileLayout& file) {
 ExportRow DecodeRecord(const ExportLayout& layout, const FileLayout& file, std::string_view record,
                        std::string_view memo) {
   ExportRow row;
-  row.reserve(layout.Columns.size());
-  for (const ExportColumn& column : layout.Columns) {
-    const RecordField field = file.FieldNo(column.Field);
-    if (!field) {
-      row.emplace_back();
-      continue;
-    }
-    row.push_back(DecodeField(file.Defs[static_cast<size_t>(column.Field)], field, record, memo));
-  }
+  RecordDecoder(layout, file).Decode(record, memo, row);
   return row;
 }
 

@@ -56,6 +56,26 @@ ExportLayout LayoutOfFile(const FileLayout& file);
 ExportRow DecodeRecord(const ExportLayout& layout, const FileLayout& file, std::string_view record,
                        std::string_view memo = {});
 
+// DecodeRecord for every record of one file: the fields of the columns are
+// found once, and a row's cells keep their room from one record to the next.
+class RecordDecoder {
+ public:
+  RecordDecoder(const ExportLayout& layout, const FileLayout& file);
+  // DecodeRecord(layout, file, record, memo) into row.
+  void Decode(std::string_view record, std::string_view memo, ExportRow& row) const;
+
+ private:
+  struct Column {
+    RecordField Field;  // none: the form lacks the field, an empty cell
+    const FieldDef* Def = nullptr;
+    bool ZipDigits = false;  // a digits field holding a ZIP+4
+    bool DateText = false;   // a text field holding a date
+  };
+  static void DecodeField(const Column& c, std::string_view record, std::string_view memo,
+                          ExportCell& cell);
+  std::vector<Column> columns_;
+};
+
 // The column of layout named name (trimmed, upper case), or -1.
 int FindColumn(const ExportLayout& layout, std::string_view name);
 

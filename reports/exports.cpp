@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "console/cp437.h"
@@ -46,22 +48,42 @@ void ReportProgress(std::ostream* progress, const ExportSource& source, int32_t 
 
 // ---- CSV --------------------------------------------------------------------
 
-bool NeedsQuotes(const std::string& cell) {
-  return cell.find_first_of(",\"\r\n") != std::string::npos;
+bool NeedsQuotes(std::string_view cell) {
+  return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// Appends a cell, quoted where RFC 4180 needs it.
-void AppendCsvCell(std::string& line, const std::string& cell) {
+// Appends a cell (after an apostrophe, when mark is set), quoted where RFC
+// 4180 needs it.
+void AppendCsvCell(std::string& line, std::string_view cell, bool mark = false) {
   if (!NeedsQuotes(cell)) {
+    if (mark) line += '\'';
     line += cell;
     return;
   }
   line += '"';
-  for (char ch : cell) {
-    if (ch == '"') line += '"';
-    line += ch;
+  if (mark) line += '\'';
+  // Each quote doubled.
+  size_t from = 0;
+  for (size_t q = cell.find('"'); q != std::string_view::npos; q = cell.find('"', from)) {
+    line.append(cell.substr(from, q + 1 - from));
+    line += '"';
+    from = q + 1;
   }
+  line.append(cell.substr(from));
   line += '"';
+}
+
+// Whether a cell of column goes out with an apostrophe before it (see
+// SpreadsheetText).
+bool NeedsApostrophe(const ExportColumn& column, const ExportCell& cell) {
+  const std::string& text = cell.Text;
+  // A date column may hold a text that is no date; numbers are numbers.
+  if (column.Kind == ColumnKind::Integer || column.Kind == ColumnKind::Real || text.empty())
+    return false;
+  const bool formula = std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const bool zeroLedNumber = text.size() > 1 && text[0] == '0' &&
+                             text.find_first_not_of("0123456789") == std::string::npos;
+  return formula || zeroLedNumber;
 }
 
 // ---- SQLite -------------------------------------------------------------------
@@ -176,18 +198,47 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
 
 // ---- Journal ------------------------------------------------------------------
 
-// The columns of one source by name, for the journal's look-ups.
+// FindColumn's answers for one layout, each found once: the journal looks
+// a handful of names up in every document of a file.
+class ColumnCache {
+ public:
+  explicit ColumnCache(const ExportLayout& layout) : layout_(layout) {}
+  int Find(std::string_view name) const {
+    const auto found = found_.find(name);
+    if (found != found_.end()) return found->second;
+    const int c = FindColumn(layout_, name);
+    found_.emplace(std::string(name), c);
+    return c;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  const ExportLayout& layout_;
+  mutable std::unordered_map<std::string, int, Hash, std::equal_to<>> found_;
+};
+
+// The columns of one source by name, for the journal's look-ups (through
+// Columns, when it is given, as FindColumn would find them).
 struct TableView {
   const ExportLayout* Layout = nullptr;
+  const ColumnCache* Columns = nullptr;
 
   const ExportCell& Cell(const ExportRow& row, std::string_view name) const {
     static const ExportCell empty;
     if (Layout == nullptr) return empty;
-    const int c = FindColumn(*Layout, name);
+    const int c = Column(name);
     return c >= 0 && static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : empty;
   }
   const std::string& Text(const ExportRow& row, std::string_view name) const {
     return Cell(row, name).Text;
+  }
+  // The column named name, or -1.
+  int Column(std::string_view name) const {
+    if (Layout == nullptr) return -1;
+    return Columns != nullptr ? Columns->Find(name) : FindColumn(*Layout, name);
   }
   // An amount in cents (0 when empty).
   int64_t Cents(const ExportRow& row, std::string_view name) const {
@@ -391,18 +442,20 @@ constexpr std::array<const char*, kSourceCount> kJournalSources = {
 
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
+// (Hashed: the second pass looks a name up for every document.)
+using NamesByCode = std::unordered_map<std::string, std::string>;
 struct JournalLookups {
-  std::map<std::string, std::string> CustomerName;
-  std::map<std::string, std::string> VendorName;
-  std::map<std::string, std::string> InvoiceCustomer;
-  std::set<std::string> VendorsReceivedFrom;   // vendors with goods received on file
-  std::map<std::string, int64_t> ProductCost;  // a product's cost a unit, in cents
+  NamesByCode CustomerName;
+  NamesByCode VendorName;
+  NamesByCode InvoiceCustomer;
+  std::unordered_set<std::string> VendorsReceivedFrom;  // vendors with goods received on file
+  std::map<std::string, int64_t> ProductCost;           // a product's cost a unit, in cents
   // The invoice lines (number, line) that bill a material entry: the
   // entry took the goods out of stock, so the sale does not again.
   std::set<std::pair<std::string, int>> MaterialBilledLines;
 };
 
-std::string NameOf(const std::map<std::string, std::string>& names, const std::string& code,
+std::string NameOf(const NamesByCode& names, const std::string& code,
                    const std::string& onDocument) {
   if (!onDocument.empty()) return onDocument;
   const auto found = names.find(code);
@@ -424,8 +477,7 @@ void InvoiceDocument(JournalWriter& journal, const TableView& t, const ExportRow
   if (tax != 0) journal.Post("liabilities:sales tax", -tax);
   // Goods sold from stock leave it at their cost: the cost of goods sold.
   int64_t cost = 0;
-  for (int n = 1; t.Layout != nullptr && FindColumn(*t.Layout, "CODE" + std::to_string(n)) >= 0;
-       ++n) {
+  for (int n = 1; t.Column("CODE" + std::to_string(n)) >= 0; ++n) {
     const std::string line = std::to_string(n);
     const auto product = look.ProductCost.find(t.Text(row, "CODE" + line));
     if (product == look.ProductCost.end()) continue;
@@ -450,8 +502,7 @@ void ReceiptDocument(JournalWriter& journal, const TableView& t, const ExportRow
                 NameOf(look.CustomerName, account, t.Text(row, "NAME")), note);
   journal.Post("assets:bank", amount);
   int64_t applied = 0;
-  for (int j = 1; t.Layout != nullptr && FindColumn(*t.Layout, "INV" + std::to_string(j)) >= 0;
-       ++j) {
+  for (int j = 1; t.Layout != nullptr && t.Column("INV" + std::to_string(j)) >= 0; ++j) {
     const std::string& invoice = t.Text(row, "INV" + std::to_string(j));
     const int64_t paid = t.Cents(row, "APPL" + std::to_string(j));
     if (paid == 0) continue;
@@ -584,10 +635,11 @@ void JournalDocument(JournalWriter& journal, JournalSource source, const TableVi
 
 // Names by code from the NAME column of a master source.
 void ReadNames(const std::vector<ExportSource>& sources, std::string_view form,
-               std::string_view code, std::map<std::string, std::string>& into) {
+               std::string_view code, NamesByCode& into) {
   const ExportSource* source = FindSource(sources, form);
   if (source == nullptr) return;
-  const TableView t{&source->Layout};
+  const ColumnCache columns(source->Layout);
+  const TableView t{&source->Layout, &columns};
   source->Scan(
       [&](int32_t, const ExportRow& row) { into.emplace(t.Text(row, code), t.Text(row, "NAME")); });
 }
@@ -633,10 +685,14 @@ void WriteJournal(const std::vector<ExportSource>& sources,
   // the customer of each invoice number.
   JournalWriter journal;
   std::array<const ExportSource*, kSourceCount> docs{};
+  std::array<std::unique_ptr<ColumnCache>, kSourceCount> columns;
+  std::array<TableView, kSourceCount> views{};
   for (uint8_t k = 0; k < kSourceCount; ++k) {
     docs[k] = FindSource(sources, kJournalSources[k]);
     if (docs[k] == nullptr) continue;
-    const TableView t{&docs[k]->Layout};
+    columns[k] = std::make_unique<ColumnCache>(docs[k]->Layout);
+    views[k] = TableView{&docs[k]->Layout, columns[k].get()};
+    const TableView& t = views[k];
     const auto source = static_cast<JournalSource>(k);
     docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
       if (source == kInvoices) {
@@ -657,8 +713,8 @@ void WriteJournal(const std::vector<ExportSource>& sources,
     if (!readers[e.Source]) readers[e.Source] = std::make_unique<RowReader>(*source);
     if (!readers[e.Source]->Read(e.RecNo, row)) continue;
     text.clear();
-    JournalDocument(journal, static_cast<JournalSource>(e.Source), TableView{&source->Layout}, row,
-                    e.RecNo, look);
+    JournalDocument(journal, static_cast<JournalSource>(e.Source), views[e.Source], row, e.RecNo,
+                    look);
     write(text);
   }
 }
@@ -683,7 +739,7 @@ class OpenSourceFiles {
  public:
   OpenSourceFiles(RecordFiles& files, const FileLayout& file, const ExportLayout& layout,
                   bool withIds)
-      : files_(files), file_(file), layout_(layout), withIds_(withIds) {
+      : files_(files), file_(file), layout_(layout), withIds_(withIds), decoder_(layout, file) {
     DataNo = files.OpenRecordFileToRead(file.DataFile, file.RecordLength);
     const int memo = FirstMemoField(file.Defs);
     const std::string notes = file.Form + ".NOT";
@@ -708,8 +764,13 @@ class OpenSourceFiles {
   OpenSourceFiles(const OpenSourceFiles&) = delete;
   OpenSourceFiles& operator=(const OpenSourceFiles&) = delete;
 
-  // The row of record recNo (its bytes record).
-  ExportRow Row(int32_t recNo, std::string_view record) const {
+  // The row of record recNo (its bytes record), valid until the next call.
+  const ExportRow& Row(int32_t recNo, std::string_view record) {
+    Row(recNo, record, row_);
+    return row_;
+  }
+  // The row of record recNo into row.
+  void Row(int32_t recNo, std::string_view record, ExportRow& row) const {
     for (const auto& [field, name] : amounts_) {
       if (FieldAmountDamaged(record, field)) {
         throw ExportError(file_.DataFile + " record " + std::to_string(recNo) + ": the amount " +
@@ -724,13 +785,12 @@ class OpenSourceFiles {
         p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
       text = files_.ReadNote(notesNo_, static_cast<int32_t>(p));
     }
-    ExportRow row = DecodeRecord(layout_, file_, record, text);
+    decoder_.Decode(record, text, row);
     if (!withIds_) {
       for (size_t c = 0; c < row.size() && c < layout_.Columns.size(); ++c) {
         if (layout_.Columns[c].Identity) row[c].Text = MaskedIdentity(row[c].Text);
       }
     }
-    return row;
   }
 
   int DataNo = 0;
@@ -743,6 +803,8 @@ class OpenSourceFiles {
   int notesNo_ = 0;
   RecordField memoField_;
   std::vector<std::pair<RecordField, std::string>> amounts_;
+  RecordDecoder decoder_;
+  ExportRow row_;
 };
 
 // The error log has no form: its 25-byte records are the date of the error
@@ -945,7 +1007,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
                    withIds](const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
       if (!FileExists(file->DataFile)) return;
-      const OpenSourceFiles open(files, *file, layout, withIds);
+      OpenSourceFiles open(files, *file, layout, withIds);
       files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
         visit(recNo, open.Row(recNo, record));
         return true;
@@ -984,7 +1046,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
         }
         c.Last = recNo;
         const size_t at = static_cast<size_t>(recNo - c.First) * unit;
-        row = c.Open.Row(recNo, std::string_view(c.Block).substr(at, unit));
+        c.Open.Row(recNo, std::string_view(c.Block).substr(at, unit), row);
         return true;
       };
       return read;
@@ -1077,14 +1139,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 std::string SpreadsheetText(const ExportColumn& column, const ExportCell& cell) {
-  const std::string& text = cell.Text;
-  // A date column may hold a text that is no date; numbers are numbers.
-  if (column.Kind == ColumnKind::Integer || column.Kind == ColumnKind::Real || text.empty())
-    return text;
-  const bool formula = std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  const bool zeroLedNumber = text.size() > 1 && text[0] == '0' &&
-                             text.find_first_not_of("0123456789") == std::string::npos;
-  return formula || zeroLedNumber ? "'" + text : text;
+  return NeedsApostrophe(column, cell) ? "'" + cell.Text : cell.Text;
 }
 
 void AppendCsvLine(std::string& line, const ExportLayout& layout, const ExportRow& row) {
@@ -1092,7 +1147,7 @@ void AppendCsvLine(std::string& line, const ExportLayout& layout, const ExportRo
   for (size_t c = 0; c < row.size(); ++c) {
     if (c > 0) line += ',';
     const ExportColumn& column = c < layout.Columns.size() ? layout.Columns[c] : plain;
-    AppendCsvCell(line, SpreadsheetText(column, row[c]));
+    AppendCsvCell(line, row[c].Text, NeedsApostrophe(column, row[c]));
   }
   line += "\r\n";
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -656,6 +657,39 @@ TEST_F(DemoExportTest, ReceiptListsAndStatementsByKeyMatchTheWholeFileOnTheDemo)
     }
   }
   files.CloseAllFiles();
+}
+
+// One decoder whose row is used again for every record, taken last to first
+// and ending on an empty record, gives each record the row DecodeRecord gives
+// it alone: nothing of one record is left in the next one's cells.
+TEST_F(DemoExportTest, ADecoderReusingItsRowGivesEachRecordItsOwnCells) {
+  size_t decoded = 0;
+  for (const FileEntry& spec : FileEntries()) {
+    const FileLayout file = LoadFileLayout("Warb15.QSL", spec.Form);
+    const ExportLayout layout = LayoutOfFile(file);
+    const std::string bytes = WholeFile(file.DataFile);
+    const auto unit = static_cast<size_t>(file.RecordLength);
+    std::vector<std::string> records;
+    for (size_t at = 0; at + unit <= bytes.size(); at += unit)
+      records.push_back(bytes.substr(at, unit));
+    std::reverse(records.begin(), records.end());
+    records.push_back(EmptyRecord(file.Defs));
+    const RecordDecoder decoder(layout, file);
+    ExportRow row;
+    for (const std::string& record : records) {
+      decoder.Decode(record, "", row);
+      const ExportRow alone = DecodeRecord(layout, file, record);
+      ASSERT_EQ(row.size(), alone.size()) << spec.Form;
+      for (size_t c = 0; c < row.size(); ++c) {
+        EXPECT_TRUE(row[c].Empty == alone[c].Empty && row[c].Text == alone[c].Text &&
+                    row[c].Number == alone[c].Number)
+            << spec.Form << " " << layout.Columns[c].Name << ": " << row[c].Text << " against "
+            << alone[c].Text;
+      }
+      ++decoded;
+    }
+  }
+  EXPECT_GT(decoded, FileEntries().size()) << "the demo has records";
 }
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
