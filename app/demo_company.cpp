@@ -179,6 +179,10 @@ const Vendor kVendors[] = {
      "(217) 555-0195", "Priya Natarajan", "2% 10, net 30"},
     {"PAINTCO", "Prairie Paint Company", "3 Veterans Parkway", "Suite 12", "Springfield",
      "62704-5120", "(217) 555-0117", "Joe Bell", "Net 30"},
+    {"SPARKS", "Bright Sparks Electric", "77 Ash Street", "", "Springfield", "62703-1188",
+     "(217) 555-0152", "Lou Ortega", "Net 15"},
+    {"HAULIT", "Haul-It Dumpster Rental", "5 Quarry Road", "", "Rochester", "62563-0045",
+     "(217) 555-0133", "Mae Dunn", "Due on receipt"},
 };
 
 struct Product {
@@ -676,6 +680,47 @@ void WriteDemoCompany(const std::string& lib, int today) {
       file.Add(f);
       // What the vendor bills: the goods at cost and the freight.
       received.push_back(file.Number("GOODSCST") + file.Number("FREIGHT"));
+    }
+  }
+  {
+    // Costs that are not stock: the electrician subcontracted on the
+    // Harpers' kitchen, billed on to them at the standard markup, and the
+    // dumpster of its demolition, which the contract price covers.
+    DemoFile file(files, lib, "VENDBILL");
+    struct Bill {
+      const char* Vendor;
+      const char* Number;
+      int DaysAgo;
+      int Terms;  // days to pay, as the vendor's terms give them
+      const char* Amount;
+      const char* Expense;
+      const char* Description;
+      const char* Phase;
+      bool Billable;
+    };
+    const Bill bills[] = {
+        {"SPARKS", "BS-1042", 20, 15, "1850.00", "SUBCON", "Kitchen wiring rough-in and trim",
+         "ELEC", true},
+        {"HAULIT", "H-5531", 44, 0, "375.00", "DUMP", "20-yard dumpster, kitchen demolition",
+         "DEMO", false},
+    };
+    const Customer& c = CustomerOf("HARPER");
+    for (const Bill& b : bills) {
+      file.Add({{"VENDOR", b.Vendor},
+                {"VNAME", VendorOf(b.Vendor).Name},
+                {"BILLNO", b.Number},
+                {"BILLDATE", day(b.DaysAgo)},
+                {"DUEDATE", day(b.DaysAgo - b.Terms)},
+                {"AMOUNT", b.Amount},
+                {"EXPACCT", b.Expense},
+                {"DESC", b.Description},
+                {"ACCT", c.Account},
+                {"CUSTNAME", c.Name},
+                {"PHASE", b.Phase},
+                {"BILL", b.Billable ? "Y" : "N"},
+                {"MU", b.Billable ? "STD" : ""},
+                {"MURATE", b.Billable ? "15" : "0"},
+                {"INVOICED", "N"}});
     }
   }
   {

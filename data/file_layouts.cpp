@@ -26,6 +26,7 @@ const std::vector<FileEntry>& FileEntries() {
       {"MERCREC", "RCVNO", "VNAME", ""},
       {"LABEXP", "", "CUSTNAME", ""},
       {"MATEXP", "", "CUSTNAME", ""},
+      {"VENDBILL", "BILLNO", "VNAME", "VENDBILL.NDX", "VENDOR"},
       {"COMPINF", "", "NAME", ""},
       {"INVOINO", "", "", ""},
       {"PURCHNO", "", "", ""},

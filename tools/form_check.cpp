@@ -20,7 +20,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
-      "JOBS",     "CHGORD",   "CHGORDNO",
+      "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL",
   };
   return names;
 }
