@@ -12,9 +12,11 @@
 #include "app/screen_context.h"
 #include "app/tasks.h"
 #include "console/text.h"
+#include "data/code_list.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "forms/form_editor.h"
+#include "ui/picklist.h"
 
 namespace warble {
 
@@ -172,6 +174,41 @@ class BilledEntryCheck {
   std::string invoice_;
 };
 
+// F4's answer of an account: the job's entries as a list (date, employee or
+// material, hours or quantity, total, Invoiced), newest first, under the
+// account field; the entry chosen, 0 for none, -1 when the job has none.
+int32_t PickJobEntry(const ScreenContext& app, const std::string& account, bool labor) {
+  if (app.Form.Defs.empty()) return -1;
+  const FileLayout layout = LoadFileLayout(app.LibraryName, labor ? "LABEXP" : "MATEXP");
+  const JobEntryColumns columns{"ACCT",
+                                "ENTRYDT",
+                                labor ? "EMPNO" : "MATL",
+                                labor ? "EMPNAME" : "MATDESC",
+                                labor ? "HOURS" : "QTY",
+                                "TOTAL",
+                                "INVOICED"};
+  const std::vector<JobEntryListEntry> list =
+      ReadJobEntryList(app.Files, layout, app.Form.Defs[0].DataFileNo, account, columns);
+  if (list.empty()) return -1;
+  const auto column = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  std::vector<std::string> lines(1);
+  for (const JobEntryListEntry& e : list) {
+    std::string line = column(e.Date, 12) + column(e.Code, 9) + column(e.Name, 20);
+    line += column(std::string(TrimBoth(e.Quantity)), 8);
+    const std::string total(TrimBoth(e.Total));
+    line += std::string(total.size() < 12 ? 12 - total.size() : 0, ' ') + total;
+    if (e.Invoiced == "Y") line += "  Invoiced";
+    lines.push_back(std::string(TrimRight(line)));
+  }
+  const int field = std::max(1, app.Form.Field("ACCT"));
+  const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
+  const int chosen = PickFromList(std::move(lines), 1, def.Row, def.LeftCol, app.Config);
+  return chosen >= 1 ? list[static_cast<size_t>(chosen - 1)].RecNo : 0;
+}
+
 }  // namespace
 
 void JobCostScreen(const ScreenContext& app, const std::string& form) {
@@ -212,6 +249,10 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     if (billed.Billed()) billed.Tell();
   };
   screen.FrameNote = [&billed] { return billed.FrameNote(); };
+  // F4 takes the job's account as well: its entries to pick from.
+  screen.RetrieveText = [&app, labor](const std::string& answer) {
+    return PickJobEntry(app, answer, labor);
+  };
   screen.FieldLeft = [&running, &files, labor](const std::string& left) {
     if (left == "ACCT") {
       CustomerBlock(running, files);

@@ -173,7 +173,7 @@ int32_t RecordNumberOf(std::string_view answer) {
   return static_cast<int32_t>(value);
 }
 
-void Retrieve(RunningScreen& running) {
+void Retrieve(RunningScreen& running, const RetrieveByText& byText) {
   if (!AskSave(running)) return;
   const ScreenContext& app = running.App;
   if (app.Form.RecCount == 0) {
@@ -185,13 +185,19 @@ void Retrieve(RunningScreen& running) {
     const std::string answer = InputForm(app, "RETRIEVE");
     // A code on file names its record; any other answer is a number.
     wanted = RecordWithCode(app, answer);
-    if (wanted == 0) {
-      const std::string_view typed = TrimBoth(answer);
-      const bool code = !typed.empty() && !IsNumberText(typed);
-      wanted = code ? app.Form.RecCount + 1 : RecordNumberOf(answer);
+    const std::string_view typed = TrimBoth(answer);
+    const bool text = !typed.empty() && !IsNumberText(typed);
+    if (wanted == 0 && text && byText) {
+      wanted = byText(answer);
+      app.Form.Action = kEditPrepare;
+      if (wanted >= 0 && wanted <= app.Form.RecCount) break;
     }
+    if (wanted <= 0) wanted = text ? app.Form.RecCount + 1 : RecordNumberOf(answer);
     if (wanted <= app.Form.RecCount) break;
-    PickForm(app, "NOREC");
+    // The message says what was wrong with what was typed.
+    PickForm(
+        app, "NOREC",
+        {{"WHY", text ? "There is no record like that." : "There is no record with that number."}});
   }
   app.Form.Action = kEditPrepare;
   if (wanted == 0) {
@@ -351,7 +357,7 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
     } else if (key == kKeyF3) {
       SaveScreenRecord(running);
     } else if (key == kKeyF4) {
-      Retrieve(running);
+      Retrieve(running, screen.RetrieveText);
       retrieved = static_cast<bool>(screen.Retrieved);
     } else if (key == kKeyF5) {
       CalculatorKey(app);

@@ -94,13 +94,22 @@ bool AskSave(RunningScreen& running);
 // RecCount, Changed = 0, StartNewRecord (asking nothing), FieldNo = 1; true. Nothing and false for
 // an untouched new form.
 bool SaveNew(RunningScreen& running);
+// A "RETRIEVE" answer that is neither a number nor a code on file, as a
+// screen of its own may take it (a job-cost screen lists the entries of the
+// account typed): the record chosen, 0 when the operator chose none, -1
+// when the answer names nothing the screen finds.
+using RetrieveByText = std::function<int32_t(const std::string& answer)>;
+
 // F4: AskSave; "NORECS" on an empty file; otherwise asks "RETRIEVE" for a
 // code (RecordWithCode) or a record number until it names a record on file
-// ("NOREC" each time a number is above RecCount or a code is not on file),
-// reads that record into the form, Action = 1. An answer of 0 (Esc, or no
-// number) reads nothing and keeps RecNo, so the form is saved where it
-// would have been. A negative number reaches ReadRecord, which raises 63.
-void Retrieve(RunningScreen& running);
+// ("NOREC" each time a number is above RecCount or a code is not on file:
+// "There is no record with that number." for a number, "There is no record
+// like that." for any other text), reads that record into the form, Action
+// = 1. Text that is no number and no code goes to byText first, when the
+// screen has one. An answer of 0 (Esc, or no number, or nothing chosen from
+// byText's list) reads nothing and keeps RecNo, so the form is saved where
+// it would have been. A negative number reaches ReadRecord, which raises 63.
+void Retrieve(RunningScreen& running, const RetrieveByText& byText = {});
 // Shows stored record recNo in the form (a record the operator picked from a
 // list): AskSave first, then the record read and its fields shown, Action 1.
 // Nothing when the operator goes back to the entry at the question.
@@ -142,6 +151,7 @@ void EditOnce(const ScreenContext& app);
 struct RecordScreen {
   bool NewKey = true;           // F2: ClearForm
   bool RetrieveKey = true;      // F4: Retrieve
+  RetrieveByText RetrieveText;  // F4's answers of text; empty: codes only
   bool CalculatorKey = true;    // F5: the calculator
   SaveRoutine Save;             // F3 and the leave question; empty: SaveNew
   SaveCheck CheckSave;          // runs before Save; empty: none

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "console/dates.h"
 #include "console/text.h"
@@ -29,6 +30,14 @@ int CompareCodes(std::string_view a, std::string_view b) {
   return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
+// Whether a and b are the same letters, case aside.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
 bool Blank(std::string_view s) {
   return s.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
@@ -52,6 +61,31 @@ std::string ShownText(std::string_view record, const RecordField& field, const F
       field.Type == kDoubleField || field.Type == kCurrencyField)
     return {};  // an empty number
   return std::string(TrimBoth(FieldBytes(record, field)));
+}
+
+// Visits every whole record of the open data file in stored order, read in
+// large blocks.
+void ForEachRecord(const RecordFiles& files, int dataFileNo, const FileLayout& layout,
+                   const std::function<void(int32_t recNo, std::string_view record)>& visit) {
+  const auto length = static_cast<size_t>(layout.RecordLength);
+  files.ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
+    for (size_t at = 0; at + length <= records.size(); at += length)
+      visit(first + static_cast<int32_t>(at / length), records.substr(at, length));
+    return true;
+  });
+}
+
+// Sorts a list of dated records newest first: by date, the latest first,
+// then the last saved first; an entry without a date after the dated ones.
+template <typename Entry>
+void SortNewestFirst(std::vector<Entry>& list) {
+  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+    const bool aDated = a.Day != kNullDate;
+    const bool bDated = b.Day != kNullDate;
+    if (aDated != bDated) return aDated;
+    if (aDated && a.Day != b.Day) return a.Day > b.Day;
+    return a.RecNo > b.RecNo;
+  });
 }
 
 }  // namespace
@@ -118,31 +152,50 @@ std::vector<DocumentListEntry> ReadDocumentList(const RecordFiles& files, const 
   const RecordField account = layout.Field(columns.Account);
   const RecordField total = layout.Field(columns.Total);
   const RecordField paid = layout.Field(columns.Paid);
-  const auto length = static_cast<size_t>(layout.RecordLength);
-  files.ScanRecordBlocks(dataFileNo, 1, kScanBlock, [&](int32_t first, std::string_view records) {
-    for (size_t at = 0; at + length <= records.size(); at += length) {
-      const std::string_view record = records.substr(at, length);
-      const std::string_view code = TrimBoth(FieldBytes(record, number));
-      if (Blank(code)) continue;
-      DocumentListEntry e;
-      e.RecNo = first + static_cast<int32_t>(at / length);
-      e.Number = std::string(code);
-      e.Day = date ? FieldDay(record, date) : kNullDate;
-      if (e.Day != kNullDate) e.Date = DaysToDate(e.Day);
-      e.Account = ShownText(record, account, layout);
-      e.Total = ShownText(record, total, layout);
-      e.Paid = ShownText(record, paid, layout);
-      list.push_back(std::move(e));
-    }
-    return true;
+  ForEachRecord(files, dataFileNo, layout, [&](int32_t recNo, std::string_view record) {
+    const std::string_view code = TrimBoth(FieldBytes(record, number));
+    if (Blank(code)) return;
+    DocumentListEntry e;
+    e.RecNo = recNo;
+    e.Number = std::string(code);
+    e.Day = date ? FieldDay(record, date) : kNullDate;
+    if (e.Day != kNullDate) e.Date = DaysToDate(e.Day);
+    e.Account = ShownText(record, account, layout);
+    e.Total = ShownText(record, total, layout);
+    e.Paid = ShownText(record, paid, layout);
+    list.push_back(std::move(e));
   });
-  std::sort(list.begin(), list.end(), [](const DocumentListEntry& a, const DocumentListEntry& b) {
-    const bool aDated = a.Day != kNullDate;
-    const bool bDated = b.Day != kNullDate;
-    if (aDated != bDated) return aDated;
-    if (aDated && a.Day != b.Day) return a.Day > b.Day;
-    return a.RecNo > b.RecNo;
+  SortNewestFirst(list);
+  return list;
+}
+
+std::vector<JobEntryListEntry> ReadJobEntryList(const RecordFiles& files, const FileLayout& layout,
+                                                int dataFileNo, std::string_view account,
+                                                const JobEntryColumns& columns) {
+  std::vector<JobEntryListEntry> list;
+  const RecordField job = layout.Field(columns.Account);
+  account = TrimBoth(account);
+  if (!job || account.empty() || layout.RecordLength <= 0) return list;
+  const RecordField date = layout.Field(columns.Date);
+  const RecordField code = layout.Field(columns.Code);
+  const RecordField name = layout.Field(columns.Name);
+  const RecordField quantity = layout.Field(columns.Quantity);
+  const RecordField total = layout.Field(columns.Total);
+  const RecordField invoiced = layout.Field(columns.Invoiced);
+  ForEachRecord(files, dataFileNo, layout, [&](int32_t recNo, std::string_view record) {
+    if (!EqualIgnoringCase(TrimBoth(FieldBytes(record, job)), account)) return;
+    JobEntryListEntry e;
+    e.RecNo = recNo;
+    e.Day = date ? FieldDay(record, date) : kNullDate;
+    if (e.Day != kNullDate) e.Date = DaysToDate(e.Day);
+    e.Code = ShownText(record, code, layout);
+    e.Name = ShownText(record, name, layout);
+    e.Quantity = ShownText(record, quantity, layout);
+    e.Total = ShownText(record, total, layout);
+    e.Invoiced = ShownText(record, invoiced, layout);
+    list.push_back(std::move(e));
   });
+  SortNewestFirst(list);
   return list;
 }
 

@@ -55,6 +55,27 @@ struct DocumentColumns {
 std::vector<DocumentListEntry> ReadDocumentList(const RecordFiles& files, const FileLayout& layout,
                                                 int dataFileNo, const DocumentColumns& columns);
 
+// One entry of a job's entry list (labor or material): its record and the
+// texts of its columns, blanks around them aside (numbers as their fields
+// show them).
+struct JobEntryListEntry {
+  int32_t RecNo = 0;
+  int Day = 0;  // the entry date's day number (kNullDate when empty)
+  std::string Date, Code, Name, Quantity, Total, Invoiced;
+};
+
+// The fields of an entry file a job's entry list reads.
+struct JobEntryColumns {
+  std::string_view Account, Date, Code, Name, Quantity, Total, Invoiced;
+};
+
+// Every record of the open data file dataFileNo whose account is account
+// (blanks around both and case aside), newest first as a document list.
+// An empty account lists nothing.
+std::vector<JobEntryListEntry> ReadJobEntryList(const RecordFiles& files, const FileLayout& layout,
+                                                int dataFileNo, std::string_view account,
+                                                const JobEntryColumns& columns);
+
 // Whether code comes before other in a code list.
 bool CodeBefore(std::string_view code, std::string_view other);
 

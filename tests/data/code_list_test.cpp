@@ -135,5 +135,57 @@ TEST_F(CodeListTest, DocumentsAreListedNewestFirst) {
   EXPECT_EQ(ReadDocumentList(files_, invoices, file, noPaid)[0].Paid, "");
 }
 
+// A job's entries: those of the account typed (blanks and case aside), newest
+// first, with the columns of the entry; another job's entries and an empty
+// account list nothing of them.
+TEST_F(CodeListTest, AJobsEntriesNewestFirst) {
+  const FileLayout labor = LoadFileLayout("Warb15.QSL", "LABEXP");
+  const int file = files_.OpenRecordFile(labor.DataFile, labor.RecordLength);
+  struct Entry {
+    const char* account;
+    const char* date;
+    const char* employee;
+    double hours;
+    const char* invoiced;
+  };
+  const Entry entries[] = {{"C100", "03-01-2025", "E1", 8, "Y"},
+                           {"C200", "03-02-2025", "E1", 4, "N"},
+                           {"  c100", "03-03-2025", "E2", 2.5, "N"},
+                           {"C1000", "03-04-2025", "E1", 1, "N"},
+                           {"C100", "03-01-2025", "E3", 1, "N"}};
+  for (const Entry& e : entries) {
+    testing::NamedRecord record = testing::NamedRecord::Empty("LABEXP");
+    record.Set("ACCT", e.account).Set("EMPNO", e.employee).Set("EMPNAME", "Ann Lee");
+    record.Set("INVOICED", e.invoiced).SetDay("ENTRYDT", DateToDays(e.date));
+    record.SetNumber("HOURS", e.hours).SetNumber("TOTAL", e.hours * 40);
+    files_.WriteFileRecord(file, 0, record.Bytes());
+  }
+  const JobEntryColumns columns{"ACCT",  "ENTRYDT", "EMPNO",   "EMPNAME",
+                                "HOURS", "TOTAL",   "INVOICED"};
+  const std::vector<JobEntryListEntry> list =
+      ReadJobEntryList(files_, labor, file, " C100 ", columns);
+  struct Want {
+    int32_t recNo;
+    const char* date;
+    const char* employee;
+    const char* invoiced;
+  };
+  const Want want[] = {
+      {3, "03-03-2025", "E2", "N"}, {5, "03-01-2025", "E3", "N"}, {1, "03-01-2025", "E1", "Y"}};
+  ASSERT_EQ(list.size(), std::size(want));
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list[i].RecNo, want[i].recNo);
+    EXPECT_EQ(list[i].Date, want[i].date);
+    EXPECT_EQ(list[i].Code, want[i].employee);
+    EXPECT_EQ(list[i].Name, "Ann Lee");
+    EXPECT_EQ(list[i].Invoiced, want[i].invoiced);
+  }
+  EXPECT_EQ(list[0].Quantity, "   2.50");  // as its field shows it
+  EXPECT_NE(list[0].Total.find("100.00"), std::string::npos) << list[0].Total;
+  EXPECT_TRUE(ReadJobEntryList(files_, labor, file, "  ", columns).empty());
+  EXPECT_TRUE(ReadJobEntryList(files_, labor, file, "C300", columns).empty());
+}
+
 }  // namespace
 }  // namespace warble

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "console/text.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
 #include "tests/scenarios/harness.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr int kPurchaseOrders = 6;
 constexpr int kInvoices = 7;
 const char kNoRecord[] = "There is no record with that number.";
+const char kNoRecordLikeThat[] = "There is no record like that.";
+constexpr int kLabor = 2;
+constexpr int kMaterial = 3;
 
 // The products menu item (Edit menu, item 1).
 void OpenProducts(Scenario& s) {
@@ -42,13 +46,16 @@ TEST(RetrieveScenario, MasterRecordByCodeOrByNumber) {
   struct Case {
     const char* answer;
     int32_t recNo;
-    const char* code;
+    const char* code;  // nullptr: "NOREC" saying `message`
+    const char* message = nullptr;
   };
   const Case cases[] = {
       {"NAILS", 2, "NAILS   "},  // a code on file
-      {" nails", 0, nullptr},    // codes count their case: not on file
-      {"1", 1, "P1      "},      // a number
-      {"3", 3, "3       "},      // a code that is also a number: the code's record
+      // codes count their case: not on file, and no number either
+      {" nails", 0, nullptr, kNoRecordLikeThat},
+      {"1", 1, "P1      "},  // a number
+      {"3", 3, "3       "},  // a code that is also a number: the code's record
+      {"4", 0, nullptr, kNoRecord},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -60,7 +67,7 @@ TEST(RetrieveScenario, MasterRecordByCodeOrByNumber) {
     EXPECT_FALSE(s.Run());
     if (c.code == nullptr) {
       // "NOREC", and the question is asked again.
-      EXPECT_NE(s.Term().Dump().find(kNoRecord), std::string::npos);
+      EXPECT_NE(s.Term().Dump().find(c.message), std::string::npos);
       continue;
     }
     EXPECT_EQ(s.State().Form.RecNo, c.recNo);
@@ -121,6 +128,71 @@ TEST(RetrieveScenario, InvoiceByItsNumberAndPurchaseOrderByField1) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.State().Form.RecNo, 2);
   EXPECT_EQ(s.State().Form.Values[1][0].substr(0, 4), "PO-8");
+}
+
+// On the labor and material screens F4 takes a job's account as well: its
+// entries, newest first, to pick from; Enter shows the one chosen as a
+// record number would, Esc keeps the form. An account without entries is
+// no record like that.
+TEST(RetrieveScenario, AJobsEntriesToPickFromByItsAccount) {
+  const auto labor = [](const char* account, int day, const char* employee) {
+    return NamedRecord::Blank("LABEXP")
+        .Set("BILL", "Y")
+        .Set("ACCT", account)
+        .SetDay("ENTRYDT", day)
+        .Set("EMPNO", employee)
+        .Set("EMPNAME", employee)
+        .SetNumber("HOURS", 2.0F)
+        .SetNumber("TOTAL", 80.0)
+        .Set("INVOICED", "N")
+        .Bytes();
+  };
+  const auto material = [](const char* account, int day, const char* code) {
+    return NamedRecord::Blank("MATEXP")
+        .Set("BILL", "Y")
+        .Set("ACCT", account)
+        .SetDay("ENTRYDT", day)
+        .Set("MATL", code)
+        .Set("MATDESC", "Two by fours")
+        .SetNumber("QTY", 3.0F)
+        .SetNumber("TOTAL", 12.0)
+        .Set("INVOICED", "N")
+        .Bytes();
+  };
+  struct Case {
+    int item;
+    int down;          // Down keys in the list before Enter
+    int32_t recNo;     // the entry shown (0: the new entry stays)
+    const char* code;  // its employee or material code
+  };
+  const Case cases[] = {{kLabor, 0, 3, "E3"}, {kLabor, 1, 1, "E1"}, {kMaterial, 1, 1, "LUMBER"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item * 10 + c.down);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    s.WriteDataFile("LABEXP.DB", labor("C100", 17000, "E1") + labor("C200", 17005, "E2") +
+                                     labor("C100", 17002, "E3"));
+    s.WriteDataFile("MATEXP.DB", material("C100", 17000, "LUMBER") +
+                                     material("C200", 17001, "NAILS") +
+                                     material("C100", 17003, "PAINT"));
+    OpenTransaction(s, c.item);
+    Retrieve(s, "c100");
+    for (int i = 0; i < c.down; ++i) s.Term().Key(Down());
+    s.Term().Key(kEnter);
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.State().Form.RecNo, c.recNo);
+    const char* codeField = c.item == kLabor ? "EMPNO" : "MATL";
+    EXPECT_EQ(TrimBoth(s.State().Form.Get(codeField)), c.code);
+    EXPECT_EQ(TrimBoth(s.State().Form.Get("ACCT")), "C100");
+  }
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  s.WriteDataFile("LABEXP.DB", labor("C100", 17000, "E1"));
+  OpenTransaction(s, kLabor);
+  Retrieve(s, "C300");
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find(kNoRecordLikeThat), std::string::npos);
+  EXPECT_TRUE(s.State().Form.IsNewRecord());
 }
 
 // F6 on the invoice number lists the invoices newest first, each with its
