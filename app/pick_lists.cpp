@@ -2,6 +2,7 @@
 #include "app/pick_lists.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/record_screen.h"
 #include "app/screen_context.h"
@@ -36,6 +37,36 @@ std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& mas
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+bool CodeListPages(RecordFiles& files, const MasterFile& master, std::vector<CodeListEntry>& list,
+                   std::vector<std::string>& lines, PickPages& pages) {
+  if (master.Index == 0 || files.RecordFileCount(master.Data) <= kWholeCodeList) {
+    lines = CodeListLines(files, master, list);
+    return false;
+  }
+  list = ReadCodeIndex(files, master.Layout, master.Index);
+  const size_t codeWidth = master.Layout.Key().Size;
+  lines.clear();
+  lines.reserve(list.size() + 1);
+  lines.emplace_back();
+  for (const CodeListEntry& e : list) {
+    std::string line = e.Code;
+    line.resize(std::max(codeWidth, e.Code.size()) + 2, ' ');
+    lines.push_back(std::move(line));
+  }
+  pages.Width = static_cast<int>(codeWidth + 2 + CodeListNameWidth(master.Layout));
+  auto named = std::make_shared<std::vector<bool>>(lines.size(), false);
+  pages.Fill = [&files, &master, &list, named](std::vector<std::string>& shown, int first,
+                                               int last) {
+    for (int i = std::max(first, 1); i <= last && i < static_cast<int>(shown.size()); ++i) {
+      const auto at = static_cast<size_t>(i);
+      if ((*named)[at] || at > list.size()) continue;
+      (*named)[at] = true;
+      shown[at] += CodeListName(files, master.Layout, master.Data, list[at - 1].RecNo);
+    }
+  };
+  return true;
 }
 
 std::vector<std::string> DocumentListLines(const std::vector<DocumentListEntry>& list) {
@@ -109,7 +140,9 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string&
   if (fl.Retrieves && !CheckField(running, field, fieldLeft)) return true;
   const int16_t edited = app.Form.Edit.Edited;
   std::vector<CodeListEntry> list;
-  std::vector<std::string> lines = CodeListLines(app.Files, *fl.Master, list);
+  std::vector<std::string> lines;
+  PickPages pages;
+  const bool paged = CodeListPages(app.Files, *fl.Master, list, lines, pages);
   int chosen = 0;
   if (list.empty()) {
     ShowMessageForm(app, "NORECS");
@@ -117,7 +150,7 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string&
     const std::string& text = app.Form.Values[static_cast<size_t>(field)][0];
     const FieldDef& def = app.Form.Defs[static_cast<size_t>(field)];
     chosen = PickFromList(std::move(lines), CodeListPosition(list, text) + 1, def.Row, def.LeftCol,
-                          app.Config);
+                          app.Config, paged ? &pages : nullptr);
   }
   app.Form.Action = kEditPrepare;
   app.Form.Edit.FieldNo = field;

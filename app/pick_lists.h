@@ -16,6 +16,7 @@
 
 #include "app/master_lookups.h"
 #include "data/code_list.h"
+#include "ui/picklist.h"
 
 namespace warble {
 
@@ -50,5 +51,20 @@ std::vector<std::string> DocumentListLines(const std::vector<DocumentListEntry>&
 // two blanks, the name; element 0 empty. list receives the entries.
 std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
                                        std::vector<CodeListEntry>& list);
+
+// A master of more records than this, with a key index, has its code list
+// read from the index and its names read as they are shown.
+inline constexpr int32_t kWholeCodeList = 1000;
+
+// The code list of master as F6 shows it: the entries into list and their
+// lines (element 0 empty). A master of at most kWholeCodeList records, or
+// without a key index, is read whole as CodeListLines reads it (returns
+// false). A larger one is read from its index (ReadCodeIndex): each line is
+// its code, padded as CodeListLines pads it, until pages completes it with
+// the name when it comes into view, reading only that record (returns true;
+// pages refers to files, master and list, which must outlive it). Its box
+// takes the widest a line can be, the names not being known beforehand.
+bool CodeListPages(RecordFiles& files, const MasterFile& master, std::vector<CodeListEntry>& list,
+                   std::vector<std::string>& lines, PickPages& pages);
 
 }  // namespace warble

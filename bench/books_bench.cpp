@@ -6,7 +6,8 @@
 //   receipt list (1 000 open)    against finding the customer's invoices in INVOI.NDX
 //   balances of one named invoice (what a line not yet read costs)   the same
 //   receipt save's Paid flags + the record, flushed   against as many flushed writes
-//   F6 code list of the customers   against one read of WBCUST.NDX
+//   F6 code list of the customers, from the records and from the index
+//                                against one read of WBCUST.NDX
 //   export csv / journal         against cp of what they wrote
 //   export sqlite                against sqlite3 .import of the same CSV files
 // Each figure is the median of a few runs (one for the exports at a million),
@@ -187,6 +188,11 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
       Time(runs, [&] { benchmark_sink(ReadCodeList(files, customers, customersNo).size()); });
   const Timing ndx = Time(runs, [] { ReadFiles({"WBCUST.NDX"}); });
   Row("F6 code list of the customers", n / 10, codes, "read of WBCUST.NDX", ndx);
+  // The list as F6 reads a large master: codes from the index, sorted alone.
+  const int customerIndexNo = files.OpenRecordFile("WBCUST.NDX", 4 + customers.KeyWidth);
+  const Timing indexed =
+      Time(runs, [&] { benchmark_sink(ReadCodeIndex(files, customers, customerIndexNo).size()); });
+  Row("F6 code list from WBCUST.NDX", n / 10, indexed, "read of WBCUST.NDX", ndx);
   files.CloseAllFiles();
 
   // The exports, each against its peer on what it wrote.

@@ -1,6 +1,7 @@
 // Opening the F6 pick list of a customer file of 100 000 records: the code
-// list read from WBCUST.DB and sorted, its lines made, and the list shown on
-// the headless console and closed with Esc, timed next to one plain read of
+// list read from its index and sorted, its lines made, the names of the
+// first page read, and the list shown on the headless console and closed
+// with Esc, timed next to one plain read of
 // the file's key index WBCUST.NDX (1.2 MB), the least any list of the codes
 // must read. Each iteration times one of each; the figures are the medians
 // and the ratio (list / index read). Codes are written in an order that is
@@ -122,6 +123,7 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
   MasterFile master;
   master.Layout = files.layout;
   master.Data = files.recordFiles.OpenRecordFile(files.layout.DataFile, files.layout.RecordLength);
+  master.Index = files.recordFiles.OpenRecordFile("WBCUST.NDX", 4 + files.layout.KeyWidth);
   ReadIndexSeconds();  // into the page cache
   std::vector<double> lists;
   std::vector<double> reads;
@@ -130,8 +132,10 @@ void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {
     console.terminal.Key("\x1b");
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<CodeListEntry> entries;
-    std::vector<std::string> lines = CodeListLines(files.recordFiles, master, entries);
-    const int chosen = PickFromList(std::move(lines), kRecords / 2, 5, 10, config);
+    std::vector<std::string> lines;
+    PickPages pages;
+    if (!CodeListPages(files.recordFiles, master, entries, lines, pages)) std::abort();
+    const int chosen = PickFromList(std::move(lines), kRecords / 2, 5, 10, config, &pages);
     const double l = Seconds(std::chrono::steady_clock::now() - t0);
     if (chosen != 0 || entries.size() != static_cast<size_t>(kRecords)) std::abort();
     const double plain = ReadIndexSeconds();

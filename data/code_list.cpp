@@ -2,12 +2,14 @@
 #include "data/code_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/record_files.h"
+#include "forms/byte_order.h"
 #include "forms/field_format.h"
 
 namespace warble {
@@ -49,6 +51,11 @@ RecordField ShownField(const FileLayout& layout) {
   return layout.FieldNo(layout.KeyField + 1);
 }
 
+bool IsNumberType(int type) {
+  return type == kIntegerField || type == kLongField || type == kSingleField ||
+         type == kDoubleField || type == kCurrencyField;
+}
+
 std::string ShownText(std::string_view record, const RecordField& field, const FileLayout& layout) {
   if (!field) return {};
   if (const auto number = FieldNumber(record, field)) {
@@ -57,9 +64,7 @@ std::string ShownText(std::string_view record, const RecordField& field, const F
     FormatNumberField(*number, def, text);
     return std::string(TrimRight(text));  // right-aligned, as its field shows it
   }
-  if (field.Type == kIntegerField || field.Type == kLongField || field.Type == kSingleField ||
-      field.Type == kDoubleField || field.Type == kCurrencyField)
-    return {};  // an empty number
+  if (IsNumberType(field.Type)) return {};  // an empty number
   return std::string(TrimBoth(FieldBytes(record, field)));
 }
 
@@ -88,6 +93,8 @@ void SortNewestFirst(std::vector<Entry>& list) {
   });
 }
 
+std::vector<CodeListEntry> SortedByCode(std::vector<CodeListEntry> list);
+
 }  // namespace
 
 bool CodeBefore(std::string_view code, std::string_view other) {
@@ -112,9 +119,53 @@ std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayo
     }
     return true;
   });
-  // Sorted on the first eight bytes of each code in upper case, packed into
-  // one number, so most comparisons are one integer compare; codes alike in
-  // those bytes are compared in full.
+  return SortedByCode(std::move(list));
+}
+
+std::vector<CodeListEntry> ReadCodeIndex(const RecordFiles& files, const FileLayout& layout,
+                                         int indexFileNo) {
+  std::vector<CodeListEntry> list;
+  const RecordField key = layout.Key();
+  if (!key || layout.RecordLength <= 0 || layout.KeyWidth <= 0) return list;
+  const size_t entry = 4 + static_cast<size_t>(layout.KeyWidth);
+  list.reserve(static_cast<size_t>(std::max(0, files.RecordFileCount(indexFileNo))));
+  files.ScanRecordBlocks(indexFileNo, 1, kScanBlock, [&](int32_t, std::string_view entries) {
+    for (size_t at = 0; at + entry <= entries.size(); at += entry) {
+      const std::string_view e = entries.substr(at, entry);
+      const int32_t recNo = le::S32(e, 0);
+      // The key's own bytes come first in the entry.
+      const std::string_view code = TrimRight(e.substr(4, std::min<size_t>(key.Size, entry - 4)));
+      if (recNo < 1 || Blank(code)) continue;
+      list.push_back(CodeListEntry{recNo, std::string(code), {}});
+    }
+    return true;
+  });
+  return SortedByCode(std::move(list));
+}
+
+std::string CodeListName(const RecordFiles& files, const FileLayout& layout, int dataFileNo,
+                         int32_t recNo) {
+  std::string record;
+  if (!files.ReadFileRecord(dataFileNo, recNo, record)) return {};
+  return ShownText(record, ShownField(layout), layout);
+}
+
+size_t CodeListNameWidth(const FileLayout& layout) {
+  const RecordField shown = ShownField(layout);
+  if (!shown) return 0;
+  if (IsNumberType(shown.Type)) {
+    const FieldDef& def = layout.Defs[static_cast<size_t>(shown.Number)];
+    return static_cast<size_t>(std::max(1, def.Width()));
+  }
+  return shown.Size;
+}
+
+namespace {
+
+// Sorted on the first eight bytes of each code in upper case, packed into
+// one number, so most comparisons are one integer compare; codes alike in
+// those bytes are compared in full.
+std::vector<CodeListEntry> SortedByCode(std::vector<CodeListEntry> list) {
   struct SortKey {
     uint64_t Prefix;
     size_t Index;
@@ -130,18 +181,39 @@ std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayo
     }
     order.push_back({prefix, i});
   }
-  std::sort(order.begin(), order.end(), [&](const SortKey& a, const SortKey& b) {
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+  // The prefixes put in order a byte at a time, lowest first (each pass
+  // keeps the order of the one before; a byte that is the same in every
+  // prefix is passed over), then each run of equal prefixes in full.
+  std::vector<SortKey> spare(order.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 257> at{};
+    for (const SortKey& k : order) ++at[((k.Prefix >> shift) & 0xFF) + 1];
+    if (std::find(at.begin(), at.end(), order.size()) != at.end()) continue;
+    for (size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+    for (const SortKey& k : order) spare[at[(k.Prefix >> shift) & 0xFF]++] = k;
+    order.swap(spare);
+  }
+  const auto before = [&](const SortKey& a, const SortKey& b) {
     const CodeListEntry& x = list[a.Index];
     const CodeListEntry& y = list[b.Index];
     if (int c = CompareCodes(x.Code, y.Code); c != 0) return c < 0;
     return x.RecNo < y.RecNo;
-  });
+  };
+  for (size_t run = 0; run < order.size();) {
+    size_t end = run + 1;
+    while (end < order.size() && order[end].Prefix == order[run].Prefix) ++end;
+    if (end - run > 1)
+      std::sort(order.begin() + static_cast<ptrdiff_t>(run),
+                order.begin() + static_cast<ptrdiff_t>(end), before);
+    run = end;
+  }
   std::vector<CodeListEntry> sorted;
   sorted.reserve(list.size());
   for (const SortKey& k : order) sorted.push_back(std::move(list[k.Index]));
   return sorted;
 }
+
+}  // namespace
 
 std::vector<DocumentListEntry> ReadDocumentList(const RecordFiles& files, const FileLayout& layout,
                                                 int dataFileNo, const DocumentColumns& columns) {

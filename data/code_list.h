@@ -31,6 +31,20 @@ struct CodeListEntry {
 std::vector<CodeListEntry> ReadCodeList(const RecordFiles& files, const FileLayout& layout,
                                         int dataFileNo);
 
+// ReadCodeList's entries without their names, read from the file's key
+// index indexFileNo (entry n holds record n's key; see data/key_index.h)
+// instead of its records: only the index is read, and only codes sorted.
+std::vector<CodeListEntry> ReadCodeIndex(const RecordFiles& files, const FileLayout& layout,
+                                         int indexFileNo);
+
+// What a code list shows beside the code of record recNo of the open data
+// file dataFileNo (its Name in ReadCodeList); "" past the end.
+std::string CodeListName(const RecordFiles& files, const FileLayout& layout, int dataFileNo,
+                         int32_t recNo);
+
+// The most characters a code list's Name can have in this file.
+size_t CodeListNameWidth(const FileLayout& layout);
+
 // The entry of the list whose code equals code (trailing blanks ignored), or
 // else the first that sorts after it; -1 for an empty list.
 int CodeListPosition(const std::vector<CodeListEntry>& list, std::string_view code);

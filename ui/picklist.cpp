@@ -28,11 +28,15 @@ bool NarrowingKey(int key) { return (key >= 33 && key <= 126) || key == kBackspa
 }  // namespace
 
 int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int fieldCol,
-                 const DisplayConfig& config) {
+                 const DisplayConfig& config, const PickPages* pages) {
   const int count = static_cast<int>(lines.size()) - 1;
   if (count < 1) return 0;
   size_t longest = 1;
-  for (size_t i = 1; i < lines.size(); ++i) longest = std::max(longest, lines[i].size());
+  if (pages != nullptr) {
+    longest = static_cast<size_t>(std::max(1, pages->Width));
+  } else {
+    for (size_t i = 1; i < lines.size(); ++i) longest = std::max(longest, lines[i].size());
+  }
   const int width = static_cast<int>(std::min<size_t>(longest, kMaxWidth));
   // The box is width + 4 columns and its shadow two more; it opens under
   // the field when the whole list fits there, else as high as it needs.
@@ -49,6 +53,21 @@ int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int f
   int shown = std::clamp(choice, 1, count);
   int action = 1;
   std::string key;
+  if (pages != nullptr && pages->Fill) {
+    // The window shows the whole list's lines or the narrowed ones: a
+    // narrowed line is completed in the whole list and copied.
+    list.FillBeforeDrawing([&](std::vector<std::string>& items, int first, int last) {
+      if (&items == &lines) {
+        pages->Fill(lines, first, last);
+        return;
+      }
+      for (int i = first; i <= last && i < static_cast<int>(narrowedFrom.size()); ++i) {
+        const int from = narrowedFrom[static_cast<size_t>(i)];
+        pages->Fill(lines, from, from);
+        items[static_cast<size_t>(i)] = lines[static_cast<size_t>(from)];
+      }
+    });
+  }
   while (true) {
     const int next = KeyPeek();
     if (NarrowingKey(next)) {

@@ -7,6 +7,7 @@
 // covered. Relies on the pick list and the console's keyboard and sound.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,22 @@
 
 namespace warble {
 
+// A long list whose lines are completed as they come into view: each line
+// starts as its code (all that narrowing by letters reads), and Fill(lines,
+// first, last) completes lines[first..last] before they are shown. Width is
+// the widest a completed line can be: the box takes it, as the lines are
+// not all known when it opens.
+struct PickPages {
+  int Width = 0;
+  std::function<void(std::vector<std::string>& lines, int first, int last)> Fill;
+};
+
 // Shows lines[1..] (element 0 is not shown; the list is the caller's, moved
 // in) under the field at (fieldRow, fieldCol), the line `choice` highlighted.
 // Returns the number of the line chosen with Enter (or a double click), 0
-// for Esc. A list without lines returns 0 at once.
+// for Esc. A list without lines returns 0 at once. With pages, the lines
+// are completed as they are shown.
 int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int fieldCol,
-                 const DisplayConfig& config);
+                 const DisplayConfig& config, const PickPages* pages = nullptr);
 
 }  // namespace warble

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "console/console.h"
 #include "console/key_codes.h"
@@ -33,6 +35,8 @@ struct VertMenuState {
   int32_t last_repeat = -1000;
   int32_t last_release = -1000;
   int release_choice = 0;
+  // Completes the elements of a window before they are drawn (may be empty).
+  std::function<void(std::vector<std::string>& items, int first, int last)> fill;
 };
 
 namespace {
@@ -78,10 +82,16 @@ std::string Fit(const std::string& e, int n) {
 }
 
 // Writes the texts of the window, keeping the attributes of the cells.
-void RedrawWindow(VertMenuState& s, const std::vector<std::string>& items, int& choice, int width) {
+// Lets the owner complete the elements the window shows.
+void FillWindow(VertMenuState& s, std::vector<std::string>& items) {
+  if (s.fill) s.fill(items, s.top + 1, std::min(s.top + s.visible, s.count));
+}
+
+void RedrawWindow(VertMenuState& s, std::vector<std::string>& items, int& choice, int width) {
   if (choice <= s.top) s.top = choice - 1;
   if (choice > s.top + s.visible) s.top = choice - s.visible;
   s.top = std::clamp(s.top, 0, std::max(s.count - s.visible, 0));
+  FillWindow(s, items);
   for (int r = s.first_row; r <= s.last_row; ++r)
     PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width), r, s.left + 2, 255);
 }
@@ -159,6 +169,7 @@ void Open(VertMenuState& s, std::vector<std::string>& items, int& choice, int wi
   if (!caption.empty())
     PrintClipped(" " + std::string(caption.substr(0, static_cast<size_t>(width))) + " ", s.r0,
                  s.left + 2, config.BoxColour);
+  FillWindow(s, items);
   for (int r = s.first_row; r <= s.last_row; ++r) {
     PrintClipped("\xba ", r, s.left, config.BoxColour);
     PrintClipped(Fit(Element(items, s.top + (r - s.first_row) + 1), width + 1), r, s.left + 2,
@@ -408,6 +419,11 @@ VerticalMenu::VerticalMenu() : state_(std::make_unique<VertMenuState>()) {}
 VerticalMenu::~VerticalMenu() = default;
 VerticalMenu::VerticalMenu(VerticalMenu&&) noexcept = default;
 VerticalMenu& VerticalMenu::operator=(VerticalMenu&&) noexcept = default;
+
+void VerticalMenu::FillBeforeDrawing(
+    std::function<void(std::vector<std::string>& items, int first, int last)> fill) {
+  state_->fill = std::move(fill);
+}
 
 void VerticalMenu::VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
                             std::string& KeyText, int& Action, const DisplayConfig& config,

@@ -7,6 +7,7 @@
 // Relies on the console's screen, keyboard, mouse and clock primitives.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ class VerticalMenu {
   void VertMenu(std::vector<std::string>& Items, int& Choice, int Width, int MaxRow,
                 std::string& KeyText, int& Action, const DisplayConfig& config,
                 std::string_view Caption = {});
+
+  // A list whose elements are completed as they come into view: before the
+  // window is drawn, fill(Items, first, last) may complete the elements
+  // first..last (its numbers in Items) that it shows.
+  void FillBeforeDrawing(
+      std::function<void(std::vector<std::string>& items, int first, int last)> fill);
 
  private:
   std::unique_ptr<VertMenuState> state_;

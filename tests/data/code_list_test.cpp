@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "bench/big_books.h"
 #include "console/dates.h"
+#include "data/key_index.h"
 #include "data/record_files.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
@@ -84,6 +87,50 @@ TEST_F(CodeListTest, AFileWithoutANameShowsTheFieldAfterTheKey) {
 // A document list is newest first: the latest date first, documents of one
 // day the last saved first, undated ones after every dated one; a record
 // without a number is no document. Each column is as its field shows it.
+// The list read from the key index (codes sorted alone, each name read by
+// its record) is the list read from the records: the same entries in the
+// same order with the same names, none wider than the width the box takes;
+// on a few awkward codes, on a file whose list shows a number, and on
+// 3 000 generated customers written out of order.
+TEST_F(CodeListTest, TheListFromTheIndexIsTheListFromTheRecords) {
+  const auto expectSame = [this](const FileLayout& layout, int file) {
+    const int index = OpenKeyIndex(files_, layout, file);
+    const std::vector<CodeListEntry> whole = ReadCodeList(files_, layout, file);
+    const std::vector<CodeListEntry> indexed = ReadCodeIndex(files_, layout, index);
+    ASSERT_EQ(indexed.size(), whole.size()) << layout.Form;
+    ASSERT_FALSE(whole.empty());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(indexed[i].RecNo, whole[i].RecNo) << layout.Form << " " << i;
+      EXPECT_EQ(indexed[i].Code, whole[i].Code) << layout.Form << " " << i;
+      EXPECT_EQ(CodeListName(files_, layout, file, indexed[i].RecNo), whole[i].Name);
+      EXPECT_LE(whole[i].Name.size(), CodeListNameWidth(layout)) << whole[i].Name;
+    }
+    files_.CloseRecordFile(index);
+  };
+  const FileLayout customers = LoadFileLayout("Warb15.QSL", "WBCUST");
+  int file = files_.OpenRecordFile(customers.DataFile, customers.RecordLength);
+  Append(file, customers, {{"ACCT", "SMITH"}, {"NAME", "  Smith Roofing  "}});
+  Append(file, customers, {{"ACCT", "        "}, {"NAME", "No key"}});
+  Append(file, customers, {{"ACCT", "adams"}, {"NAME", "Adams lower"}});
+  Append(file, customers, {{"ACCT", "ADAMS"}, {"NAME", "Adams upper"}});
+  Append(file, customers, {{"ACCT", "ADAMSON"}, {"NAME", std::string(40, 'N')}});
+  Append(file, customers, {{"ACCT", "ADAMS"}, {"NAME", "Adams again"}});
+  expectSame(customers, file);
+  const FileLayout markups = LoadFileLayout("Warb15.QSL", "MARKUP");
+  const int markupFile = files_.OpenRecordFile(markups.DataFile, markups.RecordLength);
+  Append(markupFile, markups, {{"CODE", "M10"}}, 10);
+  Append(markupFile, markups, {{"CODE", "A5"}}, 5);
+  Append(markupFile, markups, {{"CODE", "M1"}}, 123.25);
+  expectSame(markups, markupFile);
+  files_.CloseAllFiles();
+  std::remove(customers.DataFile.c_str());
+  std::remove("WBCUST.NDX");
+  const bench::BigBookLayouts big("Warb15.QSL");
+  ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
+  file = files_.OpenRecordFile(customers.DataFile, customers.RecordLength);
+  expectSame(customers, file);
+}
+
 TEST_F(CodeListTest, DocumentsAreListedNewestFirst) {
   const FileLayout invoices = LoadFileLayout("Warb15.QSL", "INVOI");
   const int file = files_.OpenRecordFile(invoices.DataFile, invoices.RecordLength);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/ui/ui_fixture.h"
 
 namespace warble {
@@ -94,6 +96,52 @@ TEST_F(PickListTest, ALongListFitsTheScreenAndScrolls) {
   Term().Key(std::string("\0O", 2));  // End
   Term().Key("\r");
   EXPECT_EQ(Run(lines, 50, 20, 78), 100);
+}
+
+// A long list completed as it is shown: only the lines that come into view
+// are asked for, each once, the box is as wide as the widest line can be,
+// and narrowing shows the narrowed lines completed.
+TEST_F(PickListTest, ALongListIsCompletedAsItsLinesComeIntoView) {
+  std::vector<std::string> lines(1);
+  for (int i = 1; i <= 200; ++i) lines.push_back("C" + std::to_string(1000 + i) + "  ");
+  std::vector<int> asked;
+  PickPages pages;
+  pages.Width = 20;
+  pages.Fill = [&asked](std::vector<std::string>& shown, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      if (shown[static_cast<size_t>(i)].size() > 7) continue;
+      asked.push_back(i);
+      shown[static_cast<size_t>(i)] += "name " + std::to_string(i);
+    }
+  };
+  const auto run = [&](int choice) {
+    try {
+      return PickFromList(lines, choice, 3, 10, config, &pages);
+    } catch (const ScriptExhausted&) {
+      return -1;
+    }
+  };
+  Fill(' ', 7);
+  EXPECT_EQ(run(1), -1);
+  // Too long to fit under the field, the box opens at the top and shows
+  // rows 2 to 23: the first 22 lines.
+  EXPECT_EQ(Term().TextAt(2, 12, 13), "C1001  name 1");
+  EXPECT_EQ(Term().TextAt(23, 12, 14), "C1022  name 22");
+  EXPECT_EQ(Term().TextAt(1, 10 + 20 + 3, 1), "╗");  // the width asked for
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 22);
+  EXPECT_EQ(asked.size(), 22U) << "each line asked for once";
+  // End, then Enter: the last line is completed on the way and chosen.
+  asked.clear();
+  Term().Key(std::string("\0O", 2));
+  Term().Key("\r");
+  EXPECT_EQ(run(1), 200);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), 200), asked.end());
+  EXPECT_LT(asked.size(), 60U) << "the lines between were never shown";
+  // Narrowed to C11..: the first match is shown with its name.
+  Fill(' ', 7);
+  Term().Type("C11");
+  EXPECT_EQ(run(1), -1);
+  EXPECT_EQ(Term().TextAt(2, 12, 15), "C1100  name 100");
 }
 
 TEST_F(PickListTest, TheScrollBarTakesTheMouse) {
