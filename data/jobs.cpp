@@ -169,38 +169,39 @@ JobLayouts LoadJobLayouts(const std::string& library) {
           LoadFileLayout(library, "INVOI"),  LoadFileLayout(library, "CUSTREC")};
 }
 
-JobRecord JobOf(const FileLayout& l, std::string_view record, int32_t recNo) {
+JobRecord JobOf(const FileLayout& layout, std::string_view record, int32_t recNo) {
   JobRecord job;
   job.RecNo = recNo;
-  job.Account = TextOf(l, record, "ACCT");
-  job.Name = TextOf(l, record, "NAME");
-  job.Address = TextOf(l, record, "ADDRESS");
-  job.City = TextOf(l, record, "CITY");
-  job.State = TextOf(l, record, "STATE");
-  job.Zip = TextOf(l, record, "ZIP");
-  job.SiteAddress = TextOf(l, record, "SITEADDR");
-  job.SiteCity = TextOf(l, record, "SITECITY");
-  job.Description = TextOf(l, record, "DESC");
-  job.Status = ParseJobStatus(FieldText(record, l.Field("STAT")));
-  job.StartDay = FieldDay(record, l.Field("STARTDT"));
-  job.FinishDay = FieldDay(record, l.Field("FINDT"));
-  job.ContractCents = CentsOf(l, record, recNo, "CONTRACT");
-  const std::optional<double> ret = FieldNumber(record, l.Field("RET"));
+  job.Account = TextOf(layout, record, "ACCT");
+  job.Name = TextOf(layout, record, "NAME");
+  job.Address = TextOf(layout, record, "ADDRESS");
+  job.City = TextOf(layout, record, "CITY");
+  job.State = TextOf(layout, record, "STATE");
+  job.Zip = TextOf(layout, record, "ZIP");
+  job.SiteAddress = TextOf(layout, record, "SITEADDR");
+  job.SiteCity = TextOf(layout, record, "SITECITY");
+  job.Description = TextOf(layout, record, "DESC");
+  job.Status = ParseJobStatus(FieldText(record, layout.Field("STAT")));
+  job.StartDay = FieldDay(record, layout.Field("STARTDT"));
+  job.FinishDay = FieldDay(record, layout.Field("FINDT"));
+  job.ContractCents = CentsOf(layout, record, recNo, "CONTRACT");
+  const std::optional<double> ret = FieldNumber(record, layout.Field("RET"));
   job.RetainagePercent = ret && *ret >= 0 && *ret <= 100 ? *ret : 0.0;
-  job.Phases = LinesOf(l, record, recNo, kJobPhaseLines, "PH", "PD", "EL", "EM", "EO", "SV");
+  job.Phases = LinesOf(layout, record, recNo, kJobPhaseLines, "PH", "PD", "EL", "EM", "EO", "SV");
   return job;
 }
 
-ChangeOrder ChangeOrderOf(const FileLayout& l, std::string_view record, int32_t recNo) {
+ChangeOrder ChangeOrderOf(const FileLayout& layout, std::string_view record, int32_t recNo) {
   ChangeOrder order;
   order.RecNo = recNo;
-  order.Number = Trimmed(FieldText(record, l.Field("CONO")));
-  order.Account = TextOf(l, record, "ACCT");
-  order.Description = TextOf(l, record, "CODESC");
-  order.Day = FieldDay(record, l.Field("CODATE"));
-  order.Status = ParseChangeStatus(FieldText(record, l.Field("CSTAT")));
-  order.AmountCents = CentsOf(l, record, recNo, "COAMT");
-  order.Changes = LinesOf(l, record, recNo, kChangeOrderLines, "CP", "CD", "CL", "CM", "CX", "CS");
+  order.Number = Trimmed(FieldText(record, layout.Field("CONO")));
+  order.Account = TextOf(layout, record, "ACCT");
+  order.Description = TextOf(layout, record, "CODESC");
+  order.Day = FieldDay(record, layout.Field("CODATE"));
+  order.Status = ParseChangeStatus(FieldText(record, layout.Field("CSTAT")));
+  order.AmountCents = CentsOf(layout, record, recNo, "COAMT");
+  order.Changes =
+      LinesOf(layout, record, recNo, kChangeOrderLines, "CP", "CD", "CL", "CM", "CX", "CS");
   return order;
 }
 

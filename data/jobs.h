@@ -107,8 +107,8 @@ struct JobLayouts {
 JobLayouts LoadJobLayouts(const std::string& library);
 
 // A record decoded. A damaged stored amount throws RuntimeError 6.
-JobRecord JobOf(const FileLayout& jobs, std::string_view record, int32_t recNo);
-ChangeOrder ChangeOrderOf(const FileLayout& orders, std::string_view record, int32_t recNo);
+JobRecord JobOf(const FileLayout& layout, std::string_view record, int32_t recNo);
+ChangeOrder ChangeOrderOf(const FileLayout& layout, std::string_view record, int32_t recNo);
 
 // Every job of JOBS.DB in file order (a record without an account is left out).
 std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts);
