@@ -8,6 +8,7 @@
 
 #include "app/company_screen.h"
 #include "app/document_loop.h"
+#include "app/document_numbers.h"
 #include "app/job_billing.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
@@ -98,17 +99,22 @@ void InvoiceScreen(const ScreenContext& app) {
                  &receivables] {
     // Goods invoiced leave the stock: by what this save changes.
     const std::map<std::string, int32_t> sold = RunningStockChange(app.Files, app.Form);
-    return SaveDocument(running, numbers,
-                        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables] {
-                          app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,
-                                                    IndexKeyOf(invoices, app.Form.Values[0][0]));
-                          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
-                          billing.MarkBilled();
-                          // A new total may pay the invoice off or open it again.
-                          const std::string number(TrimBoth(app.Form.Get("INVNO")));
-                          if (!number.empty())
-                            KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
-                        });
+    // The invoice as stored, for the billed lines the operator took off it.
+    std::string stored;
+    if (!RecordIsNew(app))
+      app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, stored);
+    return SaveDocument(
+        running, numbers,
+        [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables, &stored] {
+          app.Files.WriteIndexEntry(invoiceIndex, app.Form.RecNo, app.Form.RecNo,
+                                    IndexKeyOf(invoices, app.Form.Values[0][0]));
+          ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
+          if (!stored.empty()) billing.GiveBackRemovedLines(stored, invoices);
+          billing.MarkBilled();
+          // A new total may pay the invoice off or open it again.
+          const std::string number(TrimBoth(app.Form.Get("INVNO")));
+          if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
+        });
   };
   screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
   screen.Print = [&running, &invoices] {

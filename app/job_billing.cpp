@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "app/master_lookups.h"
@@ -218,6 +220,74 @@ std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo)
   return std::string(TrimBoth(std::string_view(record).substr(0, 10)));
 }
 
+namespace {
+
+// Visits the billed-by records of both entry files that name invoice
+// number: the file, the entry and the invoice line.
+void ForEachBilledBy(const ScreenContext& app, std::string_view number,
+                     const std::function<void(JobCostFile, int32_t, int)>& visit) {
+  const std::string wanted(TrimBoth(number));
+  if (wanted.empty()) return;
+  for (const JobCostFile file : {JobCostFile::Labor, JobCostFile::Material}) {
+    std::vector<std::pair<int32_t, int>> found;
+    const int byNo = app.Files.OpenRecordFileToRead(BilledByFileOf(file), kBilledByLength);
+    try {
+      app.Files.ScanRecords(byNo, 1, [&](int32_t recNo, std::string_view record) {
+        if (TrimBoth(record.substr(0, 10)) != wanted) return true;
+        const std::string digits(TrimBoth(record.substr(10, 2)));
+        const int line = digits.empty() ? 0 : std::atoi(digits.c_str());
+        found.emplace_back(recNo, line);
+        return true;
+      });
+    } catch (...) {
+      app.Files.CloseRecordFile(byNo);
+      throw;
+    }
+    app.Files.CloseRecordFile(byNo);
+    for (const auto& [recNo, line] : found) visit(file, recNo, line);
+  }
+}
+
+}  // namespace
+
+int GiveBackBilledEntries(const ScreenContext& app, std::string_view number,
+                          const std::vector<int>& lines) {
+  std::vector<std::pair<JobCostFile, int32_t>> entries;
+  ForEachBilledBy(app, number, [&](JobCostFile file, int32_t recNo, int line) {
+    if (lines.empty() || std::find(lines.begin(), lines.end(), line) != lines.end())
+      entries.emplace_back(file, recNo);
+  });
+  for (const JobCostFile file : {JobCostFile::Labor, JobCostFile::Material}) {
+    const FileLayout layout = LoadFileLayout(app.LibraryName, FormOf(file));
+    const RecordField invoiced = FieldsOf(file, layout).Invoiced;
+    const int fileNo = app.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+    const int byNo = app.Files.OpenRecordFile(BilledByFileOf(file), kBilledByLength);
+    std::string record;
+    for (const auto& [f, recNo] : entries) {
+      if (f != file) continue;
+      if (app.Files.ReadFileRecord(fileNo, recNo, record) && invoiced &&
+          invoiced.At < record.size() && record[invoiced.At] != 'N') {
+        record[invoiced.At] = 'N';
+        app.Files.WriteFileRecord(fileNo, recNo, record);
+      }
+      app.Files.WriteFileRecord(byNo, recNo, std::string(kBilledByLength, ' '));
+    }
+    app.Files.CloseRecordFile(byNo);
+    app.Files.CloseRecordFile(fileNo);
+  }
+  return static_cast<int>(entries.size());
+}
+
+std::vector<int> BilledLinesOf(const ScreenContext& app, std::string_view number) {
+  std::vector<int> lines;
+  ForEachBilledBy(app, number, [&lines](JobCostFile, int32_t, int line) {
+    if (line > 0 && std::find(lines.begin(), lines.end(), line) == lines.end())
+      lines.push_back(line);
+  });
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLayout& labor,
                                          const std::vector<std::string>& laborRecords,
                                          const FileLayout& material,
@@ -307,6 +377,20 @@ void JobBilling::BillJobCosts() {
               {"NOBILL", std::to_string(notBillable)}});
   }
   app.Form.Action = kEditPrepare;
+}
+
+void JobBilling::GiveBackRemovedLines(std::string_view stored, const FileLayout& invoices) {
+  const std::string number(TrimBoth(FieldBytes(stored, invoices.Field("INVNO"))));
+  if (number.empty()) return;
+  std::vector<int> removed;
+  for (const int n : BilledLinesOf(app_, number)) {
+    if (!app_.Form.HasLine(n, "CODE")) continue;
+    const FormLine line = app_.Form.Line(n);
+    const std::string before(
+        TrimBoth(FieldBytes(stored, invoices.Field("DESC" + std::to_string(n)))));
+    if (LineFree(line) || std::string(TrimBoth(line.Get("DESC"))) != before) removed.push_back(n);
+  }
+  if (!removed.empty()) GiveBackBilledEntries(app_, number, removed);
 }
 
 void JobBilling::MarkBilled() {

@@ -46,6 +46,16 @@ inline constexpr int kBilledByLength = 12;
 // billed-by file keeps it: "" when it names none.
 std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo);
 
+// Gives back what invoice `number` billed: each entry whose billed-by record
+// names that invoice (and one of `lines`, its line numbers 1-8; every line
+// when empty) is Invoiced N again and its billed-by record blank, so the
+// next F7 bills it. Inside the caller's save. Returns how many entries.
+int GiveBackBilledEntries(const ScreenContext& app, std::string_view number,
+                          const std::vector<int>& lines = {});
+
+// The lines of invoice `number` that billed entries, by the billed-by files.
+std::vector<int> BilledLinesOf(const ScreenContext& app, std::string_view number);
+
 // One entry billed on a line.
 struct BilledEntry {
   JobCostFile File = JobCostFile::Labor;
@@ -96,6 +106,12 @@ class JobBilling {
   // of the lines that still hold what F7 put there as invoiced, and writes
   // the invoice's number and line beside each of them.
   void MarkBilled();
+  // On saving an invoice on file, before MarkBilled: the lines that billed
+  // entries when it was stored as `stored` (laid out by invoices) and that
+  // the operator has since emptied or given another description give their
+  // entries back (GiveBackBilledEntries), as an invoice never saved bills
+  // nothing.
+  void GiveBackRemovedLines(std::string_view stored, const FileLayout& invoices);
 
  private:
   struct Line {

@@ -59,7 +59,7 @@ std::string Left() { return ScanKey(75); }
 std::string Right() { return ScanKey(77); }
 std::string Home() { return ScanKey(71); }
 std::string End() { return ScanKey(79); }
-std::string F(int n) { return ScanKey(58 + n); }
+std::string F(int n) { return ScanKey(n <= 10 ? 58 + n : 122 + n); }
 
 ScopedStdin::ScopedStdin(const std::string& text) {
   int fds[2];

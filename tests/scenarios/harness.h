@@ -42,7 +42,7 @@ std::string Left();
 std::string Right();
 std::string Home();
 std::string End();
-std::string F(int n);  // F1 .. F10
+std::string F(int n);  // F1 .. F12
 inline constexpr char kEnter[] = "\r";
 inline constexpr char kEsc[] = "\x1b";
 

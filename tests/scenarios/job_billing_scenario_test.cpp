@@ -322,5 +322,71 @@ TEST(JobBillingScenario, WhatF7LeavesCountsTheEntriesMarkedNotBillable) {
   }
 }
 
+// Reopening a saved invoice's billing: a line F7 filled that the operator
+// changes to something else, or empties, gives its entries back (Invoiced N,
+// no invoice named), so the next F7 bills them; the other lines stay billed.
+TEST(JobBillingScenario, ALineTakenOffASavedInvoiceGivesItsEntriesBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // typed in line 1's description and on
+  };
+  const Case cases[] = {
+      {"described otherwise", {"Extra work"}},
+      {"emptied", {" ", "\t", "0", "\t", "0", "\t"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    WriteEntries(s);
+    s.WriteDataFile("INVOINO.DB", "B-1000    ");
+    OpenTransaction(s, kInvoices);
+    AccountThenF7(s);
+    s.Term().Key(kEnter);  // what F7 left unbilled
+    s.Term().Key(F(3));
+    s.Term().Key(F(4));
+    s.Term().Type("1");
+    s.Term().Key(kEnter);
+    // From the number to line 1's description (Ann Lee's labor): typing
+    // there replaces what it said.
+    for (int i = 0; i < 18; ++i) s.Term().Key("\t");
+    for (const std::string& key : c.keys) s.Term().Key(key);
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    const std::string labor = s.ReadDataFile("LABEXP.DB");
+    EXPECT_EQ(NamedRecord::Of("LABEXP", labor, 1).Text("INVOICED"), "N");
+    EXPECT_EQ(NamedRecord::Of("LABEXP", labor, 3).Text("INVOICED"), "Y");
+    const std::string none(12, ' ');
+    EXPECT_EQ(s.ReadDataFile("LABBILL.DB"),
+              none + none + "B-1001    02" + none + none + "B-1001    03");
+    EXPECT_EQ(s.ReadDataFile("MATBILL.DB"), "B-1001    04B-1001    05");
+  }
+}
+
+// A billed line kept as it was, with the invoice saved again, stays billed.
+TEST(JobBillingScenario, ASavedInvoiceSavedAgainKeepsItsBilledLines) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  WriteEntries(s);
+  s.WriteDataFile("INVOINO.DB", "B-1000    ");
+  OpenTransaction(s, kInvoices);
+  AccountThenF7(s);
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int i = 0; i < 3; ++i) s.Term().Key("\t");
+  s.Term().Type("Harbor Lofts Inc");  // the bill-to name
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string none(12, ' ');
+  EXPECT_EQ(s.ReadDataFile("LABBILL.DB"),
+            "B-1001    01" + none + "B-1001    02" + none + none + "B-1001    03");
+  EXPECT_EQ(NamedRecord::Of("LABEXP", s.ReadDataFile("LABEXP.DB"), 1).Text("INVOICED"), "Y");
+}
+
 }  // namespace
 }  // namespace warble::scenario
