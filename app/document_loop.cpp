@@ -1,6 +1,8 @@
 // The document loop, print and PDF of the numbered screens.
 #include "app/document_loop.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -9,9 +11,11 @@
 #include "app/record_history.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
+#include "app/void_documents.h"
 #include "console/error.h"
 #include "console/os_file.h"
 #include "console/text.h"
+#include "data/file_layouts.h"
 #include "forms/form_display.h"
 #include "forms/form_editor.h"
 
@@ -184,15 +188,56 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
   app.Form.Action = kEditPrepare;
 }
 
+void WriteStoredDocumentPdf(RunningScreen& running, std::string_view prefix,
+                            const DocumentPdfWriter& write, int32_t recNo, bool onlyWhenThere) {
+  const ScreenContext& app = running.App;
+  FormValues stored(1);
+  if (recNo < 1 || app.Form.Defs.empty() ||
+      !app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, stored[0][0]))
+    return;
+  const FileEntry* entry = FindFileEntry(app.Form.Name);
+  if (entry == nullptr) return;
+  const FileLayout layout = MakeFileLayout(*entry, app.Form.Defs);
+  const std::string number(TrimBoth(FieldBytes(stored[0][0], layout.Key())));
+  const std::string path = DocumentsFolder() + "/" + DocumentFileName(prefix, number, recNo);
+  struct stat st {};
+  if (onlyWhenThere && (OsStat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return;
+  try {
+    MakeDocumentsFolder();
+    write(path, stored, recNo);
+  } catch (const RuntimeError& error) {
+    ShowPdfNotWritten(app, "The document is on file; its PDF was not written:", path,
+                      error.Number());
+    app.Form.Action = kEditPrepare;
+    return;
+  }
+  if (!onlyWhenThere) ShowPdfWritten(app, "The document is written as a PDF:", path);
+  app.Form.Action = kEditPrepare;
+}
+
 void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
   const ScreenContext& app = running.App;
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
+  const bool voids = !screen.Void.What.empty();
+  if (voids) {
+    // A voided document stays as it was voided.
+    running.PendingCheck = [&app, &screen] {
+      if (ShownVoided(app)) {
+        ShowNotDone(app, "This " + screen.Void.What + " is void: it is kept as it was voided.",
+                    "Its changes cannot be saved; leave them with F2 or Esc, N.");
+        return false;
+      }
+      return !screen.CheckSave || screen.CheckSave();
+    };
+  }
   while (true) {
     const bool prepares = app.Form.Action < kEditResume;
     ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does
+    if (voids && !prepares) ShowVoidMark(app);
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
+    if (voids && prepares) ShowVoidMark(app);
     const int key = app.Form.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty()) {
       const int32_t shown = app.Form.RecNo;
@@ -204,7 +249,8 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
     }
     const bool acts = key == kKeyEsc || key == kKeyF2 || key == kKeyF3 || key == kKeyF4 ||
                       key == kKeyF5 || (key == kKeyF10 && screen.Print) || key == kKeyF11 ||
-                      (key == kKeyF9 && screen.Pdf) || screen.Keys.count(key) != 0;
+                      (key == kKeyF9 && screen.Pdf) || (key == kKeyF12 && voids) ||
+                      screen.Keys.count(key) != 0;
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
     if (!CheckFieldLeft(running, screen.FieldLeft) || !acts) continue;
@@ -223,10 +269,18 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
       if (screen.Retrieved && !RecordIsNew(app)) screen.Retrieved();
     } else if (key == kKeyF5) {
       CalculatorKey(app);
+    } else if (key == kKeyF10 && voids && ShownVoided(app) && !app.Form.Edit.Changed) {
+      ShowNotDone(app, "A void " + screen.Void.What + " is not printed.",
+                  screen.RewritePdf ? "F9 writes its PDF, marked VOID." : "");
     } else if (key == kKeyF10) {
       screen.Print();
+    } else if (key == kKeyF9 && voids && ShownVoided(app) && screen.RewritePdf) {
+      // Written from the record on file, marked void; nothing is saved.
+      screen.RewritePdf(app.Form.RecNo);
     } else if (key == kKeyF9) {
       screen.Pdf();
+    } else if (key == kKeyF12) {
+      VoidKey(running, screen.Void);
     } else if (key == kKeyF11) {
       RecordHistoryKey(running, screen.Retrieved);
     } else {

@@ -15,6 +15,7 @@
 
 #include "app/document_numbers.h"
 #include "app/record_screen.h"
+#include "app/void_documents.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -30,6 +31,14 @@ struct DocumentScreen {
   FieldCheck FieldLeft;
   std::function<void()> Retrieved;  // after F4 when a stored document is shown
   FieldListKey List;                // F6, as RecordScreen's
+  // F12 voids the document shown (app/void_documents.h); empty What: the
+  // screen voids nothing. A voided document shows " VOID ", is not saved
+  // again (F3, the save question) nor printed (F10), and F9 writes its PDF
+  // marked void without saving it (RewritePdf).
+  VoidRules Void;
+  // Writes the PDF of the document on file as record recNo anew (F9 of a
+  // voided document, a void); empty: the screen has no PDF.
+  std::function<void(int32_t recNo)> RewritePdf;
 };
 
 // The plain save of a numbered screen: writes the record (and whatever
@@ -90,4 +99,12 @@ void ShowPdfNotWritten(const ScreenContext& app, const std::string& what, const 
 // goes on to the error trap as every save does. Action = 1 in every case.
 void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
                        const DocumentPdfWriter& write);
+
+// Writes the PDF of the running screen's document on file as record recNo
+// (DocumentFileName(prefix, its number, recNo) in DocumentsFolder()) from
+// the record on file, and says so ("PDFDONE", or "PDFFAIL" with the cause);
+// with onlyWhenThere, only when such a PDF is there already, and silently
+// when it is written.
+void WriteStoredDocumentPdf(RunningScreen& running, std::string_view prefix,
+                            const DocumentPdfWriter& write, int32_t recNo, bool onlyWhenThere);
 }  // namespace warble

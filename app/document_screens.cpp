@@ -1,6 +1,7 @@
 // The invoice and purchase order screens.
 #include "app/document_screens.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "data/key_index.h"
 #include "data/record_files.h"
 #include "data/stock.h"
+#include "data/voids.h"
 #include "reports/documents.h"
 #include "reports/pdf_documents.h"
 
@@ -122,14 +124,36 @@ void InvoiceScreen(const ScreenContext& app) {
       PrintInvoice(invoices, StoredRecordOf(values));
     });
   };
-  screen.Pdf = [&running, &app, &receivables, &invoices] {
-    SaveDocumentAsPdf(running, "INVOICE",
-                      [&app, &receivables, &invoices](const std::string& path,
-                                                      const FormValues& values, int32_t recNo) {
-                        WriteInvoicePdf(path, PaperFromEnvironment(), invoices,
-                                        StoredRecordOf(values), ReadLetterhead(app),
-                                        BalanceAfterReceipts(app, receivables, recNo));
-                      });
+  const DocumentPdfWriter invoicePdf = [&app, &receivables, &invoices](const std::string& path,
+                                                                       const FormValues& values,
+                                                                       int32_t recNo) {
+    WriteInvoicePdf(path, PaperFromEnvironment(), invoices, StoredRecordOf(values),
+                    ReadLetterhead(app), BalanceAfterReceipts(app, receivables, recNo),
+                    IsVoided(app.Files, "INVOI", recNo));
+  };
+  screen.Pdf = [&running, &invoicePdf] { SaveDocumentAsPdf(running, "INVOICE", invoicePdf); };
+  screen.RewritePdf = [&running, &invoicePdf](int32_t recNo) {
+    WriteStoredDocumentPdf(running, "INVOICE", invoicePdf, recNo, false);
+  };
+  // A void gives back the goods to stock and the billed entries to billing;
+  // refused while receipts on file pay on the invoice.
+  screen.Void.What = "invoice";
+  screen.Void.Refusal = [&app, &receivables, &invoices,
+                         invoiceIndex](const std::string& record) -> std::array<std::string, 2> {
+    const std::string number(TrimBoth(FieldBytes(record, invoices.Field("INVNO"))));
+    if (number.empty()) return {};
+    const auto balances = BalancesOfNumbers(app.Files, receivables, invoiceIndex, {number});
+    const auto found = balances.find(number);
+    if (found == balances.end() || found->second.PaidCents == 0) return {};
+    return {"Receipts on file pay on invoice " + number + ".", "Void those receipts first."};
+  };
+  screen.Void.GiveBack = [&app, &products, &invoices](const std::string& record) {
+    ApplyStockChange(app.Files, products.Data, products.Layout,
+                     StockOfDocument(record, DocumentStockLines(app.Form.Defs)), 1);
+    GiveBackBilledEntries(app, TrimBoth(FieldBytes(record, invoices.Field("INVNO"))));
+  };
+  screen.Void.Voided = [&running, &invoicePdf](int32_t recNo) {
+    WriteStoredDocumentPdf(running, "INVOICE", invoicePdf, recNo, true);
   };
   screen.FieldLeft = [&running, &customers, &products](const std::string& left) {
     if (left == "ACCT") {
@@ -168,12 +192,18 @@ void PurchaseOrderScreen(const ScreenContext& app) {
       PrintPurchaseOrder(orders, StoredRecordOf(values));
     });
   };
-  screen.Pdf = [&running, &app, &orders] {
-    SaveDocumentAsPdf(running, "PO",
-                      [&app, &orders](const std::string& path, const FormValues& values, int32_t) {
-                        WritePurchaseOrderPdf(path, PaperFromEnvironment(), orders,
-                                              StoredRecordOf(values), ReadLetterhead(app));
-                      });
+  const DocumentPdfWriter orderPdf = [&app, &orders](const std::string& path,
+                                                     const FormValues& values, int32_t recNo) {
+    WritePurchaseOrderPdf(path, PaperFromEnvironment(), orders, StoredRecordOf(values),
+                          ReadLetterhead(app), IsVoided(app.Files, "PURCH", recNo));
+  };
+  screen.Pdf = [&running, &orderPdf] { SaveDocumentAsPdf(running, "PO", orderPdf); };
+  screen.RewritePdf = [&running, &orderPdf](int32_t recNo) {
+    WriteStoredDocumentPdf(running, "PO", orderPdf, recNo, false);
+  };
+  screen.Void.What = "purchase order";
+  screen.Void.Voided = [&running, &orderPdf](int32_t recNo) {
+    WriteStoredDocumentPdf(running, "PO", orderPdf, recNo, true);
   };
   screen.FieldLeft = [&running, &vendors, &products](const std::string& left) {
     if (left == "VENDOR") {

@@ -300,6 +300,18 @@ void ReceiptScreen(const ScreenContext& app) {
     }
     CheckApplied(running, layouts, books, left);
   };
+  // A voided receipt paid nothing: the invoices it paid on owe it again.
+  screen.Void.What = "receipt";
+  screen.Void.GiveBack = [&app, &layouts, &books](const std::string& record) {
+    std::set<std::string> numbers;
+    for (int j = 1; j <= kListSlots; ++j) {
+      std::string number(
+          TrimBoth(FieldBytes(record, layouts.Receipts.Field("INV" + std::to_string(j)))));
+      if (!number.empty()) numbers.insert(std::move(number));
+    }
+    books.Forget();
+    if (!numbers.empty()) KeepPaidFlags(app.Files, layouts, numbers, books.Invoices.Index);
+  };
   // A receipt read back is shown as it stood when it was saved: what the
   // receipts saved before it paid, and what it left to pay.
   screen.Retrieved = [&app, &layouts, &books] { InvoiceList(app, layouts, books); };
@@ -326,6 +338,7 @@ void VendorPaymentScreen(const ScreenContext& app) {
   screen.FieldLeft = [&running, &vendors](const std::string& left) {
     if (left == "VENDOR") VendorLookup(running, vendors);
   };
+  screen.Void.What = "payment";
   static constexpr DocumentColumns kPaymentColumns{"PAY", "PAYDATE", "VENDOR", "PAID", ""};
   const FieldLists lists = {{"VENDOR", {&vendors}}, {"PAY", {nullptr, false, &kPaymentColumns}}};
   screen.List = [&running, &lists, &screen](const std::string& field) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "data/record_files.h"
+#include "data/voids.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -195,6 +196,8 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
   if (wanted != nullptr) onlySet.insert(wanted->begin(), wanted->end());
   const std::unordered_set<std::string_view>* only = wanted != nullptr ? &onlySet : nullptr;
   const ReceiptSlots slots(receipts);
+  // A voided receipt paid nothing.
+  const std::set<int32_t> voided = VoidedRecords(files, receipts.Form);
   const int fileNo = files.OpenRecordFile(receipts.DataFile, receipts.RecordLength);
   try {
     if (only == nullptr) applied.Reserve(static_cast<size_t>(files.RecordFileCount(fileNo)) * 2);
@@ -204,7 +207,7 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
     ScanAhead(files, fileNo, static_cast<size_t>(receipts.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
                 if (recNo > lastReceipt) return false;
-                if (recNo != skipReceipt)
+                if (recNo != skipReceipt && voided.count(recNo) == 0)
                   slots.Add(record, recNo, receipts.DataFile, applied, only);
                 return true;
               });
@@ -263,10 +266,13 @@ std::vector<InvoiceBalance> ReadInvoicesAt(RecordFiles& files, const FileLayout&
   std::vector<InvoiceBalance> found;
   if (recNos.empty()) return found;
   const InvoiceFields fields(invoices);
+  // A voided invoice owes nothing and is no one's open invoice.
+  const std::set<int32_t> voided = VoidedRecords(files, invoices.Form);
   const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
   try {
     std::string record;
     for (const int32_t recNo : recNos) {
+      if (voided.count(recNo) != 0) continue;
       if (!files.ReadFileRecord(fileNo, recNo, record)) continue;
       InvoiceBalance b = fields.Of(record, recNo, invoices.DataFile);
       if (keep(b)) found.push_back(std::move(b));
@@ -342,6 +348,7 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
   const FileLayout& invoices = layouts.Invoices;
   if (invoices.RecordLength <= 0) return all;
   const InvoiceFields fields(invoices);
+  const std::set<int32_t> voided = VoidedRecords(files, invoices.Form);
   const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
   try {
     all.reserve(static_cast<size_t>(files.RecordFileCount(fileNo)));
@@ -350,6 +357,7 @@ std::vector<InvoiceBalance> ReadInvoiceBalances(RecordFiles& files,
     };
     ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
+                if (voided.count(recNo) != 0) return true;
                 all.push_back(fields.Of(record, recNo, invoices.DataFile));
                 SetPaid(all.back(), applied);
                 return true;
@@ -535,6 +543,7 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   std::string last;
   size_t group = 0;
   const InvoiceFields fields(invoices);
+  const std::set<int32_t> voided = VoidedRecords(files, invoices.Form);
   const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
   try {
     const auto ahead = [&](std::string_view record) {
@@ -542,6 +551,7 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
     };
     ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
+                if (voided.count(recNo) != 0) return true;
                 // A damaged total fails the statements whoever's invoice it is.
                 const int64_t total =
                     AmountCents(record, fields.Total, invoices.DataFile, recNo, "TOTAL");

@@ -11,6 +11,9 @@
 //               TOTAL (double), PAID (Y/N, rewritten by KeepPaidFlags)
 //   CUSTREC.DB  INV1..INV8 (invoice numbers), APPL1..APPL8 (amounts
 //               applied, double), one pair per slot of a receipt
+// Voided invoices and receipts (data/voids.h) are left out of every reading
+// from the data directory: a voided invoice owes nothing, a voided receipt
+// paid nothing.
 // An invoice number is compared with blanks and NULs trimmed at both ends;
 // an account with blanks trimmed on the right, as the lookups do.
 #pragma once

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "console/text.h"
 #include "data/change_log.h"
 #include "data/record_files.h"
+#include "data/voids.h"
 #include "reports/change_history.h"
 
 namespace warble {
@@ -681,6 +683,16 @@ void WriteJournal(const std::vector<ExportSource>& sources,
     });
   }
 
+  // A voided document posts nothing.
+  std::set<std::pair<std::string, int32_t>> voided;
+  if (const ExportSource* voids = FindSource(sources, "VOIDED")) {
+    const TableView t{&voids->Layout};
+    voids->Scan([&](int32_t, const ExportRow& row) {
+      const int32_t recNo = std::atoi(t.Text(row, "RECORD").c_str());
+      voided.emplace(t.Text(row, "FORM"), recNo);
+    });
+  }
+
   // First pass: each document's place and the accounts it posts to, and
   // the customer of each invoice number.
   JournalWriter journal;
@@ -695,6 +707,7 @@ void WriteJournal(const std::vector<ExportSource>& sources,
     const TableView& t = views[k];
     const auto source = static_cast<JournalSource>(k);
     docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
+      if (voided.count({kJournalSources[k], recNo}) != 0) return;
       if (source == kInvoices) {
         look.InvoiceCustomer.emplace(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
       }
@@ -897,6 +910,31 @@ ExportSource BilledBySource(RecordFiles& files, const std::string& name) {
                            BilledByRow);
 }
 
+// The voided documents of VOIDED.DB (data/voids.h): the form, the record
+// and the number of each, and the day it was voided.
+ExportRow VoidRow(std::string_view record) {
+  const VoidedDocument v = DecodeVoid(record);
+  ExportRow row(4);
+  row[0].Text = Cp437ToUtf8(v.Form);
+  if (v.RecNo >= 1) {
+    row[1].Text = std::to_string(v.RecNo);
+    row[1].Number = static_cast<double>(v.RecNo);
+  }
+  row[2].Text = Cp437ToUtf8(v.Number);
+  if (v.Day != kNullDate) row[3].Text = IsoDate(v.Day);
+  for (ExportCell& cell : row) cell.Empty = cell.Text.empty();
+  return row;
+}
+
+ExportSource VoidSource(RecordFiles& files) {
+  return PlainRecordSource(files, "VOIDED", kVoidFile, kVoidLength,
+                           {{"FORM", ColumnKind::Text, 1},
+                            {"RECORD", ColumnKind::Integer, 2},
+                            {"NUMBER", ColumnKind::Text, 3},
+                            {"DATE", ColumnKind::Date, 4}},
+                           VoidRow);
+}
+
 }  // namespace
 
 ExportSource ChangeLogSource(const std::string& library, bool withIds) {
@@ -1056,6 +1094,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
   sources.push_back(ErrorLogSource(files));
   sources.push_back(BilledBySource(files, "LABBILL"));
   sources.push_back(BilledBySource(files, "MATBILL"));
+  sources.push_back(VoidSource(files));
   sources.push_back(ChangeLogSource(library, withIds));
   return sources;
 }

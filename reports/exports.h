@@ -23,6 +23,7 @@
 //   inventory received  assets:inventory (the goods at cost, GOODSCST; the
 //                     line amounts where a document has none) and
 //                     expenses:freight against liabilities:payable:VENDOR
+//   a voided document (data/voids.h) posts nothing and is not listed
 //   purchase order    a transaction without postings: an order owes nothing
 //                     until the goods arrive, so it is on record but moves no
 //                     balance (its total is in the comment)
@@ -87,7 +88,8 @@ struct ExportSource {
 // one named ERCODE for the error log ERCODE.DB (columns DATE, TIME and
 // ERROR, the error number), LABBILL and MATBILL for the files that say which
 // invoice billed each labor and material entry (INVNO and LINE, at the
-// entry's record number). A form the library lacks is an ExportError. A
+// entry's record number) and VOIDED for the voided documents of VOIDED.DB
+// (FORM, RECORD, NUMBER, DATE; data/voids.h). A form the library lacks is an ExportError. A
 // data file that does not exist is exported as empty and is not created;
 // nothing is written in the data directory, and no lock is taken. The
 // sources open their files among files, which must outlive them.

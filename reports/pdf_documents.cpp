@@ -56,6 +56,8 @@ struct Page {
   // from the total); from TotalRow on they are the sums the document asks for.
   std::vector<Pair> Totals;
   size_t TotalRow = 2;
+  // A voided document: "VOID" across the page.
+  bool Voided = false;
 };
 
 // s without blanks and NULs around it, as a string of its own.
@@ -349,6 +351,7 @@ void Draw(const std::string& path, Paper paper, const Page& page, const Letterhe
   y = DrawAddresses(pdf, page, y) + 16;
   y = DrawTerms(pdf, page, y) + 18;
   DrawItems(pdf, page, y);
+  if (page.Voided) pdf.Stamp("VOID", 0.55);
   pdf.Finish();
 }
 
@@ -414,7 +417,7 @@ std::string ZipText(std::string_view zip) {
 
 void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
                      std::string_view record, const Letterhead& company,
-                     std::optional<double> balanceDue) {
+                     std::optional<double> balanceDue, bool voided) {
   const StoredDocument d(layout, record);
   Page page;
   page.Title = "INVOICE";
@@ -437,14 +440,16 @@ void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& lay
   page.Totals = {{"Subtotal", MoneyOf(d, "SUBTOTAL")},
                  {TaxLabel(FigureOf(d, "TAXRATE")), MoneyOf(d, "TAX")},
                  {"Total", MoneyOf(d, "TOTAL")}};
-  if (balanceDue) page.Totals.push_back({"Balance due", MoneyText(*balanceDue)});
+  if (balanceDue && !voided) page.Totals.push_back({"Balance due", MoneyText(*balanceDue)});
+  page.Voided = voided;
   Draw(path, paper, page, company, "Invoice " + d.Text("INVNO"));
 }
 
 void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FileLayout& layout,
-                           std::string_view record, const Letterhead& company) {
+                           std::string_view record, const Letterhead& company, bool voided) {
   const StoredDocument d(layout, record);
   Page page;
+  page.Voided = voided;
   page.Title = "PURCHASE ORDER";
   page.Numbers = {{"P.O. no.", d.Text("PONO")}, {"Date", d.Date("PODATE")}};
   if (!d.Text("REFNO").empty()) page.Numbers.push_back({"Our ref.", d.Text("REFNO")});

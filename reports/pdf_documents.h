@@ -42,13 +42,15 @@ struct Letterhead {
 // The invoice stored as record (form "INVOI", read through its layout) as
 // the file path. balanceDue, when given, is what is still owed after the
 // receipts applied to the invoice.
+// A voided document (voided set) has "VOID" across its page and no balance
+// due.
 void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
                      std::string_view record, const Letterhead& company,
-                     std::optional<double> balanceDue = std::nullopt);
+                     std::optional<double> balanceDue = std::nullopt, bool voided = false);
 
 // The purchase order stored as record (form "PURCH") as the file path.
 void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FileLayout& layout,
-                           std::string_view record, const Letterhead& company);
+                           std::string_view record, const Letterhead& company, bool voided = false);
 
 // A customer's statement as its PDF shows it: the open invoices, oldest
 // first, their balances aged by the days since the invoice date, and the

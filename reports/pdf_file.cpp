@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -161,6 +162,23 @@ double PdfFile::Text(std::string_view cp437, double x, double y, double width, A
   cairo_move_to(parts_->cr, left, y);
   pango_cairo_show_layout(parts_->cr, parts_->layout);
   return static_cast<double>(h) / PANGO_SCALE;
+}
+
+void PdfFile::Stamp(std::string_view cp437, double grey) {
+  const Font font{"DejaVu Sans", 140, true};
+  parts_->Set(cp437, font);
+  int w = 0;
+  int h = 0;
+  pango_layout_get_size(parts_->layout, &w, &h);
+  cairo_t* cr = parts_->cr;
+  cairo_save(cr);
+  cairo_translate(cr, size_.Width / 2, size_.Height / 2);
+  cairo_rotate(cr, -std::atan2(size_.Height, size_.Width));
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_move_to(cr, -static_cast<double>(w) / PANGO_SCALE / 2,
+                -static_cast<double>(h) / PANGO_SCALE / 2);
+  pango_cairo_show_layout(cr, parts_->layout);
+  cairo_restore(cr);
 }
 
 double PdfFile::TextWrapped(std::string_view cp437, double x, double y, double width, Align align,

@@ -74,6 +74,10 @@ class PdfFile {
   void Line(double x1, double y1, double x2, double y2, double lineWidth, double grey);
   // A filled rectangle in a grey.
   void Box(double x, double y, double width, double height, double grey);
+  // cp437 text set large across the middle of the page, rising from its
+  // lower left to its upper right, in a grey, over what is drawn already
+  // (a voided document's "VOID").
+  void Stamp(std::string_view cp437, double grey);
 
   // Ends the page and begins the next one.
   void NextPage();

@@ -82,6 +82,10 @@ WARBLE_HAND_ON(void, cairo_pdf_surface_set_metadata,
 WARBLE_HAND_ON(void, cairo_rectangle,
                (cairo_t * cr, double x, double y, double width, double height),
                (cr, x, y, width, height))
+WARBLE_HAND_ON(void, cairo_restore, (cairo_t * cr), (cr))
+WARBLE_HAND_ON(void, cairo_rotate, (cairo_t * cr, double angle), (cr, angle))
+WARBLE_HAND_ON(void, cairo_save, (cairo_t * cr), (cr))
+WARBLE_HAND_ON(void, cairo_translate, (cairo_t * cr, double tx, double ty), (cr, tx, ty))
 WARBLE_HAND_ON(void, cairo_set_line_width, (cairo_t * cr, double width), (cr, width))
 WARBLE_HAND_ON(void, cairo_set_source_rgb, (cairo_t * cr, double red, double green, double blue),
                (cr, red, green, blue))

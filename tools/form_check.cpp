@@ -20,7 +20,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC63",     "EC07",     "EC11",     "EC14",     "EC25",     "EC62",     "EC75",
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
-      "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL",
+      "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",
   };
   return names;
 }
@@ -443,14 +443,14 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
       c.Say("RETRIEVE", "must have one input field, field 1, for the record number");
   }
   // Questions and messages.
-  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN"}) c.Question(q);
+  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN", "VOIDASK"}) c.Question(q);
   for (const char* m :
        {"PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",  "PRODEXE",  "CUSTEXE", "EMPLEXE",
         "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",   "NOMARK",  "NOWORK",
         "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
-        "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG"})
+        "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE"})
     c.Message(m);
   return c.problems;
 }

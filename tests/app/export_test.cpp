@@ -34,6 +34,7 @@
 #include "data/file_layouts.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
+#include "data/voids.h"
 #include "forms/byte_order.h"
 #include "forms/screen_library.h"
 #include "reports/exports.h"
@@ -445,6 +446,46 @@ TEST_F(DemoExportTest, AJobsTaggedCostIsWhatItsExpenseReportsPrintWithoutMarkup)
         << job;
   }
   unsetenv("WARBLE_PRINTER");
+}
+
+// A voided invoice, receipt and purchase order post nothing to the journal,
+// and the voids leave as VOIDED in the CSV export.
+TEST_F(DemoExportTest, VoidedDocumentsPostNothingAndLeaveAsTheirOwnFile) {
+  const auto numberOf = [](std::string_view form, int32_t recNo) {
+    const FileLayout layout = LoadFileLayout("Warb15.QSL", form);
+    const std::string bytes = WholeFile(layout.DataFile);
+    const std::string record = bytes.substr(static_cast<size_t>((recNo - 1) * layout.RecordLength),
+                                            static_cast<size_t>(layout.RecordLength));
+    return std::string(TrimBoth(FieldBytes(record, layout.Key())));
+  };
+  const struct {
+    const char* form;
+    const char* code;
+  } voided[] = {{"INVOI", "INV"}, {"CUSTREC", "RCP"}, {"PURCH", "PO"}};
+  std::string voids;
+  std::vector<std::string> codes;
+  for (const auto& v : voided) {
+    const std::string number = numberOf(v.form, 1);
+    ASSERT_FALSE(number.empty()) << v.form;
+    voids += EncodeVoid({v.form, 1, number, DateToDays("12-24-2026")});
+    codes.push_back(std::string(" (") + v.code + number + ") ");
+  }
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  const std::string before = out_.Read("books.journal");
+  for (const std::string& code : codes) EXPECT_NE(before.find(code), std::string::npos) << code;
+  data_.Write(kVoidFile, voids);
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  const std::string after = out_.Read("books.journal");
+  for (const std::string& code : codes) EXPECT_EQ(after.find(code), std::string::npos) << code;
+  int status = 0;
+  const std::string checked = Shell("hledger -f '" + journal + "' balance", status);
+  EXPECT_EQ(status, 0) << checked;
+  ASSERT_EQ(Export("csv", out_.Path()), 0) << messages_.str();
+  const std::string csv = out_.Read("VOIDED.csv");
+  EXPECT_NE(csv.find("FORM,RECORD,NUMBER,DATE"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("INVOI,1,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",2026-12-24"), std::string::npos) << csv;
 }
 
 // A target that is there but is no regular file: a device or a pipe gets

@@ -54,27 +54,6 @@ void UndoLastSave(Scenario& s) {
   s.Term().Key(kEnter);
 }
 
-// The shop with 30 boxes of nails on hand, and the job costs of C100.
-void WriteInvoiceBooks(const Scenario& s) {
-  Masters{.Customers = {HarborLofts()}, .Products = {Nails()}}.Write(s);
-  s.WriteDataFile(
-      "PRODUCT.DB",
-      NamedRecord("PRODUCT", s.ReadDataFile("PRODUCT.DB")).SetNumber("ONHAND", 30).Bytes());
-  WriteUnbilledJobCosts(s);
-}
-
-// The Invoiced flags of the job cost files, in record order.
-std::string InvoicedFlags(const Scenario& s) {
-  const std::string labor = s.ReadDataFile("LABEXP.DB");
-  return NamedRecord::Of("LABEXP", labor, 1).Text("INVOICED") +
-         NamedRecord::Of("LABEXP", labor, 2).Text("INVOICED") +
-         NamedRecord::Of("MATEXP", s.ReadDataFile("MATEXP.DB")).Text("INVOICED");
-}
-
-double NailsOnHand(const Scenario& s) {
-  return NamedRecord::Of("PRODUCT", s.ReadDataFile("PRODUCT.DB")).Number("ONHAND");
-}
-
 TEST(HistoryScenario, ACustomersHistoryListsItsChangesNewestFirstInTheFormsWords) {
   Scenario s;
   Masters{.Customers = {HarborLofts()}}.Write(s);

@@ -160,4 +160,25 @@ inline void TypeBilledInvoice(Scenario& s) {
   s.Term().Key(F(3));
 }
 
+// The shop with 30 boxes of nails on hand, and the job costs of C100.
+inline void WriteInvoiceBooks(const Scenario& s) {
+  Masters{.Customers = {HarborLofts()}, .Products = {Nails()}}.Write(s);
+  s.WriteDataFile(
+      "PRODUCT.DB",
+      NamedRecord("PRODUCT", s.ReadDataFile("PRODUCT.DB")).SetNumber("ONHAND", 30).Bytes());
+  WriteUnbilledJobCosts(s);
+}
+
+// The Invoiced flags of the job cost files, in record order.
+inline std::string InvoicedFlags(const Scenario& s) {
+  const std::string labor = s.ReadDataFile("LABEXP.DB");
+  return NamedRecord::Of("LABEXP", labor, 1).Text("INVOICED") +
+         NamedRecord::Of("LABEXP", labor, 2).Text("INVOICED") +
+         NamedRecord::Of("MATEXP", s.ReadDataFile("MATEXP.DB")).Text("INVOICED");
+}
+
+inline double NailsOnHand(const Scenario& s) {
+  return NamedRecord::Of("PRODUCT", s.ReadDataFile("PRODUCT.DB")).Number("ONHAND");
+}
+
 }  // namespace warble::scenario
