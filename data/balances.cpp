@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "data/record_files.h"
@@ -151,12 +150,13 @@ struct ReceiptSlots {
   // when it is given).
   template <typename Applied>
   void Add(std::string_view record, int32_t recNo, const std::string& file, Applied& applied,
-           const std::unordered_set<std::string_view>* only) const {
+           const AppliedMap* only) const {
     for (size_t j = 0; j < kReceiptSlots; ++j) {
       if (!Numbers[j]) continue;
       const std::string_view number = TrimmedBoth(FieldBytes(record, Numbers[j]));
       if (number.empty()) continue;
-      if (only != nullptr && only->find(number) == only->end()) continue;
+      int64_t none = 0;
+      if (only != nullptr && !only->Find(number, none)) continue;
       const int64_t cents = AmountCents(record, Amounts[j], file, recNo, AmountNames[j]);
       if (cents != 0) AddCents(applied, number, cents);
     }
@@ -192,9 +192,15 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
                        int32_t lastReceipt = std::numeric_limits<int32_t>::max()) {
   AppliedMap applied;
   if (receipts.RecordLength <= 0 || (wanted != nullptr && wanted->empty())) return applied;
-  std::unordered_set<std::string_view> onlySet;
-  if (wanted != nullptr) onlySet.insert(wanted->begin(), wanted->end());
-  const std::unordered_set<std::string_view>* only = wanted != nullptr ? &onlySet : nullptr;
+  // The numbers wanted, in a table of the same kind: a pass over every
+  // receipt asks it for every slot.
+  AppliedMap onlySet;
+  if (wanted != nullptr) {
+    for (const std::string& number : *wanted) {
+      if (!number.empty()) onlySet.Add(number, 0);
+    }
+  }
+  const AppliedMap* only = wanted != nullptr ? &onlySet : nullptr;
   const ReceiptSlots slots(receipts);
   // A voided receipt paid nothing.
   const std::set<int32_t> voided = VoidedRecords(files, receipts.Form);
@@ -252,9 +258,18 @@ void SetPaid(InvoiceBalance& b, const AppliedMap& applied) {
 // the order they came in (file order).
 void SortByAge(std::vector<InvoiceBalance>& open) {
   const auto age = [](const InvoiceBalance& b) { return b.Day == kNullDate ? 1 << 20 : b.Day; };
-  std::stable_sort(
-      open.begin(), open.end(),
-      [&age](const InvoiceBalance& a, const InvoiceBalance& b) { return age(a) < age(b); });
+  const auto younger = [&age](const InvoiceBalance& a, const InvoiceBalance& b) {
+    return age(a) < age(b);
+  };
+  // Most customers have a few open invoices: sorted in place, without the
+  // buffer a stable sort takes (an insertion sort is stable too).
+  if (open.size() > 16) {
+    std::stable_sort(open.begin(), open.end(), younger);
+    return;
+  }
+  for (size_t i = 1; i < open.size(); ++i) {
+    for (size_t j = i; j > 0 && younger(open[j], open[j - 1]); --j) std::swap(open[j], open[j - 1]);
+  }
 }
 
 // The invoices of the open data file whose record numbers are recNos, in
@@ -538,7 +553,11 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   const AppliedMap applied = ScanApplied(files, layouts.Receipts, 0, nullptr);
   // The open invoices of each account as they come, in file order; an
   // account's statement is made when it is first met.
-  std::unordered_map<std::string, size_t> byAccount;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view a) const { return std::hash<std::string_view>{}(a); }
+  };
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byAccount;
   std::vector<std::vector<InvoiceBalance>> open;
   std::string last;
   size_t group = 0;
@@ -563,8 +582,11 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
                 if (total - paid == 0) return true;
                 // Invoices of one customer often follow each other: no look-up for those.
                 if (open.empty() || owner != last) {
-                  const auto [at, added] = byAccount.try_emplace(std::string(owner), open.size());
-                  if (added) open.emplace_back();
+                  auto at = byAccount.find(owner);
+                  if (at == byAccount.end()) {
+                    at = byAccount.emplace(std::string(owner), open.size()).first;
+                    open.emplace_back();
+                  }
                   group = at->second;
                   last = owner;
                 }

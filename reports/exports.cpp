@@ -136,13 +136,6 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
       insert += ", ?";
     }
     Exec(db, create + ")", file);
-    if (layout.KeyColumn >= 0) {
-      const std::string& key = layout.Columns[static_cast<size_t>(layout.KeyColumn)].Name;
-      Exec(db,
-           "CREATE INDEX " + QuotedName(layout.Name + "_" + key) + " ON " +
-               QuotedName(layout.Name) + " (" + QuotedName(key) + ")",
-           file);
-    }
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &raw, nullptr) != SQLITE_OK) {
       throw ExportError("cannot write " + file + ": " + sqlite3_errmsg(db));
@@ -194,6 +187,15 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
       }
       ReportProgress(progress, source, ++done);
     });
+    // The key's index is built once the rows are in: one sort, instead of
+    // an insert at a random place of a growing index for every row.
+    if (layout.KeyColumn >= 0) {
+      const std::string& key = layout.Columns[static_cast<size_t>(layout.KeyColumn)].Name;
+      Exec(db,
+           "CREATE INDEX " + QuotedName(layout.Name + "_" + key) + " ON " +
+               QuotedName(layout.Name) + " (" + QuotedName(key) + ")",
+           file);
+    }
   }
   Exec(db, "COMMIT", file);
 }
