@@ -112,6 +112,7 @@ void InvoiceScreen(const ScreenContext& app) {
                                     IndexKeyOf(invoices, app.Form.Values[0][0]));
           ApplyStockChange(app.Files, products.Data, products.Layout, sold, -1);
           if (!stored.empty()) billing.GiveBackRemovedLines(stored, invoices);
+          DateDocumentProducts(app, products, app.Form.Values[0][0], "INVDATE", ProductDate::Sold);
           billing.MarkBilled();
           // A new total may pay the invoice off or open it again.
           const std::string number(TrimBoth(app.Form.Get("INVNO")));

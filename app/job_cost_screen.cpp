@@ -2,6 +2,8 @@
 #include "app/job_cost_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct JobCostFiles {
   MasterFile Markups;
   MasterFile Workmans;
   MasterFile Employees;
+  MasterFile Products;  // material codes: products first,
+  MasterFile Services;  // then service codes
 };
 
 // Customer lookup on leaving ACCT: the customer block; the phase after it
@@ -101,6 +105,33 @@ void EmployeeLookup(RunningScreen& running, const JobCostFiles& files) {
     form.SetNumber("WCRATE", MasterNumber(files.Workmans, workman, "RATE"));
   }
   PassFilledFields(running, "EMPNO", {"EMPNAME", "PAYRATE"});
+}
+
+// The material amount of a quantity of material on file: the quantity at
+// its unit cost, to the cent (the amount worked out again).
+void MaterialAmount(RunningForm& form, const MaterialOnFile& material) {
+  if (material.UnitCost == 0.0 || TrimBoth(form.Get("QTY")).empty()) return;
+  form.SetNumber("MATAMT", std::nearbyint(form.Number("QTY") * material.UnitCost * 100.0) / 100.0);
+}
+
+// Material lookup on leaving MATL (typed or picked): a product or service
+// code on file brings its description, and its unit cost makes the amount
+// of the quantity; the cursor then goes on past what it filled. Material
+// not on file is the operator's to describe and price, without a word.
+void MaterialLookup(RunningScreen& running, const JobCostFiles& files) {
+  RunningForm& form = running.App.Form;
+  if (form.Edit.Edited == 0 || !form.Has("MATL")) return;
+  const std::optional<MaterialOnFile> material =
+      FindMaterial(running.App.Files, files.Products, files.Services, form.Get("MATL"));
+  if (!material) return;
+  form.Set("MATDESC", material->Description);
+  MaterialAmount(form, *material);
+  // With a unit cost the amount comes from the quantity, typed next.
+  if (material->UnitCost != 0.0) {
+    PassFilledFields(running, "MATL", {"MATDESC", "MATAMT"});
+  } else {
+    PassFilledFields(running, "MATL", {"MATDESC"});
+  }
 }
 
 // F8: saves the entry and starts the next one on the same job. The fields
@@ -221,6 +252,9 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
   if (labor) {
     files.Workmans = OpenMasterFile(app, "WORKMAN");
     files.Employees = OpenMasterFile(app, "EMPLOYE");
+  } else {
+    files.Products = OpenProductFile(app);
+    files.Services = OpenMasterFile(app, "SERVICE");
   }
   RecordScreen screen;
   // An entry an invoice billed stays as it was billed: the invoice bills
@@ -264,6 +298,14 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
       WorkmanLookup(running, files);
     } else if (left == "EMPNO" && labor) {
       EmployeeLookup(running, files);
+    } else if (left == "MATL" && !labor) {
+      MaterialLookup(running, files);
+    } else if (left == "QTY" && !labor && running.App.Form.Edit.Edited != 0) {
+      // A quantity typed of material on file gives its amount.
+      RunningForm& form = running.App.Form;
+      const std::optional<MaterialOnFile> material =
+          FindMaterial(running.App.Files, files.Products, files.Services, form.Get("MATL"));
+      if (material) MaterialAmount(form, *material);
     }
   };
   // Carried by F8: whether the work is billable, the job (account, customer
@@ -281,6 +323,8 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
   if (labor) {
     lists["WC"] = {&files.Workmans};
     lists["EMPNO"] = {&files.Employees};
+  } else {
+    lists["MATL"] = {&files.Products, false, nullptr, &files.Services};
   }
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <utility>
 
 #include "app/screen_context.h"
+#include "console/console.h"
+#include "console/dates.h"
 #include "data/key_index.h"
 #include "forms/field_model.h"
 
@@ -134,6 +137,52 @@ void VendorLookup(RunningScreen& running, const MasterFile& vendors) {
   for (const auto& [field, from] : kBlock) form.Store(field);
 }
 
+bool FindProduct(RecordFiles& files, const MasterFile& products, std::string_view code,
+                 std::string& record) {
+  const std::string_view wanted = TrimBlanksAndNuls(code);
+  bool found = false;
+  const RecordField key = products.Layout.Key();
+  files.ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view r) {
+    if (recNo > products.Count) return false;
+    if (TrimBlanksAndNuls(FieldText(r, key)) != wanted) return true;
+    record = std::string(r);
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+std::optional<MaterialOnFile> FindMaterial(RecordFiles& files, const MasterFile& products,
+                                           const MasterFile& services, std::string_view code) {
+  const std::string_view wanted = TrimBlanksAndNuls(code);
+  if (wanted.empty()) return std::nullopt;
+  // An amount the record leaves empty (its null value) costs nothing known.
+  const auto amount = [](double v) { return std::isfinite(v) && v > -1e300 ? v : 0.0; };
+  std::string record;
+  if (products.Count > 0 && FindProduct(files, products, wanted, record)) {
+    return MaterialOnFile{std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC"))),
+                          amount(MasterNumber(products, record, "COST"))};
+  }
+  if (FindMaster(files, services, wanted, KeyTrim::Both, record) == Lookup::Found) {
+    return MaterialOnFile{std::string(TrimBlanksAndNuls(MasterText(services, record, "DESC"))),
+                          amount(MasterNumber(services, record, "RATE"))};
+  }
+  return std::nullopt;
+}
+
+void DateDocumentProducts(const ScreenContext& app, const MasterFile& products,
+                          std::string_view record, std::string_view dateField, ProductDate which) {
+  const RunningForm& form = app.Form;
+  if (form.Defs.empty()) return;
+  const FileEntry* entry = FindFileEntry(form.Name);
+  if (entry == nullptr) return;
+  const FileLayout document = MakeFileLayout(*entry, form.Defs);
+  int day = FieldDay(record, document.Field(dateField));
+  if (day == kNullDate) day = DateToDays(CurrentDateText());
+  DateProducts(app.Files, products.Data, products.Layout, DatingOfDocument(record, document, day),
+               which);
+}
+
 bool ProductLookup(RunningScreen& running, const MasterFile& products, int line,
                    std::string_view priceField) {
   const ScreenContext& app = running.App;
@@ -143,17 +192,12 @@ bool ProductLookup(RunningScreen& running, const MasterFile& products, int line,
   std::string description;
   double price = 0.0;
   if (products.Count > 0) {
-    bool found = false;
-    const RecordField code = products.Layout.Key();
-    app.Files.ScanRecords(products.Data, 1, [&](int32_t recNo, std::string_view record) {
-      if (recNo > products.Count) return false;
-      if (TrimBlanksAndNuls(FieldText(record, code)) != wanted) return true;
+    std::string record;
+    const bool found = FindProduct(app.Files, products, wanted, record);
+    if (found) {
       description = std::string(TrimBlanksAndNuls(MasterText(products, record, "DESC")));
       price = MasterNumber(products, record, priceField);
-      found = true;
-      return false;
-    });
-    if (!found) {
+    } else {
       if (LookupMessage(app, "NOPRODIN") == 1) {
         // Accepted as typed: the operator goes on to describe it.
         app.Form.Edit.FieldNo = item.Field("DESC");

@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/record_screen.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "data/stock.h"
 
 namespace warble {
 
@@ -88,6 +90,30 @@ Lookup LookUpCustomer(RunningScreen& running, const MasterFile& customers, std::
 // the editor back on it, the block kept. Every time, the block is stored and
 // shown.
 void VendorLookup(RunningScreen& running, const MasterFile& vendors);
+
+// Finds the first record of PRODUCT.DB (of the first products.Count) whose
+// code, blanks and NULs trimmed, is code; false when none.
+bool FindProduct(RecordFiles& files, const MasterFile& products, std::string_view code,
+                 std::string& record);
+
+// What a material code names: a product (its description and cost) or,
+// failing that, a service code (its description and rate).
+struct MaterialOnFile {
+  std::string Description;
+  double UnitCost = 0.0;  // 0 when the record holds none
+};
+// Looks code (blanks around it aside) up in the products, then in the
+// service codes (their key index); none when it is in neither.
+std::optional<MaterialOnFile> FindMaterial(RecordFiles& files, const MasterFile& products,
+                                           const MasterFile& services, std::string_view code);
+
+// After a document's save: the date its field dateField holds (today when
+// empty) goes on to the products its lines name, as `which` of their dates
+// (data/stock.h): last sold from an invoice, last received with the last
+// cost from goods received. record is the saved record of the running
+// form's file.
+void DateDocumentProducts(const ScreenContext& app, const MasterFile& products,
+                          std::string_view record, std::string_view dateField, ProductDate which);
 
 // The product lookup of a document line on leaving its CODE: when the code
 // was edited, a sequential search of PRODUCT.DB (fully trimmed codes) for

@@ -20,12 +20,9 @@ bool CheckField(RunningScreen& running, int field, const FieldCheck& fieldLeft) 
   return CheckFieldLeft(running, fieldLeft);
 }
 
-}  // namespace
-
-std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
-                                       std::vector<CodeListEntry>& list) {
-  list = ReadCodeList(files, master.Layout, master.Data);
-  size_t codeWidth = master.Layout.Key().Size;
+// The lines of a code list: each code, padded to the widest (at least
+// codeWidth), and its name; element 0 is not shown.
+std::vector<std::string> LinesOf(const std::vector<CodeListEntry>& list, size_t codeWidth) {
   for (const CodeListEntry& e : list) codeWidth = std::max(codeWidth, e.Code.size());
   std::vector<std::string> lines;
   lines.reserve(list.size() + 1);
@@ -37,6 +34,25 @@ std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& mas
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
+                                       std::vector<CodeListEntry>& list) {
+  list = ReadCodeList(files, master.Layout, master.Data);
+  return LinesOf(list, master.Layout.Key().Size);
+}
+
+std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
+                                       const MasterFile& also, std::vector<CodeListEntry>& list) {
+  list = ReadCodeList(files, master.Layout, master.Data);
+  std::vector<CodeListEntry> more = ReadCodeList(files, also.Layout, also.Data);
+  for (CodeListEntry& e : more) list.push_back(std::move(e));
+  std::stable_sort(list.begin(), list.end(), [](const CodeListEntry& a, const CodeListEntry& b) {
+    return CodeBefore(a.Code, b.Code);
+  });
+  return LinesOf(list, std::max(master.Layout.Key().Size, also.Layout.Key().Size));
 }
 
 bool CodeListPages(RecordFiles& files, const MasterFile& master, std::vector<CodeListEntry>& list,
@@ -142,7 +158,13 @@ bool ListKey(RunningScreen& running, const FieldLists& lists, const std::string&
   std::vector<CodeListEntry> list;
   std::vector<std::string> lines;
   PickPages pages;
-  const bool paged = CodeListPages(app.Files, *fl.Master, list, lines, pages);
+  // Two masters' codes in one list are read whole.
+  bool paged = false;
+  if (fl.Also != nullptr) {
+    lines = CodeListLines(app.Files, *fl.Master, *fl.Also, list);
+  } else {
+    paged = CodeListPages(app.Files, *fl.Master, list, lines, pages);
+  }
   int chosen = 0;
   if (list.empty()) {
     ShowMessageForm(app, "NORECS");

@@ -27,6 +27,9 @@ struct FieldList {
   // A document screen's own number: the screen's documents, newest first,
   // instead of a master's codes (Master unused).
   const DocumentColumns* Documents = nullptr;
+  // A second master whose codes the list shows with the first's, in one
+  // code order (a material code: products and service codes).
+  const MasterFile* Also = nullptr;
 };
 // Field name -> its list.
 using FieldLists = std::map<std::string, FieldList, std::less<>>;
@@ -51,6 +54,10 @@ std::vector<std::string> DocumentListLines(const std::vector<DocumentListEntry>&
 // two blanks, the name; element 0 empty. list receives the entries.
 std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
                                        std::vector<CodeListEntry>& list);
+// The same for the codes of two masters in one code order (the record
+// numbers of the entries are then each its own file's).
+std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& master,
+                                       const MasterFile& also, std::vector<CodeListEntry>& list);
 
 // A master of more records than this, with a key index, has its code list
 // read from the index and its names read as they are shown.

@@ -355,8 +355,11 @@ void InventoryScreen(const ScreenContext& app) {
   screen.Save = [&app, &running, &products] {
     // Goods received join the stock: by what this save changes.
     const std::map<std::string, int32_t> received = RunningStockChange(app.Files, app.Form);
+    // The record the form saves, before the save clears it.
+    const std::string saved = app.Form.Values.empty() ? std::string() : app.Form.Values[0][0];
     if (!SaveNew(running)) return false;
     ApplyStockChange(app.Files, products.Data, products.Layout, received, 1);
+    DateDocumentProducts(app, products, saved, "RCVDATE", ProductDate::Received);
     return true;
   };
   screen.FieldLeft = [&app, &running, &vendors, &products](const std::string& left) {

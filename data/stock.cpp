@@ -107,6 +107,64 @@ void ApplyStockChange(RecordFiles& files, int productFileNo, const FileLayout& p
     files.WriteFileRecord(productFileNo, recNo, product);
 }
 
+std::map<std::string, ProductDating> DatingOfDocument(std::string_view record,
+                                                      const FileLayout& document, int day) {
+  std::map<std::string, ProductDating> dated;
+  for (int n = 1;; ++n) {
+    const RecordField code = document.Field("CODE" + std::to_string(n));
+    if (!code) break;
+    const std::string c(Trimmed(FieldBytes(record, code)));
+    if (c.empty() || dated.count(c) != 0) continue;
+    ProductDating d;
+    d.Day = day;
+    d.UnitPrice = FieldNumber(record, document.Field("PRICE" + std::to_string(n)));
+    dated[c] = d;
+  }
+  return dated;
+}
+
+void DateProducts(RecordFiles& files, int productFileNo, const FileLayout& products,
+                  const std::map<std::string, ProductDating>& dated, ProductDate which) {
+  const RecordField code = products.Field("CODE");
+  const bool received = which == ProductDate::Received;
+  const RecordField date = products.Field(received ? "LASTRCVD" : "LASTSOLD");
+  const RecordField lastCost = products.Field("LASTCOST");
+  const RecordField cost = products.Field("COST");
+  const RecordField price = products.Field("PRICE");
+  if (dated.empty() || !code || !date || date.Size != 2) return;
+  std::map<std::string, ProductDating> left = dated;
+  std::vector<std::pair<int32_t, std::string>> rewritten;
+  files.ScanRecords(productFileNo, 1, [&](int32_t recNo, std::string_view record) {
+    const auto it = left.find(std::string(Trimmed(FieldBytes(record, code))));
+    if (it == left.end()) return true;
+    const ProductDating d = it->second;
+    left.erase(it);
+    std::string product(record);
+    product.resize(static_cast<size_t>(std::max(0, products.RecordLength)), ' ');
+    const int before = FieldDay(product, date);
+    if (d.Day == kNullDate || (before != kNullDate && before > d.Day)) return !left.empty();
+    std::string bytes;
+    le::Put16(bytes, static_cast<uint16_t>(static_cast<int16_t>(d.Day)));
+    product.replace(date.At, 2, bytes);
+    if (received && lastCost && lastCost.Size == 8) {
+      // The lookup fills a received line with the sale price; a line that
+      // still shows it says nothing of what the goods cost.
+      const std::optional<double> sale = FieldNumber(product, price);
+      std::optional<double> each = d.UnitPrice;
+      if (!each || *each == 0.0 || (sale && *each == *sale)) each = FieldNumber(product, cost);
+      if (each) {
+        bytes.clear();
+        le::PutDouble(bytes, *each);
+        product.replace(lastCost.At, 8, bytes);
+      }
+    }
+    rewritten.emplace_back(recNo, std::move(product));
+    return !left.empty();
+  });
+  for (const auto& [recNo, product] : rewritten)
+    files.WriteFileRecord(productFileNo, recNo, product);
+}
+
 std::vector<StockLineLayout> DocumentStockLines(const FieldDefs& defs) {
   std::vector<StockLineLayout> lines;
   for (int n = 1;; ++n) {

@@ -8,11 +8,14 @@
 //
 // Fields of PRODUCT.DB kept here: CODE (compared with blanks and NULs
 // trimmed), COST (double), ONHAND (int32; its empty value -2147483647 counts
-// as 0) and VALUE (double: on hand x cost, in whole cents).
+// as 0) and VALUE (double: on hand x cost, in whole cents); and the dates the
+// documents leave on a product: LASTRCVD with LASTCOST (double) from goods
+// received, LASTSOLD from an invoice (dates as day numbers, int16).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +60,31 @@ std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const Runn
 // product changes nothing.
 void ApplyStockChange(RecordFiles& files, int productFileNo, const FileLayout& products,
                       const std::map<std::string, int32_t>& change, int sign);
+
+// What a saved document says of one product it names: the document's day
+// and, for goods received, the unit price its line gave.
+struct ProductDating {
+  int Day = 0;
+  std::optional<double> UnitPrice;
+};
+
+// Which of a product's dates a document sets.
+enum class ProductDate { Received, Sold };
+
+// The dating of each product code (blanks and NULs trimmed) on the item
+// lines of a document record (line n: CODEn, and PRICEn for its price),
+// all on `day`; a code on several lines takes the price of its first.
+std::map<std::string, ProductDating> DatingOfDocument(std::string_view record,
+                                                      const FileLayout& document, int day);
+
+// Sets the date of each product named (the first record of the code, as the
+// lookups find it) to the document's day: LASTSOLD for Sold; LASTRCVD for
+// Received, with LASTCOST the line's unit price, or the product's cost
+// where the line kept the sale price the lookup put there (or none). A
+// product whose date is later already keeps it and its last cost (a
+// document typed in late says nothing of the last sale or receipt). A
+// code that is no product changes nothing.
+void DateProducts(RecordFiles& files, int productFileNo, const FileLayout& products,
+                  const std::map<std::string, ProductDating>& dated, ProductDate which);
 
 }  // namespace warble

@@ -96,6 +96,60 @@ TEST(Stock, OnHandStopsAtWhatItsFieldHolds) {
   }
 }
 
+// Goods received date the products they name and give their last cost: the
+// unit price of the line, or the product's cost where the line kept the
+// sale price; an invoice dates the last sale only. A product dated later
+// already keeps its date and last cost.
+TEST(Stock, DocumentsDateTheProductsTheyName) {
+  testing::TempDir dir(true);
+  const FileLayout& products = testing::LayoutOf("PRODUCT");
+  const FileLayout& received = testing::LayoutOf("MERCREC");
+  constexpr int kBefore = 17000;
+  const struct {
+    const char* name;
+    ProductDate which;
+    int day;
+    double linePrice;  // 0: the line has no price
+    int lastReceived, lastSold;
+    double lastCost;
+  } cases[] = {
+      {"received at a price of its own", ProductDate::Received, 17010, 6.25, 17010, kBefore, 6.25},
+      {"received at the sale price", ProductDate::Received, 17010, 12.0, 17010, kBefore, 7.0},
+      {"received without a price", ProductDate::Received, 17010, 0, 17010, kBefore, 7.0},
+      {"received, typed in late", ProductDate::Received, 16990, 6.25, kBefore, kBefore, 5.0},
+      {"sold", ProductDate::Sold, 17010, 12.0, kBefore, 17010, 5.0},
+      {"sold, typed in late", ProductDate::Sold, 16990, 12.0, kBefore, kBefore, 5.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordFiles files;
+    const auto product = [](const char* code) {
+      return testing::NamedRecord::Empty("PRODUCT")
+          .Set("CODE", code)
+          .SetNumber("PRICE", 12.0)
+          .SetNumber("COST", 7.0)
+          .SetNumber("LASTCOST", 5.0)
+          .SetDay("LASTRCVD", kBefore)
+          .SetDay("LASTSOLD", kBefore)
+          .Bytes();
+    };
+    dir.Write("PRODUCT.DB", product("P0") + product("P1"));
+    const int fileNo = files.OpenRecordFile("PRODUCT.DB", products.RecordLength);
+    testing::NamedRecord line = testing::NamedRecord::Empty("MERCREC").Set("CODE1", " P1");
+    if (c.linePrice != 0) line.SetNumber("PRICE1", c.linePrice);
+    const auto dated = DatingOfDocument(line.Bytes(), received, c.day);
+    ASSERT_EQ(dated.size(), 1U);
+    DateProducts(files, fileNo, products, dated, c.which);
+    const std::string file = dir.Read("PRODUCT.DB");
+    const auto stored = testing::NamedRecord::Of("PRODUCT", file, 2);
+    EXPECT_EQ(stored.Day("LASTRCVD"), c.lastReceived);
+    EXPECT_EQ(stored.Day("LASTSOLD"), c.lastSold);
+    EXPECT_EQ(stored.Number("LASTCOST"), c.lastCost);
+    // The product of another code is not touched.
+    EXPECT_EQ(testing::NamedRecord::Of("PRODUCT", file, 1).Bytes(), product("P0"));
+  }
+}
+
 // The item lines of the shipped documents are found by their names, CODEn
 // and QTYn: every line of the invoice and of the goods received, each where
 // the form lays out its code and its quantity.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "tests/scenarios/harness.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr int kLabor = 2;
 constexpr int kMaterial = 3;
+
+// Shift-Tab: the field before.
+std::string BackTabKey() { return std::string(1, '\0') + static_cast<char>(15); }
 
 // text without its trailing blanks.
 std::string TrimRightCopy(const std::string& text) {
@@ -378,6 +382,73 @@ TEST(JobCostScenario, F8OnAMaterialEntryKeepsTheJobDateAndMarkupOnly) {
   EXPECT_EQ(TrimRightCopy(app.Form.Values[17][0]), "");
   EXPECT_EQ(TrimRightCopy(app.Form.Values[18][0]), "");
   EXPECT_EQ(app.Form.Values[19][0].find_first_not_of(" $0.,"), std::string::npos);
+}
+
+// The material code of a material entry names a product (its description
+// and cost) or a service code (its description and rate), typed or picked
+// with F6; a quantity typed then gives the amount at that unit cost, and the
+// cursor goes from the code to the quantity. Material not on file keeps the
+// description and amount the operator types.
+TEST(JobCostScenario, MaterialOnFileGivesItsDescriptionAndTheAmountOfTheQuantity) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // from the material code on
+    const char* code;
+    const char* description;
+    double amount;
+  };
+  const std::string f6(F(6));
+  const Case cases[] = {
+      {"product", {"P1", kEnter, "10", kEnter}, "P1", "Oak board 1x6", 22.50},
+      {"service", {"dump", kEnter, "2", kEnter}, "DUMP", "Dump fee", 90.00},
+      {"picked", {f6, Home(), kEnter, "3", kEnter}, "DUMP", "Dump fee", 135.00},
+      {"not on file",
+       {"ODDS", kEnter, "Odds and ends", kEnter, "15", kEnter, "3", kEnter},
+       "ODDS",
+       "Odds and ends",
+       15.00},
+      // the amount stays typeable for material on file as well
+      {"typed over",
+       {"NAILS", kEnter, "2", kEnter, BackTabKey(), BackTabKey(), "13", kEnter},
+       "NAILS",
+       "Box of nails",
+       13.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    Masters{.Products = {OakBoard(), Nails()}}.Write(s);
+    WriteMaster(s, "SERVICE",
+                {NamedRecord::Empty("SERVICE")
+                     .Set("CODE", "DUMP")
+                     .Set("DESC", "Dump fee")
+                     .SetNumber("RATE", 45.0)
+                     .Bytes()});
+    OpenTransaction(s, kMaterial);
+    s.Term().Key(kEnter);
+    s.Term().Type("C100");
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);
+    s.Term().Type("M10");
+    s.Term().Key(kEnter);  // to the material code
+    for (const std::string& k : c.keys) {
+      // Keys (Enter, the function and cursor keys) one by one, text as typed.
+      if (k == kEnter || (!k.empty() && k[0] == '\0')) {
+        s.Term().Key(k);
+      } else {
+        s.Term().Type(k);
+      }
+    }
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    const NamedRecord entry("MATEXP", s.ReadDataFile("MATEXP.DB"));
+    EXPECT_EQ(entry.Trimmed("MATL"), c.code);
+    EXPECT_EQ(entry.Trimmed("MATDESC"), c.description);
+    EXPECT_DOUBLE_EQ(entry.Number("MATAMT"), c.amount);
+    EXPECT_NEAR(entry.Number("TOTAL"), c.amount * 1.1, 0.006);
+  }
 }
 
 // A new labor or material entry starts billable, and is saved so; one whose

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "console/dates.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
@@ -52,6 +53,8 @@ void InvoiceLineOne(Scenario& s, const std::string& code) {
 TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
+  s.Clock().SetDate(2026, 12, 24);
+  const int today = DateToDays("12-24-2026");
   WriteMasters(s);
   OpenTransaction(s, kInventory);
   s.Term().Key(kEnter);
@@ -68,6 +71,14 @@ TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) 
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(OnHand(s, 2), 200);
   EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 450.0);
+  // Received today (the document's date left empty), at the product's cost:
+  // the line kept the sale price the lookup put there.
+  const auto product = [&s](int n) {
+    return NamedRecord::Of("PRODUCT", s.ReadDataFile("PRODUCT.DB"), n);
+  };
+  EXPECT_EQ(product(2).Day("LASTRCVD"), today);
+  EXPECT_DOUBLE_EQ(product(2).Number("LASTCOST"), 2.25);
+  EXPECT_NE(product(2).Day("LASTSOLD"), today);
 
   OpenTransaction(s, kInvoices);
   InvoiceLineOne(s, "P1");
@@ -77,6 +88,8 @@ TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) 
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(OnHand(s, 2), 160);
   EXPECT_DOUBLE_EQ(ValueOnHand(s, 2), 360.0);
+  EXPECT_EQ(product(2).Day("LASTSOLD"), today);
+  EXPECT_NE(product(1).Day("LASTSOLD"), today);
 
   // The invoice retrieved and saved again with 50: 10 more leave, once.
   OpenTransaction(s, kInvoices);
