@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/job_billing.h"
+#include "app/job_screens.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
@@ -327,6 +328,8 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     lists["MATL"] = {&files.Products, false, nullptr, &files.Services};
   }
   screen.List = [&running, &lists, &screen](const std::string& field) {
+    // The phases of the job's estimate, when it has one.
+    if (field == "PHASE") return ListJobPhases(running, field, running.App.Form.Get("ACCT"));
     return ListKey(running, lists, field, screen.FieldLeft);
   };
   RunRecordScreen(running, screen);

@@ -8,6 +8,7 @@
 #include "app/company_screen.h"
 #include "app/document_screens.h"
 #include "app/job_cost_screen.h"
+#include "app/job_screens.h"
 #include "app/master_screens.h"
 #include "app/next_numbers.h"
 #include "app/outside_commands.h"
@@ -53,6 +54,9 @@ constexpr MenuItem kItems[] = {
     {1, 4, "Shell To Dos........", "This Will Shell Out to Dos", "", kRoutine,
      [](AppState& app) { RunShell(app); }},
     {1, 5, "Quit Program........", "This Will Quit Program", "", kQuit, nullptr},
+    {1, 6, "Jobs................",
+     "Each Job's Contract, Its Estimate by Phase, and Its Cost, Billing and Receipts to Date",
+     "JOBS", kDataScreen, [](AppState& app) { JobsScreen(app); }},
     // Edit Menu
     {2, 1, "Products................",
      "This Will Go To The Product Entry Screen Enter Your Products", "PRODUCT", kDataScreen,
@@ -89,6 +93,9 @@ constexpr MenuItem kItems[] = {
      kDataScreen, [](AppState& app) { PurchaseOrderScreen(app); }},
     {3, 7, "Invoices..........", "This Will go to the Invoices Module of Program", "INVOI",
      kDataScreen, [](AppState& app) { InvoiceScreen(app); }},
+    {3, 8, "Change Orders.....",
+     "Changes to a Job's Contract and Estimate: Pending, Approved or Rejected", "CHGORD",
+     kDataScreen, [](AppState& app) { ChangeOrderScreen(app); }},
     // Next Numbers
     {4, 1, "Invoice Number......", "This Will Go to Invoice Next Numbers", "INVOINO", kDataScreen,
      NextNumberItem},
@@ -98,6 +105,8 @@ constexpr MenuItem kItems[] = {
      kDataScreen, NextNumberItem},
     {4, 4, "Payables Numbers....", "This Will Go to Payables Next Numbers", "VENPANO", kDataScreen,
      NextNumberItem},
+    {4, 5, "Change Order No.....", "This Will Go to Change Order Next Numbers", "CHGORDNO",
+     kDataScreen, NextNumberItem},
     // Reports: the form is the data file the report reads.
     {5, 1, "Customer Listing", "Run Report on Custosmer listing in File", "WBCUST", kRoutine,
      [](AppState& app) { RunListingItem(app, "WBCUST", PrintCustomerListing); }},
@@ -120,6 +129,9 @@ constexpr MenuItem kItems[] = {
      "Print every change saved between two dates, by file and record: who, when, each field "
      "before and after",
      "", kRoutine, [](AppState& app) { RunChangeLogItem(app); }},
+    {5, 10, "Job Status......",
+     "Print each job's estimate, changes, cost to date, percent complete, billing and margin",
+     "JOBS", kRoutine, [](AppState& app) { RunJobStatusItem(app); }},
 };
 
 constexpr std::string_view kMenuTitles[] = {

@@ -35,10 +35,9 @@ std::string Fit(std::string text, int width) {
 
 const std::vector<NextNumberEntry>& NextNumberEntries() {
   static const std::vector<NextNumberEntry> entries = {
-      {"INVOINO", "NUMBER", "INVOI", "INVNO"},
-      {"PURCHNO", "NUMBER", "PURCH", "PONO"},
-      {"RECEPNO", "NUM", "CUSTREC", "REC"},
-      {"VENPANO", "NUM", "VENDPAY", "PAY"},
+      {"INVOINO", "NUMBER", "INVOI", "INVNO"}, {"PURCHNO", "NUMBER", "PURCH", "PONO"},
+      {"RECEPNO", "NUM", "CUSTREC", "REC"},    {"VENPANO", "NUM", "VENDPAY", "PAY"},
+      {"CHGORDNO", "NUM", "CHGORD", "CONO"},
   };
   return entries;
 }

@@ -444,4 +444,27 @@ JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder
   return fig;
 }
 
+std::vector<JobStatusEntry> ReadJobStatuses(RecordFiles& files, const JobLayouts& layouts,
+                                            std::string_view account) {
+  const std::string wanted = RightTrimmed(account);
+  std::vector<JobStatusEntry> entries;
+  for (JobRecord& job : ReadJobs(files, layouts)) {
+    const bool chosen = wanted.empty() ? job.Status == JobStatus::Active : job.Account == wanted;
+    // One job asked for by its account: the first record of it, as ReadJob.
+    if (!chosen || (!wanted.empty() && !entries.empty())) continue;
+    entries.push_back({std::move(job), {}});
+  }
+  if (entries.empty()) return entries;
+  const std::vector<ChangeOrder> orders = ReadChangeOrders(files, layouts);
+  const auto costs = ReadAllJobCosts(files, layouts);
+  const auto money = ReadAllBilledAndReceived(files, layouts);
+  for (JobStatusEntry& e : entries) {
+    const auto c = costs.find(e.Job.Account);
+    const auto m = money.find(e.Job.Account);
+    e.Figures = JobStatusOf(e.Job, orders, c == costs.end() ? JobCosts{} : c->second,
+                            m == money.end() ? BilledAndReceived{} : m->second);
+  }
+  return entries;
+}
+
 }  // namespace warble

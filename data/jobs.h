@@ -230,6 +230,16 @@ struct JobStatusFigures {
 JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder>& orders,
                              const JobCosts& costs, const BilledAndReceived& billing);
 
+// One job of the Job Status report with its figures.
+struct JobStatusEntry {
+  JobRecord Job;
+  JobStatusFigures Figures;
+};
+// The job of account, or for an empty account every Active job in file
+// order, with its figures: each file read once.
+std::vector<JobStatusEntry> ReadJobStatuses(RecordFiles& files, const JobLayouts& layouts,
+                                            std::string_view account);
+
 // a * b / c rounded half away from zero (c > 0), without overflow for amounts.
 int64_t MulDivRound(int64_t a, int64_t b, int64_t c);
 

@@ -2,7 +2,10 @@
 // heading) around one detail line per record and the report's closing lines.
 #include "reports/listings.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +17,7 @@
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
+#include "data/jobs.h"
 #include "data/record_files.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
@@ -547,6 +551,115 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
     out.Number(static_cast<double>(allDue) / 100.0, kStatementDue);
     out.EndLine();
     out.ControlLine(SeparatorLine());
+  }
+  job.Finish();
+}
+
+namespace {
+
+// Cents as a report prints an amount, thousands apart, right-aligned in
+// width columns (wider amounts push on, as the column-stop rule does).
+std::string Amount(int64_t cents, size_t width) {
+  const double value = static_cast<double>(cents) / 100.0;
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%.2f", std::fabs(value));
+  std::string whole = digits;
+  const size_t dot = whole.find('.');
+  std::string grouped = whole.substr(dot);
+  for (size_t n = 0; n < dot; ++n) {
+    if (n > 0 && n % 3 == 0) grouped.insert(0, 1, ',');
+    grouped.insert(0, 1, whole[dot - 1 - n]);
+  }
+  if (cents < 0) grouped.insert(0, 1, '-');
+  if (grouped.size() < width) grouped.insert(0, width - grouped.size(), ' ');
+  return grouped;
+}
+
+// Tenths of a percent as "53.7%", right-aligned in width; blank for none.
+std::string Percent(const std::optional<int>& tenths, size_t width) {
+  std::string t;
+  if (tenths) {
+    t = std::to_string(*tenths / 10) + "." + std::to_string(std::abs(*tenths % 10)) + "%";
+  }
+  if (t.size() < width) t.insert(0, width - t.size(), ' ');
+  return t;
+}
+
+// One line of figures: phase, estimate, changes, revised, cost, percent,
+// margin; and under it the cost by column when there is any.
+void PrintStatusLine(PrintWriter& out, const std::string& label, const StatusLine& line) {
+  out.TextAt(2, label);
+  out.TextAt(10, Amount(line.EstimateCents, 11));
+  out.TextAt(21, Amount(line.ChangeCents, 11));
+  out.TextAt(32, Amount(line.RevisedCents, 11));
+  out.TextAt(43, Amount(line.CostTotalCents, 12));
+  out.TextAt(55, Percent(line.PercentTenths, 8));
+  out.TextAt(63, Amount(line.MarginCents, 12));
+  out.EndLine();
+  if (line.CostTotalCents == 0) return;
+  std::string parts = "   ";
+  const std::vector<CostColumn>& columns = JobCostColumns();
+  for (size_t c = 0; c < columns.size() && c < line.CostCents.size(); ++c) {
+    if (line.CostCents[c] == 0) continue;
+    parts += "  " + std::string(columns[c].Title) + " " + Amount(line.CostCents[c], 0);
+  }
+  out.TextAt(10, parts);
+  out.EndLine();
+}
+
+}  // namespace
+
+void PrintJobStatus(const ReportSource& source, const std::string& account) {
+  const std::vector<JobStatusEntry> entries =
+      ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), TrimBoth(account));
+  const ReportShape shape{"J O B   S T A T U S",
+                          30,
+                          67,
+                          {{2, "Phase"},
+                           {13, "Estimate"},
+                           {25, "Changes"},
+                           {36, "Revised"},
+                           {42, "Cost to date"},
+                           {57, "Complete"},
+                           {69, "Margin"}}};
+  ShowReportScreens(source.ScreenLibrary);
+  const std::string who(TrimBoth(account));
+  PrintJob job(who.empty() ? std::string("Job status, active jobs") : "Job status, job " + who);
+  PrintWriter& out = job.Out();
+  PrintHeading(job, shape);
+  if (entries.empty()) {
+    out.TextAt(3, "No job is Active.");
+    out.EndLine();
+  }
+  for (const JobStatusEntry& e : entries) {
+    const JobStatusFigures& f = e.Figures;
+    out.TextAt(1, "Job " + e.Job.Account);
+    out.TextAt(15, e.Job.Name);
+    out.TextAt(50, std::string(JobStatusName(e.Job.Status)));
+    out.EndLine();
+    for (const StatusLine& line : f.Phases)
+      PrintStatusLine(out, line.Phase.empty() ? std::string("(none)") : line.Phase, line);
+    out.TextAt(10, std::string(66, '-'));
+    out.EndLine();
+    PrintStatusLine(out, "Total", f.Total);
+    const int64_t contract = e.Job.ContractCents;
+    out.TextAt(2, "Contract " + Amount(contract, 0) + "  Approved changes " +
+                      Amount(f.Total.ScheduledCents - contract, 0) + "  Contract to date " +
+                      Amount(f.Total.ScheduledCents, 0));
+    out.EndLine();
+    out.TextAt(2, "Billed to date " + Amount(f.BilledCents, 0) + "  Received to date " +
+                      Amount(f.ReceivedCents, 0));
+    out.EndLine();
+    if (f.OverUnderCents) {
+      out.TextAt(2, "Earned " + Amount(f.EarnedCents, 0) +
+                        (*f.OverUnderCents >= 0 ? "  Over-billed " : "  Under-billed ") +
+                        Amount(std::llabs(*f.OverUnderCents), 0));
+    } else {
+      out.TextAt(2, "No estimate: percent complete and over- or under-billing not worked out");
+    }
+    out.EndLine();
+    out.EndLine();
+    job.Flush();
   }
   job.Finish();
 }

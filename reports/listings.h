@@ -79,4 +79,12 @@ bool ExpenseDateSelected(int day, int fromDay, int toDay);
 // The telephone as printed: stored abcdefghij gives "(abc) def-ghij".
 std::string PrintedTelephone(const std::string& stored);
 
+// The Job Status report: for the job of account, or every Active job when
+// it is empty, each phase of its schedule (and each phase of costs outside
+// it) with the estimate, the approved changes, the revised estimate, the
+// cost to date by column, percent complete and margin at completion; then
+// the job's contract sum to date, billed and received to date, the earned
+// revenue and the over- or under-billing (data/jobs.h has the formulas).
+void PrintJobStatus(const ReportSource& source, const std::string& account);
+
 }  // namespace warble

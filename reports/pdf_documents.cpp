@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/dates.h"
 #include "console/numbers.h"
 #include "console/text.h"
 #include "reports/document_fields.h"
@@ -58,6 +59,12 @@ struct Page {
   size_t TotalRow = 2;
   // A voided document: "VOID" across the page.
   bool Voided = false;
+  // Paragraphs between the address blocks and the terms (a scope of work),
+  // paragraphs after the totals (terms in words), and the labels of the
+  // signature lines that end the page, side by side.
+  std::vector<std::string> Opening;
+  std::vector<std::string> Closing;
+  std::vector<std::string> Signatures;
 };
 
 // s without blanks and NULs around it, as a string of its own.
@@ -336,6 +343,33 @@ double DrawItems(PdfFile& pdf, const Page& page, double y) {
   return y;
 }
 
+// The closing paragraphs and the signature lines, on a new sheet when the
+// page has no room left for them.
+void DrawClosing(PdfFile& pdf, const Page& page, double y) {
+  if (page.Closing.empty() && page.Signatures.empty()) return;
+  const double width = pdf.Size().Width - 2 * kMargin;
+  constexpr double kSignatureRoom = 70;
+  double needed = page.Signatures.empty() ? 0 : kSignatureRoom;
+  needed += 30 * static_cast<double>(page.Closing.size());
+  if (y + needed > pdf.Size().Height - kMargin) {
+    pdf.NextPage();
+    y = kMargin;
+  }
+  for (const std::string& text : page.Closing)
+    y += pdf.TextWrapped(text, kMargin, y, width, Align::Left, kBody) + 6;
+  if (page.Signatures.empty()) return;
+  y += 34;
+  const double col = width / static_cast<double>(page.Signatures.size());
+  for (size_t k = 0; k < page.Signatures.size(); ++k) {
+    const double x = kMargin + col * static_cast<double>(k);
+    const double line = col - 24;
+    pdf.Line(x, y, x + line * 0.68, y, 0.6, 0);
+    pdf.Line(x + line * 0.74, y, x + line, y, 0.6, 0);
+    pdf.Text(page.Signatures[k], x, y + 3, line * 0.68, Align::Left, kSmall);
+    pdf.Text("DATE", x + line * 0.74, y + 3, 0, Align::Left, kSmall);
+  }
+}
+
 // Draws the page and completes the file.
 void Draw(const std::string& path, Paper paper, const Page& page, const Letterhead& company,
           const std::string& docTitle) {
@@ -349,8 +383,13 @@ void Draw(const std::string& path, Paper paper, const Page& page, const Letterhe
   pdf.Line(kMargin, y, pdf.Size().Width - kMargin, y, 1.2, 0);
   y += 14;
   y = DrawAddresses(pdf, page, y) + 16;
-  y = DrawTerms(pdf, page, y) + 18;
-  DrawItems(pdf, page, y);
+  const double width = pdf.Size().Width - 2 * kMargin;
+  for (const std::string& text : page.Opening)
+    y += pdf.TextWrapped(text, kMargin, y, width, Align::Left, kBody) + 6;
+  if (!page.Opening.empty()) y += 6;
+  if (!page.Terms.empty()) y = DrawTerms(pdf, page, y) + 18;
+  y = DrawItems(pdf, page, y);
+  DrawClosing(pdf, page, y + 12);
   if (page.Voided) pdf.Stamp("VOID", 0.55);
   pdf.Finish();
 }
@@ -492,6 +531,216 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
   page.Totals = {{"Balance due", MoneyText(st.Due)}};
   page.TotalRow = 0;
   Draw(path, paper, page, company, "Statement " + Trimmed(st.Account) + " " + st.Date);
+}
+
+}  // namespace warble
+
+namespace warble {
+
+namespace {
+
+// Cents as the documents print an amount.
+std::string CentsText(int64_t cents) { return MoneyText(static_cast<double>(cents) / 100.0); }
+
+// The customer block of a job, and the site when it differs.
+void JobAddresses(Page& page, const JobRecord& job) {
+  page.Left.Heading = "CUSTOMER";
+  AddLine(page.Left.Lines, job.Name);
+  AddLine(page.Left.Lines, job.Address);
+  AddLine(page.Left.Lines, CityLine(job.City, job.State, ZipText(job.Zip)));
+  page.Right.Heading = "JOB SITE";
+  if (TrimBoth(job.SiteAddress).empty() && TrimBoth(job.SiteCity).empty()) {
+    AddLine(page.Right.Lines, "As above");
+  } else {
+    AddLine(page.Right.Lines, job.SiteAddress);
+    AddLine(page.Right.Lines, job.SiteCity);
+  }
+}
+
+std::string DateOrBlank(int day) { return day == kNullDate ? std::string() : DaysToDate(day); }
+
+}  // namespace
+
+void WriteProposalPdf(const std::string& path, Paper paper, const JobRecord& job,
+                      const std::string& date, const Letterhead& company) {
+  Page page;
+  page.Title = "PROPOSAL";
+  page.Numbers = {{"Job", job.Account}, {"Date", date}};
+  JobAddresses(page, job);
+  if (!TrimBoth(job.Description).empty()) page.Opening = {"Scope of work: " + job.Description};
+  page.Terms = {{"START", DateOrBlank(job.StartDay)},
+                {"FINISH", DateOrBlank(job.FinishDay)},
+                {"RETAINAGE", job.RetainagePercent > 0 ? FigureText(job.RetainagePercent, -1) + " %"
+                                                       : std::string("None")}};
+  page.Columns = {{"Phase", 70, Align::Left},
+                  {"Description", 0, Align::Left},
+                  {"Scheduled value", 110, Align::Right}};
+  int64_t scheduled = 0;
+  for (const PhaseLine& line : job.Phases) {
+    page.Items.push_back({line.Phase, line.Description, CentsText(line.Amounts.ScheduledCents)});
+    scheduled += line.Amounts.ScheduledCents;
+  }
+  // The contract is the price offered; the phases are how it is billed.
+  const int64_t total = job.ContractCents != 0 ? job.ContractCents : scheduled;
+  page.Totals = {{"Total", CentsText(total)}};
+  page.TotalRow = 0;
+  page.Closing = {
+      "We propose to furnish the labor and material for the work above for the total of " +
+          CentsText(total) + ", billed by the phases of the schedule as the work is done" +
+          (job.RetainagePercent > 0
+               ? ", less a retainage of " + FigureText(job.RetainagePercent, -1) +
+                     " % held until completion."
+               : "."),
+      "Changes to the work are made by written change orders signed by both sides. This "
+      "proposal may be withdrawn if it is not accepted within 30 days.",
+      "Acceptance: the prices, scope and terms above are satisfactory and are hereby accepted."};
+  page.Signatures = {"FOR " + std::string(TrimBoth(company.Name)), "ACCEPTED BY THE CUSTOMER"};
+  Draw(path, paper, page, company, "Proposal " + job.Account);
+}
+
+void WriteChangeOrderPdf(const std::string& path, Paper paper, const JobRecord& job,
+                         const ChangeOrder& order, int64_t contractBeforeCents,
+                         const Letterhead& company) {
+  Page page;
+  page.Title = "CHANGE ORDER";
+  page.Numbers = {{"Change order", order.Number},
+                  {"Date", DateOrBlank(order.Day)},
+                  {"Job", job.Account},
+                  {"Status", std::string(ChangeStatusName(order.Status))}};
+  JobAddresses(page, job);
+  page.Opening = {"Change: " + order.Description};
+  if (!TrimBoth(job.Description).empty())
+    page.Opening.insert(page.Opening.begin(), "Job: " + job.Description);
+  page.Columns = {{"Phase", 70, Align::Left},
+                  {"Description", 0, Align::Left},
+                  {"Scheduled value", 110, Align::Right}};
+  for (const PhaseLine& line : order.Changes)
+    page.Items.push_back({line.Phase, line.Description, CentsText(line.Amounts.ScheduledCents)});
+  page.Totals = {{"Contract sum before this change", CentsText(contractBeforeCents)},
+                 {order.AmountCents < 0 ? "Amount taken off" : "Amount of this change",
+                  CentsText(order.AmountCents)},
+                 {"New contract sum", CentsText(contractBeforeCents + order.AmountCents)}};
+  page.TotalRow = 2;
+  page.Closing = {
+      "The contract is changed as above; every other term of it stays as it was. The work of "
+      "this change is done once both sides have signed."};
+  page.Signatures = {"FOR " + std::string(TrimBoth(company.Name)), "FOR THE CUSTOMER"};
+  Draw(path, paper, page, company, "Change order " + order.Number);
+}
+
+namespace {
+
+// Tenths of a percent as "53.7 %"; "" for none.
+std::string PercentOf(const std::optional<int>& tenths) {
+  if (!tenths) return {};
+  return std::to_string(*tenths / 10) + "." + std::to_string(std::abs(*tenths % 10)) + " %";
+}
+
+// The bars' greys: estimate, cost to date, billed to date.
+constexpr double kBarGreys[3] = {0.75, 0.35, 0.0};
+constexpr const char* kBarNames[3] = {"Revised estimate", "Cost to date", "Billed to date"};
+
+}  // namespace
+
+void WriteJobStatusPdf(const std::string& path, Paper paper,
+                       const std::vector<JobStatusEntry>& entries, const std::string& company,
+                       const std::string& date) {
+  PdfFile pdf(path, SizeOf(paper), "Job status " + date, company);
+  const double width = pdf.Size().Width - 2 * kMargin;
+  const double right = kMargin + width;
+  const double bottom = pdf.Size().Height - kMargin;
+  double y = kMargin;
+  if (!company.empty()) y += pdf.Text(company, kMargin, y, width * 0.6, Align::Left, kName);
+  pdf.Text("JOB STATUS", kMargin, kMargin, width, Align::Right, kTitle);
+  y = std::max(y, kMargin + 28.0);
+  y += pdf.Text(date, kMargin, y, width, Align::Right, kBody) + 8;
+  pdf.Line(kMargin, y, right, y, 1.2, 0);
+  y += 12;
+  // One scale for every bar of the report: the largest figure drawn.
+  int64_t most = 1;
+  for (const JobStatusEntry& e : entries) {
+    most = std::max({most, e.Figures.Total.RevisedCents, e.Figures.Total.CostTotalCents,
+                     e.Figures.BilledCents});
+  }
+  const std::vector<ColumnSpec> columns = {
+      {"Phase", 0, Align::Left},          {"Estimate", 68, Align::Right},
+      {"Changes", 62, Align::Right},      {"Revised", 68, Align::Right},
+      {"Cost to date", 72, Align::Right}, {"Complete", 52, Align::Right},
+      {"Margin", 68, Align::Right}};
+  double fixed = 0;
+  for (const ColumnSpec& c : columns) fixed += c.Width;
+  const double first = width - fixed;
+  auto rowOf = [&](const std::string& label, const StatusLine& l, const Font& font) {
+    double x = kMargin;
+    const std::string cells[7] = {label,
+                                  CentsText(l.EstimateCents),
+                                  CentsText(l.ChangeCents),
+                                  CentsText(l.RevisedCents),
+                                  CentsText(l.CostTotalCents),
+                                  PercentOf(l.PercentTenths),
+                                  CentsText(l.MarginCents)};
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const double w = c == 0 ? first : columns[c].Width;
+      pdf.TextFitted(cells[c], x + 3, y, w - 6, columns[c].How, font);
+      x += w;
+    }
+    y += 14;
+  };
+  auto room = [&](double needed) {
+    if (y + needed <= bottom) return;
+    pdf.NextPage();
+    y = kMargin;
+  };
+  if (entries.empty()) pdf.Text("No job is Active.", kMargin, y, width, Align::Left, kBody);
+  for (const JobStatusEntry& e : entries) {
+    const JobStatusFigures& f = e.Figures;
+    room(120 + 14 * static_cast<double>(f.Phases.size()));
+    y += pdf.Text("Job " + e.Job.Account + "   " + e.Job.Name + "   " +
+                      std::string(JobStatusName(e.Job.Status)),
+                  kMargin, y, width, Align::Left, kBodyBold) +
+         4;
+    pdf.Box(kMargin, y, width, 14, kGreyBand);
+    double x = kMargin;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const double w = c == 0 ? first : columns[c].Width;
+      pdf.TextFitted(columns[c].Heading, x + 3, y + 3, w - 6, columns[c].How, kSmall);
+      x += w;
+    }
+    y += 18;
+    for (const StatusLine& l : f.Phases) {
+      room(16);
+      rowOf(l.Phase.empty() ? std::string("(no phase)") : l.Phase + "  " + l.Description, l, kBody);
+    }
+    pdf.Line(kMargin, y, right, y, 0.6, 0);
+    y += 3;
+    rowOf("Total", f.Total, kBodyBold);
+    std::string money = "Contract to date " + CentsText(f.Total.ScheduledCents) +
+                        "    Billed to date " + CentsText(f.BilledCents) + "    Received " +
+                        CentsText(f.ReceivedCents);
+    y += pdf.TextWrapped(money, kMargin, y, width, Align::Left, kBody) + 2;
+    std::string earned =
+        f.OverUnderCents
+            ? "Earned (contract x percent complete) " + CentsText(f.EarnedCents) +
+                  (*f.OverUnderCents >= 0 ? "    Over-billed " : "    Under-billed ") +
+                  CentsText(std::llabs(*f.OverUnderCents))
+            : std::string(
+                  "No estimate: percent complete and over- or under-billing not worked out");
+    y += pdf.TextWrapped(earned, kMargin, y, width, Align::Left, kBody) + 6;
+    // The bars: the label, the bar to scale, the amount after it.
+    const int64_t figures[3] = {f.Total.RevisedCents, f.Total.CostTotalCents, f.BilledCents};
+    const double labelWidth = 92;
+    const double barRoom = width - labelWidth - 80;
+    for (int b = 0; b < 3; ++b) {
+      pdf.Text(kBarNames[b], kMargin, y, labelWidth, Align::Left, kSmall);
+      const double w = barRoom * static_cast<double>(std::max<int64_t>(figures[b], 0)) /
+                       static_cast<double>(most);
+      pdf.Box(kMargin + labelWidth, y, std::max(w, 0.5), 9, kBarGreys[b]);
+      pdf.Text(CentsText(figures[b]), kMargin + labelWidth + w + 4, y, 0, Align::Left, kSmall);
+      y += 12;
+    }
+    y += 14;
+  }
+  pdf.Finish();
 }
 
 }  // namespace warble

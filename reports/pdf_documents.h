@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data/file_layouts.h"
+#include "data/jobs.h"
 #include "reports/pdf_file.h"
 
 namespace warble {
@@ -75,6 +76,29 @@ struct StatementDocument {
 // The statement as the file path.
 void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocument& statement,
                        const Letterhead& company);
+
+// The proposal of a bid: the customer and the site, the scope, the phases
+// with their scheduled values, the total (the contract, or the phases' sum
+// when it has none), the terms and the lines to sign and date the
+// acceptance. date is the proposal's date, mm-dd-yyyy.
+void WriteProposalPdf(const std::string& path, Paper paper, const JobRecord& job,
+                      const std::string& date, const Letterhead& company);
+// A change order for the customer to sign: the job, the change, its phases'
+// scheduled values, the contract sum before it (the original contract and
+// the other approved change orders), the amount and the new contract sum,
+// and signature lines for both sides.
+void WriteChangeOrderPdf(const std::string& path, Paper paper, const JobRecord& job,
+                         const ChangeOrder& order, int64_t contractBeforeCents,
+                         const Letterhead& company);
+
+// The Job Status report as a PDF: per job a table of its phases (estimate,
+// changes, revised, cost to date, percent complete, margin), its totals,
+// billed, received and over- or under-billed, and a horizontal bar each for
+// the revised estimate, the cost to date and the billed to date, all the
+// bars of the report on one scale. date is the report's date, mm-dd-yyyy.
+void WriteJobStatusPdf(const std::string& path, Paper paper,
+                       const std::vector<JobStatusEntry>& entries, const std::string& company,
+                       const std::string& date);
 
 // Nine ZIP digits as 12345-6789, five as they are; any other text trimmed.
 std::string ZipText(std::string_view zip);

@@ -17,15 +17,15 @@ namespace {
 
 TEST(MenuTable, ShapeAndTitles) {
   const MenuTable text = BuildMenuText();
-  ASSERT_EQ(text.size(), 11U);
+  ASSERT_EQ(text.size(), static_cast<size_t>(kMenuRows));
   for (const auto& row : text) ASSERT_EQ(row.size(), 6U);
   EXPECT_EQ(text[0][0], "\xF0");
   EXPECT_EQ(text[0][1], "File Maintenance");
   EXPECT_EQ(text[0][5], "Reports");
   // The last row ends every menu.
-  for (int m = 0; m < 6; ++m) EXPECT_EQ(text[10][m], "") << m;
+  for (int m = 0; m < 6; ++m) EXPECT_EQ(text[kMenuRows - 1][m], "") << m;
   // Menu 0 has no items.
-  for (int r = 1; r < 11; ++r) EXPECT_EQ(text[r][0], "");
+  for (int r = 1; r < kMenuRows; ++r) EXPECT_EQ(text[r][0], "");
   const MenuFlags flags = BuildItemInactive();
   for (const auto& row : flags) {
     for (int f : row) EXPECT_EQ(f, 0);
@@ -40,8 +40,8 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
     int items;
   };
   for (const Case& c :
-       {Case{1, 20, 5}, Case{2, 24, 7}, Case{3, 18, 7}, Case{4, 20, 4}, Case{5, 16, 9}}) {
-    for (int r = 1; r <= 9; ++r) {
+       {Case{1, 20, 6}, Case{2, 24, 7}, Case{3, 18, 8}, Case{4, 20, 5}, Case{5, 16, 10}}) {
+    for (int r = 1; r < kMenuRows; ++r) {
       if (r <= c.items) {
         EXPECT_EQ(text[r][c.menu].size(), c.width) << c.menu << "," << r << " " << text[r][c.menu];
       } else {
@@ -56,6 +56,10 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
   EXPECT_EQ(text[5][5], "Product Listing.");
   EXPECT_EQ(text[8][5], "Statements......");
   EXPECT_EQ(text[9][5], "Change log......");
+  EXPECT_EQ(text[6][1], "Jobs................");
+  EXPECT_EQ(text[8][3], "Change Orders.....");
+  EXPECT_EQ(text[5][4], "Change Order No.....");
+  EXPECT_EQ(text[10][5], "Job Status......");
 }
 
 TEST(MenuTable, HelpTexts) {
@@ -76,14 +80,14 @@ TEST(MenuTable, HelpTexts) {
   EXPECT_EQ(general.substr(general.size() - 11), "continue.  ");
   // Every item has a help line and nothing else has one.
   const MenuTable text = BuildMenuText();
-  for (int r = 0; r < 10; ++r) {
+  for (int r = 0; r < kMenuRows; ++r) {
     for (int m = 0; m < 6; ++m) {
       const bool item = r > 0 && m > 0 && !text[r][m].empty();
       if (r == 0 && m == 0) continue;
       EXPECT_EQ(!HelpFor(help, r, m).empty(), item) << r << "," << m;
     }
   }
-  EXPECT_EQ(HelpFor(help, 10, 1), "");
+  EXPECT_EQ(HelpFor(help, kMenuRows, 1), "");
   EXPECT_EQ(HelpFor(help, -1, 1), "");
   EXPECT_EQ(HelpFor(help, 1, 6), "");
 }
@@ -101,20 +105,24 @@ TEST(DispatchTable, EachItemsFormAndHowItRuns) {
       {1, 3, ItemKind::kRoutine, ""},
       {1, 4, ItemKind::kRoutine, ""},
       {1, 5, ItemKind::kQuit, ""},
-      {1, 6, ItemKind::kNothing, ""},
+      {1, 6, ItemKind::kDataScreen, "JOBS"},
+      {1, 7, ItemKind::kNothing, ""},
       {2, 2, ItemKind::kDataScreen, "WBCUST"},
       {2, 7, ItemKind::kDataScreen, "SERVICE"},
       {3, 1, ItemKind::kDataScreen, "MERCREC"},
       {3, 2, ItemKind::kDataScreen, "LABEXP"},
       {3, 7, ItemKind::kDataScreen, "INVOI"},
+      {3, 8, ItemKind::kDataScreen, "CHGORD"},
       {4, 4, ItemKind::kDataScreen, "VENPANO"},
-      {4, 5, ItemKind::kNothing, ""},
+      {4, 5, ItemKind::kDataScreen, "CHGORDNO"},
+      {4, 6, ItemKind::kNothing, ""},
       {5, 3, ItemKind::kRoutine, "LABEXP"},
       {5, 7, ItemKind::kRoutine, "WORKMAN"},
       {5, 8, ItemKind::kRoutine, "INVOI"},
       {5, 9, ItemKind::kRoutine, ""},
       {0, 0, ItemKind::kNothing, ""},
-      {5, 10, ItemKind::kNothing, ""},
+      {5, 10, ItemKind::kRoutine, "JOBS"},
+      {5, 11, ItemKind::kNothing, ""},
   };
   for (const Case& c : cases) {
     const DispatchEntry e = LookupDispatch(c.menu, c.item);
@@ -140,7 +148,7 @@ TEST(DispatchTable, RowsFillEachMenuFromItemOneAndNameFormsTheScreensKnow) {
     EXPECT_EQ(row.Kind == ItemKind::kDataScreen, !row.Form.empty() && row.Menu < 5)
         << row.Menu << "," << row.Item;
   }
-  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{5, 7, 7, 4, 9}));
+  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{6, 7, 8, 5, 10}));
   // The master and next-number screens find their own row by the form the
   // task frame loaded: each such item's form must have one.
   for (int item = 1; item <= 7; ++item) {

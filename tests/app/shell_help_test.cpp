@@ -92,7 +92,7 @@ class HelpTest : public ::testing::Test {
 
 TEST_F(HelpTest, NoHelpTextOpensNoBoxButWaitsForAKey) {
   console_.terminal.Type("x");
-  ShowHelp(app_, 8, 3);                                 // an empty row of menu 3
+  ShowHelp(app_, 12, 3);                                // an empty row of menu 3
   EXPECT_EQ(console_.terminal.Shown().cells, before_);  // no box while it waited
   EXPECT_FALSE(console_.terminal.ScriptLeft());
   EXPECT_EQ(CurrentScreen().cells, before_);

@@ -95,12 +95,12 @@ TEST(HistoryScenario, TheChangeLogItemPrintsTheChangesAndWritesThemAsAPdf) {
   s.Term().Type("17.50");
   s.Term().Key(F(3));
   EXPECT_FALSE(s.Run());
-  // From the menu as a run starts: Reports, its last item, the dates
-  // (none: every change) and F10, answered at the print question, or F9,
-  // which asks nothing.
+  // From the menu as a run starts: Reports, its ninth item (Change log),
+  // the dates (none: every change) and F10, answered at the print question,
+  // or F9, which asks nothing.
   const auto runItem = [&s](const std::string& key, const std::string& dates = "") {
     s.Term().Key(Left());
-    s.Term().Key(Up());
+    for (int i = 1; i < 9; ++i) s.Term().Key(Down());
     s.Term().Key(kEnter);
     s.Term().Type(dates);
     s.Term().Key(key);

@@ -26,7 +26,7 @@ struct MenuBox {
 };
 
 constexpr MenuBox kBoxes[] = {
-    {1, 4, 20, 5}, {2, 22, 24, 7}, {3, 33, 18, 7}, {4, 47, 20, 4}, {5, 61, 16, 9},
+    {1, 4, 20, 6}, {2, 22, 24, 7}, {3, 33, 18, 8}, {4, 47, 20, 5}, {5, 61, 16, 10},
 };
 
 constexpr int kHighlight = 31;  // colour scheme: bright white on blue
@@ -123,12 +123,12 @@ TEST(MenuScenario, EachMenuBoxItsWidthAndShadows) {
   }
 }
 
-TEST(MenuScenario, MenuFourBoxIsFourRowsHigh) {
+TEST(MenuScenario, MenuFourBoxIsFiveRowsHigh) {
   Scenario s;
   for (int i = 0; i < 4; ++i) s.Term().Key(Right());
   EXPECT_FALSE(s.Run());
-  for (int r = 3; r <= 6; ++r) EXPECT_EQ(s.Cells(r, 47, 1), "\xB3") << r;
-  EXPECT_EQ(s.Cells(7, 47, 1), "\xC0");
+  for (int r = 3; r <= 7; ++r) EXPECT_EQ(s.Cells(r, 47, 1), "\xB3") << r;
+  EXPECT_EQ(s.Cells(8, 47, 1), "\xC0");
 }
 
 TEST(MenuScenario, LeftFromMenuZeroOpensMenuFiveAndRightComesBack) {
@@ -159,7 +159,7 @@ TEST(MenuScenario, UpAndDownWrap) {
     int choice;
   };
   const Case cases[] = {
-      {{Up()}, 5},                   // from the first item up to the last
+      {{Up()}, 6},                   // from the first item up to the last
       {{Up(), Down()}, 1},           // from the last down to the first
       {{End(), Down(), Down()}, 2},  // End, then wrap and one more
       {{Down(), Home()}, 1},

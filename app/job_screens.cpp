@@ -1,0 +1,429 @@
+// The jobs screens, the phase list and the Job Status item.
+#include "app/job_screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/company_screen.h"
+#include "app/document_loop.h"
+#include "app/master_lookups.h"
+#include "app/master_screens.h"
+#include "app/pick_lists.h"
+#include "app/record_screen.h"
+#include "app/report_items.h"
+#include "app/screen_context.h"
+#include "console/console.h"
+#include "console/dates.h"
+#include "console/error.h"
+#include "console/text.h"
+#include "console/video.h"
+#include "data/jobs.h"
+#include "data/key_index.h"
+#include "forms/form_editor.h"
+#include "reports/listings.h"
+#include "reports/pdf_documents.h"
+#include "ui/picklist.h"
+
+namespace warble {
+
+namespace {
+
+// The trimmed text of a field of the running form.
+std::string Trimmed(const ScreenContext& app, std::string_view field) {
+  return std::string(TrimBoth(app.Form.Get(field)));
+}
+
+// The first word of `words` that the typed text begins (case ignored), or
+// "" when none does. A blank text gives `blank`.
+std::string WordTyped(std::string_view typed, const std::vector<std::string_view>& words,
+                      std::string_view blank) {
+  const std::string_view t = TrimBoth(typed);
+  if (t.empty()) return std::string(blank);
+  for (const std::string_view w : words) {
+    if (t.size() > w.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < t.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(t[i])) ==
+             std::toupper(static_cast<unsigned char>(w[i]));
+    if (same) return std::string(w);
+  }
+  return {};
+}
+
+// Leaving a status field: the word the letters typed begin; a text that
+// begins none of them is refused (the message is the field's help line,
+// shown by the beep and the field left empty for another try).
+void StatusLeft(RunningScreen& running, std::string_view field,
+                const std::vector<std::string_view>& words, std::string_view blank) {
+  RunningForm& form = running.App.Form;
+  const std::string word = WordTyped(form.Get(field), words, blank);
+  if (!word.empty()) {
+    if (TrimBoth(form.Get(field)) != word) form.Set(field, word);
+    return;
+  }
+  LookupAlert();
+  form.Set(field, "");
+  form.Action = kEditPrepare;
+  form.Edit.FieldNo = form.Field(field);
+  RefuseFieldValue(running);
+}
+
+const std::vector<std::string_view> kJobWords = {"Bid", "Active", "Done", "Lost"};
+const std::vector<std::string_view> kChangeWords = {"Pending", "Approved", "Rejected"};
+
+// Cents as the screens show an amount, thousands apart.
+std::string AmountText(int64_t cents) { return FigureText(static_cast<double>(cents) / 100.0, 2); }
+
+// cents right-aligned in width columns.
+std::string AmountIn(int64_t cents, size_t width) {
+  std::string t = AmountText(cents);
+  if (t.size() < width) t.insert(0, width - t.size(), ' ');
+  return t;
+}
+
+// A bar of `cells` block characters, filled for the percent (tenths) done.
+std::string PercentBar(int tenths, int cells) {
+  const int filled = std::clamp((tenths * cells + 500) / 1000, 0, cells);
+  return std::string(static_cast<size_t>(filled), '\xdb') +
+         std::string(static_cast<size_t>(cells - filled), '\xb0');
+}
+
+// Tenths of a percent as "53.7 %".
+std::string PercentText(int tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10)) + " %";
+}
+
+// Where the Jobs form keeps its estimate lines and the figures painted by
+// them (rows and columns of the painted screen).
+constexpr int kFirstLineRow = 10;
+constexpr int kCostColumn = 67;
+constexpr int kCostWidth = 12;
+constexpr int kFiguresRow = 21;
+constexpr int kFiguresLeft = 2;
+constexpr int kFiguresWidth = 78;
+constexpr int kFiguresAttr = 0x1E;
+
+// What the Jobs screen shows beside the job: the costs, change orders,
+// billing of the account on the form, read again only when the form shows
+// another account or the files may have changed (another record).
+class JobFigures {
+ public:
+  explicit JobFigures(const ScreenContext& app)
+      : app_(app), layouts_(LoadJobLayouts(app.LibraryName)) {}
+
+  // Paints the cost to date of each line and the job's totals.
+  void Paint() {
+    Refresh();
+    const JobRecord job = JobOf(layouts_.Jobs, app_.Form.Values[0][0], app_.Form.RecNo);
+    std::vector<std::string> shown;
+    for (int n = 1; n <= kJobPhaseLines; ++n) {
+      const std::string phase(TrimBoth(app_.Form.Get("PH" + std::to_string(n))));
+      std::string cell(kCostWidth, ' ');
+      if (!phase.empty() && std::find(shown.begin(), shown.end(), phase) == shown.end()) {
+        shown.push_back(phase);
+        const auto it = costs_.find(phase);
+        cell = AmountIn(it == costs_.end() ? 0 : it->second.TotalCents(), kCostWidth);
+      }
+      PrintAt(cell.substr(0, kCostWidth), kFirstLineRow + n - 1, kCostColumn, kFiguresAttr);
+    }
+    const JobStatusFigures fig = JobStatusOf(job, orders_, costs_, money_);
+    int64_t outside = 0;
+    for (const StatusLine& line : fig.Phases) {
+      if (std::find(shown.begin(), shown.end(), line.Phase) == shown.end())
+        outside += line.CostTotalCents;
+    }
+    std::string rows[3];
+    rows[0] = " Estimate " + AmountText(fig.Total.EstimateCents) + "  Changes " +
+              AmountText(fig.Total.ChangeCents) + "  Contract to date " +
+              AmountText(fig.Total.ScheduledCents) + "  Cost " +
+              AmountText(fig.Total.CostTotalCents);
+    rows[1] = " Billed " + AmountText(fig.BilledCents) + "  Received " +
+              AmountText(fig.ReceivedCents) + "  Cost on no phase above " + AmountText(outside);
+    rows[2] = " Complete ";
+    if (fig.Total.PercentTenths) {
+      rows[2] +=
+          PercentBar(*fig.Total.PercentTenths, 20) + " " + PercentText(*fig.Total.PercentTenths);
+      if (fig.OverUnderCents)
+        rows[2] += *fig.OverUnderCents >= 0 ? "  Over-billed " + AmountText(*fig.OverUnderCents)
+                                            : "  Under-billed " + AmountText(-*fig.OverUnderCents);
+    } else {
+      rows[2] += "(no estimate to measure it by)";
+    }
+    for (int r = 0; r < 3; ++r) {
+      std::string& text = rows[r];
+      text.resize(kFiguresWidth, ' ');
+      PrintAt(text, kFiguresRow + r, kFiguresLeft, kFiguresAttr);
+    }
+  }
+
+ private:
+  void Refresh() {
+    const std::string account = Trimmed(app_, "ACCT");
+    if (account == account_ && app_.Form.RecNo == recNo_ && app_.Form.RecCount == recCount_) return;
+    account_ = account;
+    recNo_ = app_.Form.RecNo;
+    recCount_ = app_.Form.RecCount;
+    costs_ = account.empty() ? JobCosts{} : ReadJobCosts(app_.Files, layouts_, account);
+    orders_ = account.empty() ? std::vector<ChangeOrder>{}
+                              : ReadChangeOrders(app_.Files, layouts_, account);
+    money_ = account.empty() ? BilledAndReceived{}
+                             : ReadBilledAndReceived(app_.Files, layouts_, account);
+  }
+
+  const ScreenContext& app_;
+  JobLayouts layouts_;
+  std::string account_ = "\x01";
+  int32_t recNo_ = -1;
+  int32_t recCount_ = -1;
+  JobCosts costs_;
+  std::vector<ChangeOrder> orders_;
+  BilledAndReceived money_;
+};
+
+// The customer lookup on leaving ACCT of the Jobs screen: the name and
+// address come from the customer file.
+void JobCustomer(RunningScreen& running, const MasterFile& customers) {
+  RunningForm& form = running.App.Form;
+  std::string record;
+  if (LookUpCustomer(running, customers, record) != Lookup::Found) return;
+  form.Set("NAME", MasterText(customers, record, "NAME"));
+  form.Set("ADDRESS", MasterText(customers, record, "ADDRESS"));
+  form.Set("CITY", MasterText(customers, record, "CITY"));
+  form.Set("STATE", MasterText(customers, record, "STATE"));
+  form.Set("ZIP", ZipPlusFourText(MasterText(customers, record, "ZIP")));
+}
+
+// The date in a file name, sortable: yyyy-mm-dd.
+std::string SortableDate(const std::string& date) {
+  return date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2);
+}
+
+// Writes a PDF with write(path) and says where, or why not.
+template <typename Write>
+void WriteAndSay(const ScreenContext& app, const std::string& path, const std::string& what,
+                 const Write& write) {
+  try {
+    MakeDocumentsFolder();
+    write(path);
+  } catch (const RuntimeError& error) {
+    ShowPdfNotWritten(app, "The " + what + " could not be written as a PDF:", path, error.Number());
+    return;
+  }
+  ShowPdfWritten(app, "The " + what + " is written as a PDF:", path);
+}
+
+// F9 on the Jobs screen: the proposal of a bid, from the job as the form
+// holds it (saved or not: a bid is often printed before it is filed).
+void ProposalKey(const ScreenContext& app, const FileLayout& layout) {
+  const JobRecord job = JobOf(layout, app.Form.Values[0][0], app.Form.RecNo);
+  if (job.Status != JobStatus::Bid) {
+    ShowPdfWritten(app, "A proposal is written for a job whose status is Bid.", "");
+    app.Form.Action = kEditPrepare;
+    return;
+  }
+  const std::string path =
+      DocumentsFolder() + "/" + DocumentFileName("PROPOSAL", job.Account, app.Form.RecNo);
+  const Letterhead company = ReadLetterhead(app);
+  WriteAndSay(app, path, "proposal", [&](const std::string& p) {
+    WriteProposalPdf(p, PaperFromEnvironment(), job, CurrentDateText(), company);
+  });
+  app.Form.Action = kEditPrepare;
+}
+
+}  // namespace
+
+bool ListJobPhases(RunningScreen& running, const std::string& field, std::string_view account) {
+  const ScreenContext& app = running.App;
+  const int f = app.Form.Field(field);
+  if (f < 1) return false;
+  const JobLayouts layouts = LoadJobLayouts(app.LibraryName);
+  const std::optional<JobRecord> job = ReadJob(app.Files, layouts, TrimBoth(account));
+  if (!job) return false;
+  const std::vector<SchedulePhase> phases =
+      JobSchedule(*job, ReadChangeOrders(app.Files, layouts, job->Account));
+  std::vector<std::string> lines = {""};
+  int current = 1;
+  const std::string typed(TrimBoth(app.Form.Get(field)));
+  for (const SchedulePhase& p : phases) {
+    if (p.Phase.empty()) continue;
+    std::string line = p.Phase;
+    line.resize(9, ' ');
+    lines.push_back(line + p.Description);
+    if (p.Phase == typed) current = static_cast<int>(lines.size()) - 1;
+  }
+  if (lines.size() == 1) return false;
+  const FieldDef& def = app.Form.Defs[static_cast<size_t>(f)];
+  const int chosen = PickFromList(lines, current, def.Row, def.LeftCol, app.Config);
+  app.Form.Action = kEditPrepare;
+  app.Form.Edit.FieldNo = f;
+  if (chosen < 1) return true;
+  std::string phase = lines[static_cast<size_t>(chosen)].substr(0, 9);
+  app.Form.Set(field, TrimBoth(phase));
+  app.Form.Edit.Edited = -1;
+  app.Form.Edit.Changed = true;
+  app.Form.Edit.FieldNo = f + 1;
+  return true;
+}
+
+void JobsScreen(const ScreenContext& app) {
+  const FileEntry* file = FindFileEntry("JOBS");
+  const FileLayout layout = file != nullptr ? MakeFileLayout(*file, app.Form.Defs) : FileLayout{};
+  const MasterEntry entry{"JOBS", "JOBEXE", true};
+  RunningScreen running(app);
+  running.Index = OpenKeyIndex(app.Files, layout, app.Form.Defs[0].DataFileNo);
+  running.IndexCount = app.Files.IndexEntryCount(running.Index);
+  const MasterFile customers = OpenMasterFile(app, "WBCUST");
+  JobFigures figures(app);
+  RecordScreen screen;
+  screen.CheckSave = [&running, &layout] { return KeyGiven(running, layout); };
+  screen.Save = [&running, &layout] { return SaveWithIndex(running, layout); };
+  // A new job is a bid until the customer accepts it.
+  screen.NewRecord = [&app] {
+    if (TrimBoth(app.Form.Get("STAT")).empty()) app.Form.Set("STAT", "Bid");
+  };
+  screen.FieldLeft = [&running, &entry, &layout, &customers](const std::string& left) {
+    if (left == "ACCT") {
+      CheckDuplicateKey(running, entry, layout);
+      if (!running.Refused) JobCustomer(running, customers);
+    } else if (left == "STAT") {
+      StatusLeft(running, "STAT", kJobWords, "Bid");
+    }
+  };
+  // The figures beside the estimate are painted over the form each time
+  // it is drawn; the bottom border says nothing more.
+  screen.FrameNote = [&figures] {
+    figures.Paint();
+    return std::string();
+  };
+  screen.Keys[kKeyF9] = [&app, &layout] { ProposalKey(app, layout); };
+  MasterFile own;
+  own.Data = app.Form.Defs[0].DataFileNo;
+  own.Index = running.Index;
+  own.KeyWidth = layout.KeyWidth;
+  own.Layout = layout;
+  const FieldLists lists = {{"ACCT", {&own, true}}};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunRecordScreen(running, screen);
+}
+
+namespace {
+
+// The change order's account must be a job on file: its customer's name
+// is copied from the job record.
+void ChangeOrderJob(RunningScreen& running, const MasterFile& jobs) {
+  RunningForm& form = running.App.Form;
+  if (form.Edit.Edited == 0 && !TrimBoth(form.Get("NAME")).empty()) return;
+  const std::string account(TrimBoth(form.Get("ACCT")));
+  if (account.empty()) return;
+  std::string record;
+  if (FindMaster(running.App.Files, jobs, account, KeyTrim::Right, record) != Lookup::Found) {
+    LookupMessage(running.App, "NOJOB");
+    ReturnToField(running, "ACCT");
+    RefuseFieldValue(running);
+    return;
+  }
+  form.Set("NAME", MasterText(jobs, record, "NAME"));
+}
+
+// Writes the change order saved as recNo with the values it was saved with.
+void WriteChangeOrder(const ScreenContext& app, const JobLayouts& layouts, const std::string& path,
+                      const FormValues& values, int32_t recNo) {
+  const ChangeOrder order = ChangeOrderOf(layouts.ChangeOrders, values[0][0], recNo);
+  std::optional<JobRecord> job = ReadJob(app.Files, layouts, order.Account);
+  if (!job) {
+    job = JobRecord{};
+    job->Account = order.Account;
+  }
+  // The contract before this change: the original and every other approved
+  // change order of the job.
+  std::vector<ChangeOrder> others = ReadChangeOrders(app.Files, layouts, order.Account);
+  std::erase_if(others, [recNo](const ChangeOrder& o) { return o.RecNo == recNo; });
+  WriteChangeOrderPdf(path, PaperFromEnvironment(), *job, order, ContractSumToDate(*job, others),
+                      ReadLetterhead(app));
+}
+
+}  // namespace
+
+void ChangeOrderScreen(const ScreenContext& app) {
+  RunningScreen running(app);
+  const MasterFile jobs = OpenMasterFile(app, "JOBS");
+  const JobLayouts layouts = LoadJobLayouts(app.LibraryName);
+  NumberReservation numbers;
+  numbers.File = "CHGORDNO.DB";
+  numbers.Width = 6;
+  // A new change order waits for the customer: Pending, dated today.
+  numbers.Defaults = [&app] {
+    app.Form.Set("CSTAT", "Pending");
+    app.Form.Set("CODATE", CurrentDateText());
+  };
+  PrepareNewDocument(app, numbers);
+
+  DocumentScreen screen;
+  screen.Numbers = &numbers;
+  screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
+  screen.FieldLeft = [&running, &jobs](const std::string& left) {
+    if (left == "ACCT") ChangeOrderJob(running, jobs);
+    if (left == "CSTAT") StatusLeft(running, "CSTAT", kChangeWords, "Pending");
+  };
+  screen.Pdf = [&running, &app, &layouts] {
+    SaveDocumentAsPdf(
+        running, "CHANGEORDER",
+        [&app, &layouts](const std::string& path, const FormValues& values, int32_t recNo) {
+          WriteChangeOrder(app, layouts, path, values, recNo);
+        });
+  };
+  const FieldLists lists = {{"ACCT", {&jobs}}};
+  screen.List = [&running, &lists, &screen, &app](const std::string& field) {
+    if (field.size() >= 3 && field.rfind("CP", 0) == 0)
+      return ListJobPhases(running, field, app.Form.Get("ACCT"));
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunDocumentScreen(running, screen);
+}
+
+namespace {
+
+// An account typed on the Job Status form must be a job on file.
+bool JobOnFile(RunningScreen& running) {
+  const ScreenContext& app = running.App;
+  const std::string account = Trimmed(app, "ACCT");
+  if (account.empty()) return true;
+  if (ReadJob(app.Files, LoadJobLayouts(app.LibraryName), account)) return true;
+  LookupMessage(app, "NOJOB");
+  ReturnToField(running, "ACCT");
+  return false;
+}
+
+}  // namespace
+
+void RunJobStatusItem(AppState& state) {
+  const ScreenContext app(state);
+  RunExpenseItem(
+      state, "JOBS", "JOBSTATR",
+      [](const ReportSource& source, const std::string&, const std::string& account,
+         const std::string&, const std::string&) { PrintJobStatus(source, account); },
+      [app](const ReportSource& source, const std::string&, const std::string& account,
+            const std::string&, const std::string&) {
+        const std::string date = CurrentDateText();
+        const std::string who = account.empty() ? std::string("ACTIVE") : account;
+        const std::string path = DocumentsFolder() + "/" +
+                                 DocumentFileName("JOBSTATUS", who + "-" + SortableDate(date), 0);
+        const Letterhead letterhead = ReadLetterhead(app);
+        const std::string company(TrimBoth(letterhead.Name));
+        WriteAndSay(app, path, "Job Status report", [&](const std::string& p) {
+          WriteJobStatusPdf(
+              p, PaperFromEnvironment(),
+              ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), account), company,
+              date);
+        });
+      },
+      JobOnFile, PrinterQuestion::OnPrint);
+}
+
+}  // namespace warble
