@@ -164,7 +164,14 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
   running.LastSaved = 0;
   // As for printing: the document written out is kept, even a blank one.
   app.Form.Edit.Changed = true;
-  SaveScreenRecord(running);
+  running.WritingPdf = true;
+  try {
+    SaveScreenRecord(running);
+  } catch (...) {
+    running.WritingPdf = false;
+    throw;
+  }
+  running.WritingPdf = false;
   const int32_t savedAs = running.LastSaved;
   // Until the message is answered the screen shows the document written.
   if (savedAs >= 1) ShowSavedDocument(app, document);
@@ -206,6 +213,11 @@ void WriteStoredDocumentPdf(RunningScreen& running, std::string_view prefix,
     MakeDocumentsFolder();
     write(path, stored, recNo);
   } catch (const RuntimeError& error) {
+    if (onlyWhenThere) {
+      // The PDF there shows an older copy of the document.
+      const std::string stem = path.substr(0, path.size() - 4);
+      (void)OsRename(path.c_str(), (stem + "-superseded.pdf").c_str());
+    }
     ShowPdfNotWritten(app, "The document is on file; its PDF was not written:", path,
                       error.Number());
     app.Form.Action = kEditPrepare;
@@ -219,6 +231,12 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
   const ScreenContext& app = running.App;
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
+  // A document saved again has its PDF written anew, as it now stands.
+  if (screen.RefreshPdf) {
+    running.AfterSave = [&running, &screen] {
+      if (!running.WritingPdf && running.LastSaved >= 1) screen.RefreshPdf(running.LastSaved);
+    };
+  }
   const bool voids = !screen.Void.What.empty();
   if (voids) {
     // A voided document stays as it was voided.
@@ -287,6 +305,7 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
       screen.Keys.at(key)();
     }
   }
+  running.AfterSave = nullptr;
   LeaveScreen(running);
 }
 }  // namespace warble

@@ -39,6 +39,10 @@ struct DocumentScreen {
   // Writes the PDF of the document on file as record recNo anew (F9 of a
   // voided document, a void); empty: the screen has no PDF.
   std::function<void(int32_t recNo)> RewritePdf;
+  // After a save of the document on file as record recNo: its PDF, when
+  // there is one, written anew from what was saved (WriteStoredDocumentPdf
+  // with onlyWhenThere), so no PDF shows an older copy; empty: none.
+  std::function<void(int32_t recNo)> RefreshPdf;
 };
 
 // The plain save of a numbered screen: writes the record (and whatever
@@ -104,7 +108,9 @@ void SaveDocumentAsPdf(RunningScreen& running, std::string_view prefix,
 // (DocumentFileName(prefix, its number, recNo) in DocumentsFolder()) from
 // the record on file, and says so ("PDFDONE", or "PDFFAIL" with the cause);
 // with onlyWhenThere, only when such a PDF is there already, and silently
-// when it is written.
+// when it is written. Where such a PDF cannot be written anew, the old one
+// is renamed with "-superseded" before ".pdf", so no PDF under the
+// document's name shows what it no longer says.
 void WriteStoredDocumentPdf(RunningScreen& running, std::string_view prefix,
                             const DocumentPdfWriter& write, int32_t recNo, bool onlyWhenThere);
 }  // namespace warble

@@ -156,6 +156,7 @@ void InvoiceScreen(const ScreenContext& app) {
   screen.Void.Voided = [&running, &invoicePdf](int32_t recNo) {
     WriteStoredDocumentPdf(running, "INVOICE", invoicePdf, recNo, true);
   };
+  screen.RefreshPdf = screen.Void.Voided;
   screen.FieldLeft = [&running, &customers, &products](const std::string& left) {
     if (left == "ACCT") {
       InvoiceCustomer(running, customers);
@@ -206,6 +207,7 @@ void PurchaseOrderScreen(const ScreenContext& app) {
   screen.Void.Voided = [&running, &orderPdf](int32_t recNo) {
     WriteStoredDocumentPdf(running, "PO", orderPdf, recNo, true);
   };
+  screen.RefreshPdf = screen.Void.Voided;
   screen.FieldLeft = [&running, &vendors, &products](const std::string& left) {
     if (left == "VENDOR") {
       VendorLookup(running, vendors);

@@ -111,6 +111,10 @@ bool SaveScreenRecord(RunningScreen& running) {
     saved = SaveNew(running);
   }
   transaction.Commit();
+  if (saved && running.AfterSave) {
+    const std::function<void()> after = running.AfterSave;
+    after();
+  }
   return saved;
 }
 

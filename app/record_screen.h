@@ -68,6 +68,12 @@ struct RunningScreen {
   bool Leaving = false;
   // The record number the last document save wrote (0: none).
   int32_t LastSaved = 0;
+  // Run by SaveScreenRecord once a save is committed (empty: nothing), for
+  // what follows a save outside its transaction (a document's PDF written
+  // anew).
+  std::function<void()> AfterSave;
+  // Set while F9 saves the document it then writes as a PDF itself.
+  bool WritingPdf = false;
 };
 
 // Runs the running screen's check and, when it lets the record go, its

@@ -145,6 +145,33 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   EXPECT_EQ(PdfInfo(pdf, "Author"), "Warble Drywall & Paint");
 }
 
+// An invoice with a PDF that is changed and saved again with F3 has its PDF
+// written anew: the file shows the new quantity and total, not the old.
+TEST_F(PdfScenario, SavingAnInvoiceAgainRewritesItsPdf) {
+  OpenTransaction(s, kInvoices);
+  TypeInvoice(s);
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);  // the message's button
+  EXPECT_FALSE(s.Run());
+  const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
+  ASSERT_TRUE(std::regex_search(PdfText(pdf), std::regex("Total +\\$47\\.81")));
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int i = 0; i < 19; ++i) s.Term().Key("\t");  // to line 1's quantity
+  s.Term().Type("20");
+  s.Term().Key("\t");
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  const std::string text = PdfText(pdf);
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("P1 +Oak board 1x6 +20\\.00 +\\$4\\.50 +\\$90\\.00")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Total +\\$95\\.63"))) << text;
+  EXPECT_EQ(FilesIn(s.Dir() + "/documents"), std::vector<std::string>{"INVOICE-1001.pdf"});
+}
+
 TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   // A file stands where the folder would have to be made.
   s.WriteDataFile("blocked", "a file, not a folder");
