@@ -303,6 +303,26 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
   return groups;
 }
 
+std::vector<BillingGroup> VendorBillGroups(std::string_view account,
+                                           const std::vector<VendorBill>& bills,
+                                           const std::vector<BilledEntry>& skip) {
+  std::vector<BillingGroup> groups;
+  for (const VendorBill& b : BillableVendorBills(bills, account)) {
+    const BilledEntry entry{JobCostFile::VendorBill, b.RecNo};
+    if (std::find(skip.begin(), skip.end(), entry) != skip.end()) continue;
+    BillingGroup g;
+    g.Description = b.Description.empty() ? "Vendor bill" : b.Description;
+    g.Detail = b.Vendor + (b.Number.empty() ? "" : " " + b.Number);
+    // The cost plus markup, as the bill's own total works it out.
+    g.Quantity = 1;
+    g.UnitPrice = ToCents(b.Amount() + b.Amount() * b.MarkupRate / 100.0);
+    g.Amount = g.UnitPrice;
+    g.Entries.push_back(entry);
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
 int32_t NotBillableCount(std::string_view account, const FileLayout& labor,
                          const std::vector<std::string>& laborRecords, const FileLayout& material,
                          const std::vector<std::string>& materialRecords) {
@@ -346,8 +366,13 @@ void JobBilling::BillJobCosts() {
   const FileLayout material = LoadFileLayout(app.LibraryName, FormOf(JobCostFile::Material));
   const std::vector<std::string> laborRecords = ReadEntries(app, labor);
   const std::vector<std::string> materialRecords = ReadEntries(app, material);
-  const std::vector<BillingGroup> groups =
+  std::vector<BillingGroup> groups =
       BillableGroups(account, labor, laborRecords, material, materialRecords, pending);
+  // Subcontractors, rentals and fees billed on: a line per bill after the
+  // labor and material.
+  const FileLayout bills = LoadFileLayout(app.LibraryName, "VENDBILL");
+  for (BillingGroup& g : VendorBillGroups(account, ReadVendorBills(app.Files, bills), pending))
+    groups.push_back(std::move(g));
   // Work marked not billable is still the account's unbilled work: every
   // count of what is left says how much of it there is.
   const int32_t notBillable =
@@ -430,6 +455,20 @@ void JobBilling::MarkBilled() {
       app_.Files.WriteFileRecord(byNo, recNo, number + std::string(line).substr(0, 2));
     }
     app_.Files.CloseRecordFile(byNo);
+    app_.Files.CloseRecordFile(fileNo);
+  }
+  // A vendor bill keeps the invoice that billed it in its own record.
+  std::vector<int32_t> bills;
+  for (const Line& line : lines_) {
+    for (const BilledEntry& e : line.Entries) {
+      if (e.File == JobCostFile::VendorBill) bills.push_back(e.RecNo);
+    }
+  }
+  if (!bills.empty()) {
+    const FileLayout layout = LoadFileLayout(app_.LibraryName, "VENDBILL");
+    const int fileNo = app_.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+    for (const int32_t recNo : bills)
+      SetVendorBillInvoice(app_.Files, fileNo, layout, recNo, TrimBoth(number));
     app_.Files.CloseRecordFile(fileNo);
   }
   lines_.clear();

@@ -1,5 +1,5 @@
 // Billing job costs: F7 on the invoice screen puts the job's billable labor
-// and material entries that no invoice has billed yet into the invoice's
+// and material entries and vendor bills that no invoice has billed yet into the invoice's
 // free item lines (labor one line per employee: the hours at the billed rate
 // to the cent; material one line per material code: the quantity at the
 // price per unit when that multiplies out to the entries' total job cost,
@@ -32,13 +32,17 @@
 
 #include "app/screen_context.h"
 #include "data/file_layouts.h"
+#include "data/vendor_bills.h"
 
 namespace warble {
 
-// Which entry file an entry is in.
-enum class JobCostFile { Labor, Material };
+// Which entry file an entry is in: a labor or material entry, or a vendor
+// bill of VENDBILL.DB (which keeps the invoice that billed it in its own
+// record, BILLEDON).
+enum class JobCostFile { Labor, Material, VendorBill };
 
-// The file that says which invoice billed the entries of `file`.
+// The file that says which invoice billed the entries of `file` (labor or
+// material).
 const char* BilledByFileOf(JobCostFile file);
 inline constexpr int kBilledByLength = 12;
 
@@ -85,6 +89,14 @@ std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLay
                                          const FileLayout& material,
                                          const std::vector<std::string>& materialRecords,
                                          const std::vector<BilledEntry>& skip);
+
+// The billing groups of the account's vendor bills that F7 bills (billable,
+// not invoiced, of the account), leaving out those in `skip`: one line per
+// bill in file order, one at the bill's amount plus its markup to the cent,
+// the bill's description told with its vendor and number.
+std::vector<BillingGroup> VendorBillGroups(std::string_view account,
+                                           const std::vector<VendorBill>& bills,
+                                           const std::vector<BilledEntry>& skip);
 
 // How many entries of the account no invoice has billed are marked not
 // billable (Billable N, or left blank before entries needed Y or N).

@@ -14,6 +14,7 @@
 #include "app/outside_commands.h"
 #include "app/receipt_screens.h"
 #include "app/report_items.h"
+#include "app/vendor_bill_screen.h"
 #include "reports/listings.h"
 
 namespace warble {
@@ -96,6 +97,9 @@ constexpr MenuItem kItems[] = {
     {3, 8, "Change Orders.....",
      "Changes to a Job's Contract and Estimate: Pending, Approved or Rejected", "CHGORD",
      kDataScreen, [](AppState& app) { ChangeOrderScreen(app); }},
+    {3, 9, "Vendor Bills......",
+     "Enter What a Vendor Bills That Is Not Stock: Subcontractors, Rentals, Permits, Dump Fees",
+     "VENDBILL", kDataScreen, [](AppState& app) { VendorBillScreen(app); }},
     // Next Numbers
     {4, 1, "Invoice Number......", "This Will Go to Invoice Next Numbers", "INVOINO", kDataScreen,
      NextNumberItem},

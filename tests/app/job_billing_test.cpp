@@ -72,5 +72,48 @@ TEST(BillableGroups, EachLineIsItsQuantityTimesItsUnitPriceToTheCent) {
   }
 }
 
+TEST(VendorBillGroups, OneLinePerBillAtCostPlusMarkupToTheCent) {
+  const auto bill = [](int32_t recNo, const char* number, const char* description, double amount,
+                       double rate) {
+    VendorBill b;
+    b.RecNo = recNo;
+    b.Vendor = "SUB1";
+    b.Number = number;
+    b.Description = description;
+    b.AmountCents = static_cast<int64_t>(amount * 100 + 0.5);
+    b.MarkupRate = rate;
+    b.Account = "C100";
+    b.Billable = true;
+    return b;
+  };
+  struct Case {
+    double Amount, Rate, Billed;
+  };
+  // 100.05 + 15 % = 115.0575, to the cent 115.06; 80.00 at no markup;
+  // 1,234.56 + 25 % = 1,543.20.
+  const Case cases[] = {{100.05, 15, 115.06}, {80.00, 0, 80.00}, {1234.56, 25, 1543.20}};
+  for (const Case& c : cases) {
+    const std::vector<BillingGroup> groups =
+        VendorBillGroups("C100", {bill(4, "E-1", "Rough-in", c.Amount, c.Rate)}, {});
+    ASSERT_EQ(groups.size(), 1U) << c.Amount;
+    EXPECT_DOUBLE_EQ(groups[0].Quantity, 1.0);
+    EXPECT_DOUBLE_EQ(groups[0].UnitPrice, c.Billed) << c.Amount;
+    EXPECT_DOUBLE_EQ(groups[0].Amount, c.Billed) << c.Amount;
+    EXPECT_EQ(groups[0].Code, "");
+    EXPECT_EQ(groups[0].Description, "Rough-in");
+    EXPECT_EQ(groups[0].Detail, "SUB1 E-1");
+    EXPECT_EQ(groups[0].Entries, (std::vector<BilledEntry>{{JobCostFile::VendorBill, 4}}));
+  }
+  // A bill already on the invoice's lines is left out; one without a
+  // description is named as a vendor bill.
+  const std::vector<BillingGroup> groups =
+      VendorBillGroups("C100  ", {bill(1, "E-1", "Rough-in", 10, 0), bill(2, "E-2", "", 20, 0)},
+                       {{JobCostFile::VendorBill, 1}});
+  ASSERT_EQ(groups.size(), 1U);
+  EXPECT_EQ(groups[0].Description, "Vendor bill");
+  EXPECT_EQ(groups[0].Entries[0].RecNo, 2);
+  EXPECT_TRUE(VendorBillGroups("C200", {bill(1, "E-1", "Rough-in", 10, 0)}, {}).empty());
+}
+
 }  // namespace
 }  // namespace warble
