@@ -222,8 +222,8 @@ std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo)
 
 namespace {
 
-// Visits the billed-by records of both entry files that name invoice
-// number: the file, the entry and the invoice line.
+// Visits the billed-by records of both entry files, and the vendor bills,
+// that name invoice number: the file, the entry and the invoice line.
 void ForEachBilledBy(const ScreenContext& app, std::string_view number,
                      const std::function<void(JobCostFile, int32_t, int)>& visit) {
   const std::string wanted(TrimBoth(number));
@@ -245,6 +245,11 @@ void ForEachBilledBy(const ScreenContext& app, std::string_view number,
     }
     app.Files.CloseRecordFile(byNo);
     for (const auto& [recNo, line] : found) visit(file, recNo, line);
+  }
+  // A vendor bill names the invoice that billed it in its own record.
+  const FileLayout bills = LoadFileLayout(app.LibraryName, "VENDBILL");
+  for (const VendorBill& b : ReadVendorBills(app.Files, bills)) {
+    if (b.Invoiced && b.BilledBy == wanted) visit(JobCostFile::VendorBill, b.RecNo, b.BilledLine);
   }
 }
 
@@ -273,6 +278,15 @@ int GiveBackBilledEntries(const ScreenContext& app, std::string_view number,
       app.Files.WriteFileRecord(byNo, recNo, std::string(kBilledByLength, ' '));
     }
     app.Files.CloseRecordFile(byNo);
+    app.Files.CloseRecordFile(fileNo);
+  }
+  if (std::any_of(entries.begin(), entries.end(),
+                  [](const auto& e) { return e.first == JobCostFile::VendorBill; })) {
+    const FileLayout bills = LoadFileLayout(app.LibraryName, "VENDBILL");
+    const int fileNo = app.Files.OpenRecordFile(bills.DataFile, bills.RecordLength);
+    for (const auto& [f, recNo] : entries) {
+      if (f == JobCostFile::VendorBill) SetVendorBillInvoice(app.Files, fileNo, bills, recNo, "");
+    }
     app.Files.CloseRecordFile(fileNo);
   }
   return static_cast<int>(entries.size());
@@ -457,18 +471,18 @@ void JobBilling::MarkBilled() {
     app_.Files.CloseRecordFile(byNo);
     app_.Files.CloseRecordFile(fileNo);
   }
-  // A vendor bill keeps the invoice that billed it in its own record.
-  std::vector<int32_t> bills;
+  // A vendor bill keeps the invoice and line that billed it in its own record.
+  std::vector<std::pair<int32_t, int>> bills;  // bill, invoice line
   for (const Line& line : lines_) {
     for (const BilledEntry& e : line.Entries) {
-      if (e.File == JobCostFile::VendorBill) bills.push_back(e.RecNo);
+      if (e.File == JobCostFile::VendorBill) bills.emplace_back(e.RecNo, line.Number);
     }
   }
   if (!bills.empty()) {
     const FileLayout layout = LoadFileLayout(app_.LibraryName, "VENDBILL");
     const int fileNo = app_.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
-    for (const int32_t recNo : bills)
-      SetVendorBillInvoice(app_.Files, fileNo, layout, recNo, TrimBoth(number));
+    for (const auto& [recNo, lineNo] : bills)
+      SetVendorBillInvoice(app_.Files, fileNo, layout, recNo, TrimBoth(number), lineNo);
     app_.Files.CloseRecordFile(fileNo);
   }
   lines_.clear();

@@ -52,8 +52,9 @@ std::string BilledOnInvoice(RecordFiles& files, JobCostFile file, int32_t recNo)
 
 // Gives back what invoice `number` billed: each entry whose billed-by record
 // names that invoice (and one of `lines`, its line numbers 1-8; every line
-// when empty) is Invoiced N again and its billed-by record blank, so the
-// next F7 bills it. Inside the caller's save. Returns how many entries.
+// when empty) is Invoiced N again and its billed-by record blank, and each
+// vendor bill that names it not billed again, so the next F7 bills them.
+// Inside the caller's save. Returns how many entries and bills.
 int GiveBackBilledEntries(const ScreenContext& app, std::string_view number,
                           const std::vector<int>& lines = {});
 

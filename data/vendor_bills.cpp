@@ -52,7 +52,7 @@ int ClampDay(int64_t day) {
 // The fields of a vendor bill.
 struct BillFields {
   RecordField Vendor, Number, Date, Due, Amount, Expense, Desc, Account, Phase, Bill, Mu, Rate,
-      Total, Invoiced, BilledOn;
+      Total, Invoiced, BilledOn, Line;
   explicit BillFields(const FileLayout& l)
       : Vendor(l.Field("VENDOR")),
         Number(l.Field("BILLNO")),
@@ -68,7 +68,8 @@ struct BillFields {
         Rate(l.Field("MURATE")),
         Total(l.Field("TOTAL")),
         Invoiced(l.Field("INVOICED")),
-        BilledOn(l.Field("BILLEDON")) {}
+        BilledOn(l.Field("BILLEDON")),
+        Line(l.Field("BL")) {}
 };
 
 // Sorts bills oldest due first; an undated due date last, equal dates in
@@ -176,6 +177,10 @@ VendorBill VendorBillOf(const FileLayout& bills, std::string_view record, int32_
   b.BilledCents = Cents(FieldAmount(record, f.Total, bills.DataFile, recNo, "TOTAL").value_or(0));
   b.Invoiced = FieldBytes(record, f.Invoiced) == "Y";
   b.BilledBy = std::string(TrimBoth(FieldBytes(record, f.BilledOn)));
+  const std::string_view line = TrimBoth(FieldBytes(record, f.Line));
+  if (line.size() <= 2 && !line.empty() &&
+      std::all_of(line.begin(), line.end(), [](char c) { return IsDigit(c); }))
+    b.BilledLine = std::stoi(std::string(line));
   return b;
 }
 
@@ -219,7 +224,7 @@ std::vector<VendorBill> BillableVendorBills(const std::vector<VendorBill>& all,
 }
 
 void SetVendorBillInvoice(RecordFiles& files, int billFileNo, const FileLayout& bills,
-                          int32_t recNo, std::string_view number) {
+                          int32_t recNo, std::string_view number, int line) {
   const BillFields f(bills);
   std::string record;
   if (!files.ReadFileRecord(billFileNo, recNo, record)) return;
@@ -230,6 +235,15 @@ void SetVendorBillInvoice(RecordFiles& files, int billFileNo, const FileLayout& 
     std::string on(TrimBoth(number));
     on.resize(f.BilledOn.Size, ' ');
     record.replace(f.BilledOn.At, f.BilledOn.Size, on);
+  }
+  if (f.Line && f.Line.At + f.Line.Size <= record.size()) {
+    std::string digits;
+    if (!number.empty() && line > 0) {
+      digits = std::to_string(line % 100);
+      if (digits.size() < 2) digits.insert(0, "0");
+    }
+    digits.resize(f.Line.Size, ' ');
+    record.replace(f.Line.At, f.Line.Size, digits);
   }
   files.WriteFileRecord(billFileNo, recNo, record);
 }

@@ -11,8 +11,9 @@
 //   DUEDATE (day numbers), AMOUNT (currency: what is owed), EXPACCT (expense
 //   account), DESC, ACCT (the job's customer account, "" none), PHASE,
 //   BILL (Y billable to the job), MU and MURATE (markup code and percent),
-//   TOTAL (the amount at cost plus markup), INVOICED (Y once billed) and
-//   BILLEDON (the invoice number that billed it, blank-padded).
+//   TOTAL (the amount at cost plus markup), INVOICED (Y once billed),
+//   BILLEDON (the invoice number that billed it, blank-padded) and BL (its
+//   line on that invoice, two digits).
 // VENDBILL.NDX: entry n belongs to record n: record number (4), BILLNO's
 //   bytes, then VENDOR's (the entry layout of data/record_files.h).
 //
@@ -80,6 +81,7 @@ struct VendorBill {
   int64_t BilledCents = 0;     // TOTAL: the amount at cost plus markup
   bool Invoiced = false;       // INVOICED is Y
   std::string BilledBy;        // BILLEDON, trimmed ("" none)
+  int BilledLine = 0;          // BL: the invoice line (0 none)
   double Amount() const { return static_cast<double>(AmountCents) / 100.0; }
   double Billed() const { return static_cast<double>(BilledCents) / 100.0; }
   // Whether F7 on an invoice of account would bill it now.
@@ -106,11 +108,12 @@ std::vector<VendorBill> BillsOfVendor(const std::vector<VendorBill>& all, std::s
 std::vector<VendorBill> BillableVendorBills(const std::vector<VendorBill>& all,
                                             std::string_view account);
 
-// Marks bill recNo of the open data file billFileNo as billed by invoice
-// number (INVOICED Y, BILLEDON the number), or as not billed when number is
-// empty (INVOICED N, BILLEDON blank). A record past the end is left alone.
+// Marks bill recNo of the open data file billFileNo as billed on line `line`
+// of invoice number (INVOICED Y, BILLEDON the number, BL the line), or as
+// not billed when number is empty (INVOICED N, BILLEDON and BL blank). A
+// record past the end is left alone.
 void SetVendorBillInvoice(RecordFiles& files, int billFileNo, const FileLayout& bills,
-                          int32_t recNo, std::string_view number);
+                          int32_t recNo, std::string_view number, int line = 0);
 
 // ---- Goods received ------------------------------------------------------
 

@@ -121,6 +121,7 @@ TEST(VendorBillScenario, ASubcontractorsBillIsChargedToTheJobAndBilledWithF7AtIt
   // Billed by the invoice saved: 1001.
   EXPECT_EQ(typed.Text("INVOICED"), "Y");
   EXPECT_EQ(typed.Text("BILLEDON"), Number10("1001"));
+  EXPECT_EQ(typed.Text("BL"), "01");
   // The bills F7 passed over are as they were.
   EXPECT_EQ(bills.substr(0, 2 * LayoutOf("VENDBILL").RecordLength),
             StoredBill("E-101", "C100", "N", 80.00) + StoredBill("E-150", "C200", "Y", 95.00));
@@ -183,6 +184,27 @@ TEST(VendorBillScenario, F7OnASecondInvoiceFindsTheBilledBillGone) {
   EXPECT_FALSE(s.Run());
   EXPECT_NE(ScreenText(s.Shown()).find("Nothing to bill for this account"), std::string::npos)
       << ScreenText(s.Shown());
+}
+
+TEST(VendorBillScenario, AVoidedInvoiceGivesItsBillBackForTheNextF7) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteShop(s);
+  TypeSubcontractorBill(s);
+  ChooseAfter(s, kVendorBills, kInvoices);
+  BillJobC100(s);
+  // Invoice 1001 shown again and voided.
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(12));
+  s.Term().Type("Y");
+  s.Term().Pause(2);
+  EXPECT_FALSE(s.Run());
+  const NamedRecord bill = NamedRecord::Of("VENDBILL", s.ReadDataFile("VENDBILL.DB"));
+  EXPECT_EQ(bill.Text("INVOICED"), "N");
+  EXPECT_EQ(bill.Text("BILLEDON"), std::string(10, ' '));
+  EXPECT_EQ(bill.Text("BL"), "  ");
 }
 
 }  // namespace
