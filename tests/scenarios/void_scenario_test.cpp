@@ -198,7 +198,9 @@ TEST(VoidScenario, WhatCannotBeVoidedSaysWhyAndChangesNoFile) {
     const std::string labor = s.ReadDataFile("LABEXP.DB");
     c.keys(s);
     EXPECT_FALSE(s.Run());
-    if (*c.says != 0) EXPECT_NE(ScreenOf(s).find(c.says), std::string::npos) << ScreenOf(s);
+    if (*c.says != 0) {
+      EXPECT_NE(ScreenOf(s).find(c.says), std::string::npos) << ScreenOf(s);
+    }
     EXPECT_EQ(s.ReadDataFile(kVoidFile), "");
     EXPECT_EQ(s.ReadDataFile("PRODUCT.DB"), products);
     EXPECT_EQ(s.ReadDataFile("LABEXP.DB"), labor);
