@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -99,12 +100,18 @@ void InvoiceScreen(const ScreenContext& app) {
   const ReceivableLayouts receivables = LoadReceivableLayouts(app.LibraryName);
   screen.Save = [&running, &numbers, invoiceIndex, &invoices, &app, &products, &billing,
                  &receivables] {
-    // Goods invoiced leave the stock: by what this save changes.
-    const std::map<std::string, int32_t> sold = RunningStockChange(app.Files, app.Form);
     // The invoice as stored, for the billed lines the operator took off it.
     std::string stored;
     if (!RecordIsNew(app))
       app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, stored);
+    // Goods invoiced leave the stock: by what this save changes. A line that
+    // bills a material entry is left out: the entry took its goods from
+    // stock when it was saved.
+    const std::set<int> storedOut =
+        MaterialBilledLinesOf(app, FieldText(stored, invoices.Field("INVNO")));
+    const std::set<int> nowOut = billing.MaterialLinesKept(stored, invoices);
+    const std::map<std::string, int32_t> sold = RunningStockChange(
+        app.Files, app.Form, DocumentStockLines(app.Form.Defs), storedOut, nowOut);
     return SaveDocument(
         running, numbers,
         [invoiceIndex, &invoices, &app, &products, &sold, &billing, &receivables, &stored] {

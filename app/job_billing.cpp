@@ -302,6 +302,14 @@ std::vector<int> BilledLinesOf(const ScreenContext& app, std::string_view number
   return lines;
 }
 
+std::set<int> MaterialBilledLinesOf(const ScreenContext& app, std::string_view number) {
+  std::set<int> lines;
+  ForEachBilledBy(app, number, [&lines](JobCostFile file, int32_t, int line) {
+    if (file == JobCostFile::Material && line > 0) lines.insert(line);
+  });
+  return lines;
+}
+
 std::vector<BillingGroup> BillableGroups(std::string_view account, const FileLayout& labor,
                                          const std::vector<std::string>& laborRecords,
                                          const FileLayout& material,
@@ -430,6 +438,25 @@ void JobBilling::GiveBackRemovedLines(std::string_view stored, const FileLayout&
     if (LineFree(line) || std::string(TrimBoth(line.Get("DESC"))) != before) removed.push_back(n);
   }
   if (!removed.empty()) GiveBackBilledEntries(app_, number, removed);
+}
+
+std::set<int> JobBilling::MaterialLinesKept(std::string_view stored, const FileLayout& invoices) {
+  DropChangedLines();
+  std::set<int> lines;
+  for (const Line& line : lines_) {
+    for (const BilledEntry& e : line.Entries) {
+      if (e.File == JobCostFile::Material) lines.insert(line.Number);
+    }
+  }
+  const std::string number(TrimBoth(FieldBytes(stored, invoices.Field("INVNO"))));
+  for (const int n : MaterialBilledLinesOf(app_, number)) {
+    if (!app_.Form.HasLine(n, "CODE")) continue;
+    const FormLine line = app_.Form.Line(n);
+    const std::string before(
+        TrimBoth(FieldBytes(stored, invoices.Field("DESC" + std::to_string(n)))));
+    if (!LineFree(line) && std::string(TrimBoth(line.Get("DESC"))) == before) lines.insert(n);
+  }
+  return lines;
 }
 
 void JobBilling::MarkBilled() {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ int GiveBackBilledEntries(const ScreenContext& app, std::string_view number,
 
 // The lines of invoice `number` that billed entries, by the billed-by files.
 std::vector<int> BilledLinesOf(const ScreenContext& app, std::string_view number);
+
+// The lines of invoice `number` that billed material entries, by MATBILL.
+std::set<int> MaterialBilledLinesOf(const ScreenContext& app, std::string_view number);
 
 // One entry billed on a line.
 struct BilledEntry {
@@ -125,6 +129,11 @@ class JobBilling {
   // entries back (GiveBackBilledEntries), as an invoice never saved bills
   // nothing.
   void GiveBackRemovedLines(std::string_view stored, const FileLayout& invoices);
+  // The lines F7 filled with material entries that still hold what it put
+  // there, and the lines of the invoice as `stored` that billed material
+  // entries and still say what they said: goods the entries took from
+  // stock when they were saved.
+  std::set<int> MaterialLinesKept(std::string_view stored, const FileLayout& invoices);
 
  private:
   struct Line {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "data/code_list.h"
 #include "data/file_layouts.h"
 #include "data/record_files.h"
+#include "data/stock.h"
 #include "forms/form_editor.h"
 #include "ui/picklist.h"
 
@@ -258,6 +260,19 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     files.Services = OpenMasterFile(app, "SERVICE");
   }
   RecordScreen screen;
+  // Material whose code is a product comes out of the stock on hand when
+  // the entry is saved (by the difference from its stored copy when it is
+  // saved again); an invoice line that bills it takes nothing more.
+  if (!labor) {
+    screen.Save = [&running, &files] {
+      const ScreenContext& app = running.App;
+      const std::map<std::string, int32_t> used =
+          RunningStockChange(app.Files, app.Form, EntryStockLines(app.Form.Defs), {}, {});
+      if (!SaveNew(running)) return false;
+      ApplyStockChange(app.Files, files.Products.Data, files.Products.Layout, used, -1);
+      return true;
+    };
+  }
   // An entry an invoice billed stays as it was billed: the invoice bills
   // what the entry said then, so a change here would never be billed.
   screen.CheckSave = [&running, &billed] {

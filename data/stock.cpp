@@ -177,23 +177,48 @@ std::vector<StockLineLayout> DocumentStockLines(const FieldDefs& defs) {
     const FieldDef& q = defs[static_cast<size_t>(qty)];
     if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) continue;
     lines.push_back({static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
-                     static_cast<size_t>(q.Start - 1)});
+                     static_cast<size_t>(q.Start - 1), n});
   }
   return lines;
 }
 
+std::vector<StockLineLayout> EntryStockLines(const FieldDefs& defs) {
+  const int code = FindField("MATL", defs);
+  const int qty = FindField("QTY", defs);
+  if (code < 1 || qty < 1) return {};
+  const FieldDef& c = defs[static_cast<size_t>(code)];
+  const FieldDef& q = defs[static_cast<size_t>(qty)];
+  if (c.Start < 1 || q.Start < 1 || q.StoreLen != 4) return {};
+  return {{static_cast<size_t>(c.Start - 1), static_cast<size_t>(c.StoreLen),
+           static_cast<size_t>(q.Start - 1), 1}};
+}
+
 std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form) {
+  if (form.Defs.empty()) return {};
+  return RunningStockChange(files, form, DocumentStockLines(form.Defs), {}, {});
+}
+
+std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form,
+                                                  const std::vector<StockLineLayout>& lines,
+                                                  const std::set<int>& storedOut,
+                                                  const std::set<int>& nowOut) {
   if (form.Defs.empty() || form.Values.empty()) return {};
-  const std::vector<StockLineLayout> lines = DocumentStockLines(form.Defs);
+  const auto without = [&lines](const std::set<int>& out) {
+    std::vector<StockLineLayout> kept;
+    for (const StockLineLayout& line : lines) {
+      if (out.count(line.Line) == 0) kept.push_back(line);
+    }
+    return kept;
+  };
   std::map<std::string, int32_t> stored;
   if (!form.IsNewRecord()) {
     std::string record;
     files.ReadFileRecord(form.Defs[0].DataFileNo, form.RecNo, record);
-    stored = StockOfDocument(record, lines);
+    stored = StockOfDocument(record, without(storedOut));
   }
   std::string now = form.Values[0][0];
   now.resize(static_cast<size_t>(std::max<int>(0, form.Defs[0].RecordLength())), ' ');
-  return StockDifference(stored, StockOfDocument(now, lines));
+  return StockDifference(stored, StockOfDocument(now, without(nowOut)));
 }
 
 }  // namespace warble

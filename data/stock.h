@@ -1,5 +1,7 @@
 // Stock on hand: what a saved inventory-received document adds to each
-// product's on-hand count and a saved invoice takes from it. A document
+// product's on-hand count and a saved invoice or material entry takes from
+// it (an invoice line that bills a material entry takes nothing: the entry
+// did). A document
 // saved again changes the counts only by the difference from the stored
 // copy, so retrieving and resaving never counts a line twice. Relies on the
 // record files (the product file is read in blocks and rewritten record by
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,7 @@ struct StockLineLayout {
   size_t CodeAt = 0;
   size_t CodeLength = 0;
   size_t QuantityAt = 0;
+  int Line = 1;  // the line's number on its document (1, 2, ...)
 };
 
 // Per product code (blanks and NULs trimmed), the whole units a document's
@@ -49,10 +53,22 @@ std::map<std::string, int32_t> StockDifference(const std::map<std::string, int32
 // quantity (a single) in QTYn, as the form lays them out.
 std::vector<StockLineLayout> DocumentStockLines(const FieldDefs& defs);
 
+// The one item of a material entry form: its material code in MATL and the
+// quantity used (a single) in QTY; none when the form lacks them.
+std::vector<StockLineLayout> EntryStockLines(const FieldDefs& defs);
+
 // What saving the running document form would change in stock, per product
 // code: the units its item lines hold now less those of its stored copy in
 // the form's open data file (none for a new document).
 std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form);
+// The same for the item lines `lines` of the form, leaving out the lines
+// numbered in storedOut from the stored copy and those in nowOut from the
+// form: lines whose goods left the stock another way (a material entry an
+// invoice line bills took them out when it was saved).
+std::map<std::string, int32_t> RunningStockChange(RecordFiles& files, const RunningForm& form,
+                                                  const std::vector<StockLineLayout>& lines,
+                                                  const std::set<int>& storedOut,
+                                                  const std::set<int>& nowOut);
 
 // Adds sign x change to the on-hand count of each product (the first record
 // of the open product file, laid out by `products`, whose code matches), and

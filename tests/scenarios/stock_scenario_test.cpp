@@ -15,6 +15,7 @@ namespace warble::scenario {
 namespace {
 
 constexpr int kInventory = 1;
+constexpr int kMaterial = 3;
 constexpr int kInvoices = 7;
 
 // The on-hand count of product record n (1-based).
@@ -163,6 +164,74 @@ TEST(StockScenario, InventoryReceivedShowsTheGoodsAtCostBesideTheSalePrice) {
   EXPECT_EQ(s.Cells(19, 64, 12), "     $930.00");
   // At cost: 200 x 2.25, and the sale price where there is no cost.
   EXPECT_EQ(s.Cells(21, 64, 12), "     $480.00");
+}
+
+// Material taken from stock: an entry of the product NAILS takes its
+// quantity off on hand when saved, and by the difference when saved again;
+// the invoice line F7 bills it on takes nothing more, while a line of the
+// same product sold on that invoice does, also by its difference on a
+// second save.
+TEST(StockScenario, MaterialFromStockLeavesItOnceWhateverBillsIt) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("INVOINO.DB", "B-1000    ");
+  OpenTransaction(s, kMaterial);
+  s.Term().Key(kEnter);  // billable Y
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // date
+  s.Term().Key(kEnter);  // no markup
+  s.Term().Type("NAILS");  // its description and cost come from the product
+  s.Term().Key(kEnter);
+  s.Term().Type("12");  // the quantity used: 84.00 at cost
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(OnHand(s, 1), 18);
+  EXPECT_DOUBLE_EQ(ValueOnHand(s, 1), 126.0);
+
+  // Saved again with 8 used: 4 come back; saved unchanged: nothing moves.
+  OpenTransaction(s, kMaterial);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int f = 0; f < 7; ++f) s.Term().Key(kEnter);
+  s.Term().Type("8");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  ASSERT_EQ(s.ReadDataFile("MATEXP.DB").size(),
+            static_cast<size_t>(LayoutOf("MATEXP").RecordLength));
+  EXPECT_DOUBLE_EQ(NamedRecord("MATEXP", s.ReadDataFile("MATEXP.DB")).Number("QTY"), 8.0);
+  EXPECT_EQ(OnHand(s, 1), 22);
+
+  // An invoice selling 4 boxes on line 1 and billing the entry by F7.
+  TypeBilledInvoice(s);
+  EXPECT_FALSE(s.Run());
+  const NamedRecord invoice("INVOI", s.ReadDataFile("INVOI.DB"));
+  ASSERT_EQ(invoice.Trimmed("CODE2"), "NAILS");
+  EXPECT_EQ(s.ReadDataFile("MATBILL.DB"), "B-1001    02");
+  EXPECT_EQ(OnHand(s, 1), 18);
+
+  // The sold line raised to 6 on a second save: 2 more leave, the billed
+  // line still none.
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  for (int f = 1; f < 20; ++f) s.Term().Key(kEnter);
+  s.Term().Type("6");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(3));
+  EXPECT_FALSE(s.Run());
+  EXPECT_DOUBLE_EQ(NamedRecord("INVOI", s.ReadDataFile("INVOI.DB")).Number("QTY1"), 6.0);
+  EXPECT_EQ(OnHand(s, 1), 16);
+  EXPECT_EQ(OnHand(s, 2), kNullLong);  // the other product untouched
 }
 
 }  // namespace
