@@ -1,12 +1,14 @@
 // The invoice and purchase order screens.
 #include "app/document_screens.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/company_screen.h"
 #include "app/document_loop.h"
@@ -16,12 +18,14 @@
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
+#include "app/tasks.h"
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "data/voids.h"
+#include "forms/field_model.h"
 #include "reports/documents.h"
 #include "reports/pdf_documents.h"
 
@@ -70,6 +74,39 @@ std::optional<double> BalanceAfterReceipts(const ScreenContext& app,
 // its printout and PDF are made from.
 std::string_view StoredRecordOf(const FormValues& values) {
   return values.empty() ? std::string_view() : std::string_view(values[0][0]);
+}
+
+// Leaving an invoice line's quantity: when the invoice bills more of the
+// line's product than is on hand (besides what its stored copy took), the
+// operator is told "Only N on hand" and goes on; the invoice may still be
+// saved, since the goods may arrive after they are billed.
+void WarnShortStock(RunningScreen& running, const MasterFile& products, int line) {
+  const ScreenContext& app = running.App;
+  if (app.Form.Edit.Edited == 0 || products.Count <= 0 || app.Form.Defs.empty()) return;
+  const std::string code(TrimBlanksAndNuls(app.Form.Line(line).Get("CODE")));
+  std::string product;
+  if (code.empty() || !FindProduct(app.Files, products, code, product)) return;
+  double onHand = FieldNumber(product, products.Layout.Field("ONHAND")).value_or(0.0);
+  if (onHand <= static_cast<double>(kNullLong)) onHand = 0.0;
+  int64_t available = static_cast<int64_t>(onHand);
+  const std::vector<StockLineLayout> lines = DocumentStockLines(app.Form.Defs);
+  const auto unitsOf = [&code](const std::map<std::string, int32_t>& units) -> int64_t {
+    const auto it = units.find(code);
+    return it == units.end() ? 0 : it->second;
+  };
+  if (!app.Form.IsNewRecord()) {
+    std::string stored;
+    if (app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, stored))
+      available += unitsOf(StockOfDocument(stored, lines));
+  }
+  std::string now = app.Form.Values[0][0];
+  now.resize(static_cast<size_t>(std::max<int>(0, app.Form.Defs[0].RecordLength())), ' ');
+  const int64_t wanted = unitsOf(StockOfDocument(now, lines));
+  if (wanted <= 0 || wanted <= available) return;
+  PickForm(app, "LOWSTOCK",
+           {{"STOCK", "Only " + std::to_string(available) + " on hand"},
+            {"BILLS", "of " + code + "; this invoice bills " + std::to_string(wanted) + "."}});
+  app.Form.Action = kEditPrepare;
 }
 
 // The pick lists of a document's lines: the product list on every CODEn.
@@ -169,6 +206,8 @@ void InvoiceScreen(const ScreenContext& app) {
       InvoiceCustomer(running, customers);
     } else if (const int line = LineNumberOf(left, "CODE"); line > 0) {
       ProductLookup(running, products, line);
+    } else if (const int qty = LineNumberOf(left, "QTY"); qty > 0) {
+      WarnShortStock(running, products, qty);
     }
   };
   // F6 on the number lists the invoices on file, newest first.

@@ -380,10 +380,12 @@ void PrintProductListing(const ReportSource& source, const std::string& ReportNa
                            {58, "On Hand"},
                            {69, "On Hand $"}}};
   double value = 0;
+  bool belowNone = false;
   RunReport(
       source, layout, shape, "Product listing",
       [&](std::string_view r, PrintWriter& out) {
         value += FieldNumber(r, valueField).value_or(0);
+        const std::optional<double> count = FieldNumber(r, onHand);
         out.Text(FieldText(r, code));
         out.TextAt(10, TrimBoth(FieldBytes(r, description)));
         out.Stop(30);
@@ -394,6 +396,12 @@ void PrintProductListing(const ReportSource& source, const std::string& ReportNa
         PrintAmount(out, FieldNumber(r, onHand), "#####");
         out.Stop(65);
         PrintAmount(out, FieldNumber(r, valueField), "$$######.##");
+        // More billed than received: the count is flagged, to be put right
+        // when the goods come in.
+        if (count && *count < 0 && *count > static_cast<double>(kNullLong)) {
+          out.TextAt(77, "*");
+          belowNone = true;
+        }
         out.EndLine();
       },
       [&](PrintWriter& out) {
@@ -402,6 +410,10 @@ void PrintProductListing(const ReportSource& source, const std::string& ReportNa
         out.TextAt(50, "Total Inventory ");
         out.Number(value, "$$#####.##");
         out.EndLine();
+        if (belowNone) {
+          out.TextAt(3, "* Less than none on hand: more was billed than was received.");
+          out.EndLine();
+        }
         out.ControlLine(SeparatorLine());
       });
 }

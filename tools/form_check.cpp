@@ -21,7 +21,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
       "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",  "JOBEXE",
-      "NOJOB",    "JOBSTATR",
+      "NOJOB",    "JOBSTATR", "LOWSTOCK",
   };
   return names;
 }
@@ -451,7 +451,8 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",    "EC27",     "EC67",    "EC63",
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
-        "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE",  "JOBEXE",  "NOJOB"})
+        "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE",  "JOBEXE",  "NOJOB",
+        "LOWSTOCK"})
     c.Message(m);
   return c.problems;
 }

@@ -295,6 +295,40 @@ TEST_F(ListingTest, ProductListingInStoredOrderWithInventoryTotal) {
                            End());
 }
 
+// A product with less than none on hand (more billed than received) is
+// flagged at the end of its line, and the closing lines say what the flag
+// means; none on hand and an empty count are not flagged.
+TEST_F(ListingTest, ProductListingFlagsCountsBelowNone) {
+  const auto product = [](const char* code, int32_t onHand, double value) {
+    NamedRecord p = NamedRecord::Blank("PRODUCT");
+    p.Set("CODE", code).Set("DESC", code).SetNumber("PRICE", 92.5).SetNumber("COST", 92.5);
+    p.SetNumber("ONHAND", onHand).SetNumber("VALUE", value);
+    return p;
+  };
+  WriteFile("PRODUCT.DB", {product("SINK    ", -3, -277.5), product("TAP     ", 0, 0.0),
+                           product("DRAIN   ", kNullLong, 0.0)});
+  PrintProductListing(source_, "PRODUCT");
+  const std::string printed = Printed();
+  const auto line = [](const char* code, const char* count, const char* value) {
+    return Expect()
+        .At(1, code)
+        .At(10, std::string(code).substr(0, std::string(code).find(' ')))
+        .At(30, "   $92.50")
+        .At(42, "   $92.50")
+        .At(58, count)
+        .At(65, value);
+  };
+  EXPECT_NE(printed.find(line("SINK    ", "   -3", "   -$277.50").At(77, "*").Line()),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(line("TAP     ", "    0", "      $0.00").Line()), std::string::npos);
+  EXPECT_NE(
+      printed.find(
+          Expect().At(3, "* Less than none on hand: more was billed than was received.").Line() +
+          kSeparator),
+      std::string::npos);
+}
+
 TEST_F(ListingTest, MarkupRateOfHundredPrintsWithPercentAndPushesTheSign) {
   NamedRecord low = NamedRecord::Blank("MARKUP");
   low.Set("CODE", "M1   ").SetNumber("RATE", 12.5);

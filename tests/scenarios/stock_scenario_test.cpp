@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "console/dates.h"
 #include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
 #include "tests/scenarios/shop.h"
 #include "tests/scenarios/transaction_data.h"
 
@@ -114,6 +115,47 @@ TEST(StockScenario, ReceiveTwoHundredInvoiceFortyThenResaveTheInvoiceWithFifty) 
   EXPECT_DOUBLE_EQ(ValueOnHand(s, 1), 210.0);
 }
 
+// Billing more of a product than is on hand warns when the quantity is
+// left ("Only 0 on hand"); the operator goes on and the invoice is saved,
+// the count going below none. What is on hand is billed without a word.
+TEST(StockScenario, BillingMoreThanIsOnHandWarnsAndStillSaves) {
+  const struct {
+    const char* code;
+    const char* quantity;
+    const char* warning;  // nullptr: none
+    int product;
+    int32_t after;
+  } cases[] = {
+      {"P1", "3", "Only 0 on hand", 2, -3},
+      {"NAILS", "31", "Only 30 on hand", 1, -1},
+      {"NAILS", "30", nullptr, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    s.Term().RecordFrames(true);
+    OpenTransaction(s, kInvoices);
+    InvoiceLineOne(s, c.code);
+    s.Term().Type(c.quantity);
+    s.Term().Key(kEnter);
+    if (c.warning != nullptr) s.Term().Key(kEnter);  // seen
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    if (c.warning == nullptr) {
+      EXPECT_FALSE(Showed(s.Term(), "on hand"));
+    } else {
+      EXPECT_TRUE(Showed(s.Term(), c.warning));
+      EXPECT_TRUE(
+          Showed(s.Term(), std::string("of ") + c.code + "; this invoice bills " + c.quantity));
+    }
+    EXPECT_EQ(s.ReadDataFile("INVOI.DB").size(),
+              static_cast<size_t>(LayoutOf("INVOI").RecordLength));
+    EXPECT_EQ(OnHand(s, c.product), c.after);
+  }
+}
+
 TEST(StockScenario, ALineMovedToAnotherProductGivesTheFirstItsQuantityBack) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
@@ -122,6 +164,7 @@ TEST(StockScenario, ALineMovedToAnotherProductGivesTheFirstItsQuantityBack) {
   InvoiceLineOne(s, "P1");
   s.Term().Type("7");
   s.Term().Key(kEnter);
+  s.Term().Key(kEnter);  // "Only 0 on hand": none of the boards are in
   s.Term().Key(F(3));
   s.Term().Key(F(4));
   s.Term().Type("1");
