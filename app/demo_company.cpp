@@ -792,7 +792,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
        30,
        4800,
        "",
-       {{"WIRE", "Wiring and outlets", 1800, 800, 150, 4800}}},
+       {{"WIRE", "Wiring, outlets", 1800, 800, 150, 4800}}},
       {"CITYLIB",
        "Active",
        "Shelving, door and lighting repairs, repainting",
@@ -808,8 +808,8 @@ void WriteDemoCompany(const std::string& lib, int today) {
        -40,
        7200,
        "",
-       {{"DECK", "Deck frame and boards", 2600, 2300, 300, 6000},
-        {"RAIL", "Railing and stairs", 500, 400, 0, 1200}}},
+       {{"DECK", "Deck and boards", 2600, 2300, 300, 6000},
+        {"RAIL", "Railing, stairs", 500, 400, 0, 1200}}},
   };
   // The phase lines of a job or change order, n = 1.. by the fields' six
   // name prefixes (phase, description, labor, material, other, scheduled).

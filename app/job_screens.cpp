@@ -37,19 +37,16 @@ std::string Trimmed(const ScreenContext& app, std::string_view field) {
   return std::string(TrimBoth(app.Form.Get(field)));
 }
 
-// The first word of `words` that the typed text begins (case ignored), or
-// "" when none does. A blank text gives `blank`.
+// The word of `words` whose first letter the typed text begins with (case
+// ignored: typing over the first letter of the word shown is enough), or ""
+// when none has it. A blank text gives `blank`.
 std::string WordTyped(std::string_view typed, const std::vector<std::string_view>& words,
                       std::string_view blank) {
   const std::string_view t = TrimBoth(typed);
   if (t.empty()) return std::string(blank);
+  const int first = std::toupper(static_cast<unsigned char>(t.front()));
   for (const std::string_view w : words) {
-    if (t.size() > w.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < t.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(t[i])) ==
-             std::toupper(static_cast<unsigned char>(w[i]));
-    if (same) return std::string(w);
+    if (std::toupper(static_cast<unsigned char>(w.front())) == first) return std::string(w);
   }
   return {};
 }
@@ -137,12 +134,12 @@ class JobFigures {
         outside += line.CostTotalCents;
     }
     std::string rows[3];
-    rows[0] = " Estimate " + AmountText(fig.Total.EstimateCents) + "  Changes " +
+    rows[0] = " Estimate " + AmountText(fig.Total.EstimateCents) + "  Approved changes " +
               AmountText(fig.Total.ChangeCents) + "  Contract to date " +
-              AmountText(fig.Total.ScheduledCents) + "  Cost " +
-              AmountText(fig.Total.CostTotalCents);
-    rows[1] = " Billed " + AmountText(fig.BilledCents) + "  Received " +
-              AmountText(fig.ReceivedCents) + "  Cost on no phase above " + AmountText(outside);
+              AmountText(fig.Total.ScheduledCents);
+    rows[1] = " Cost " + AmountText(fig.Total.CostTotalCents) + " (" + AmountText(outside) +
+              " on no phase above)  Billed " + AmountText(fig.BilledCents) + "  Received " +
+              AmountText(fig.ReceivedCents);
     rows[2] = " Complete ";
     if (fig.Total.PercentTenths) {
       rows[2] +=
@@ -402,21 +399,21 @@ bool JobOnFile(RunningScreen& running) {
 
 }  // namespace
 
-void RunJobStatusItem(AppState& state) {
-  const ScreenContext app(state);
+void RunJobStatusItem(AppState& app) {
+  const ScreenContext context(app);
   RunExpenseItem(
-      state, "JOBS", "JOBSTATR",
+      app, "JOBS", "JOBSTATR",
       [](const ReportSource& source, const std::string&, const std::string& account,
          const std::string&, const std::string&) { PrintJobStatus(source, account); },
-      [app](const ReportSource& source, const std::string&, const std::string& account,
-            const std::string&, const std::string&) {
+      [context](const ReportSource& source, const std::string&, const std::string& account,
+                const std::string&, const std::string&) {
         const std::string date = CurrentDateText();
         const std::string who = account.empty() ? std::string("ACTIVE") : account;
         const std::string path = DocumentsFolder() + "/" +
                                  DocumentFileName("JOBSTATUS", who + "-" + SortableDate(date), 0);
-        const Letterhead letterhead = ReadLetterhead(app);
+        const Letterhead letterhead = ReadLetterhead(context);
         const std::string company(TrimBoth(letterhead.Name));
-        WriteAndSay(app, path, "Job Status report", [&](const std::string& p) {
+        WriteAndSay(context, path, "Job Status report", [&](const std::string& p) {
           WriteJobStatusPdf(
               p, PaperFromEnvironment(),
               ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), account), company,

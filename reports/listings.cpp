@@ -631,7 +631,7 @@ void PrintJobStatus(const ReportSource& source, const std::string& account) {
                            {13, "Estimate"},
                            {25, "Changes"},
                            {36, "Revised"},
-                           {42, "Cost to date"},
+                           {44, "Cost to date"},
                            {57, "Complete"},
                            {69, "Margin"}}};
   ShowReportScreens(source.ScreenLibrary);
