@@ -89,6 +89,7 @@ Letterhead ReadLetterhead(const ScreenContext& app) {
   l.Zip = Shown(c, "ZIP");
   l.Telephone = Shown(c, "PHONE");
   l.TaxId = Shown(c, "TAXID");
+  l.FullTaxId = IdsAskedForInFull();
   return l;
 }
 

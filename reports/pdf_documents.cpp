@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "console/numbers.h"
 #include "console/text.h"
 #include "reports/document_fields.h"
+#include "reports/export_table.h"
 
 namespace warble {
 
@@ -160,7 +162,8 @@ double DrawLetterhead(PdfFile& pdf, const Letterhead& c, double y, double width)
   AddLine(lines, CityLine(std::string(TrimBoth(c.City)), std::string(TrimBoth(c.State)),
                           std::string(TrimBoth(c.Zip))));
   if (!TrimBoth(c.Telephone).empty()) AddLine(lines, "Telephone " + c.Telephone);
-  if (!TrimBoth(c.TaxId).empty()) AddLine(lines, "Tax id " + c.TaxId);
+  if (!TrimBoth(c.TaxId).empty())
+    AddLine(lines, "Tax id " + (c.FullTaxId ? c.TaxId : MaskedIdentity(c.TaxId)));
   y += 2;
   for (const std::string& line : lines)
     y += pdf.TextWrapped(line, kMargin, y, width, Align::Left, kBody);
@@ -741,6 +744,11 @@ void WriteJobStatusPdf(const std::string& path, Paper paper,
     y += 14;
   }
   pdf.Finish();
+}
+
+bool IdsAskedForInFull() {
+  const char* asked = std::getenv("WARBLE_WITH_IDS");
+  return asked != nullptr && asked[0] != '\0' && std::string_view(asked) != "0";
 }
 
 }  // namespace warble

@@ -38,7 +38,14 @@ struct Letterhead {
   std::string Zip;
   std::string Telephone;
   std::string TaxId;
+  // The tax id is printed with only its last four digits shown
+  // (**-***4567), as it leaves the exports, unless this asks for it whole.
+  bool FullTaxId = false;
 };
+
+// Whether the environment asks for identity numbers in full on documents:
+// WARBLE_WITH_IDS set to anything but "" or "0".
+bool IdsAskedForInFull();
 
 // The invoice stored as record (form "INVOI", read through its layout) as
 // the file path. balanceDue, when given, is what is still owed after the

@@ -97,13 +97,41 @@ class PdfDocumentTest : public ::testing::Test {
   testing::TempDir dir_;
 };
 
+// The company's tax id leaves on a document with its last four digits
+// shown, the whole number only when asked for.
+TEST_F(PdfDocumentTest, TheLetterheadMasksTheTaxIdUnlessAskedForIt) {
+  const std::string path = dir_.File("INVOICE-1042.pdf");
+  for (const bool full : {false, true}) {
+    Letterhead company = Company();
+    company.FullTaxId = full;
+    WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), Invoice().Bytes(), company);
+    const std::string text = PdfText(path);
+    EXPECT_EQ(text.find("Tax id 37-1234567") != std::string::npos, full) << text;
+    EXPECT_EQ(text.find("Tax id **-***4567") != std::string::npos, !full) << text;
+  }
+  struct Case {
+    const char* value;  // of WARBLE_WITH_IDS, nullptr unset
+    bool full;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
+                        Case{"yes", true}}) {
+    if (c.value == nullptr) {
+      unsetenv("WARBLE_WITH_IDS");
+    } else {
+      setenv("WARBLE_WITH_IDS", c.value, 1);
+    }
+    EXPECT_EQ(IdsAskedForInFull(), c.full) << (c.value == nullptr ? "unset" : c.value);
+  }
+  unsetenv("WARBLE_WITH_IDS");
+}
+
 TEST_F(PdfDocumentTest, InvoiceReadsBackWithLetterheadLinesAndTotals) {
   const std::string path = dir_.File("INVOICE-1042.pdf");
   const NamedRecord inv = Invoice();
   WriteInvoicePdf(path, Paper::Letter, LayoutOf("INVOI"), inv.Bytes(), Company(), 89.42);
   const std::string text = PdfText(path);
   for (const char* expected : {"Warble Drywall & Paint", "12 Main St", "Springfield, IL 62704-1234",
-                               "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1042",
+                               "Telephone (217) 555-0142", "Tax id **-***4567", "INVOICE", "1042",
                                "12-22-2026", "Acme Builders", "Peoria, IL 61602-1234",
                                "Acme Job Site", "NET 30", "01-21-2027", "PO-77", "Dana", "UPS"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

@@ -128,7 +128,7 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   const std::string pdf = s.Dir() + "/documents/INVOICE-1001.pdf";
   const std::string text = PdfText(pdf);
   for (const char* expected : {"Warble Drywall & Paint", "Springfield, IL 62704-1234",
-                               "Telephone (217) 555-0142", "Tax id 37-1234567", "INVOICE", "1001",
+                               "Telephone (217) 555-0142", "Tax id **-***4567", "INVOICE", "1001",
                                "12-22-2026", "Harbor Lofts", "Portland, ME 04101-1234"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
