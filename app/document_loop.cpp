@@ -253,9 +253,11 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
     const bool prepares = app.Form.Action < kEditResume;
     ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does
     if (voids && !prepares) ShowVoidMark(app);
+    if (screen.Decorate && !prepares) screen.Decorate();
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
     if (voids && prepares) ShowVoidMark(app);
+    if (screen.Decorate && prepares) screen.Decorate();
     const int key = app.Form.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty()) {
       const int32_t shown = app.Form.RecNo;

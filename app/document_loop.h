@@ -43,6 +43,10 @@ struct DocumentScreen {
   // there is one, written anew from what was saved (WriteStoredDocumentPdf
   // with onlyWhenThere), so no PDF shows an older copy; empty: none.
   std::function<void(int32_t recNo)> RefreshPdf;
+  // Draws what the screen says over its painted form of the document shown
+  // (what has come in on a purchase order), whenever the form is painted;
+  // empty: nothing.
+  std::function<void()> Decorate;
 };
 
 // The plain save of a numbered screen: writes the record (and whatever

@@ -19,9 +19,13 @@
 #include "app/record_screen.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
+#include "console/console.h"
+#include "console/screen.h"
 #include "console/text.h"
+#include "console/video.h"
 #include "data/balances.h"
 #include "data/key_index.h"
+#include "data/order_receipts.h"
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "data/voids.h"
@@ -113,6 +117,67 @@ void WarnShortStock(RunningScreen& running, const MasterFile& products, int line
 void ListProductsOnLines(const RunningForm& form, const MasterFile& products, FieldLists& lists) {
   for (int n = 1; form.HasLine(n, "CODE"); ++n) lists["CODE" + std::to_string(n)] = {&products};
 }
+
+// What the purchase order shown has had received, said over its form: per
+// line in the free rows under the items (two lines a row; a seventh on the
+// rule above them), and for the whole order on the Items border. Worked
+// out again only when the form shows another record or the file grew.
+class OrderReceivedNotes {
+ public:
+  OrderReceivedNotes(const ScreenContext& app, const FileLayout& orders)
+      : app_(app), orders_(orders) {}
+
+  void Show() {
+    Refresh();
+    if (lines_.empty() || ScreenRows() < kTotalsRow + 2) return;
+    const Screen& screen = CurrentScreen();
+    // Only where the form has its frame: the Items border and the rule.
+    if (static_cast<char>(screen.At(kItemsRow, 1).ch) != '\xcc' ||
+        static_cast<char>(screen.At(kRuleRow, 1).ch) != '\xc7')
+      return;
+    const std::string whole = " " + OrderReceivedText(lines_) + " ";
+    const int right = 78;
+    PrintAt(whole, kItemsRow, right - static_cast<int>(whole.size()) + 1,
+            screen.At(kItemsRow, right).attr);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const OrderLine& line = lines_[i];
+      std::string note =
+          "Line " + std::to_string(line.Line) + " " + ReceivedText(line.Received, line.Ordered);
+      note.resize(kNoteWidth, ' ');
+      const int slot = static_cast<int>(i);
+      if (slot < 6) {
+        const int row = kTotalsRow + slot / 2;
+        PrintAt(note, row, 3 + (slot % 2) * kNoteWidth, screen.At(row, 3).attr);
+      } else {
+        note = " " + std::string(TrimRight(note)) + " ";
+        PrintAt(note, kRuleRow, 3, screen.At(kRuleRow, 3).attr);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kItemsRow = 11;   // the Items border
+  static constexpr int kRuleRow = 20;    // the rule under the lines
+  static constexpr int kTotalsRow = 21;  // the first row of the totals
+  static constexpr int kNoteWidth = 26;  // "Line 1 Received 99999 of 99999"
+
+  void Refresh() {
+    if (app_.Form.RecNo == recNo_ && app_.Form.RecCount == recCount_) return;
+    recNo_ = app_.Form.RecNo;
+    recCount_ = app_.Form.RecCount;
+    lines_.clear();
+    if (app_.Form.IsNewRecord() || app_.Form.Defs.empty()) return;
+    lines_ = ReceivedOnOrder(app_.Files, app_.Form.Defs[0].DataFileNo, orders_, recNo_,
+                             LoadFileLayout(app_.LibraryName, "MERCREC"));
+    std::erase_if(lines_, [](const OrderLine& l) { return l.Ordered <= 0.0; });
+  }
+
+  const ScreenContext& app_;
+  const FileLayout& orders_;
+  int32_t recNo_ = -1;
+  int32_t recCount_ = -1;
+  std::vector<OrderLine> lines_;
+};
 
 }  // namespace
 
@@ -254,6 +319,8 @@ void PurchaseOrderScreen(const ScreenContext& app) {
     WriteStoredDocumentPdf(running, "PO", orderPdf, recNo, true);
   };
   screen.RefreshPdf = screen.Void.Voided;
+  OrderReceivedNotes received(app, orders);
+  screen.Decorate = [&received] { received.Show(); };
   screen.FieldLeft = [&running, &vendors, &products](const std::string& left) {
     if (left == "VENDOR") {
       VendorLookup(running, vendors);

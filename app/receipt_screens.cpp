@@ -14,12 +14,15 @@
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
+#include "app/tasks.h"
 #include "console/dates.h"
 #include "console/text.h"
 #include "data/balances.h"
 #include "data/key_index.h"
+#include "data/order_receipts.h"
 #include "data/record_files.h"
 #include "data/stock.h"
+#include "data/vendor_bills.h"
 #include "forms/byte_order.h"
 #include "forms/field_format.h"
 #include "forms/field_model.h"
@@ -239,6 +242,91 @@ void GoodsAtCost(const ScreenContext& app, const MasterFile& products) {
   app.Form.SetNumber("GOODSCST", static_cast<double>(cents) / 100.0, Dependants::Leave);
 }
 
+// Whether an inventory line holds nothing yet: no code, description,
+// quantity or price typed.
+bool ReceivingLineFree(const FormLine& line) {
+  const auto blank = [](const std::string& text) {
+    return text.find_first_not_of(" $.,0") == std::string::npos;
+  };
+  return TrimBoth(line.Get("CODE")).empty() && TrimBoth(line.Get("DESC")).empty() &&
+         blank(line.Get("QTY")) && blank(line.Get("PRICE"));
+}
+
+// "NOPOOPEN" saying why F7 filled nothing in.
+void NothingToReceive(const ScreenContext& app, const std::string& why) {
+  PickForm(app, "NOPOOPEN", {{"WHY", why}});
+  app.Form.Action = kEditPrepare;
+}
+
+// F7 on the receiving screen: the lines of the purchase order typed in PONO
+// that have not come in yet fill the free lines, each with its code,
+// description, quantity still to come and the order's unit cost; the
+// operator then corrects the quantities of a partial delivery. A delivery
+// with no vendor yet takes the order's.
+void ReceiveAgainstOrder(const ScreenContext& app, const MasterFile& products) {
+  RunningForm& form = app.Form;
+  const std::string pono(TrimBoth(form.Get("PONO")));
+  if (pono.empty()) {
+    NothingToReceive(app, "Type the purchase order number first.");
+    return;
+  }
+  const FileLayout orders = LoadFileLayout(app.LibraryName, "PURCH");
+  const int orderNo = app.Files.OpenRecordFileToRead(orders.DataFile, orders.RecordLength);
+  std::vector<OrderLine> lines;
+  std::string order;
+  try {
+    const int32_t recNo = FindOrder(app.Files, orderNo, orders, pono);
+    if (recNo != 0) {
+      app.Files.ReadFileRecord(orderNo, recNo, order);
+      lines = ReceivedOnOrder(app.Files, orderNo, orders, recNo,
+                              MakeFileLayout(*FindFileEntry("MERCREC"), form.Defs));
+    }
+  } catch (...) {
+    app.Files.CloseRecordFile(orderNo);
+    throw;
+  }
+  app.Files.CloseRecordFile(orderNo);
+  if (order.empty()) {
+    NothingToReceive(app, "There is no purchase order " + pono + " on file.");
+    return;
+  }
+  std::erase_if(lines, [](const OrderLine& l) { return l.Code.empty() || l.ToCome() <= 0.0; });
+  if (lines.empty()) {
+    NothingToReceive(app, "Purchase order " + pono + " is received in full.");
+    return;
+  }
+  if (TrimBoth(form.Get("VENDOR")).empty()) {
+    for (const char* name : {"VENDOR", "VNAME", "VADDR1", "VADDR2", "VCITY", "VSTATE", "VZIP"}) {
+      if (form.Has(name)) form.Set(name, TrimRight(FieldBytes(order, orders.Field(name))));
+    }
+  }
+  size_t next = 0;
+  for (int n = 1; form.HasLine(n, "CODE") && next < lines.size(); ++n) {
+    FormLine line = form.Line(n);
+    if (!ReceivingLineFree(line)) continue;
+    line.Set("CODE", lines[next].Code);
+    line.Set("DESC", lines[next].Description);
+    line.SetNumber("QTY", lines[next].ToCome());
+    line.SetNumber("PRICE", lines[next].UnitCost);
+    ++next;
+  }
+  if (next > 0) form.Edit.Changed = true;
+  GoodsAtCost(app, products);
+  form.Action = kEditPrepare;
+}
+
+// The delivery's due date: its vendor's terms from the vendor's invoice
+// date (else the day received).
+int DeliveryDueDay(const ScreenContext& app, const MasterFile& vendors, std::string_view record) {
+  const FileLayout layout = MakeFileLayout(*FindFileEntry("MERCREC"), app.Form.Defs);
+  std::string vendor;
+  std::string terms;
+  if (FindMaster(app.Files, vendors, FieldText(record, layout.Field("VENDOR")), KeyTrim::Both,
+                 vendor) == Lookup::Found)
+    terms = MasterText(vendors, vendor, "TERMS");
+  return ReceivedBillOf(layout, record, 0, kNullDate, TrimBoth(terms)).DueDay;
+}
+
 }  // namespace
 
 void ReceiptScreen(const ScreenContext& app) {
@@ -352,16 +440,33 @@ void InventoryScreen(const ScreenContext& app) {
   const MasterFile vendors = OpenMasterFile(app, "VENDOR");
   const MasterFile products = OpenProductFile(app);
   RecordScreen screen;
-  screen.Save = [&app, &running, &products] {
+  const FileLayout deliveries = MakeFileLayout(*FindFileEntry("MERCREC"), app.Form.Defs);
+  const FileLayout orders = LoadFileLayout(app.LibraryName, "PURCH");
+  screen.Save = [&app, &running, &products, &vendors, &deliveries, &orders] {
     // Goods received join the stock: by what this save changes.
     const std::map<std::string, int32_t> received = RunningStockChange(app.Files, app.Form);
-    // The record the form saves, before the save clears it.
+    // The record the form saves, before the save clears it, and the order
+    // its stored copy counted against.
     const std::string saved = app.Form.Values.empty() ? std::string() : app.Form.Values[0][0];
+    const int dataNo = app.Form.Defs[0].DataFileNo;
+    std::string before;
+    if (!app.Form.IsNewRecord()) app.Files.ReadFileRecord(dataNo, app.Form.RecNo, before);
+    const int32_t recNo = app.Form.IsNewRecord() ? app.Form.RecCount + 1 : app.Form.RecNo;
     if (!SaveNew(running)) return false;
     ApplyStockChange(app.Files, products.Data, products.Layout, received, 1);
     DateDocumentProducts(app, products, saved, "RCVDATE", ProductDate::Received);
+    // What has come in on the order (and on the one it named before).
+    const std::string now(TrimBoth(FieldBytes(saved, deliveries.Field("PONO"))));
+    const std::string was(TrimBoth(FieldBytes(before, deliveries.Field("PONO"))));
+    KeepOrderReceived(app.Files, orders, dataNo, deliveries, now);
+    if (was != now) KeepOrderReceived(app.Files, orders, dataNo, deliveries, was);
+    // The receipt is the vendor's bill for the goods: due by its terms.
+    const int dueNo = app.Files.OpenRecordFile(kReceivedDueFile, kReceivedDueLength);
+    WriteReceivedDueDay(app.Files, dueNo, recNo, DeliveryDueDay(app, vendors, saved));
+    app.Files.CloseRecordFile(dueNo);
     return true;
   };
+  screen.Keys[kKeyF7] = [&app, &products] { ReceiveAgainstOrder(app, products); };
   screen.FieldLeft = [&app, &running, &vendors, &products](const std::string& left) {
     if (left == "VENDOR") {
       VendorLookup(running, vendors);

@@ -21,7 +21,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
       "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",  "JOBEXE",
-      "NOJOB",    "JOBSTATR", "LOWSTOCK",
+      "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN",
   };
   return names;
 }
@@ -452,7 +452,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
         "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE",  "JOBEXE",  "NOJOB",
-        "LOWSTOCK"})
+        "LOWSTOCK", "NOPOOPEN"})
     c.Message(m);
   return c.problems;
 }
