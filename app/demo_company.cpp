@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/form_file.h"
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
@@ -23,73 +24,8 @@ namespace warble {
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// One data file being filled: the form's arrays, its open files and, for a
-// master or the invoices, its index.
-class DemoFile {
- public:
-  DemoFile(RecordFiles& files, const std::string& libraryPath, const std::string& form)
-      : files_(files), form_(form), file_(LoadFileLayout(libraryPath, form)) {
-    int16_t error = 0;
-    ReadFormDefs(libraryPath, form, 0, defs_, values_, error);
-    if (error != 0 || defs_.empty() || file_.RecordLength <= 0) {
-      throw RuntimeError(kErrFileNotFound, "the screen library has no form " + form);
-    }
-    OpenFormFiles(files_, form, values_, defs_);
-    if (!file_.IndexFile.empty())
-      index_ = files_.OpenIndexFile(file_.IndexFile, file_.EntryLength());
-  }
-  ~DemoFile() {
-    files_.CloseRecordFile(index_);
-    files_.CloseRecordFile(defs_[0].NotesFileNo());
-    files_.CloseRecordFile(defs_[0].DataFileNo);
-  }
-  DemoFile(const DemoFile&) = delete;
-  DemoFile& operator=(const DemoFile&) = delete;
-
-  // Appends a record holding fields (name, text as typed on the screen);
-  // every calculated field is worked out by the form's own formula, as the
-  // screen would.
-  void Add(const Fields& fields) {
-    values_[0][0] = EmptyRecord(defs_);
-    for (size_t i = 1; i < values_.size(); ++i) values_[i][0].clear();
-    UnpackFields(1, 0, values_, defs_);
-    for (const auto& [name, text] : fields) {
-      const int i = FindField(name, defs_);
-      if (i == 0)
-        throw RuntimeError(kErrFileNotFound, "the form " + form_ + " has no field " + name);
-      std::string screen = text;
-      screen.resize(static_cast<size_t>(std::max(0, defs_[static_cast<size_t>(i)].Width())), ' ');
-      values_[static_cast<size_t>(i)][0] = screen;
-      int16_t error = 0;
-      PackField(i, values_, defs_, error);
-      if (error != kPackStored) {
-        std::string why = "the form " + form_;
-        why += " refuses " + text;
-        why += " in " + name;
-        throw RuntimeError(kErrFileNotFound, why);
-      }
-      RecalcDependents(EditState{}, i, defs_, values_);
-    }
-    int32_t recNo = 0;
-    WriteRecord(files_, recNo, values_, defs_);
-    if (index_ != 0) files_.WriteIndexEntry(index_, recNo, recNo, IndexKeyOf(file_, values_[0][0]));
-  }
-
-  // The value the last record holds in a numeric field.
-  double Number(const std::string& name) const {
-    return FieldNumber(values_[0][0], file_.Field(name)).value_or(0);
-  }
-
- private:
-  RecordFiles& files_;
-  std::string form_;
-  FileLayout file_;
-  FieldDefs defs_;
-  FormValues values_;
-  int index_ = 0;
-};
+using Fields = FormFields;
+using DemoFile = FormFile;
 
 std::string Money(double value) {
   char text[32];

@@ -10,6 +10,7 @@
 #include "console/dates.h"
 #include "console/error.h"
 #include "console/text.h"
+#include "data/applications.h"
 #include "data/balances.h"
 #include "reports/pdf_documents.h"
 
@@ -56,6 +57,7 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
     doc.Aging[b] = static_cast<double>(st.BucketCents[b]) / 100.0;
   }
   doc.Due = st.Due();
+  doc.RetainageHeld = st.RetainageHeld();
   return doc;
 }
 
@@ -63,8 +65,10 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
 
 void WriteStatementPdfs(const ScreenContext& app, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(app.LibraryName);
-  const std::vector<CustomerStatement> statements =
+  std::vector<CustomerStatement> statements =
       ReadStatements(app.Files, layouts, TrimBoth(account), today);
+  AddRetainageHeld(statements, RetainageHeld(app.Files, LoadProgressLayouts(app.LibraryName)),
+                   TrimBoth(account));
   if (statements.empty()) {
     ShowPdfWritten(app, "No customer owes money: no statement was written.", "");
     return;

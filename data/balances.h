@@ -142,7 +142,11 @@ struct CustomerStatement {
   std::vector<StatementLine> Lines;                  // oldest first
   std::array<int64_t, kAgingBuckets> BucketCents{};  // the balances per bucket
   int64_t DueCents = 0;                              // the balance due
+  // Retainage the customer holds on progress bills: owed, but not due until
+  // the job is done, so it stays out of the buckets and the balance due.
+  int64_t RetainageHeldCents = 0;
   double Due() const { return static_cast<double>(DueCents) / 100.0; }
+  double RetainageHeld() const { return static_cast<double>(RetainageHeldCents) / 100.0; }
 };
 
 // The statement of one account.

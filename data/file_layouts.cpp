@@ -35,6 +35,8 @@ const std::vector<FileEntry>& FileEntries() {
       {"JOBS", "ACCT", "NAME", "JOBS.NDX"},
       {"CHGORD", "CONO", "NAME", ""},
       {"CHGORDNO", "", "", ""},
+      {"PROGBILL", "", "NAME", ""},
+      {"RETAINBL", "", "", ""},
   };
   return entries;
 }

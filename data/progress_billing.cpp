@@ -22,54 +22,22 @@ int64_t PercentOf(int64_t amountCents, int hundredths) {
   return negative ? -r : r;
 }
 
-namespace {
-
-ScheduleLine* FindLine(std::vector<ScheduleLine>& lines, const std::string& key) {
-  for (ScheduleLine& line : lines) {
-    if (line.Key == key) return &line;
-  }
-  return nullptr;
-}
-
-// Adds add's scheduled value to the line of its key, or adds it as a new
-// line at the end.
-void AddToLine(std::vector<ScheduleLine>& lines, const ScheduleLine& add) {
-  if (ScheduleLine* same = FindLine(lines, add.Key)) {
-    same->ScheduledCents += add.ScheduledCents;
-  } else {
-    lines.push_back(add);
-  }
-}
-
-}  // namespace
-
-ScheduleOfValues MakeSchedule(const ContractTerms& job,
-                              const std::vector<ChangeOrderTerms>& orders) {
+ScheduleOfValues MakeSchedule(const JobRecord& job, const std::vector<ChangeOrder>& orders) {
   ScheduleOfValues s;
   s.OriginalCents = job.ContractCents;
+  s.NetChangeCents = ApprovedChangeCents(job, orders);
   int64_t phases = 0;
-  for (const ScheduleLine& p : job.Phases) {
-    if (p.Key.empty()) continue;
-    AddToLine(s.Lines, p);
-    phases += p.ScheduledCents;
+  for (const SchedulePhase& p : JobSchedule(job, orders)) {
+    // A line without a phase could not be told apart from the next time;
+    // its value stays in the contract's own line.
+    if (p.Phase.empty()) continue;
+    s.Lines.push_back({p.Phase, p.Description, p.Revised().ScheduledCents});
+    phases += p.Original.ScheduledCents;
   }
   // The contract sum is what the customer signed; phases that do not add
   // up to it leave the rest on a line of its own rather than lose it.
   if (job.ContractCents != phases || s.Lines.empty()) {
     s.Lines.push_back({"CONTRACT", "Contract", job.ContractCents - phases});
-  }
-  for (const ChangeOrderTerms& co : orders) {
-    if (!co.Approved) continue;
-    s.NetChangeCents += co.AmountCents;
-    int64_t spread = 0;
-    for (const ScheduleLine& p : co.Phases) {
-      if (p.Key.empty()) continue;
-      AddToLine(s.Lines, p);
-      spread += p.ScheduledCents;
-    }
-    if (co.AmountCents != spread) {
-      AddToLine(s.Lines, {"CO " + co.Number, co.Description, co.AmountCents - spread});
-    }
   }
   return s;
 }
@@ -164,6 +132,21 @@ ApplicationCheck CheckApplication(const Application& app) {
 int64_t RetainageHeldCents(const Application* latest, int64_t billedCents) {
   const int64_t held = latest != nullptr ? latest->RetainageCents : 0;
   return std::max<int64_t>(held - billedCents, 0);
+}
+
+std::vector<BilledLine> BilledLines(const Application& app, const Application* previous) {
+  std::vector<BilledLine> out;
+  for (const ApplicationLine& line : app.Lines) {
+    int64_t before = 0;
+    if (previous != nullptr) {
+      for (const ApplicationLine& p : previous->Lines) {
+        if (p.Key == line.Key) before = p.ToDateCents() - p.RetainageCents();
+      }
+    }
+    const int64_t now = line.ToDateCents() - line.RetainageCents() - before;
+    if (now != 0) out.push_back({line.Key, line.Description, now});
+  }
+  return out;
 }
 
 std::string ApplicationSummaryLine(int number, const std::string& periodEnd) {

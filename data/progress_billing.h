@@ -1,9 +1,9 @@
 // Progress billing: the schedule of values of a contract job (its phases
-// and the approved change orders) and the application for payment worked
+// and the approved change orders, from data/jobs.h) and the application for payment worked
 // from it, the previous application and what is typed for this period;
 // the checks an application must pass before it is saved; and the
-// retainage a job's customer still holds. Pure arithmetic in whole cents,
-// no files: the screen, the PDF, the statements and the journal take their
+// retainage a job's customer still holds. Arithmetic in whole cents, no
+// files: the screen, the PDF, the statements and the journal take their
 // figures from here so they agree to the cent.
 //
 // The figures of an application, per line and in total:
@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "data/jobs.h"
+
 namespace warble {
 
 // A percent as hundredths of a percent (10.00 % is 1000), so retainage is
@@ -37,24 +39,9 @@ int64_t PercentOf(int64_t amountCents, int hundredths);
 
 // One line of a schedule of values.
 struct ScheduleLine {
-  std::string Key;          // the phase, or "CO " and the number for a change order's own line
+  std::string Key;          // the phase ("CO" and a number for a change order's own line)
   std::string Description;  // as the customer reads it
   int64_t ScheduledCents = 0;
-};
-
-// A job's terms as the schedule needs them.
-struct ContractTerms {
-  int64_t ContractCents = 0;         // the original contract sum
-  std::vector<ScheduleLine> Phases;  // the estimate's phases with their scheduled values
-};
-
-// A change order as the schedule needs it.
-struct ChangeOrderTerms {
-  std::string Number;
-  std::string Description;
-  bool Approved = false;
-  int64_t AmountCents = 0;           // added to the contract (negative: taken off)
-  std::vector<ScheduleLine> Phases;  // the change of each phase's scheduled value
 };
 
 // The schedule of values: the lines and the two parts of the contract sum.
@@ -64,15 +51,13 @@ struct ScheduleOfValues {
   std::vector<ScheduleLine> Lines;
 };
 
-// The schedule of a job: its phases in their order; each approved change
-// order (in the order given) adds to its phases' lines, a phase new to the
-// job becoming a line at the end; what a change order's amount leaves over
-// its phase changes becomes a line of its own ("CO " and its number), and
-// so does what the contract leaves over the phases' scheduled values
-// ("CONTRACT"), so that the lines always add up to the contract sum to date.
-// A job without phases is one line "CONTRACT".
-ScheduleOfValues MakeSchedule(const ContractTerms& job,
-                              const std::vector<ChangeOrderTerms>& orders);
+// The schedule of a job as data/jobs.h works it out (the phases with the
+// approved change orders, a change order's unallotted amount on a line of
+// its own), the lines' scheduled values as revised; what the contract sum
+// leaves over the phases' original scheduled values (or the whole contract,
+// for a job without phases) becomes one more line "CONTRACT", so that the
+// lines always add up to the contract sum to date.
+ScheduleOfValues MakeSchedule(const JobRecord& job, const std::vector<ChangeOrder>& orders);
 
 // What is typed for one line this period.
 struct LineEntry {
@@ -160,6 +145,19 @@ ApplicationCheck CheckApplication(const Application& app);
 // The retainage a job's customer holds: the latest application's, less
 // what retainage invoices have billed of it.
 int64_t RetainageHeldCents(const Application* latest, int64_t billedCents);
+
+// One line of the invoice of an application: what it bills of a line of
+// the schedule this period, net of the retainage held back on it.
+struct BilledLine {
+  std::string Key;
+  std::string Description;
+  int64_t Cents = 0;
+};
+// The lines of the invoice for app's current payment due: one per line of
+// the schedule that bills anything (its total to date and its retainage,
+// each less the previous application's), in schedule order. They add up to
+// the current payment due.
+std::vector<BilledLine> BilledLines(const Application& app, const Application* previous);
 
 // "Application 3, period to 01-31-2027": the invoice's summary line.
 std::string ApplicationSummaryLine(int number, const std::string& periodEnd);

@@ -457,6 +457,11 @@ struct JournalLookups {
   // The invoice lines (number, line) that bill a material entry: the
   // entry took the goods out of stock, so the sale does not again.
   std::set<std::pair<std::string, int>> MaterialBilledLines;
+  // Per invoice number of a progress bill, the retainage its application
+  // added to what the customer holds (its retainage less the previous
+  // application's); the numbers of the retainage invoices.
+  std::map<std::string, int64_t> ProgressRetainage;
+  std::set<std::string> RetainageInvoices;
 };
 
 std::string NameOf(const NamesByCode& names, const std::string& code,
@@ -475,9 +480,23 @@ void InvoiceDocument(JournalWriter& journal, const TableView& t, const ExportRow
   journal.Begin(t.Text(row, "INVDATE"), kInvoiceKind, number,
                 NameOf(look.CustomerName, account, t.Text(row, "BNAME")), "invoice");
   journal.Post("assets:receivable:" + AccountPart(account), total);
+  const std::string retainage = "assets:receivable:retainage:" + AccountPart(account);
+  if (look.RetainageInvoices.count(number) != 0) {
+    // Retainage billed was earned and posted as sales by the progress
+    // bills: it only moves from the retainage held to what is due.
+    journal.Post(retainage, -(total - tax));
+    if (tax != 0) journal.Post("liabilities:sales tax", -tax);
+    return;
+  }
+  // A progress bill's sales are the work earned: what it bills now and the
+  // retainage the customer holds back of it.
+  int64_t held = 0;
+  if (const auto p = look.ProgressRetainage.find(number); p != look.ProgressRetainage.end())
+    held = p->second;
+  if (held != 0) journal.Post(retainage, held);
   // Sales take what the tax leaves of the total, so the invoice balances
   // to the cent whatever the rounding of its lines.
-  journal.Post("income:sales", -(total - tax));
+  journal.Post("income:sales", -(total - tax + held));
   if (tax != 0) journal.Post("liabilities:sales tax", -tax);
   // Goods sold from stock leave it at their cost: the cost of goods sold.
   int64_t cost = 0;
@@ -648,6 +667,33 @@ void ReadNames(const std::vector<ExportSource>& sources, std::string_view form,
       [&](int32_t, const ExportRow& row) { into.emplace(t.Text(row, code), t.Text(row, "NAME")); });
 }
 
+// The progress bills' retainage and the retainage invoices, from the
+// applications and the retainage billed.
+void ReadProgressRetainage(const std::vector<ExportSource>& sources, JournalLookups& look) {
+  if (const ExportSource* apps = FindSource(sources, "PROGBILL")) {
+    const TableView t{&apps->Layout};
+    // Per job, each application's number, invoice and retainage.
+    std::map<std::string, std::map<int64_t, std::pair<std::string, int64_t>>> byJob;
+    apps->Scan([&](int32_t, const ExportRow& row) {
+      byJob[t.Text(row, "ACCT")][t.Cents(row, "APP")] = {t.Text(row, "INVNO"),
+                                                         t.Cents(row, "RETAIN")};
+    });
+    for (const auto& [job, numbered] : byJob) {
+      int64_t before = 0;
+      for (const auto& [number, bill] : numbered) {
+        look.ProgressRetainage[bill.first] += bill.second - before;
+        before = bill.second;
+      }
+    }
+  }
+  if (const ExportSource* bills = FindSource(sources, "RETAINBL")) {
+    const TableView t{&bills->Layout};
+    bills->Scan([&](int32_t, const ExportRow& row) {
+      look.RetainageInvoices.insert(t.Text(row, "INVNO"));
+    });
+  }
+}
+
 // Writes the journal of sources through write, a piece at a time.
 void WriteJournal(const std::vector<ExportSource>& sources,
                   const std::function<void(std::string_view)>& write) {
@@ -663,6 +709,7 @@ void WriteJournal(const std::vector<ExportSource>& sources,
   }
   ReadNames(sources, "WBCUST", "ACCT", look.CustomerName);
   ReadNames(sources, "VENDOR", "CODE", look.VendorName);
+  ReadProgressRetainage(sources, look);
   if (const ExportSource* received = FindSource(sources, "MERCREC")) {
     const TableView t{&received->Layout};
     received->Scan([&](int32_t, const ExportRow& row) {

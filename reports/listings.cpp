@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/text.h"
+#include "data/applications.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
 #include "data/jobs.h"
@@ -490,8 +491,11 @@ constexpr const char* kBucketNames[kAgingBuckets] = {"Current", "31-60 Days", "6
 
 void PrintCustomerStatements(const ReportSource& source, const std::string& account, int today) {
   const ReceivableLayouts layouts = LoadReceivableLayouts(source.ScreenLibrary);
-  const std::vector<CustomerStatement> statements =
+  std::vector<CustomerStatement> statements =
       ReadStatements(source.Files, layouts, TrimBoth(account), today);
+  AddRetainageHeld(statements,
+                   RetainageHeld(source.Files, LoadProgressLayouts(source.ScreenLibrary)),
+                   TrimBoth(account));
   const std::map<std::string, std::string> names = CustomerNames(source);
   const ReportShape shape{"C U S T O M E R   S T A T E M E N T",
                           23,
@@ -551,6 +555,10 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
     out.TextAt(41, "Balance Due ----->  ");
     out.Number(st.Due(), kStatementDue);
     out.EndLine();
+    if (st.RetainageHeldCents != 0) {
+      out.TextAt(3, RetainageHeldLine(st.RetainageHeldCents));
+      out.EndLine();
+    }
     out.ControlLine(SeparatorLine());
     allDue += st.DueCents;
   }

@@ -532,6 +532,9 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
                           MoneyText(inv.Total), MoneyText(inv.Paid), MoneyText(inv.Balance)});
   }
   page.Totals = {{"Balance due", MoneyText(st.Due)}};
+  // Retainage is owed but not yet due: said under the balance, never in it.
+  if (st.RetainageHeld != 0)
+    page.Totals.push_back({"Retainage held, due on completion", MoneyText(st.RetainageHeld)});
   page.TotalRow = 0;
   Draw(path, paper, page, company, "Statement " + Trimmed(st.Account) + " " + st.Date);
 }

@@ -929,6 +929,57 @@ TEST(ExportJournal, UnappliedMoneyStockAtCostAndAwkwardNamesKeepTheBooksBalanced
       << text;
 }
 
+// Progress bills post the work earned: the payment due to the customer's
+// receivable, the retainage held back of it to the retainage receivable,
+// both to sales; a retainage invoice only moves what it bills from the
+// retainage receivable to the ordinary one, so sales are not counted twice.
+TEST(ExportJournal, ProgressBillsHoldRetainageApartUntilItIsBilled) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source("WBCUST", {"ACCT", "NAME"}, {{"J1", "Jones"}, {"J2", "Baker"}}),
+      Source("INVOI", {"INVNO", "INVDATE", "ACCT", "BNAME", "#TAX", "#TOTAL"},
+             {{"20", "2026-01-31", "J1", "", "0.00", "900.00"},
+              {"21", "2026-02-28", "J1", "", "0.00", "1350.00"},
+              {"22", "2026-03-15", "J1", "", "0.00", "200.00"},
+              {"30", "2026-02-28", "J2", "", "0.00", "360.00"},
+              {"40", "2026-03-01", "J1", "", "6.00", "106.00"}}),
+      // J1's second application is on file before its first.
+      Source(
+          "PROGBILL", {"ACCT", "#APP", "INVNO", "#RETAIN"},
+          {{"J1", "2", "21", "250.00"}, {"J1", "1", "20", "100.00"}, {"J2", "1", "30", "40.00"}}),
+      Source("RETAINBL", {"ACCT", "INVNO", "#AMOUNT"}, {{"J1", "22", "200.00"}}),
+      Source("CUSTREC", {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1"},
+             {{"R1", "2026-02-10", "J1", "", "900.00", "20", "900.00"}}),
+  };
+  const std::string journal = out.File("books.journal");
+  ExportJournal(sources, journal);
+  const std::string text = out.Read("books.journal");
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check << text;
+  const std::string balance =
+      Shell("hledger -f '" + journal + "' balance -E -O csv --flat", status);
+  struct Want {
+    const char* Account;
+    const char* Amount;
+  };
+  const Want wants[] = {
+      {"assets:receivable:J1", "$1656.00"},          // 1,350.00 + 200.00 + 106.00
+      {"assets:receivable:retainage:J1", "$50.00"},  // 250.00 held less 200.00 billed
+      {"assets:receivable:retainage:J2", "$40.00"},
+      // 900 + 100, 1,350 + 150, 360 + 40 earned; 100 of the plain invoice.
+      {"income:sales", "$-3000.00"},
+      {"liabilities:sales tax", "$-6.00"},
+      {"total", "0"},
+  };
+  for (const Want& w : wants) {
+    EXPECT_NE(balance.find("\"" + std::string(w.Account) + "\",\"" + w.Amount + "\""),
+              std::string::npos)
+        << w.Account << "\n"
+        << balance;
+  }
+}
+
 // Spreadsheets take a CSV file for UTF-8 only when it starts with the byte
 // order mark; the mark is there by default and with --bom, not with --no-bom,
 // and the text after it is the same.

@@ -90,11 +90,11 @@ const std::vector<Step>& TenApplications() {
         5788889}},
       {{"000002"},
        kTen,
-       {{"FRAME", 400000, 0}, {"CO 000002", 250000, 0}},
+       {{"FRAME", 400000, 0}, {"CO00002", 250000, 0}},
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 200000},
         {"FRAME", 5500000, 2734567, 400000, 0, 3134567, 2365433, 313457},
         {"FINISH", 3000000, 100001, 0, 0, 100001, 2899999, 10000},
-        {"CO 000002", 250000, 0, 250000, 0, 250000, 0, 25000}},
+        {"CO00002", 250000, 0, 250000, 0, 250000, 0, 25000}},
        {10000000, 750000, 10750000, 5484568, 548457, 0, 548457, 4936111, 4711111, 225000, 5813889}},
       {{},
        kTen,
@@ -102,7 +102,7 @@ const std::vector<Step>& TenApplications() {
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 200000},
         {"FRAME", 5500000, 3134567, 2365433, 0, 5500000, 0, 550000},
         {"FINISH", 3000000, 100001, 900000, 300000, 1300001, 1699999, 130000},
-        {"CO 000002", 250000, 250000, 0, 0, 250000, 0, 25000}},
+        {"CO00002", 250000, 250000, 0, 0, 250000, 0, 25000}},
        {10000000, 750000, 10750000, 9050001, 875000, 30000, 905000, 8145001, 4936111, 3208890,
         2604999}},
       {{"000004"},
@@ -111,7 +111,7 @@ const std::vector<Step>& TenApplications() {
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 200000},
         {"FRAME", 5500000, 5500000, 0, 0, 5500000, 0, 550000},
         {"FINISH", 2900000, 1000001, 500000, 0, 1500001, 1399999, 150000},
-        {"CO 000002", 250000, 250000, 0, 0, 250000, 0, 25000}},
+        {"CO00002", 250000, 250000, 0, 0, 250000, 0, 25000}},
        {10000000, 650000, 10650000, 9250001, 925000, 0, 925000, 8325001, 8145001, 180000, 2324999}},
       {{},
        kFive,
@@ -119,7 +119,7 @@ const std::vector<Step>& TenApplications() {
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 100000},
         {"FRAME", 5500000, 5500000, 0, 0, 5500000, 0, 275000},
         {"FINISH", 2900000, 1500001, 400000, 50000, 1950001, 949999, 100000},
-        {"CO 000002", 250000, 250000, 0, 0, 250000, 0, 12500}},
+        {"CO00002", 250000, 250000, 0, 0, 250000, 0, 12500}},
        {10000000, 650000, 10650000, 9700001, 482500, 5000, 487500, 9212501, 8325001, 887500,
         1437499}},
       {{},
@@ -128,7 +128,7 @@ const std::vector<Step>& TenApplications() {
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 100000},
         {"FRAME", 5500000, 5500000, 0, 0, 5500000, 0, 275000},
         {"FINISH", 2900000, 1900001, 900000, 0, 2800001, 99999, 140000},
-        {"CO 000002", 250000, 250000, 0, 0, 250000, 0, 12500}},
+        {"CO00002", 250000, 250000, 0, 0, 250000, 0, 12500}},
        {10000000, 650000, 10650000, 10550001, 527500, 0, 527500, 10022501, 9212501, 810000,
         627499}},
       {{},
@@ -137,38 +137,67 @@ const std::vector<Step>& TenApplications() {
        {{"SITE", 2000000, 2000000, 0, 0, 2000000, 0, 100000},
         {"FRAME", 5500000, 5500000, 0, 0, 5500000, 0, 275000},
         {"FINISH", 2900000, 2800001, 99999, 0, 2900000, 0, 145000},
-        {"CO 000002", 250000, 250000, 0, 0, 250000, 0, 12500}},
+        {"CO00002", 250000, 250000, 0, 0, 250000, 0, 12500}},
        {10000000, 650000, 10650000, 10650000, 532500, 0, 532500, 10117500, 10022501, 94999,
         532500}},
   };
   return steps;
 }
 
-ContractTerms ThreePhaseJob() {
-  return {10000000,
-          {{"SITE", "Site work", 2000000},
-           {"FRAME", "Framing", 5000000},
-           {"FINISH", "Finishes", 3000000}}};
+JobRecord Job(const char* account, int64_t contractCents,
+              const std::vector<std::pair<const char*, int64_t>>& phases) {
+  JobRecord job;
+  job.Account = account;
+  job.ContractCents = contractCents;
+  for (const auto& [phase, cents] : phases) {
+    PhaseLine line;
+    line.Phase = phase;
+    line.Description = std::string("Phase ") + phase;
+    line.Amounts.ScheduledCents = cents;
+    job.Phases.push_back(line);
+  }
+  return job;
 }
 
-std::vector<ChangeOrderTerms> JobChangeOrders() {
-  return {{"000001", "Larger deck", false, 500000, {{"FRAME", "Deck framing", 500000}}},
-          {"000002", "Extra outlets", false, 250000, {}},
-          {"000003", "Second garage", false, 999900, {{"SITE", "Slab", 999900}}},
-          {"000004", "Owner supplies tile", false, -100000, {{"FINISH", "Tile", -100000}}}};
+ChangeOrder Order(const char* number, bool approved, int64_t amountCents,
+                  const std::vector<std::pair<const char*, int64_t>>& changes,
+                  const char* account = "SMITH") {
+  ChangeOrder co;
+  co.Number = number;
+  co.Account = account;
+  co.Description = std::string("Change ") + number;
+  co.Status = approved ? ChangeStatus::Approved : ChangeStatus::Pending;
+  co.AmountCents = amountCents;
+  for (const auto& [phase, cents] : changes) {
+    PhaseLine line;
+    line.Phase = phase;
+    line.Amounts.ScheduledCents = cents;
+    co.Changes.push_back(line);
+  }
+  return co;
+}
+
+JobRecord ThreePhaseJob() {
+  return Job("SMITH", 10000000, {{"SITE", 2000000}, {"FRAME", 5000000}, {"FINISH", 3000000}});
+}
+
+std::vector<ChangeOrder> JobChangeOrders() {
+  return {Order("000001", false, 500000, {{"FRAME", 500000}}), Order("000002", false, 250000, {}),
+          Order("000003", false, 999900, {{"SITE", 999900}}),
+          Order("000004", false, -100000, {{"FINISH", -100000}})};
 }
 
 TEST(ProgressBillingTest, TenSuccessiveApplicationsMatchTheHandWorkedTable) {
-  const ContractTerms job = ThreePhaseJob();
-  std::vector<ChangeOrderTerms> orders = JobChangeOrders();
+  const JobRecord job = ThreePhaseJob();
+  std::vector<ChangeOrder> orders = JobChangeOrders();
   std::vector<Application> made;
   int64_t paid = 0;
   for (size_t k = 0; k < TenApplications().size(); ++k) {
     const Step& step = TenApplications()[k];
     SCOPED_TRACE("application " + std::to_string(k + 1));
     for (const std::string& number : step.ApproveBefore) {
-      for (ChangeOrderTerms& co : orders) {
-        if (co.Number == number) co.Approved = true;
+      for (ChangeOrder& co : orders) {
+        if (co.Number == number) co.Status = ChangeStatus::Approved;
       }
     }
     const Application app = WorkApplication(
@@ -202,6 +231,11 @@ TEST(ProgressBillingTest, TenSuccessiveApplicationsMatchTheHandWorkedTable) {
     EXPECT_EQ(app.BalanceToFinishCents, s.BalanceToFinish);
     EXPECT_FALSE(CheckApplication(app).Refused());
     EXPECT_FALSE(CheckApplication(app).NeedsConfirm());
+    // The invoice's lines add up to the payment due.
+    int64_t billed = 0;
+    for (const BilledLine& b : BilledLines(app, made.empty() ? nullptr : &made.back()))
+      billed += b.Cents;
+    EXPECT_EQ(billed, app.CurrentDueCents);
     paid += app.CurrentDueCents;
     made.push_back(app);
   }
@@ -238,12 +272,15 @@ TEST(ProgressBillingTest, RetainageRoundsHalfAwayFromZeroInIntegers) {
 
 TEST(ProgressBillingTest, ScheduleKeepsEveryCentOfTheContractOnALine) {
   // Phases that fall short of the contract, a change order whose phases
-  // take only part of its amount, one that adds a phase, one rejected.
-  const ContractTerms job{1000000, {{"DEMO", "Demolition", 300000}, {"BUILD", "Build", 500000}}};
-  const std::vector<ChangeOrderTerms> orders = {
-      {"000007", "Move wall", true, 150000, {{"BUILD", "Wall", 100000}}},
-      {"000008", "Paint", true, 40000, {{"PAINT", "Paint rooms", 40000}}},
-      {"000009", "Pool", false, 5000000, {{"POOL", "Pool", 5000000}}}};
+  // take only part of its amount, one that adds a phase, one rejected, one
+  // of another job.
+  const JobRecord job = Job("SMITH", 1000000, {{"DEMO", 300000}, {"BUILD", 500000}});
+  ChangeOrder rejected = Order("000009", false, 5000000, {{"POOL", 5000000}});
+  rejected.Status = ChangeStatus::Rejected;
+  const std::vector<ChangeOrder> orders = {
+      Order("000007", true, 150000, {{"BUILD", 100000}}),
+      Order("000008", true, 40000, {{"PAINT", 40000}}), rejected,
+      Order("000010", true, 70000, {{"DEMO", 70000}}, "JONES")};
   const ScheduleOfValues s = MakeSchedule(job, orders);
   EXPECT_EQ(s.OriginalCents, 1000000);
   EXPECT_EQ(s.NetChangeCents, 190000);
@@ -253,9 +290,9 @@ TEST(ProgressBillingTest, ScheduleKeepsEveryCentOfTheContractOnALine) {
   };
   const Want want[] = {{"DEMO", 300000},
                        {"BUILD", 600000},
-                       {"CONTRACT", 200000},
-                       {"CO 000007", 50000},
-                       {"PAINT", 40000}};
+                       {"CO00007", 50000},
+                       {"PAINT", 40000},
+                       {"CONTRACT", 200000}};
   ASSERT_EQ(s.Lines.size(), std::size(want));
   int64_t sum = 0;
   for (size_t j = 0; j < s.Lines.size(); ++j) {
@@ -266,32 +303,31 @@ TEST(ProgressBillingTest, ScheduleKeepsEveryCentOfTheContractOnALine) {
   EXPECT_EQ(sum, s.OriginalCents + s.NetChangeCents);
 
   // A job with no phases bills its contract on one line.
-  const ScheduleOfValues bare = MakeSchedule({250000, {}}, {});
+  const ScheduleOfValues bare = MakeSchedule(Job("BARE", 250000, {}), {});
   ASSERT_EQ(bare.Lines.size(), 1u);
   EXPECT_EQ(bare.Lines[0].Key, "CONTRACT");
   EXPECT_EQ(bare.Lines[0].ScheduledCents, 250000);
 }
 
 TEST(ProgressBillingTest, ALineBilledBeforeStaysWhenItsChangeOrderNoLongerCounts) {
-  const ContractTerms job{100000, {{"ALL", "All work", 100000}}};
-  std::vector<ChangeOrderTerms> orders = {{"000001", "Extra", true, 50000, {}}};
-  const Application first =
-      WorkApplication(MakeSchedule(job, orders), nullptr,
-                      {{"ALL", 10000, 0}, {"CO 000001", 20000, 0}}, {1000, 1000});
-  orders[0].Approved = false;
+  const JobRecord job = Job("SMITH", 100000, {{"ALL", 100000}});
+  std::vector<ChangeOrder> orders = {Order("000001", true, 50000, {})};
+  const Application first = WorkApplication(
+      MakeSchedule(job, orders), nullptr, {{"ALL", 10000, 0}, {"CO00001", 20000, 0}}, {1000, 1000});
+  orders[0].Status = ChangeStatus::Rejected;
   const Application second =
       WorkApplication(MakeSchedule(job, orders), &first, {{"ALL", 10000, 0}}, {1000, 1000});
   ASSERT_EQ(second.Lines.size(), 2u);
-  EXPECT_EQ(second.Lines[1].Key, "CO 000001");
+  EXPECT_EQ(second.Lines[1].Key, "CO00001");
   EXPECT_EQ(second.Lines[1].ScheduledCents, 0);
   EXPECT_EQ(second.Lines[1].PreviousCents, 20000);
   EXPECT_EQ(second.CompletedStoredCents, 40000);
   // Billed beyond a scheduled value of nothing asks before it is saved.
-  EXPECT_EQ(CheckApplication(second).Over, std::vector<std::string>{"CO 000001"});
+  EXPECT_EQ(CheckApplication(second).Over, std::vector<std::string>{"CO00001"});
 }
 
 TEST(ProgressBillingTest, BelowEarlierApplicationsIsRefusedAboveAHundredPercentAsked) {
-  const ContractTerms job{1000000, {{"A", "A", 600000}, {"B", "B", 400000}}};
+  const JobRecord job = Job("SMITH", 1000000, {{"A", 600000}, {"B", 400000}});
   const ScheduleOfValues s = MakeSchedule(job, {});
   const Application first =
       WorkApplication(s, nullptr, {{"A", 300000, 50000}, {"B", 100000, 0}}, {1000, 1000});
@@ -341,6 +377,24 @@ TEST(ProgressBillingTest, PercentCompleteToDateGivesThisPeriodsWork) {
     EXPECT_NEAR(line.Percent(), c.Percent, 0.001);
   }
   EXPECT_EQ(ApplicationSummaryLine(3, "01-31-2027"), "Application 3, period to 01-31-2027");
+}
+
+TEST(ProgressBillingTest, InvoiceLinesBillEachLinesWorkLessItsRetainage) {
+  const JobRecord job = Job("SMITH", 1000000, {{"A", 600000}, {"B", 400000}, {"C", 0}});
+  const ScheduleOfValues s = MakeSchedule(job, {});
+  const Application first = WorkApplication(s, nullptr, {{"A", 100000, 0}}, {1000, 1000});
+  // The work retainage lowered to 5 %: A bills no new work, but what is no
+  // longer held of it (its retainage falls from 100.00 to 50.00) comes
+  // back on its line; B is billed net of 5 %; C bills nothing and is left out.
+  const Application second =
+      WorkApplication(s, &first, {{"A", 0, 0}, {"B", 200005, 0}}, {500, 1000});
+  const std::vector<BilledLine> lines = BilledLines(second, &first);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Key, "A");
+  EXPECT_EQ(lines[0].Cents, 5000);  // 95,000 earned net less 90,000 before
+  EXPECT_EQ(lines[1].Key, "B");
+  EXPECT_EQ(lines[1].Cents, 200005 - 10000);  // 5 % of 2,000.05 = 100.0025 -> 100.00
+  EXPECT_EQ(lines[0].Cents + lines[1].Cents, second.CurrentDueCents);
 }
 
 }  // namespace
