@@ -10,11 +10,15 @@
 #include <utility>
 
 #include "app/form_file.h"
+#include "app/progress_invoices.h"
 #include "console/clock.h"
 #include "console/dates.h"
 #include "console/error.h"
+#include "data/applications.h"
 #include "data/balances.h"
 #include "data/file_layouts.h"
+#include "data/jobs.h"
+#include "data/progress_billing.h"
 #include "data/record_files.h"
 #include "forms/calculated_fields.h"
 #include "forms/field_format.h"
@@ -826,7 +830,43 @@ void WriteDemoCompany(const std::string& lib, int today) {
     }
   }
 
-  DemoFile(files, lib, "INVOINO").Add({{"NUMBER", "1004"}});
+  // The library's contract job is billed by progress: two applications for
+  // payment at its 5 % retainage, and a part of the retainage released on
+  // request.
+  {
+    const JobLayouts jobLayouts = LoadJobLayouts(lib);
+    const std::optional<JobRecord> job = ReadJob(files, jobLayouts, "CITYLIB");
+    if (!job) throw RuntimeError(kErrFileNotFound, "the demo job CITYLIB was not written");
+    const ScheduleOfValues schedule =
+        MakeSchedule(*job, ReadChangeOrders(files, jobLayouts, job->Account));
+    const int rate = PercentHundredths(job->RetainagePercent);
+    const Application first = WorkApplication(
+        schedule, nullptr, {{"REPR", 250000, 0}, {"PAINT", 0, 30000}}, {rate, rate});
+    const Application second = WorkApplication(
+        schedule, &first, {{"REPR", 150000, 0}, {"PAINT", 120000, 0}}, {rate, rate});
+    DemoFile applications(files, lib, "PROGBILL");
+    struct Billed {
+      const Application* App;
+      const Application* Previous;
+      const char* Invoice;
+      int PeriodDaysAgo, DaysAgo;
+    };
+    for (const Billed& b :
+         {Billed{&first, nullptr, "1005", 20, 19}, Billed{&second, &first, "1006", 2, 1}}) {
+      WriteJobInvoice(
+          files, lib, *job, b.Invoice, today - b.DaysAgo,
+          "Application " + std::to_string(b.App->Number),
+          ApplicationInvoiceLines(*b.App, b.Previous, DaysToDate(today - b.PeriodDaysAgo)));
+      std::string record = applications.EmptyRecord();
+      PutApplicationHeading(applications.Layout(), record, job->Account, job->Name, b.Invoice,
+                            today - b.PeriodDaysAgo, today - b.DaysAgo);
+      PutApplication(applications.Layout(), *b.App, record);
+      applications.AddRecord(record);
+    }
+    WriteRetainageInvoice(files, lib, *job, 10000, "1007", today);
+  }
+
+  DemoFile(files, lib, "INVOINO").Add({{"NUMBER", "1007"}});
   DemoFile(files, lib, "PURCHNO").Add({{"NUMBER", "5002"}});
   DemoFile(files, lib, "RECEPNO").Add({{"NUM", "00002"}});
   DemoFile(files, lib, "VENPANO").Add({{"NUM", "00002"}});

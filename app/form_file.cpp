@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/error.h"
+#include "forms/byte_order.h"
 #include "forms/calculated_fields.h"
 #include "forms/field_format.h"
 #include "forms/screen_library.h"
@@ -27,7 +28,7 @@ FormFile::~FormFile() {
   files_.CloseRecordFile(defs_[0].DataFileNo);
 }
 
-int32_t FormFile::Add(const FormFields& fields) {
+int32_t FormFile::Add(const FormFields& fields, const FormAmounts& amounts) {
   values_[0][0] = warble::EmptyRecord(defs_);
   for (size_t i = 1; i < values_.size(); ++i) values_[i][0].clear();
   UnpackFields(1, 0, values_, defs_);
@@ -45,6 +46,17 @@ int32_t FormFile::Add(const FormFields& fields) {
       why += " in " + name;
       throw RuntimeError(kErrFileNotFound, why);
     }
+    RecalcDependents(EditState{}, i, defs_, values_);
+  }
+  for (const auto& [name, value] : amounts) {
+    const int i = FindField(name, defs_);
+    const RecordField f = file_.Field(name);
+    if (i == 0 || !f || f.Size != 8)
+      throw RuntimeError(kErrFileNotFound, "the form " + form_ + " has no amount " + name);
+    std::string bytes;
+    le::PutDouble(bytes, value);
+    values_[0][0].replace(f.At, f.Size, bytes);
+    UnpackFields(i, i, values_, defs_);
     RecalcDependents(EditState{}, i, defs_, values_);
   }
   int32_t recNo = 0;

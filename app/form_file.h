@@ -32,9 +32,14 @@ class FormFile {
   FormFile(const FormFile&) = delete;
   FormFile& operator=(const FormFile&) = delete;
 
-  // Appends a record holding fields; returns its record number. A field the
-  // form lacks or a text it refuses throws RuntimeError 53 naming it.
-  int32_t Add(const FormFields& fields);
+  // Amounts of a record put in as they are: a document worked out by the
+  // program may bill more than an operator may type into one field.
+  using FormAmounts = std::vector<std::pair<std::string, double>>;
+
+  // Appends a record holding fields, then amounts; returns its record
+  // number. A field the form lacks or a text it refuses throws RuntimeError
+  // 53 naming it.
+  int32_t Add(const FormFields& fields, const FormAmounts& amounts = {});
   // Appends record as it is (blank-padded or cut to the record length),
   // with its index entry; returns its record number.
   int32_t AddRecord(const std::string& record);

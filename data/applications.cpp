@@ -162,6 +162,19 @@ void PutApplication(const FileLayout& layout, const Application& app, std::strin
   PutCents(layout, record, "BALFIN", app.BalanceToFinishCents);
 }
 
+void PutApplicationHeading(const FileLayout& layout, std::string& record, std::string_view account,
+                           std::string_view name, std::string_view invoice, int periodDay,
+                           int day) {
+  PutText(layout, record, "ACCT", account);
+  PutText(layout, record, "NAME", name);
+  PutText(layout, record, "INVNO", invoice);
+  for (const auto& [field, d] : {std::pair{"PERIOD", periodDay}, std::pair{"APPDATE", day}}) {
+    std::string b;
+    le::Put16(b, static_cast<uint16_t>(static_cast<int16_t>(d)));
+    PutBytes(record, layout.Field(field), b);
+  }
+}
+
 std::vector<StoredApplication> ReadApplications(RecordFiles& files, const ProgressLayouts& layouts,
                                                 std::string_view account) {
   std::vector<StoredApplication> out;

@@ -54,6 +54,12 @@ StoredApplication ApplicationOfRecord(const FileLayout& layout, std::string_view
 // the account, number, dates and invoice are the caller's.
 void PutApplication(const FileLayout& layout, const Application& app, std::string& record);
 
+// Writes the heading of an application into record: the job's account and
+// name, the invoice written for it, the period's end and the date (day
+// numbers).
+void PutApplicationHeading(const FileLayout& layout, std::string& record, std::string_view account,
+                           std::string_view name, std::string_view invoice, int periodDay, int day);
+
 // Every stored application of account (right-trimmed; "" every account), by
 // application number, in file order among equal numbers.
 std::vector<StoredApplication> ReadApplications(RecordFiles& files, const ProgressLayouts& layouts,

@@ -21,7 +21,9 @@ const std::vector<std::string>& RequiredFormNames() {
       "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",  "OVERRCVD", "STATEMRE",
       "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "CHANGERE", "HISTMSG",
       "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",  "JOBEXE",
-      "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN",
+      "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
+      "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
+      "RETBILLD",
   };
   return names;
 }

@@ -29,6 +29,7 @@
 #include "console/dates.h"
 #include "console/os_file.h"
 #include "console/text.h"
+#include "data/applications.h"
 #include "data/balances.h"
 #include "data/change_log.h"
 #include "data/file_layouts.h"
@@ -336,6 +337,19 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
     const std::string shown = amount == "0.00" ? "0" : "$" + amount;
     EXPECT_NE(balance.find("\"" + shown + "\""), std::string::npos) << account << "\n" << balance;
   }
+  // And the retainage each customer holds, as the statements show it apart:
+  // the library's second application holds 5 % of 5,200.00 completed, 260.00,
+  // of which 100.00 was billed on request.
+  const std::map<std::string, int64_t> held =
+      RetainageHeld(files, LoadProgressLayouts("Warb15.QSL"));
+  ASSERT_EQ(held, (std::map<std::string, int64_t>{{"CITYLIB", 16000}}));
+  const std::string retainage =
+      Shell("hledger -f '" + journal + "' balance -E -N -O csv --flat assets:receivable:retainage",
+            status);
+  EXPECT_NE(retainage.find("\"assets:receivable:retainage:CITYLIB\",\"$160.00\""),
+            std::string::npos)
+      << retainage;
+  EXPECT_EQ(std::count(retainage.begin(), retainage.end(), '\n'), 2) << retainage;
 }
 
 TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
