@@ -12,6 +12,7 @@
 #include "app/master_screens.h"
 #include "app/next_numbers.h"
 #include "app/outside_commands.h"
+#include "app/progress_billing_screen.h"
 #include "app/receipt_screens.h"
 #include "app/report_items.h"
 #include "app/vendor_bill_screen.h"
@@ -100,6 +101,10 @@ constexpr MenuItem kItems[] = {
     {3, 9, "Vendor Bills......",
      "Enter What a Vendor Bills That Is Not Stock: Subcontractors, Rentals, Permits, Dump Fees",
      "VENDBILL", kDataScreen, [](AppState& app) { VendorBillScreen(app); }},
+    {3, 10, "Progress Billing..",
+     "Bill a Contract Job by Progress: Applications for Payment Against Its Schedule of Values, "
+     "and Its Retainage",
+     "PROGBILL", kDataScreen, [](AppState& app) { ProgressBillingScreen(app); }},
     // Next Numbers
     {4, 1, "Invoice Number......", "This Will Go to Invoice Next Numbers", "INVOINO", kDataScreen,
      NextNumberItem},

@@ -120,16 +120,23 @@ void PutApplication(const FileLayout& layout, const Application& app, std::strin
   PutNumber(layout, record, "RETWP", app.Rates.WorkHundredths / 100.0);
   PutNumber(layout, record, "RETSP", app.Rates.StoredHundredths / 100.0);
   int64_t sched = 0, prev = 0, now = 0, stored = 0;
+  const std::string empty = EmptyRecord(layout.Defs);
   for (int n = 1; n <= kApplicationLines; ++n) {
     const std::string k = std::to_string(n);
-    const bool has = static_cast<size_t>(n) <= app.Lines.size();
-    const ApplicationLine none;
-    const ApplicationLine& l = has ? app.Lines[static_cast<size_t>(n - 1)] : none;
+    if (static_cast<size_t>(n) > app.Lines.size()) {
+      // A line the schedule does not have is empty, not a line of nothing.
+      for (const char* column : {"PH", "SCHED", "PREV", "THIS", "PCT", "STORE", "TODATE", "BAL"}) {
+        const RecordField f = layout.Field(column + k);
+        if (f && f.At + f.Size <= empty.size()) PutBytes(record, f, empty.substr(f.At, f.Size));
+      }
+      continue;
+    }
+    const ApplicationLine& l = app.Lines[static_cast<size_t>(n - 1)];
     PutText(layout, record, "PH" + k, l.Key);
     PutCents(layout, record, "SCHED" + k, l.ScheduledCents);
     PutCents(layout, record, "PREV" + k, l.PreviousCents);
     PutCents(layout, record, "THIS" + k, l.ThisPeriodCents);
-    PutNumber(layout, record, "PCT" + k, has ? std::round(l.Percent() * 10.0) / 10.0 : 0.0);
+    PutNumber(layout, record, "PCT" + k, std::round(l.Percent() * 10.0) / 10.0);
     PutCents(layout, record, "STORE" + k, l.StoredCents);
     PutCents(layout, record, "TODATE" + k, l.ToDateCents());
     PutCents(layout, record, "BAL" + k, l.BalanceCents());

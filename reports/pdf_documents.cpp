@@ -422,6 +422,10 @@ std::string Decimals(int places) {
 
 }  // namespace
 
+double DrawCompanyLetterhead(PdfFile& pdf, const Letterhead& company, double y, double width) {
+  return DrawLetterhead(pdf, company, y, width);
+}
+
 std::string MoneyText(double value, int places) {
   return Widened("$$#,###" + Decimals(places), 2, value);
 }

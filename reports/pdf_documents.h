@@ -111,6 +111,11 @@ void WriteJobStatusPdf(const std::string& path, Paper paper,
 // Nine ZIP digits as 12345-6789, five as they are; any other text trimmed.
 std::string ZipText(std::string_view zip);
 
+class PdfFile;
+// The company's letterhead at the top left of a document page, each line
+// inside width, from y; returns the y below it.
+double DrawCompanyLetterhead(PdfFile& pdf, const Letterhead& company, double y, double width);
+
 // An amount as the documents print it, $1,234,567.89, however many digits
 // it has; places other than 2 give as many decimals.
 std::string MoneyText(double value, int places = 2);

@@ -40,7 +40,7 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
     int items;
   };
   for (const Case& c :
-       {Case{1, 20, 6}, Case{2, 24, 7}, Case{3, 18, 9}, Case{4, 20, 5}, Case{5, 16, 10}}) {
+       {Case{1, 20, 6}, Case{2, 24, 7}, Case{3, 18, 10}, Case{4, 20, 5}, Case{5, 16, 10}}) {
     for (int r = 1; r < kMenuRows; ++r) {
       if (r <= c.items) {
         EXPECT_EQ(text[r][c.menu].size(), c.width) << c.menu << "," << r << " " << text[r][c.menu];
@@ -148,7 +148,7 @@ TEST(DispatchTable, RowsFillEachMenuFromItemOneAndNameFormsTheScreensKnow) {
     EXPECT_EQ(row.Kind == ItemKind::kDataScreen, !row.Form.empty() && row.Menu < 5)
         << row.Menu << "," << row.Item;
   }
-  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{6, 7, 9, 5, 10}));
+  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{6, 7, 10, 5, 10}));
   // The master and next-number screens find their own row by the form the
   // task frame loaded: each such item's form must have one.
   for (int item = 1; item <= 7; ++item) {

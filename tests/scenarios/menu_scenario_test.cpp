@@ -26,7 +26,7 @@ struct MenuBox {
 };
 
 constexpr MenuBox kBoxes[] = {
-    {1, 4, 20, 6}, {2, 22, 24, 7}, {3, 33, 18, 9}, {4, 47, 20, 5}, {5, 61, 16, 10},
+    {1, 4, 20, 6}, {2, 22, 24, 7}, {3, 33, 18, 10}, {4, 47, 20, 5}, {5, 61, 16, 10},
 };
 
 constexpr int kHighlight = 31;  // colour scheme: bright white on blue
@@ -179,8 +179,10 @@ TEST(MenuScenario, LettersFindItemsInTurn) {
     std::string keys;
     int choice;
   };
-  // Menu 3: Inventory, Labor, Material, Receipts, Payments, Purchase, Invoices.
-  const Case cases[] = {{"P", 5}, {"PP", 6}, {"PPp", 5}, {"I", 7}, {"II", 1}, {"Z", 1}, {"m", 3}};
+  // Menu 3: Inventory, Labor, Material, Receipts, Payments, Purchase, Invoices,
+  // Change Orders, Vendor Bills, Progress Billing.
+  const Case cases[] = {{"P", 5},  {"PP", 6}, {"PPp", 10}, {"PPpP", 5}, {"I", 7},
+                        {"II", 1}, {"Z", 1},  {"m", 3},    {"c", 8},    {"v", 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Scenario s;
@@ -438,7 +440,7 @@ TEST(MenuScenario, LongSessionLeavesNoBoxBehind) {
   s.Term().Key(F(3));
   s.Term().Key(kEsc);
   s.Term().Key(Left());
-  s.Term().Key(End());
+  for (int i = 1; i < 7; ++i) s.Term().Key(Down());
   s.Term().Key(kEnter);  // Transactions > Invoices
   s.Term().Key(kEsc);
   s.Term().Key(Right());
@@ -474,7 +476,7 @@ TEST(MenuScenario, ScreenLeftThroughTheSaveQuestionLeavesNoBoxBehind) {
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   for (int i = 0; i < 3; ++i) s.Term().Key(Right());
-  s.Term().Key(End());
+  for (int i = 1; i < 7; ++i) s.Term().Key(Down());
   s.Term().Key(kEnter);  // Transactions > Invoices
   s.Term().Type("X");
   s.Term().Key(kEsc);

@@ -1,0 +1,312 @@
+// The Progress Billing screen.
+#include "app/progress_billing_screen.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/company_screen.h"
+#include "app/document_loop.h"
+#include "app/master_lookups.h"
+#include "app/pick_lists.h"
+#include "app/progress_invoices.h"
+#include "app/record_screen.h"
+#include "app/screen_context.h"
+#include "app/tasks.h"
+#include "console/console.h"
+#include "console/dates.h"
+#include "console/error.h"
+#include "console/key_codes.h"
+#include "console/text.h"
+#include "data/applications.h"
+#include "data/balances.h"
+#include "data/jobs.h"
+#include "data/progress_billing.h"
+#include "data/transaction.h"
+#include "forms/field_format.h"
+#include "reports/pdf_documents.h"
+#include "reports/progress_pdf.h"
+
+namespace warble {
+
+namespace {
+
+// What the screen has read for the job of a new application: the job, its
+// schedule of values, the application before this one and the retainage
+// invoiced on the job; and the application as it now stands.
+struct JobOnScreen {
+  bool Loaded = false;
+  JobRecord Job;
+  ScheduleOfValues Schedule;
+  std::optional<Application> Previous;
+  int64_t BilledCents = 0;
+  Application Current;
+};
+
+// The files the screen reads besides its own.
+struct ProgressBooks {
+  JobLayouts Jobs;
+  ProgressLayouts Progress;
+  FileLayout Applications;  // PROGBILL, as the form lays it out
+};
+
+int64_t CentsOfField(const ScreenContext& app, std::string_view name) {
+  return Cents(app.Form.Number(name));
+}
+
+// Puts the application's figures into the form and shows every field.
+void ShowApplication(const ScreenContext& app, const ProgressBooks& books, const JobOnScreen& job) {
+  std::string& record = app.Form.Values[0][0];
+  PutApplication(books.Applications, job.Current, record);
+  UnpackFields(1, 0, app.Form.Values, app.Form.Defs);
+  app.Form.SetNumber("HELD",
+                     static_cast<double>(RetainageHeldCents(&job.Current, job.BilledCents)) / 100.0,
+                     Dependants::Leave);
+  for (int n = 1; n <= app.Form.Defs[0].FieldCount(); ++n) {
+    const std::string name = app.Form.NameOf(n);
+    if (!name.empty()) app.Form.Show(name);
+  }
+}
+
+// The rates the form shows, in hundredths of a percent.
+RetainageRates RatesOnScreen(const ScreenContext& app) {
+  return {PercentHundredths(app.Form.Number("RETWP")), PercentHundredths(app.Form.Number("RETSP"))};
+}
+
+// Works the application out again from what the form holds; when the field
+// left is a line's percent and was typed in, that line's work this period
+// follows from it (a percent only passed over keeps the work as it is: it
+// shows a rounded figure).
+void Recalculate(const ScreenContext& app, const ProgressBooks& books, JobOnScreen& job,
+                 const std::string& left) {
+  const bool percentTyped = app.Form.Edit.Edited != 0;
+  std::vector<LineEntry> entries;
+  for (size_t j = 0; j < job.Current.Lines.size(); ++j) {
+    const std::string k = std::to_string(j + 1);
+    LineEntry e{job.Current.Lines[j].Key, CentsOfField(app, "THIS" + k),
+                CentsOfField(app, "STORE" + k)};
+    if (percentTyped && left == "PCT" + k) {
+      ApplicationLine line = job.Current.Lines[j];
+      line.StoredCents = e.StoredCents;
+      e.ThisPeriodCents = ThisPeriodForPercent(line, app.Form.Number("PCT" + k));
+    }
+    entries.push_back(e);
+  }
+  job.Current = WorkApplication(job.Schedule, job.Previous ? &*job.Previous : nullptr, entries,
+                                RatesOnScreen(app));
+  ShowApplication(app, books, job);
+}
+
+// Leaving the account of a new application: the job, its schedule and the
+// application before this one; the rates start at the job's percent.
+void LoadJob(RunningScreen& running, const ProgressBooks& books, JobOnScreen& job) {
+  const ScreenContext& app = running.App;
+  job = JobOnScreen{};
+  const std::string account(TrimBoth(app.Form.Get("ACCT")));
+  if (account.empty()) return;
+  std::optional<JobRecord> found = ReadJob(app.Files, books.Jobs, account);
+  if (!found) {
+    LookupMessage(app, "PROGNOJB");
+    ReturnToField(running, "ACCT");
+    return;
+  }
+  job.Job = *found;
+  job.Schedule = MakeSchedule(job.Job, ReadChangeOrders(app.Files, books.Jobs, account));
+  if (job.Schedule.Lines.size() > static_cast<size_t>(kApplicationLines)) {
+    LookupMessage(app, "PROGFULL");
+    ReturnToField(running, "ACCT");
+    return;
+  }
+  const std::vector<StoredApplication> earlier =
+      ReadApplications(app.Files, books.Progress, account);
+  if (!earlier.empty()) job.Previous = earlier.back().App;
+  for (const RetainageBill& b : ReadRetainageBills(app.Files, books.Progress)) {
+    if (b.Account == account) job.BilledCents += b.Cents;
+  }
+  const int rate = PercentHundredths(job.Job.RetainagePercent);
+  job.Current =
+      WorkApplication(job.Schedule, job.Previous ? &*job.Previous : nullptr, {}, {rate, rate});
+  job.Loaded = true;
+  app.Form.Set("NAME", job.Job.Name);
+  ShowApplication(app, books, job);
+}
+
+// Before F3 (and F9) save a new application: one there is to save, no line
+// below earlier applications, a line above 100 % confirmed. A stored
+// application is not saved again: its invoice is written.
+bool CheckApplicationSave(const ScreenContext& app, const JobOnScreen& job) {
+  if (!RecordIsNew(app)) {
+    ShowMessageForm(app, "PROGSAVD");
+    return false;
+  }
+  if (NothingToSave(app)) return true;
+  if (!job.Loaded) {
+    LookupMessage(app, "PROGNOJB");
+    return false;
+  }
+  const ApplicationCheck check = CheckApplication(job.Current);
+  if (check.Refused()) {
+    LookupMessage(app, "PROGBELO");
+    return false;
+  }
+  if (check.NeedsConfirm() && PickForm(app, "PROGOVER") != 1) {
+    app.Form.Action = kEditPrepare;
+    return false;
+  }
+  return true;
+}
+
+// The save: the invoice for the current payment due (when the application
+// bills anything) and the application, in the one transaction the screen's
+// save runs in.
+bool SaveApplication(RunningScreen& running, const ProgressBooks& books, JobOnScreen& job) {
+  const ScreenContext& app = running.App;
+  if (NothingToSave(app) || !job.Loaded) return false;
+  int day = FieldDay(app.Form.Values[0][0], books.Applications.Field("APPDATE"));
+  if (day == kNullDate) day = DateToDays(CurrentDateText());
+  const int period = FieldDay(app.Form.Values[0][0], books.Applications.Field("PERIOD"));
+  const Application* previous = job.Previous ? &*job.Previous : nullptr;
+  const std::vector<InvoiceText> lines = ApplicationInvoiceLines(
+      job.Current, previous, DaysToDate(period == kNullDate ? day : period));
+  std::string invoice;
+  if (!lines.empty()) {
+    invoice = IssueInvoiceNumber(app.Files);
+    WriteJobInvoice(app.Files, app.LibraryName, job.Job, invoice, day,
+                    "Application " + std::to_string(job.Current.Number), lines);
+  }
+  PutApplicationHeading(books.Applications, app.Form.Values[0][0], job.Job.Account, job.Job.Name,
+                        invoice, period, day);
+  PutApplication(books.Applications, job.Current, app.Form.Values[0][0]);
+  UnpackFields(1, 0, app.Form.Values, app.Form.Defs);
+  const bool saved = SaveNew(running);
+  running.LastSaved = app.Form.RecCount;
+  job = JobOnScreen{};
+  return saved;
+}
+
+// F7: the retainage invoice for the job on screen. A job that is done may
+// bill all the retainage held; any job a part of it, on request.
+void BillRetainage(RunningScreen& running, const ProgressBooks& books, JobOnScreen& job) {
+  const ScreenContext& app = running.App;
+  const std::string account(TrimBoth(app.Form.Get("ACCT")));
+  std::optional<JobRecord> found;
+  if (!account.empty()) found = ReadJob(app.Files, books.Jobs, account);
+  if (!found) {
+    LookupMessage(app, "PROGNOJB");
+    return;
+  }
+  const std::map<std::string, int64_t> heldAll = RetainageHeld(app.Files, books.Progress);
+  const auto it = heldAll.find(found->Account);
+  const int64_t held = it == heldAll.end() ? 0 : it->second;
+  if (held <= 0) {
+    LookupMessage(app, "RETNONE");
+    return;
+  }
+  int64_t cents = held;
+  int16_t answer = 2;  // a part, unless the job is done
+  if (found->Status == JobStatus::Done) {
+    answer = PickForm(app, "RETQUEST", {{"HELD", MoneyText(static_cast<double>(held) / 100.0)}});
+    app.Form.Action = kEditPrepare;
+    if (answer != 1 && answer != 2) return;
+  }
+  if (answer == 2) {
+    const std::string answerText = InputForm(app, "RETPART");
+    const std::string typed(TrimBoth(answerText));
+    app.Form.Action = kEditPrepare;
+    if (typed.empty()) return;
+    int16_t error = 0;
+    double value = 0;
+    ParseNumber(typed, error, value);
+    cents = error == 0 ? Cents(value) : 0;
+    if (cents <= 0 || cents > held) {
+      LookupMessage(app, "RETNONE");
+      return;
+    }
+  }
+  std::string number;
+  {
+    SaveTransaction transaction(app.Files);
+    number = IssueInvoiceNumber(app.Files);
+    WriteRetainageInvoice(app.Files, app.LibraryName, *found, cents, number,
+                          DateToDays(CurrentDateText()));
+    transaction.Commit();
+  }
+  job.BilledCents += cents;
+  if (job.Loaded) ShowApplication(app, books, job);
+  PickForm(app, "RETBILLD",
+           {{"WHAT", "Invoice " + std::string(TrimBoth(number)) + " bills " +
+                         MoneyText(static_cast<double>(cents) / 100.0) + " of retainage."}});
+  app.Form.Action = kEditPrepare;
+}
+
+// The PDF of a stored application, record recNo.
+void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recNo) {
+  std::string record;
+  app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, record);
+  const StoredApplication stored = ApplicationOfRecord(books.Applications, record, recNo);
+  const std::optional<JobRecord> job = ReadJob(app.Files, books.Jobs, stored.Account);
+  const std::string path =
+      DocumentsFolder() + "/" +
+      DocumentFileName("APPLICATION", stored.Account + "-" + std::to_string(stored.App.Number),
+                       recNo);
+  try {
+    MakeDocumentsFolder();
+    WriteApplicationPdf(path, PaperFromEnvironment(), stored, job ? *job : JobRecord{},
+                        ReadLetterhead(app), false);
+  } catch (const RuntimeError& error) {
+    ShowPdfNotWritten(app, "The application could not be written as a PDF:", path, error.Number());
+    return;
+  }
+  ShowPdfWritten(app, "The application for payment is written as a PDF:", path);
+}
+
+}  // namespace
+
+void ProgressBillingScreen(const ScreenContext& app) {
+  RunningScreen running(app);
+  ProgressBooks books{LoadJobLayouts(app.LibraryName), LoadProgressLayouts(app.LibraryName),
+                      LoadFileLayout(app.LibraryName, "PROGBILL")};
+  const MasterFile jobs = OpenMasterFile(app, "JOBS");
+  JobOnScreen job;
+
+  RecordScreen screen;
+  screen.NewRecord = [&app, &job] {
+    job = JobOnScreen{};
+    app.Form.Set("APPDATE", CurrentDateText());
+  };
+  screen.CheckSave = [&app, &job] { return CheckApplicationSave(app, job); };
+  screen.Save = [&running, &books, &job] { return SaveApplication(running, books, job); };
+  screen.FieldLeft = [&app, &running, &books, &job](const std::string& left) {
+    if (!app.Form.IsNewRecord()) return;
+    if (left == "ACCT") {
+      if (app.Form.Edit.Edited != 0 || !job.Loaded) LoadJob(running, books, job);
+      return;
+    }
+    if (!job.Loaded) return;
+    const bool line = LineNumberOf(left, "THIS") > 0 || LineNumberOf(left, "STORE") > 0 ||
+                      LineNumberOf(left, "PCT") > 0;
+    if (line || left == "RETWP" || left == "RETSP") Recalculate(app, books, job, left);
+  };
+  screen.Retrieved = [&job] { job = JobOnScreen{}; };
+  screen.Keys[kKeyF7] = [&running, &books, &job] { BillRetainage(running, books, job); };
+  screen.Keys[kKeyF9] = [&app, &running, &books, &job] {
+    // A new application is saved first (its invoice with it); a stored one
+    // is written as it was saved.
+    int32_t recNo = app.Form.IsNewRecord() ? 0 : app.Form.RecNo;
+    if (recNo == 0) {
+      running.LastSaved = 0;
+      if (!SaveScreenRecord(running)) return;
+      recNo = running.LastSaved;
+    }
+    if (recNo >= 1) WritePdf(app, books, recNo);
+    app.Form.Action = kEditPrepare;
+  };
+  const FieldLists lists = {{"ACCT", {&jobs}}};
+  screen.List = [&running, &lists, &screen](const std::string& field) {
+    return ListKey(running, lists, field, screen.FieldLeft);
+  };
+  RunRecordScreen(running, screen);
+}
+
+}  // namespace warble

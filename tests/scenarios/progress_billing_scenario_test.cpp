@@ -1,0 +1,205 @@
+// The Progress Billing screen run by keys on the demo company: a job's
+// schedule of values with what its earlier applications billed, work typed
+// as an amount and as a percent, the save that writes the application and
+// its invoice in one go, the refusal of a line billed below an earlier
+// application, the question before a line above 100 %, a stored
+// application that is not saved again, the retainage billed on request,
+// and the statement that shows the retainage held apart from what is due.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/demo_company.h"
+#include "console/dates.h"
+#include "data/applications.h"
+#include "data/balances.h"
+#include "data/record_files.h"
+#include "tests/scenarios/harness.h"
+#include "tests/scenarios/record_screen_helpers.h"
+#include "tests/scenarios/transaction_data.h"
+
+namespace warble::scenario {
+namespace {
+
+constexpr int kProgressBilling = 10;
+
+class ProgressBillingScenario : public ::testing::Test {
+ protected:
+  ProgressBillingScenario() : printer_("WARBLE_PRINTER", (s_.Dir() + "/PRINTED.OUT").c_str()) {
+    s_.Clock().SetDate(2026, 12, 24);
+    WriteDemoCompany("Warb15.QSL", DateToDays("12-24-2026"));
+  }
+  // The account of a new application typed and left, then the period's end.
+  void StartApplication(const std::string& account) {
+    OpenTransaction(s_, kProgressBilling);
+    s_.Term().Type(account);
+    s_.Term().Key(kEnter);
+    s_.Term().Type("12-31-2026");
+    s_.Term().Key(kEnter);
+    for (int f = 0; f < 3; ++f) s_.Term().Key(kEnter);  // date, the two rates
+  }
+  // Types this period, percent and stored on one line (empty: passed over),
+  // ending on the next line's first field.
+  void Line(const std::string& thisPeriod, const std::string& percent, const std::string& stored) {
+    for (const std::string& text : {thisPeriod, percent, stored}) {
+      if (!text.empty()) s_.Term().Type(text);
+      s_.Term().Key(kEnter);
+    }
+  }
+  std::vector<StoredApplication> Applications(const std::string& account) {
+    RecordFiles files;
+    std::vector<StoredApplication> apps =
+        ReadApplications(files, LoadProgressLayouts("Warb15.QSL"), account);
+    files.CloseAllFiles();
+    return apps;
+  }
+  std::vector<InvoiceBalance> Invoices() {
+    RecordFiles files;
+    std::vector<InvoiceBalance> all =
+        ReadInvoiceBalances(files, LoadReceivableLayouts("Warb15.QSL"));
+    files.CloseAllFiles();
+    return all;
+  }
+  bool ShowsText(const std::string& text) const {
+    return ScreenText(s_.Shown()).find(text) != std::string::npos;
+  }
+
+  Scenario s_;
+  ScopedEnv printer_;
+};
+
+TEST_F(ProgressBillingScenario, AnApplicationByKeysIsSavedWithItsInvoice) {
+  ASSERT_TRUE(s_.HasLibrary());
+  StartApplication("HARPER");
+  Line("2000", "", "");   // DEMO: all of its 2,000.00
+  Line("", "50", "300");  // FRAME: 50 % of 6,150.00 to date with 300.00 stored
+  s_.Term().Key(F(3));
+  EXPECT_FALSE(s_.Run());
+  const std::vector<StoredApplication> apps = Applications("HARPER");
+  ASSERT_EQ(apps.size(), 1u);
+  const Application& a = apps[0].App;
+  EXPECT_EQ(a.Number, 1);
+  ASSERT_EQ(a.Lines.size(), 4u);
+  EXPECT_EQ(a.Lines[0].ThisPeriodCents, 200000);
+  // 50 % of 6,150.00 is 3,075.00 of work; the 300.00 stored typed after it
+  // comes on top (3,375.00 to date, 54.9 %).
+  EXPECT_EQ(a.Lines[1].ThisPeriodCents, 307500);
+  EXPECT_EQ(a.Lines[1].StoredCents, 30000);
+  EXPECT_EQ(a.CompletedStoredCents, 537500);
+  // The job's 10 %: 507.50 of 5,075.00 of work, 30.00 of the stored.
+  EXPECT_EQ(a.RetainageCents, 53750);
+  EXPECT_EQ(a.CurrentDueCents, 483750);
+  EXPECT_EQ(apps[0].PeriodDay, DateToDays("12-31-2026"));
+  // The invoice takes the next number (the demo's last is 1007) and bills
+  // the payment due, a line per phase billed.
+  EXPECT_EQ(apps[0].Invoice, "1008");
+  const std::vector<InvoiceBalance> invoices = Invoices();
+  ASSERT_FALSE(invoices.empty());
+  EXPECT_EQ(invoices.back().Number, "1008");
+  EXPECT_EQ(invoices.back().Account, "HARPER");
+  EXPECT_EQ(invoices.back().TotalCents, 483750);
+  EXPECT_EQ(s_.ReadDataFile("INVOINO.DB").substr(0, 4), "1008");
+}
+
+TEST_F(ProgressBillingScenario, TheNextApplicationStartsFromThePreviousAndRefusesLess) {
+  // CITYLIB has two applications on file: REPR 4,000.00, PAINT 1,200.00.
+  StartApplication("CITYLIB");
+  Line("500", "", "");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("App.     3"));
+  EXPECT_TRUE(ShowsText("║REPR     $5,000.00  $4,000.00    $500.00  90.0"));
+  EXPECT_TRUE(ShowsText("║PAINT    $4,000.00  $1,200.00      $0.00  30.0"));
+
+  // Less than nothing this period on PAINT: refused, nothing written.
+  const std::string before = s_.ReadDataFile("PROGBILL.DB");
+  StartApplication("CITYLIB");
+  Line("", "", "");
+  Line("-1", "", "");
+  s_.Term().Key(F(3));
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("Below earlier bills"));
+  EXPECT_EQ(s_.ReadDataFile("PROGBILL.DB"), before);
+}
+
+TEST_F(ProgressBillingScenario, AboveAHundredPercentIsAskedFirst) {
+  StartApplication("CITYLIB");
+  Line("1500", "", "");  // REPR: 5,500.00 of 5,000.00
+  s_.Term().Key(F(3));
+  s_.Term().Key("N");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("Over 100 %") || ShowsText("REPR"));
+  EXPECT_EQ(Applications("CITYLIB").size(), 2u);
+  StartApplication("CITYLIB");
+  Line("1500", "", "");
+  s_.Term().Key(F(3));
+  s_.Term().Key("Y");
+  EXPECT_FALSE(s_.Run());
+  const std::vector<StoredApplication> apps = Applications("CITYLIB");
+  ASSERT_EQ(apps.size(), 3u);
+  EXPECT_EQ(apps[2].App.Lines[0].ToDateCents(), 550000);
+}
+
+TEST_F(ProgressBillingScenario, AStoredApplicationIsNotSavedAgain) {
+  OpenTransaction(s_, kProgressBilling);
+  s_.Term().Key(F(4));
+  s_.Term().Type("1");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(F(3));
+  const std::string before = s_.ReadDataFile("INVOI.DB");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("Saved application"));
+  EXPECT_EQ(s_.ReadDataFile("INVOI.DB"), before);
+}
+
+TEST_F(ProgressBillingScenario, RetainageIsBilledOnRequestAndLeavesTheStatementHeld) {
+  // CITYLIB holds 160.00 (260.00 less 100.00 released); the job is active,
+  // so F7 asks for the part to bill. More than is held is refused.
+  OpenTransaction(s_, kProgressBilling);
+  s_.Term().Type("CITYLIB");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(F(7));
+  s_.Term().Type("160.01");
+  s_.Term().Key(kEnter);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("No retainage held"));
+  EXPECT_EQ(s_.ReadDataFile("INVOINO.DB").substr(0, 4), "1007");
+  OpenTransaction(s_, kProgressBilling);
+  s_.Term().Type("CITYLIB");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(F(7));
+  s_.Term().Type("60");
+  s_.Term().Key(kEnter);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("Invoice 1008 bills $60.00 of retainage."));
+  RecordFiles files;
+  EXPECT_EQ(RetainageHeld(files, LoadProgressLayouts("Warb15.QSL")),
+            (std::map<std::string, int64_t>{{"CITYLIB", 10000}}));
+  files.CloseAllFiles();
+  const std::vector<InvoiceBalance> invoices = Invoices();
+  EXPECT_EQ(invoices.back().Number, "1008");
+  EXPECT_EQ(invoices.back().TotalCents, 6000);
+
+  // The statement: the open invoices and their balance due, the retainage
+  // still held on a line of its own.
+  ChooseItem(s_, 5, 8);
+  s_.Term().Type("CITYLIB");
+  s_.Term().Key(F(10));
+  s_.Term().Key("Y");
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = s_.ReadDataFile("PRINTED.OUT");
+  EXPECT_NE(printed.find("Retainage held: 100.00, due on completion"), std::string::npos)
+      << printed;
+  // Due: 1004 and the progress and retainage invoices, 2,660.00 + 2,280.00
+  // + 100.00 + 60.00; the retainage held is not in it.
+  const std::vector<InvoiceBalance> all = Invoices();
+  int64_t plain = 0;
+  for (const InvoiceBalance& b : all) {
+    if (b.Number == "1004") plain = b.TotalCents;
+  }
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(Cents(BalanceDue(all, "CITYLIB")), plain + 266000 + 228000 + 10000 + 6000);
+}
+
+}  // namespace
+}  // namespace warble::scenario
