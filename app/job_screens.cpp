@@ -21,6 +21,7 @@
 #include "console/error.h"
 #include "console/text.h"
 #include "console/video.h"
+#include "data/applications.h"
 #include "data/jobs.h"
 #include "data/key_index.h"
 #include "forms/form_editor.h"
@@ -414,10 +415,11 @@ void RunJobStatusItem(AppState& app) {
         const Letterhead letterhead = ReadLetterhead(context);
         const std::string company(TrimBoth(letterhead.Name));
         WriteAndSay(context, path, "Job Status report", [&](const std::string& p) {
-          WriteJobStatusPdf(
-              p, PaperFromEnvironment(),
-              ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), account), company,
-              date);
+          std::vector<JobStatusEntry> entries =
+              ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), account);
+          PutRetainageHeld(entries,
+                           RetainageHeld(source.Files, LoadProgressLayouts(source.ScreenLibrary)));
+          WriteJobStatusPdf(p, PaperFromEnvironment(), entries, company, date);
         });
       },
       JobOnFile, PrinterQuestion::OnPrint);

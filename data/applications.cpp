@@ -252,6 +252,14 @@ void AddRetainageHeld(std::vector<CustomerStatement>& statements,
   }
 }
 
+void PutRetainageHeld(std::vector<JobStatusEntry>& entries,
+                      const std::map<std::string, int64_t>& held) {
+  for (JobStatusEntry& e : entries) {
+    const auto it = held.find(e.Job.Account);
+    e.RetainageHeldCents = it == held.end() ? 0 : it->second;
+  }
+}
+
 std::string RetainageHeldLine(int64_t cents) {
   const bool negative = cents < 0;
   uint64_t a = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);

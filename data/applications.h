@@ -21,6 +21,7 @@
 
 #include "data/balances.h"
 #include "data/file_layouts.h"
+#include "data/jobs.h"
 #include "data/progress_billing.h"
 #include "data/record_files.h"
 
@@ -84,6 +85,10 @@ std::map<std::string, int64_t> RetainageHeld(RecordFiles& files, const ProgressL
 // statement of its own (in account order), as the retainage is still owed.
 void AddRetainageHeld(std::vector<CustomerStatement>& statements,
                       const std::map<std::string, int64_t>& held, std::string_view account);
+
+// Puts the retainage held (RetainageHeld) into each job's status entry.
+void PutRetainageHeld(std::vector<JobStatusEntry>& entries,
+                      const std::map<std::string, int64_t>& held);
 
 // "Retainage held: 4,250.00, due on completion", as a statement says it.
 std::string RetainageHeldLine(int64_t cents);

@@ -234,6 +234,9 @@ JobStatusFigures JobStatusOf(const JobRecord& job, const std::vector<ChangeOrder
 struct JobStatusEntry {
   JobRecord Job;
   JobStatusFigures Figures;
+  // The retainage the customer holds on the job's progress bills (set by
+  // PutRetainageHeld of data/applications.h; 0 when not asked).
+  int64_t RetainageHeldCents = 0;
 };
 // The job of account, or for an empty account every Active job in file
 // order, with its figures: each file read once.

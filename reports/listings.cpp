@@ -630,8 +630,9 @@ void PrintStatusLine(PrintWriter& out, const std::string& label, const StatusLin
 }  // namespace
 
 void PrintJobStatus(const ReportSource& source, const std::string& account) {
-  const std::vector<JobStatusEntry> entries =
+  std::vector<JobStatusEntry> entries =
       ReadJobStatuses(source.Files, LoadJobLayouts(source.ScreenLibrary), TrimBoth(account));
+  PutRetainageHeld(entries, RetainageHeld(source.Files, LoadProgressLayouts(source.ScreenLibrary)));
   const ReportShape shape{"J O B   S T A T U S",
                           30,
                           67,
@@ -667,8 +668,12 @@ void PrintJobStatus(const ReportSource& source, const std::string& account) {
                       Amount(f.Total.ScheduledCents - contract, 0) + "  Contract to date " +
                       Amount(f.Total.ScheduledCents, 0));
     out.EndLine();
-    out.TextAt(2, "Billed to date " + Amount(f.BilledCents, 0) + "  Received to date " +
-                      Amount(f.ReceivedCents, 0));
+    // A job billed by progress says what its customer still holds back.
+    out.TextAt(
+        2, "Billed to date " + Amount(f.BilledCents, 0) + "  Received to date " +
+               Amount(f.ReceivedCents, 0) +
+               (e.RetainageHeldCents != 0 ? "  Retainage held " + Amount(e.RetainageHeldCents, 0)
+                                          : std::string()));
     out.EndLine();
     if (f.OverUnderCents) {
       out.TextAt(2, "Earned " + Amount(f.EarnedCents, 0) +

@@ -727,6 +727,7 @@ void WriteJobStatusPdf(const std::string& path, Paper paper,
     std::string money = "Contract to date " + CentsText(f.Total.ScheduledCents) +
                         "    Billed to date " + CentsText(f.BilledCents) + "    Received " +
                         CentsText(f.ReceivedCents);
+    if (e.RetainageHeldCents != 0) money += "    Retainage held " + CentsText(e.RetainageHeldCents);
     y += pdf.TextWrapped(money, kMargin, y, width, Align::Left, kBody) + 2;
     std::string earned =
         f.OverUnderCents

@@ -201,5 +201,16 @@ TEST_F(ProgressBillingScenario, RetainageIsBilledOnRequestAndLeavesTheStatementH
   EXPECT_EQ(Cents(BalanceDue(all, "CITYLIB")), plain + 266000 + 228000 + 10000 + 6000);
 }
 
+TEST_F(ProgressBillingScenario, JobStatusShowsTheRetainageHeldOnTheJob) {
+  ChooseItem(s_, 5, 10);  // Reports > Job Status
+  s_.Term().Type("CITYLIB");
+  s_.Term().Key(F(10));
+  s_.Term().Key("Y");
+  EXPECT_FALSE(s_.Run());
+  const std::string printed = s_.ReadDataFile("PRINTED.OUT");
+  // 5 % of the 5,200.00 its second application completed, less 100.00 billed.
+  EXPECT_NE(printed.find("  Retainage held 160.00\r\n"), std::string::npos) << printed;
+}
+
 }  // namespace
 }  // namespace warble::scenario
