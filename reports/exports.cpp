@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -198,6 +199,119 @@ void WriteSqliteTables(sqlite3* db, const std::vector<ExportSource>& sources,
     }
   }
   Exec(db, "COMMIT", file);
+}
+
+const ExportSource* FindSource(const std::vector<ExportSource>& sources, std::string_view name);
+
+// ---- SQLite views -------------------------------------------------------------
+
+// A view of one row per line of a document table: the document's record
+// number and its Head columns, the line's number as LINE, then a column
+// per stem (CODE for CODE1, CODE2, ...), for each line where a stem of
+// Checked holds a value (a text, or a number other than 0).
+struct LineView {
+  const char* Name;
+  const char* Table;
+  std::vector<const char*> Head;
+  std::vector<const char*> Stems;
+  std::vector<const char*> Checked;
+};
+
+const std::vector<LineView>& LineViews() {
+  static const std::vector<LineView> views = {
+      {"INVOICE_LINES",
+       "INVOI",
+       {"INVNO", "INVDATE", "ACCT"},
+       {"CODE", "DESC", "QTY", "PRICE", "AMT"},
+       {"CODE", "DESC", "QTY", "AMT"}},
+      {"PO_LINES",
+       "PURCH",
+       {"PONO", "PODATE", "VENDOR"},
+       {"CODE", "DESC", "QTY", "PRICE", "AMT"},
+       {"CODE", "DESC", "QTY", "AMT"}},
+      {"RECEIPT_APPLICATIONS",
+       "CUSTREC",
+       {"REC", "RCPTDT", "ACCT"},
+       {"INV", "IDATE", "ITOT", "APPL", "BAL", "PAID"},
+       {"INV", "APPL"}},
+      {"RECEIVED_LINES",
+       "MERCREC",
+       {"RCVNO", "RCVDATE", "VENDOR", "PONO"},
+       {"CODE", "DESC", "QTY", "U", "PRICE", "AMT"},
+       {"CODE", "DESC", "QTY", "AMT"}},
+  };
+  return views;
+}
+
+// The SELECT of a line view over layout; "" when the table lacks a column
+// of its head or has no first line.
+std::string LineViewSelect(const LineView& view, const ExportLayout& layout) {
+  for (const char* head : view.Head) {
+    if (FindColumn(layout, head) < 0) return {};
+  }
+  std::string select;
+  for (int n = 1; FindColumn(layout, view.Stems[0] + std::to_string(n)) >= 0; ++n) {
+    const std::string number = std::to_string(n);
+    std::string columns = "record_no";
+    for (const char* head : view.Head) columns += ", " + QuotedName(head);
+    columns += ", " + number + " AS LINE";
+    for (const char* stem : view.Stems) {
+      const bool has = FindColumn(layout, stem + number) >= 0;
+      columns += ", " + (has ? QuotedName(stem + number) : std::string("NULL")) + " AS " +
+                 QuotedName(stem);
+    }
+    // NULLIF(x, 0) leaves a text as it is: a text is never equal to 0.
+    std::string any;
+    for (const char* stem : view.Checked) {
+      if (FindColumn(layout, stem + number) >= 0)
+        any += "NULLIF(" + QuotedName(stem + number) + ", 0), ";
+    }
+    if (!select.empty()) select += " UNION ALL ";
+    select += "SELECT " + columns + " FROM " + QuotedName(layout.Name) + " WHERE COALESCE(" + any +
+              "NULL, NULL) IS NOT NULL";
+  }
+  return select;
+}
+
+// The view BILLED_ENTRIES: a row per labor or material entry an invoice
+// billed (KIND labor or material, ENTRY its record number, ACCT, ENTRYDT,
+// CODE the employee or material, TOTAL), with the invoice's number and
+// line from the billed-by table and the invoice's record number (INVOICE,
+// NULL when no invoice of that number is on file).
+std::string BilledEntriesSelect(const std::vector<ExportSource>& sources) {
+  if (FindSource(sources, "INVOI") == nullptr) return {};
+  std::string select;
+  for (const auto& [kind, table, billed, code] :
+       {std::tuple{"labor", "LABEXP", "LABBILL", "EMPNO"},
+        std::tuple{"material", "MATEXP", "MATBILL", "MATL"}}) {
+    const ExportSource* entries = FindSource(sources, table);
+    if (entries == nullptr || FindSource(sources, billed) == nullptr) continue;
+    for (const char* column : {"ACCT", "ENTRYDT", code, "TOTAL"}) {
+      if (FindColumn(entries->Layout, column) < 0) return {};
+    }
+    if (!select.empty()) select += " UNION ALL ";
+    select += std::string("SELECT '") + kind + "' AS KIND, e.record_no AS ENTRY, e.ACCT AS ACCT, " +
+              "e.ENTRYDT AS ENTRYDT, e." + QuotedName(code) +
+              " AS CODE, e.TOTAL AS TOTAL, b.INVNO AS INVNO, b.LINE AS LINE, i.record_no AS " +
+              "INVOICE FROM " + QuotedName(table) + " e JOIN " + QuotedName(billed) +
+              " b ON b.record_no = e.record_no LEFT JOIN INVOI i ON i.INVNO = b.INVNO WHERE " +
+              "b.INVNO IS NOT NULL";
+  }
+  return select;
+}
+
+// Creates the views of the tables written: the lines of the documents one
+// row each, and the billed entries with their invoices.
+void WriteSqliteViews(sqlite3* db, const std::vector<ExportSource>& sources,
+                      const std::string& file) {
+  for (const LineView& view : LineViews()) {
+    const ExportSource* source = FindSource(sources, view.Table);
+    if (source == nullptr) continue;
+    const std::string select = LineViewSelect(view, source->Layout);
+    if (!select.empty()) Exec(db, "CREATE VIEW " + QuotedName(view.Name) + " AS " + select, file);
+  }
+  const std::string billed = BilledEntriesSelect(sources);
+  if (!billed.empty()) Exec(db, "CREATE VIEW BILLED_ENTRIES AS " + billed, file);
 }
 
 // ---- Journal ------------------------------------------------------------------
@@ -1291,6 +1405,7 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
                         (raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"));
     }
     WriteSqliteTables(db.get(), sources, file, progress);
+    WriteSqliteViews(db.get(), sources, file);
     if (sqlite3_close(db.release()) != SQLITE_OK) throw ExportError("cannot write " + file);
     // The database was written without a rollback journal; it is made
     // durable here, before it replaces the old one.

@@ -994,6 +994,73 @@ TEST(ExportJournal, ProgressBillsHoldRetainageApartUntilItIsBilled) {
   }
 }
 
+// The rows a query gives, each its cells joined by '|' (NULL for none).
+std::vector<std::string> QueryRows(const std::string& file, const std::string& sql) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return {"cannot open " + file};
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    rows.push_back(std::string("cannot prepare: ") + sqlite3_errmsg(db));
+  } else {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string row;
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        if (c > 0) row += '|';
+        const unsigned char* text = sqlite3_column_text(st, c);
+        row += text == nullptr ? "NULL" : reinterpret_cast<const char*>(text);
+      }
+      rows.push_back(row);
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+// The document lines come out of SQLite one row per line that holds
+// anything, in views of their own; each billed labor and material entry is
+// joined to the invoice and line that billed it.
+TEST(ExportSqlite, ViewsGiveARowPerDocumentLineAndTheInvoiceOfEachBilledEntry) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source("INVOI",
+             {"INVNO", "INVDATE", "ACCT", "CODE1", "DESC1", "#QTY1", "#PRICE1", "#AMT1", "CODE2",
+              "DESC2", "#QTY2", "#PRICE2", "#AMT2", "CODE3", "DESC3", "#QTY3", "#PRICE3", "#AMT3"},
+             {{"1001", "2026-01-05", "C100", "NAILS", "Nails", "4", "12", "48", "", "Labor: Ann",
+               "8", "35.99", "287.92", "", "", "", "", "0"},
+              {"1002", "2026-01-06", "C200", "", "", "", "", "0", "", "", "", "", "0", "", "", "",
+               "", "0"},
+              {"1003", "2026-01-07", "C100", "", "", "", "", "0", "", "", "", "", "0", "PAINT", "",
+               "2", "", ""}}),
+      Source("CUSTREC",
+             {"REC", "RCPTDT", "ACCT", "INV1", "#APPL1", "PAID1", "INV2", "#APPL2", "PAID2"},
+             {{"R1", "2026-01-09", "C100", "1001", "48", "N", "", "", "N"}}),
+      Source("LABEXP", {"ACCT", "ENTRYDT", "EMPNO", "#TOTAL"},
+             {{"C100", "2026-01-02", "E1", "287.92"}, {"C100", "2026-01-03", "E2", "50"}}),
+      Source("LABBILL", {"INVNO", "#LINE"}, {{"1001", "2"}, {"", ""}}),
+      Source("MATEXP", {"ACCT", "ENTRYDT", "MATL", "#TOTAL"}, {{"C100", "2026-01-02", "X", "9"}}),
+      Source("MATBILL", {"INVNO", "#LINE"}, {{"0999", "1"}}),
+  };
+  const std::string file = out.File("books.sqlite");
+  ExportSqlite(sources, file, nullptr);
+  EXPECT_EQ(QueryRows(file, "SELECT * FROM INVOICE_LINES ORDER BY record_no, LINE"),
+            (std::vector<std::string>{"1|1001|2026-01-05|C100|1|NAILS|Nails|4.0|12.0|48.0",
+                                      "1|1001|2026-01-05|C100|2|NULL|Labor: Ann|8.0|35.99|287.92",
+                                      "3|1003|2026-01-07|C100|3|PAINT|NULL|2.0|NULL|NULL"}));
+  EXPECT_EQ(QueryRows(file,
+                      "SELECT record_no, REC, LINE, INV, APPL, PAID FROM "
+                      "RECEIPT_APPLICATIONS"),
+            (std::vector<std::string>{"1|R1|1|1001|48.0|N"}));
+  // The material entry names an invoice not on file: its INVOICE is NULL.
+  EXPECT_EQ(QueryRows(file, "SELECT * FROM BILLED_ENTRIES ORDER BY KIND, ENTRY"),
+            (std::vector<std::string>{"labor|1|C100|2026-01-02|E1|287.92|1001|2.0|1",
+                                      "material|1|C100|2026-01-02|X|9.0|0999|1.0|NULL"}));
+}
+
 // Spreadsheets take a CSV file for UTF-8 only when it starts with the byte
 // order mark; the mark is there by default and with --bom, not with --no-bom,
 // and the text after it is the same.
