@@ -1,6 +1,7 @@
 // The receipts, payments and inventory received screens.
 #include "app/receipt_screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -15,8 +16,12 @@
 #include "app/record_screen.h"
 #include "app/screen_context.h"
 #include "app/tasks.h"
+#include "console/console.h"
 #include "console/dates.h"
+#include "console/numbers.h"
+#include "console/screen.h"
 #include "console/text.h"
+#include "console/video.h"
 #include "data/balances.h"
 #include "data/key_index.h"
 #include "data/order_receipts.h"
@@ -87,12 +92,56 @@ struct ReceiptBooks {
   MasterFile Invoices;
   std::map<std::string, InvoiceBalance, std::less<>> Before;
   int32_t BeforeSkip = -1;  // the receipt on file Before leaves out; -1: nothing kept
+  // The credit on account of CreditOf from the receipts but CreditSkip.
+  int64_t Credit = 0;
+  std::string CreditOf;
+  int32_t CreditSkip = -1;  // -1: no credit kept
 
   void Forget() {
     Before.clear();
     BeforeSkip = -1;
+    CreditSkip = -1;
   }
 };
+
+// The ACCT customer's credit on account from the receipts on file other
+// than the one on screen (none below 0), kept in books.
+int64_t CreditBefore(const ScreenContext& app, const ReceivableLayouts& layouts,
+                     ReceiptBooks& books) {
+  const std::string account(TrimRight(app.Form.Get("ACCT")));
+  if (books.CreditSkip != ReceiptOnFile(app) || books.CreditOf != account) {
+    books.CreditOf = account;
+    books.CreditSkip = ReceiptOnFile(app);
+    books.Credit =
+        account.empty()
+            ? 0
+            : std::max<int64_t>(0, CreditCents(app.Files, layouts, account, ReceiptOnFile(app)));
+  }
+  return books.Credit;
+}
+
+// Where the receipt screen says the customer's credit: row 20 of its form,
+// inside the frame.
+constexpr int kCreditRow = 20;
+constexpr int kCreditCol = 3;
+constexpr size_t kCreditWidth = 76;
+
+// "Unapplied: $500.00 ..." on the receipt form when the customer has credit
+// on account from other receipts, which Applied now may use; blank else.
+void ShowCredit(const ScreenContext& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
+  const Screen& screen = CurrentScreen();
+  if (ScreenRows() < kCreditRow || static_cast<char>(screen.At(kCreditRow, 1).ch) != '\xba') return;
+  const int64_t credit = CreditBefore(app, layouts, books);
+  std::string text;
+  if (credit > 0) {
+    const std::string amount =
+        FormatNumber("$$#,###,###.##", NumberText(static_cast<double>(credit) / 100.0));
+    text = "Unapplied: " + std::string(TrimBoth(amount)) +
+           " on account from other receipts; Applied now may use it.";
+  }
+  text.resize(kCreditWidth, ' ');
+  PrintAt(text, kCreditRow, kCreditCol, screen.At(kCreditRow, kCreditCol).attr);
+}
 
 // The invoice list, on leaving AMOUNT changed and on showing a stored
 // receipt: the first eight invoices of the ACCT customer that still have a
@@ -174,9 +223,11 @@ bool ApplicationsFit(const ScreenContext& app, const ReceivableLayouts& layouts,
   }
   int64_t total = 0;
   for (const auto& [number, cents] : applied) total += cents;
+  // What the receipt may apply: what it received and the customer's credit
+  // on account from the other receipts.
   const int64_t received =
       Cents(FieldNumber(record, layouts.Receipts.Field("AMOUNT")).value_or(0.0));
-  if (total > received) {
+  if (total > received && total > received + CreditBefore(app, layouts, books)) {
     LookupMessage(app, "OVERRCVD");
     return false;
   }
@@ -388,6 +439,7 @@ void ReceiptScreen(const ScreenContext& app) {
     }
     CheckApplied(running, layouts, books, left);
   };
+  screen.Decorate = [&app, &layouts, &books] { ShowCredit(app, layouts, books); };
   // A voided receipt paid nothing: the invoices it paid on owe it again.
   screen.Void.What = "receipt";
   screen.Void.GiveBack = [&app, &layouts, &books](const std::string& record) {

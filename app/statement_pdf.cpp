@@ -56,6 +56,7 @@ StatementDocument DocumentOf(const CustomerStatement& st, std::vector<std::strin
   for (size_t b = 0; b < doc.Aging.size() && b < st.BucketCents.size(); ++b) {
     doc.Aging[b] = static_cast<double>(st.BucketCents[b]) / 100.0;
   }
+  doc.Credit = st.Credit();
   doc.Due = st.Due();
   doc.RetainageHeld = st.RetainageHeld();
   return doc;

@@ -187,9 +187,25 @@ void ScanAhead(RecordFiles& files, int fileNo, size_t unit, Ahead&& ahead, Visit
 // What the receipts of the data directory apply per invoice number, in one
 // pass over CUSTREC.DB read in blocks (receipt skipReceipt left out, and the
 // receipts after lastReceipt; only the numbers in wanted when it is given).
+// Credit on account per right-trimmed account.
+using CreditMap = std::unordered_map<std::string, int64_t>;
+
+// What a receipt received and did not apply, in cents (negative for one
+// that applies credit).
+int64_t UnappliedCents(std::string_view record, int32_t recNo, const FileLayout& receipts,
+                       const ReceiptSlots& slots, const RecordField& received) {
+  int64_t cents = AmountCents(record, received, receipts.DataFile, recNo, "AMOUNT");
+  for (size_t j = 0; j < kReceiptSlots; ++j) {
+    if (!slots.Numbers[j] || TrimmedBoth(FieldBytes(record, slots.Numbers[j])).empty()) continue;
+    cents -= AmountCents(record, slots.Amounts[j], receipts.DataFile, recNo, slots.AmountNames[j]);
+  }
+  return cents;
+}
+
 AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
                        const std::set<std::string, std::less<>>* wanted,
-                       int32_t lastReceipt = std::numeric_limits<int32_t>::max()) {
+                       int32_t lastReceipt = std::numeric_limits<int32_t>::max(),
+                       CreditMap* credits = nullptr) {
   AppliedMap applied;
   if (receipts.RecordLength <= 0 || (wanted != nullptr && wanted->empty())) return applied;
   // The numbers wanted, in a table of the same kind: a pass over every
@@ -202,6 +218,8 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
   }
   const AppliedMap* only = wanted != nullptr ? &onlySet : nullptr;
   const ReceiptSlots slots(receipts);
+  const RecordField received = receipts.Field("AMOUNT");
+  const RecordField account = receipts.Field("ACCT");
   // A voided receipt paid nothing.
   const std::set<int32_t> voided = VoidedRecords(files, receipts.Form);
   const int fileNo = files.OpenRecordFile(receipts.DataFile, receipts.RecordLength);
@@ -213,8 +231,13 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
     ScanAhead(files, fileNo, static_cast<size_t>(receipts.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
                 if (recNo > lastReceipt) return false;
-                if (recNo != skipReceipt && voided.count(recNo) == 0)
-                  slots.Add(record, recNo, receipts.DataFile, applied, only);
+                if (recNo == skipReceipt || voided.count(recNo) != 0) return true;
+                slots.Add(record, recNo, receipts.DataFile, applied, only);
+                if (credits != nullptr) {
+                  const int64_t left = UnappliedCents(record, recNo, receipts, slots, received);
+                  if (left != 0)
+                    (*credits)[std::string(TrimmedRight(FieldBytes(record, account)))] += left;
+                }
                 return true;
               });
   } catch (...) {
@@ -550,7 +573,18 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   const FileLayout& invoices = layouts.Invoices;
   if (invoices.RecordLength <= 0) return statements;
   const std::string_view only = TrimmedRight(account);
-  const AppliedMap applied = ScanApplied(files, layouts.Receipts, 0, nullptr);
+  CreditMap credits;
+  const AppliedMap applied = ScanApplied(files, layouts.Receipts, 0, nullptr,
+                                         std::numeric_limits<int32_t>::max(), &credits);
+  // A customer's credit on account is taken off the balance due.
+  const auto credited = [&credits](CustomerStatement st) {
+    const auto credit = credits.find(st.Account);
+    if (credit != credits.end() && credit->second > 0) {
+      st.CreditCents = credit->second;
+      st.DueCents -= credit->second;
+    }
+    return st;
+  };
   // The open invoices of each account as they come, in file order; an
   // account's statement is made when it is first met.
   struct Hash {
@@ -606,7 +640,7 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   }
   files.CloseRecordFile(fileNo);
   if (!only.empty() && open.empty()) {
-    statements.push_back(StatementFrom(only, {}, today));
+    statements.push_back(credited(StatementFrom(only, {}, today)));
     return statements;
   }
   std::vector<std::pair<std::string_view, size_t>> accounts(byAccount.begin(), byAccount.end());
@@ -614,9 +648,22 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   statements.reserve(accounts.size());
   for (const auto& [a, k] : accounts) {
     SortByAge(open[k]);
-    statements.push_back(StatementFrom(a, std::move(open[k]), today));
+    statements.push_back(credited(StatementFrom(a, std::move(open[k]), today)));
   }
   return statements;
+}
+
+int64_t CreditCents(RecordFiles& files, const ReceivableLayouts& layouts, std::string_view account,
+                    int32_t skipReceipt) {
+  const std::string wanted(TrimmedRight(account));
+  if (wanted.empty()) return 0;
+  // Only the credits are wanted: no invoice number is asked for.
+  const std::set<std::string, std::less<>> none = {""};
+  CreditMap credits;
+  ScanApplied(files, layouts.Receipts, skipReceipt, &none, std::numeric_limits<int32_t>::max(),
+              &credits);
+  const auto credit = credits.find(wanted);
+  return credit == credits.end() ? 0 : credit->second;
 }
 
 CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::string_view account,

@@ -123,6 +123,20 @@ int KeepPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
 int SetPaidFlags(RecordFiles& files, const ReceivableLayouts& layouts,
                  const std::vector<InvoiceBalance>& balances);
 
+// ---- Credit on account ------------------------------------------------------
+
+// Money a customer paid that is not applied to an invoice is the customer's
+// credit on account: per receipt its amount received (AMOUNT) less what its
+// slots apply (APPLn). A later receipt applies it by applying more than it
+// received (one of 0 received applies credit alone), which uses it up. The
+// journal's liabilities:customer credit:ACCT holds the same sum.
+
+// The credit on account of `account` (right-trimmed), from the receipts on
+// file but receipt skipReceipt (0: none), voided receipts left out, in
+// cents. One pass over the receipts.
+int64_t CreditCents(RecordFiles& files, const ReceivableLayouts& layouts, std::string_view account,
+                    int32_t skipReceipt = 0);
+
 // ---- Statements -------------------------------------------------------------
 
 // Aging buckets by days since the invoice date: 0-30, 31-60, 61-90, over 90.
@@ -141,11 +155,15 @@ struct CustomerStatement {
   std::string Account;
   std::vector<StatementLine> Lines;                  // oldest first
   std::array<int64_t, kAgingBuckets> BucketCents{};  // the balances per bucket
-  int64_t DueCents = 0;                              // the balance due
+  // The customer's credit on account (CreditCents), which the balance due
+  // has taken off; 0 from the statements made of balances alone.
+  int64_t CreditCents = 0;
+  int64_t DueCents = 0;  // the balance due: the open balances less the credit
   // Retainage the customer holds on progress bills: owed, but not due until
   // the job is done, so it stays out of the buckets and the balance due.
   int64_t RetainageHeldCents = 0;
   double Due() const { return static_cast<double>(DueCents) / 100.0; }
+  double Credit() const { return static_cast<double>(CreditCents) / 100.0; }
   double RetainageHeld() const { return static_cast<double>(RetainageHeldCents) / 100.0; }
 };
 

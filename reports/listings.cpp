@@ -552,6 +552,12 @@ void PrintCustomerStatements(const ReportSource& source, const std::string& acco
                  kStatementMoney);
     }
     out.EndLine();
+    if (st.CreditCents > 0) {
+      // Money received and not applied, taken off what the invoices owe.
+      out.TextAt(35, "Credit on account ----->  ");
+      out.Number(-st.Credit(), kStatementDue);
+      out.EndLine();
+    }
     out.TextAt(41, "Balance Due ----->  ");
     out.Number(st.Due(), kStatementDue);
     out.EndLine();

@@ -535,7 +535,9 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
     page.Items.push_back({Trimmed(inv.Number), inv.Date, std::to_string(inv.DaysOld),
                           MoneyText(inv.Total), MoneyText(inv.Paid), MoneyText(inv.Balance)});
   }
-  page.Totals = {{"Balance due", MoneyText(st.Due)}};
+  page.Totals.clear();
+  if (st.Credit > 0) page.Totals.push_back({"Credit on account", MoneyText(-st.Credit)});
+  page.Totals.push_back({"Balance due", MoneyText(st.Due)});
   // Retainage is owed but not yet due: said under the balance, never in it.
   if (st.RetainageHeld != 0)
     page.Totals.push_back({"Retainage held, due on completion", MoneyText(st.RetainageHeld)});

@@ -77,6 +77,7 @@ struct StatementDocument {
   };
   std::vector<Invoice> Invoices;
   std::array<double, 4> Aging{};  // 0-30, 31-60, 61-90 and over 90 days
+  double Credit = 0;              // credit on account, taken off the balance due
   double Due = 0;
   double RetainageHeld = 0;  // owed on progress bills, due on completion
 };

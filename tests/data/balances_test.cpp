@@ -17,6 +17,7 @@
 #include "console/dates.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
+#include "data/voids.h"
 #include "forms/field_model.h"
 #include "forms/screen_library.h"
 #include "tests/console/temp_dir.h"
@@ -346,6 +347,49 @@ TEST_F(BalancesTest, DamagedAmountsNameTheirFileAndRecord) {
     files_.CloseRecordFile(indexNo);
     files_.CloseRecordFile(dataNo);
   }
+}
+
+// Money received and not applied is the customer's credit on account: a
+// receipt of 500.00 applying nothing gives 500.00, one of 0 received applying
+// 200.00 uses 200.00 of it, a voided receipt counts nothing, another
+// customer's receipts are theirs; the statement takes the credit off the
+// balance due.
+TEST_F(BalancesTest, UnappliedMoneyIsCreditOnAccountAndComesOffTheBalanceDue) {
+  const auto receipt = [](const char* account, double received,
+                          const std::vector<std::pair<const char*, double>>& slots) {
+    testing::NamedRecord r("CUSTREC", Receipt(slots));
+    return r.Set("ACCT", account).SetNumber("AMOUNT", received).Bytes();
+  };
+  WriteFile(layouts_.Invoices,
+            {Invoice("1001", 100, "C100", 700.00), Invoice("1002", 100, "C200", 50.00)});
+  WriteFile(layouts_.Receipts,
+            {receipt("C100", 500.00, {}), receipt("C100", 0.00, {{"1001", 200.00}}),
+             receipt("C200", 80.00, {{"1002", 50.00}}), receipt("C100", 999.00, {})});
+  {
+    RecordFiles files;
+    // The last receipt is voided.
+    const int voids = files.OpenRecordFile(kVoidFile, kVoidLength);
+    files.WriteFileRecord(voids, 1, EncodeVoid({"CUSTREC", 4, "4", 100}));
+    files.CloseAllFiles();
+  }
+  const struct {
+    const char* account;
+    int32_t skip;
+    int64_t credit;
+  } cases[] = {{"C100", 0, 30000},  {"C100  ", 0, 30000}, {"C100", 2, 50000},
+               {"C100", 1, -20000}, {"C200", 0, 3000},    {"C300", 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CreditCents(files_, layouts_, c.account, c.skip), c.credit)
+        << c.account << " without " << c.skip;
+  }
+  const std::vector<CustomerStatement> st = ReadStatements(files_, layouts_, "C100", 100);
+  ASSERT_EQ(st.size(), 1U);
+  EXPECT_EQ(st[0].CreditCents, 30000);
+  // 700.00 - 200.00 paid = 500.00 open, less the credit of 300.00.
+  EXPECT_EQ(st[0].DueCents, 20000);
+  const std::vector<CustomerStatement> every = ReadStatements(files_, layouts_, "", 100);
+  ASSERT_EQ(every.size(), 1U);  // C200's invoice is paid
+  EXPECT_EQ(every[0].DueCents, 20000);
 }
 
 }  // namespace

@@ -296,5 +296,47 @@ TEST(InventoryScenario, LineTakesTheSalePriceNotTheCost) {
   EXPECT_DOUBLE_EQ(receipt.Number("PRICE1"), 4.5);
 }
 
+// A customer's money received and not applied is credit on account: the
+// receipt screen says so ("Unapplied: $150.00"), and a receipt of 0 received
+// may apply it to the customer's open invoices, up to the credit and no
+// further.
+TEST(ReceiptScenario, AReceiptOfNothingReceivedAppliesTheCustomersCredit) {
+  const struct {
+    const char* applied;
+    bool saved;
+  } cases[] = {{"100", true}, {"150", true}, {"150.01", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.applied);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    WriteMasters(s);
+    const std::string deposit = NamedRecord::Blank("CUSTREC")
+                                    .Set("REC", "00001")
+                                    .Set("ACCT", "C100")
+                                    .SetNumber("AMOUNT", 150.0)
+                                    .Bytes();
+    s.WriteDataFile("CUSTREC.DB", deposit);
+    s.WriteDataFile("RECEPNO.DB", "00001");
+    OpenTransaction(s, kReceipts);
+    ReceiptUpToAmount(s, "C100", "0");
+    s.Term().Key(kEnter);  // check number
+    s.Term().Key(kEnter);  // paid by
+    s.Term().Type(c.applied);
+    s.Term().Key(kEnter);
+    s.Term().Key(F(3));
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Dump().find("Unapplied: $150.00 on account"), std::string::npos);
+    const std::string file = s.ReadDataFile("CUSTREC.DB");
+    if (c.saved) {
+      ASSERT_EQ(file.size(), 2 * static_cast<size_t>(LayoutOf("CUSTREC").RecordLength));
+      const NamedRecord receipt = NamedRecord::Of("CUSTREC", file, 2);
+      EXPECT_EQ(receipt.Trimmed("INV1"), "1001");
+      EXPECT_DOUBLE_EQ(receipt.Number("APPL1"), std::stod(c.applied));
+    } else {
+      EXPECT_EQ(file, deposit);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace warble::scenario

@@ -109,6 +109,27 @@ TEST_F(StatementScenario, NoAccountPrintsEveryCustomerThatOwesAndTheTotal) {
       << printed;
 }
 
+// A deposit received and not applied is credit on account: the statement
+// says so and takes it off the balance due.
+TEST_F(StatementScenario, CreditOnAccountComesOffTheBalanceDue) {
+  ASSERT_TRUE(s_.HasLibrary());
+  s_.WriteDataFile(
+      "CUSTREC.DB",
+      ReceiptRecord("1002", 50.25) + ReceiptRecord("1006", 60.00) +
+          NamedRecord::Blank("CUSTREC").Set("ACCT", "C100").SetNumber("AMOUNT", 500.00).Bytes());
+  Statement("C100");
+  PrintNow();
+  EXPECT_FALSE(s_.Run());
+  ExpectLinesInOrder(Printed(), {
+                                    "      $100.00            $200.00            $249.75       "
+                                    "     $400.00\r\n",
+                                    "                                  Credit on account ----->  "
+                                    "       -$500.00\r\n",
+                                    "                                        Balance Due ----->  "
+                                    "        $449.75\r\n",
+                                });
+}
+
 // Amounts of a thousand and more are printed with their separators, in
 // every column, the buckets and the balance due, ending where the smaller
 // amounts end.
