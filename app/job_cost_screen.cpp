@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/delete_records.h"
 #include "app/job_billing.h"
 #include "app/job_screens.h"
 #include "app/master_lookups.h"
@@ -335,6 +336,18 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
   }
   const std::string next = labor ? "EMPNO" : "MATL";
   screen.Keys[kKeyF8] = [&running, kept, next] { SaveAndStartNext(running, kept, next); };
+  // F12 deletes an entry no invoice billed; a billed one stays as billed.
+  DeleteRules deleting;
+  deleting.What = labor ? "labor entry" : "material entry";
+  deleting.Layout = LoadFileLayout(app.LibraryName, labor ? "LABEXP" : "MATEXP");
+  deleting.Companions = {
+      {BilledByFileOf(labor ? JobCostFile::Labor : JobCostFile::Material), kBilledByLength}};
+  deleting.Refusal = [&billed](const std::string&) -> std::array<std::string, 2> {
+    if (!billed.Billed()) return {};
+    return {"This entry was billed on " + billed.Where() + ".",
+            "It stays as billed; enter a correcting entry instead."};
+  };
+  screen.Keys[kKeyF12] = [&running, &deleting] { DeleteKey(running, deleting); };
   FieldLists lists = {{"ACCT", {&files.Customers}}, {"MU", {&files.Markups}}};
   if (labor) {
     lists["WC"] = {&files.Workmans};

@@ -182,7 +182,7 @@ const std::vector<std::string>& PickForms() {
       "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",     "EC27",     "EC67",     "EC63",
       "EC07",     "EC11",     "EC14",    "EC25",     "EC62",     "EC75",     "EC99",     "BILLACCT",
       "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",
-      "NUMINUSE", "HISTMSG",  "VOIDASK", "NOTDONE",  "LOWSTOCK", "NOPOOPEN",
+      "NUMINUSE", "HISTMSG",  "VOIDASK", "NOTDONE",  "LOWSTOCK", "NOPOOPEN", "DELASK",
   };
   return forms;
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/delete_records.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
+#include "console/key_codes.h"
 #include "console/text.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -26,9 +28,13 @@ std::string KeyText(const ScreenContext& app, const FileLayout& layout) {
 
 const std::vector<MasterEntry>& MasterEntries() {
   static const std::vector<MasterEntry> entries = {
-      {"PRODUCT", "PRODEXE", true}, {"WBCUST", "CUSTEXE", true}, {"EMPLOYE", "EMPLEXE", true},
-      {"WORKMAN", "WORKEXE", true}, {"MARKUP", "MARKEXE", true}, {"VENDOR", "VENDEXE", true},
-      {"SERVICE", "SERVEXE", true},
+      {"PRODUCT", "PRODEXE", true, "product"},
+      {"WBCUST", "CUSTEXE", true, "customer"},
+      {"EMPLOYE", "EMPLEXE", true, "employee"},
+      {"WORKMAN", "WORKEXE", true, "workman's comp code"},
+      {"MARKUP", "MARKEXE", true, "markup code"},
+      {"VENDOR", "VENDEXE", true, "vendor"},
+      {"SERVICE", "SERVEXE", true, "service code"},
   };
   return entries;
 }
@@ -105,6 +111,15 @@ void MasterScreen(const ScreenContext& app, const MasterEntry& entry) {
   own.Index = running.Index;
   own.KeyWidth = layout.KeyWidth;
   own.Layout = layout;
+  // F12 deletes a record no other file refers to.
+  DeleteRules deleting;
+  deleting.What = std::string(entry.What);
+  deleting.Layout = layout;
+  deleting.Index = running.Index;
+  deleting.Refusal = [&app, &layout, &deleting](const std::string& record) {
+    return MasterInUse(app, layout, deleting.What, record);
+  };
+  screen.Keys[kKeyF12] = [&running, &deleting] { DeleteKey(running, deleting); };
   const FieldLists lists = {{key, {&own, true}}};
   screen.List = [&running, &lists, &screen](const std::string& field) {
     return ListKey(running, lists, field, screen.FieldLeft);

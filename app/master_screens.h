@@ -22,6 +22,7 @@ struct MasterEntry {
   std::string_view Form;           // the form, and the base name of its files
   std::string_view DuplicateForm;  // the message of a key already on file
   bool Calculator;                 // whether F5 opens the calculator
+  std::string_view What;           // a record of it in words ("customer")
 };
 
 // The seven master screens in menu order.

@@ -23,7 +23,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",  "JOBEXE",
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
-      "RETBILLD",
+      "RETBILLD", "DELASK",
   };
   return names;
 }
@@ -446,7 +446,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
       c.Say("RETRIEVE", "must have one input field, field 1, for the record number");
   }
   // Questions and messages.
-  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN", "VOIDASK"}) c.Question(q);
+  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN", "VOIDASK", "DELASK"}) c.Question(q);
   for (const char* m :
        {"PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",  "PRODEXE",  "CUSTEXE", "EMPLEXE",
         "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",   "NOMARK",  "NOWORK",
