@@ -270,7 +270,7 @@ bool ListJobPhases(RunningScreen& running, const std::string& field, std::string
 void JobsScreen(const ScreenContext& app) {
   const FileEntry* file = FindFileEntry("JOBS");
   const FileLayout layout = file != nullptr ? MakeFileLayout(*file, app.Form.Defs) : FileLayout{};
-  const MasterEntry entry{"JOBS", "JOBEXE", true};
+  const MasterEntry entry{"JOBS", "JOBEXE", true, "job"};
   RunningScreen running(app);
   running.Index = OpenKeyIndex(app.Files, layout, app.Form.Defs[0].DataFileNo);
   running.IndexCount = app.Files.IndexEntryCount(running.Index);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "app/error_trap.h"
 #include "app/record_history.h"
@@ -256,17 +257,55 @@ void ShowRecordPlace(RunningScreen& running, bool force) {
   PrintAt(text, kPlaceRow, kPlaceLeft, CellAttrAt(kPlaceRow, kPlaceLeft - 1));
 }
 
+namespace {
+
+// The note last written on a border, and the cells it covered, so that a
+// record without the note gets the border back as the form painted it.
+struct ShownFrameNote {
+  std::string Text;  // as written, blanks around it ("" none)
+  int Left = 0;
+  std::vector<Cell> Under;
+};
+ShownFrameNote& FrameNoteShown() {
+  static ShownFrameNote shown;
+  return shown;
+}
+
+// Whether the border still shows the note as it was written.
+bool NoteStillShown(const ShownFrameNote& shown) {
+  if (shown.Text.empty() || ScreenRows() < kPlaceRow) return false;
+  for (size_t i = 0; i < shown.Text.size(); ++i) {
+    if (CellCharAt(kPlaceRow, shown.Left + static_cast<int>(i)) != shown.Text[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ShowFrameNote(const std::string& note) {
-  if (note.empty()) return;
   constexpr int kNoteRight = 78;
-  const std::string text = " " + note + " ";
+  ShownFrameNote& shown = FrameNoteShown();
+  const std::string text = note.empty() ? std::string() : " " + note + " ";
+  if (text == shown.Text && NoteStillShown(shown)) return;
+  // Another note, or none: what the last one covered comes back first.
+  if (NoteStillShown(shown)) {
+    Screen& screen = CurrentScreen();
+    for (size_t i = 0; i < shown.Under.size(); ++i)
+      screen.At(kPlaceRow, shown.Left + static_cast<int>(i)) = shown.Under[i];
+  }
+  shown = ShownFrameNote{};
+  if (text.empty()) return;
   const int left = kNoteRight - static_cast<int>(text.size()) + 1;
   // Only over the border itself, right of where the record place is said.
   if (ScreenRows() < kPlaceRow || CellCharAt(kPlaceRow, 1) != '\xc8' ||
       left <= kPlaceLeft + static_cast<int>(kPlaceWidth) ||
       CellCharAt(kPlaceRow, kNoteRight) != '\xcd')
     return;
+  shown.Left = left;
+  for (size_t i = 0; i < text.size(); ++i)
+    shown.Under.push_back(CurrentScreen().At(kPlaceRow, left + static_cast<int>(i)));
   PrintAt(text, kPlaceRow, left, CellAttrAt(kPlaceRow, kNoteRight));
+  shown.Text = text;
 }
 
 void RetrieveRecord(RunningScreen& running, int32_t recNo) {

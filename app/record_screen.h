@@ -185,8 +185,9 @@ struct RecordScreen {
 };
 
 // Writes note on the bottom border of the data screen, ending at column 78
-// in the border's own colour; nothing for an empty note or a form without
-// its bottom border there.
+// in the border's own colour; nothing on a form without its bottom border
+// there. A note that is no longer said (an empty one, or another) gives the
+// border back what the last note covered, while the border still shows it.
 void ShowFrameNote(const std::string& note);
 
 // The record-screen loop: calls the editor until Esc, answering the keys
