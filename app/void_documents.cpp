@@ -75,10 +75,9 @@ void VoidKey(RunningScreen& running, const VoidRules& rules) {
     }
   }
   const std::string number(TrimBoth(app.Form.Get(DocumentNumberField(app))));
-  const int16_t answer =
-      PickForm(app, "VOIDASK",
-               {{"LINE1", "Void " + rules.What + " " + number + "?"},
-                {"LINE2", "It stays on file, marked void, and counts for nothing."}});
+  const int16_t answer = PickForm(app, "VOIDASK",
+                                  {{"LINE1", "Void " + rules.What + " " + number + "?"},
+                                   {"LINE2", "It stays on file under its number, marked void."}});
   if (answer != 1) return;
   {
     SaveTransaction transaction(app.Files);

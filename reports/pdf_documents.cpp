@@ -393,7 +393,7 @@ void Draw(const std::string& path, Paper paper, const Page& page, const Letterhe
   if (!page.Terms.empty()) y = DrawTerms(pdf, page, y) + 18;
   y = DrawItems(pdf, page, y);
   DrawClosing(pdf, page, y + 12);
-  if (page.Voided) pdf.Stamp("VOID", 0.55);
+  if (page.Voided) pdf.Stamp("VOID", 0.75);
   pdf.Finish();
 }
 

@@ -172,6 +172,29 @@ TEST_F(PdfScenario, SavingAnInvoiceAgainRewritesItsPdf) {
   EXPECT_EQ(FilesIn(s.Dir() + "/documents"), std::vector<std::string>{"INVOICE-1001.pdf"});
 }
 
+// Voiding an invoice that has a PDF writes the PDF anew with VOID across
+// it and no balance due.
+TEST_F(PdfScenario, VoidingAnInvoiceMarksItsPdfVoid) {
+  OpenTransaction(s, kInvoices);
+  TypeInvoice(s);
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);  // the message's button
+  s.Term().Key(F(4));
+  s.Term().Type("1");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(12));
+  s.Term().Type("Y");
+  EXPECT_FALSE(s.Run());
+  // Read in the order drawn, blanks left out: the stamp is drawn last.
+  std::string text = warble::testing::CommandOutput("pdftotext -raw '" + s.Dir() +
+                                                    "/documents/INVOICE-1001.pdf' - 2>/dev/null");
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+  ASSERT_GE(text.size(), 4U) << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "VOID") << text;
+  EXPECT_NE(text.find("$47.81"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Balancedue"), std::string::npos) << text;
+}
+
 TEST_F(PdfScenario, AFolderThatCannotBeMadeKeepsTheSavedInvoiceOnScreen) {
   // A file stands where the folder would have to be made.
   s.WriteDataFile("blocked", "a file, not a folder");
