@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +29,7 @@
 #include "data/key_index.h"
 #include "data/order_receipts.h"
 #include "data/record_files.h"
+#include "data/sales_tax.h"
 #include "data/stock.h"
 #include "data/voids.h"
 #include "forms/field_model.h"
@@ -111,6 +114,85 @@ void WarnShortStock(RunningScreen& running, const MasterFile& products, int line
            {{"STOCK", "Only " + std::to_string(available) + " on hand"},
             {"BILLS", "of " + code + "; this invoice bills " + std::to_string(wanted) + "."}});
   app.Form.Action = kEditPrepare;
+}
+
+// The invoice's tax from its taxable lines (data/sales_tax.h). Whether a
+// code is exempt (its product or service code marked Taxable N) is read
+// once a code and kept for the screen's run.
+class InvoiceTax {
+ public:
+  InvoiceTax(const ScreenContext& app, const MasterFile& products, const MasterFile& services,
+             const FileLayout& invoices, JobBilling& billing)
+      : app_(app),
+        products_(products),
+        services_(services),
+        invoices_(invoices),
+        billing_(billing) {}
+
+  // The amount of the invoice record that is taxed, in cents.
+  int64_t TaxableCents(std::string_view record) {
+    return warble::TaxableCents(
+        InvoiceTaxLines(invoices_, record, billing_.LaborLines(record, invoices_)),
+        [this](std::string_view code) { return Exempt(code); });
+  }
+
+  // Puts the tax of the running invoice's taxable lines into TAX (the
+  // total following it) where the form's own formula, which taxes the
+  // whole subtotal, left another figure. Called after every change that
+  // works the form's amounts out again.
+  void Keep() {
+    RunningForm& form = app_.Form;
+    if (form.Values.empty() || !form.Has("TAX")) return;
+    const std::string& record = form.Values[0][0];
+    const std::optional<double> shown = FieldNumber(record, invoices_.Field("TAX"));
+    // Nothing is worked out yet (a new invoice without lines).
+    if (!shown || *shown <= std::bit_cast<double>(kNullDoubleBits)) return;
+    const double tax = SalesTaxOn(TaxableCents(record), form.Number("TAXRATE"));
+    if (*shown != tax) form.SetNumber("TAX", tax);
+  }
+
+ private:
+  bool Exempt(std::string_view code) {
+    const auto known = exempt_.find(code);
+    if (known != exempt_.end()) return known->second;
+    std::string record;
+    bool exempt = false;
+    if (products_.Count > 0 && FindProduct(app_.Files, products_, code, record)) {
+      exempt = MasterText(products_, record, "TAXABLE") == "N";
+    } else if (FindMaster(app_.Files, services_, code, KeyTrim::Both, record) == Lookup::Found) {
+      exempt = MasterText(services_, record, "TAXABLE") == "N";
+    }
+    exempt_.emplace(std::string(code), exempt);
+    return exempt;
+  }
+
+  const ScreenContext& app_;
+  const MasterFile& products_;
+  const MasterFile& services_;
+  const FileLayout& invoices_;
+  JobBilling& billing_;
+  std::map<std::string, bool, std::less<>> exempt_;
+};
+
+// An invoice line's code left: a product fills the line as it always has;
+// a service code that is no product fills a free line with its description
+// and rate, and is taken as it stands on a line that bills labor (whose
+// taxing it then decides).
+void InvoiceLineCode(RunningScreen& running, const MasterFile& products, const MasterFile& services,
+                     const FileLayout& invoices, JobBilling& billing, int line) {
+  RunningForm& form = running.App.Form;
+  FormLine item = form.Line(line);
+  const std::string code(TrimBlanksAndNuls(item.Get("CODE")));
+  std::string record;
+  if (form.Edit.Edited != 0 && !code.empty() &&
+      !(products.Count > 0 && FindProduct(running.App.Files, products, code, record)) &&
+      FindMaster(running.App.Files, services, code, KeyTrim::Both, record) == Lookup::Found) {
+    if (billing.LaborLines(form.Values[0][0], invoices).count(line) != 0) return;
+    item.Set("DESC", std::string(TrimBlanksAndNuls(MasterText(services, record, "DESC"))));
+    item.SetNumber("PRICE", MasterNumber(services, record, "RATE"));
+    return;
+  }
+  ProductLookup(running, products, line);
 }
 
 // The pick lists of a document's lines: the product list on every CODEn.
@@ -228,18 +310,24 @@ void InvoiceScreen(const ScreenContext& app) {
           if (!number.empty()) KeepPaidFlags(app.Files, receivables, {number}, invoiceIndex);
         });
   };
-  screen.Keys[kKeyF7] = [&billing] { billing.BillJobCosts(); };
+  const MasterFile services = OpenMasterFile(app, "SERVICE");
+  InvoiceTax tax(app, products, services, invoices, billing);
+  screen.Keys[kKeyF7] = [&billing, &tax] {
+    billing.BillJobCosts();
+    tax.Keep();
+  };
   screen.Print = [&running, &invoices] {
     PrintDocument(running, [&invoices](const FormValues& values) {
       PrintInvoice(invoices, StoredRecordOf(values));
     });
   };
-  const DocumentPdfWriter invoicePdf = [&app, &receivables, &invoices](const std::string& path,
-                                                                       const FormValues& values,
-                                                                       int32_t recNo) {
+  const DocumentPdfWriter invoicePdf = [&app, &receivables, &invoices, &tax](
+                                           const std::string& path, const FormValues& values,
+                                           int32_t recNo) {
     WriteInvoicePdf(path, PaperFromEnvironment(), invoices, StoredRecordOf(values),
                     ReadLetterhead(app), BalanceAfterReceipts(app, receivables, recNo),
-                    IsVoided(app.Files, "INVOI", recNo));
+                    IsVoided(app.Files, "INVOI", recNo),
+                    static_cast<double>(tax.TaxableCents(StoredRecordOf(values))) / 100.0);
   };
   screen.Pdf = [&running, &invoicePdf] { SaveDocumentAsPdf(running, "INVOICE", invoicePdf); };
   screen.RewritePdf = [&running, &invoicePdf](int32_t recNo) {
@@ -266,14 +354,18 @@ void InvoiceScreen(const ScreenContext& app) {
     WriteStoredDocumentPdf(running, "INVOICE", invoicePdf, recNo, true);
   };
   screen.RefreshPdf = screen.Void.Voided;
-  screen.FieldLeft = [&running, &customers, &products](const std::string& left) {
+  screen.FieldLeft = [&running, &customers, &products, &services, &invoices, &billing,
+                      &tax](const std::string& left) {
+    const bool edited = running.App.Form.Edit.Edited != 0;
     if (left == "ACCT") {
       InvoiceCustomer(running, customers);
     } else if (const int line = LineNumberOf(left, "CODE"); line > 0) {
-      ProductLookup(running, products, line);
+      InvoiceLineCode(running, products, services, invoices, billing, line);
     } else if (const int qty = LineNumberOf(left, "QTY"); qty > 0) {
       WarnShortStock(running, products, qty);
     }
+    // A line or the rate changed: the tax of what is taxed now.
+    if (edited) tax.Keep();
   };
   // F6 on the number lists the invoices on file, newest first.
   static constexpr DocumentColumns kInvoiceColumns{"INVNO", "INVDATE", "ACCT", "TOTAL", "PAID"};

@@ -459,6 +459,26 @@ std::set<int> JobBilling::MaterialLinesKept(std::string_view stored, const FileL
   return lines;
 }
 
+std::set<int> JobBilling::LaborLines(std::string_view record, const FileLayout& invoices) {
+  DropChangedLines();
+  std::set<int> lines;
+  const std::string number(TrimBoth(FieldBytes(record, invoices.Field("INVNO"))));
+  if (number == TrimBoth(app_.Form.Get("INVNO"))) {
+    for (const Line& line : lines_) {
+      for (const BilledEntry& e : line.Entries) {
+        if (e.File == JobCostFile::Labor) lines.insert(line.Number);
+      }
+    }
+  }
+  if (number.empty()) return lines;
+  ForEachBilledBy(app_, number, [&](JobCostFile file, int32_t, int n) {
+    const RecordField desc = invoices.Field("DESC" + std::to_string(n));
+    if (file == JobCostFile::Labor && desc && !TrimBoth(FieldBytes(record, desc)).empty())
+      lines.insert(n);
+  });
+  return lines;
+}
+
 void JobBilling::MarkBilled() {
   DropChangedLines();
   std::string number = app_.Form.Get("INVNO");

@@ -134,6 +134,11 @@ class JobBilling {
   // entries and still say what they said: goods the entries took from
   // stock when they were saved.
   std::set<int> MaterialLinesKept(std::string_view stored, const FileLayout& invoices);
+  // The lines of the invoice record `record` (laid out by invoices) that
+  // bill labor entries: those the billed-by file names for its number that
+  // still describe something and, for the running invoice's record, those
+  // F7 filled with labor that still hold what it put there.
+  std::set<int> LaborLines(std::string_view record, const FileLayout& invoices);
 
  private:
   struct Line {

@@ -139,6 +139,13 @@ std::string TaxLabel(const std::string& rate) {
   return "Tax (" + rate + "%)";
 }
 
+// "Tax (6.25 % of 1,080.00)": the rate and the amount it was taken of,
+// where that is not the whole subtotal's to be assumed.
+std::string TaxLabel(const std::string& rate, std::optional<double> taxable) {
+  if (rate.empty() || !taxable) return TaxLabel(rate);
+  return "Tax (" + rate + " % of " + FigureText(*taxable, 2) + ")";
+}
+
 // ---- Drawing -------------------------------------------------------------
 
 constexpr double kMargin = 54;  // three quarters of an inch all round
@@ -463,7 +470,7 @@ std::string ZipText(std::string_view zip) {
 
 void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
                      std::string_view record, const Letterhead& company,
-                     std::optional<double> balanceDue, bool voided) {
+                     std::optional<double> balanceDue, bool voided, std::optional<double> taxable) {
   const StoredDocument d(layout, record);
   Page page;
   page.Title = "INVOICE";
@@ -484,7 +491,7 @@ void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& lay
                 {"SHIP BY", d.Text("SHIPBY")}};
   page.Items = Items(d, DocumentItemLines("INVOI"));
   page.Totals = {{"Subtotal", MoneyOf(d, "SUBTOTAL")},
-                 {TaxLabel(FigureOf(d, "TAXRATE")), MoneyOf(d, "TAX")},
+                 {TaxLabel(FigureOf(d, "TAXRATE"), taxable), MoneyOf(d, "TAX")},
                  {"Total", MoneyOf(d, "TOTAL")}};
   if (balanceDue && !voided) page.Totals.push_back({"Balance due", MoneyText(*balanceDue)});
   page.Voided = voided;

@@ -51,10 +51,12 @@ bool IdsAskedForInFull();
 // the file path. balanceDue, when given, is what is still owed after the
 // receipts applied to the invoice.
 // A voided document (voided set) has "VOID" across its page and no balance
-// due.
+// due. taxable, when given, is the amount the tax was taken of, which the
+// tax line names ("Tax (6.25 % of 1,080.00)").
 void WriteInvoicePdf(const std::string& path, Paper paper, const FileLayout& layout,
                      std::string_view record, const Letterhead& company,
-                     std::optional<double> balanceDue = std::nullopt, bool voided = false);
+                     std::optional<double> balanceDue = std::nullopt, bool voided = false,
+                     std::optional<double> taxable = std::nullopt);
 
 // The purchase order stored as record (form "PURCH") as the file path.
 void WritePurchaseOrderPdf(const std::string& path, Paper paper, const FileLayout& layout,

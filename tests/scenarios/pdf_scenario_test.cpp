@@ -136,7 +136,8 @@ TEST_F(PdfScenario, F9SavesTheInvoiceWritesItsPdfAndNamesTheFile) {
   EXPECT_TRUE(
       std::regex_search(text, std::regex("P1 +Oak board 1x6 +10\\.00 +\\$4\\.50 +\\$45\\.00")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("Tax \\(6\\.25%\\) +\\$2\\.81"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("Tax \\(6\\.25 % of 45\\.00\\) +\\$2\\.81")))
+      << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Total +\\$47\\.81"))) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("Balance due +\\$27\\.81"))) << text;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
@@ -239,6 +240,45 @@ TEST_F(PdfScenario, F9WritesThePurchaseOrderOnA4IntoTheChosenFolder) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   EXPECT_NE(PdfInfo(pdf, "Page size").find("(A4)"), std::string::npos);
+}
+
+// The tax is the rate times the taxable lines: a product marked Taxable N
+// and the labor F7 bills are not taxed, a product without the mark is; the
+// screen shows it and the total with it, the record keeps it and the PDF
+// says what it was taken of.
+TEST_F(PdfScenario, OnlyTheTaxableLinesAreTaxedAndThePdfSaysOfWhat) {
+  WriteMaster(s, "PRODUCT",
+              {MasterRecord(OakBoard()),
+               NamedRecord("PRODUCT", MasterRecord(Nails())).Set("TAXABLE", "N").Bytes()});
+  WriteUnbilledJobCosts(s);
+  s.WriteDataFile("MATEXP.DB", "");
+  OpenTransaction(s, kInvoices);
+  s.Term().Key(kEnter);  // number
+  s.Term().Key(kEnter);  // date
+  s.Term().Type("C100");
+  s.Term().Key(kEnter);
+  for (int f = 4; f < 18; ++f) s.Term().Key(kEnter);
+  for (const auto& [code, quantity] : {std::pair{"P1", "240"}, std::pair{"NAILS", "2"}}) {
+    s.Term().Type(code);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // description
+    s.Term().Type(quantity);
+    s.Term().Key(kEnter);
+    s.Term().Key(kEnter);  // price
+  }
+  s.Term().Key(F(7));  // the two employees' labor into lines 3 and 4
+  s.Term().Key(F(9));
+  s.Term().Key(kEnter);  // the message's button
+  EXPECT_FALSE(s.Run());
+  const NamedRecord invoice("INVOI", s.ReadDataFile("INVOI.DB"));
+  EXPECT_EQ(invoice.Trimmed("DESC3").substr(0, 6), "Labor:");
+  // The labor at its hours times the rate billed: 8 x 35.99 and 3 x 33.37.
+  EXPECT_DOUBLE_EQ(invoice.Number("SUBTOTAL"), 1492.03);
+  EXPECT_DOUBLE_EQ(invoice.Number("TAX"), 67.50);
+  EXPECT_DOUBLE_EQ(invoice.Number("TOTAL"), 1559.53);
+  EXPECT_TRUE(Showed(s.Term(), "$67.50"));
+  const std::string text = PdfText(s.Dir() + "/documents/INVOICE-1001.pdf");
+  EXPECT_NE(text.find("Tax (6.25 % of 1,080.00)"), std::string::npos) << text;
 }
 
 TEST_F(PdfScenario, ANewInvoiceStartsWithTheCompanyTaxRateAndIsNotChanged) {
