@@ -107,6 +107,18 @@ void ScanMaterial(RecordFiles& files, const JobLayouts& layouts, const CostSink&
   });
 }
 
+// What a vendor bill charged to a job cost it: the bill's amount (the
+// markup is what billing adds, not a cost).
+void ScanVendorBills(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink) {
+  const FileLayout& l = layouts.VendorBills;
+  const RecordField acct = l.Field("ACCT");
+  const RecordField phase = l.Field("PHASE");
+  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+    sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)),
+         CentsOf(l, record, recNo, "AMOUNT"));
+  });
+}
+
 // The phase a change order's unallotted amount is scheduled on.
 std::string OrderPhase(const ChangeOrder& order) {
   const std::string& n = order.Number;
@@ -164,9 +176,10 @@ PhaseAmounts& PhaseAmounts::operator+=(const PhaseAmounts& o) {
 }
 
 JobLayouts LoadJobLayouts(const std::string& library) {
-  return {LoadFileLayout(library, "JOBS"),   LoadFileLayout(library, "CHGORD"),
-          LoadFileLayout(library, "LABEXP"), LoadFileLayout(library, "MATEXP"),
-          LoadFileLayout(library, "INVOI"),  LoadFileLayout(library, "CUSTREC")};
+  return {LoadFileLayout(library, "JOBS"),    LoadFileLayout(library, "CHGORD"),
+          LoadFileLayout(library, "LABEXP"),  LoadFileLayout(library, "MATEXP"),
+          LoadFileLayout(library, "INVOI"),   LoadFileLayout(library, "CUSTREC"),
+          LoadFileLayout(library, "VENDBILL")};
 }
 
 JobRecord JobOf(const FileLayout& layout, std::string_view record, int32_t recNo) {
@@ -296,6 +309,7 @@ const std::vector<CostColumn>& JobCostColumns() {
   static const std::vector<CostColumn> columns = {
       {"Labor", ScanLabor},
       {"Material", ScanMaterial},
+      {"Subcontract and other", ScanVendorBills},
   };
   return columns;
 }

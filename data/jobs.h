@@ -103,6 +103,7 @@ struct JobLayouts {
   FileLayout Material;      // MATEXP
   FileLayout Invoices;      // INVOI
   FileLayout Receipts;      // CUSTREC
+  FileLayout VendorBills;   // VENDBILL
 };
 JobLayouts LoadJobLayouts(const std::string& library);
 
@@ -163,7 +164,9 @@ struct CostColumn {
   std::string_view Title;
   void (*Scan)(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink);
 };
-// Labor (labor amount + workman's comp), then material (material amount).
+// Labor (labor amount + workman's comp), then material (material amount),
+// then subcontract and other (the amounts of the vendor bills charged to the
+// job: subcontractors, rentals, permits, dump fees).
 const std::vector<CostColumn>& JobCostColumns();
 
 // The cost of one phase, a figure per column of JobCostColumns.

@@ -185,8 +185,8 @@ TEST_F(JobsTest, TheScheduleTakesOnlyTheJobsApprovedChangeOrders) {
 TEST_F(JobsTest, CostToDateIsLaborWithCompAndMaterialWithoutMarkup) {
   WriteHarper();
   const JobCosts costs = ReadJobCosts(files_, layouts_, "HARPER");
-  ASSERT_EQ(JobCostColumns().size(), 2U);
-  // phase, labor, material
+  ASSERT_EQ(JobCostColumns().size(), 3U);
+  // phase, labor, material (no vendor bills on file)
   const struct {
     const char* phase;
     int64_t labor, material;
@@ -197,6 +197,7 @@ TEST_F(JobsTest, CostToDateIsLaborWithCompAndMaterialWithoutMarkup) {
     ASSERT_NE(it, costs.end()) << w.phase;
     EXPECT_EQ(it->second.Cents[0], w.labor) << w.phase;
     EXPECT_EQ(it->second.Cents[1], w.material) << w.phase;
+    EXPECT_EQ(it->second.Cents[2], 0) << w.phase;
   }
   const auto all = ReadAllJobCosts(files_, layouts_);
   ASSERT_EQ(all.size(), 2U);
@@ -206,6 +207,32 @@ TEST_F(JobsTest, CostToDateIsLaborWithCompAndMaterialWithoutMarkup) {
   const BilledAndReceived billing = ReadBilledAndReceived(files_, layouts_, "HARPER");
   EXPECT_EQ(billing.BilledCents, 1100000);
   EXPECT_EQ(billing.ReceivedCents, 630000);
+}
+
+TEST_F(JobsTest, VendorBillsOfAJobAreItsThirdCostColumnAtTheirAmount) {
+  const auto bill = [](const char* account, const char* phase, double amount, double rate) {
+    return NamedRecord::Empty("VENDBILL")
+        .Set("VENDOR", "SUB1")
+        .Set("ACCT", account)
+        .Set("PHASE", phase)
+        .SetNumber("AMOUNT", amount)
+        .SetNumber("MURATE", rate)
+        .SetNumber("TOTAL", amount + amount * rate / 100)
+        .Bytes();
+  };
+  // The markup is what billing adds: a cost counts its amount alone.
+  WriteFile(layouts_.VendorBills, {bill("HARPER", "FRAME", 1200.00, 15),
+                                   bill("HARPER", "", 80.00, 0), bill("HARPER", "FRAME", 450.25, 0),
+                                   bill("", "FRAME", 999.00, 0), bill("OTHER", "DEMO", 35.00, 10)});
+  ASSERT_EQ(JobCostColumns()[2].Title, "Subcontract and other");
+  const JobCosts costs = ReadJobCosts(files_, layouts_, "HARPER");
+  ASSERT_EQ(costs.size(), 2U);
+  // 1,200.00 + 450.25 = 1,650.25 on FRAME; 80.00 on no phase.
+  EXPECT_EQ(costs.at("FRAME").Cents, (std::vector<int64_t>{0, 0, 165025}));
+  EXPECT_EQ(costs.at("").Cents, (std::vector<int64_t>{0, 0, 8000}));
+  const auto all = ReadAllJobCosts(files_, layouts_);
+  ASSERT_EQ(all.size(), 2U);  // a bill of no job is no job's cost
+  EXPECT_EQ(all.at("OTHER").at("DEMO").TotalCents(), 3500);
 }
 
 // Hand-worked, in dollars:
@@ -248,7 +275,7 @@ TEST_F(JobsTest, StatusFiguresMatchTheHandWorkedTable) {
   }
   EXPECT_EQ(fig.Total.RevisedCents, 1320000);
   EXPECT_EQ(fig.Total.ScheduledCents, 2150000);
-  EXPECT_EQ(fig.Total.CostCents, (std::vector<int64_t>{478500, 230000}));
+  EXPECT_EQ(fig.Total.CostCents, (std::vector<int64_t>{478500, 230000, 0}));
   EXPECT_EQ(fig.Total.CostTotalCents, 708500);
   EXPECT_EQ(fig.Total.PercentTenths, 537);
   EXPECT_EQ(fig.BilledCents, 1100000);

@@ -187,7 +187,7 @@ TEST(JobsScenario, TheJobStatusReportHoldsTheHandWorkedFigures) {
   EXPECT_EQ(f.Total.ChangeCents, 50000);
   EXPECT_EQ(f.Total.RevisedCents, 680000);
   EXPECT_EQ(f.Total.ScheduledCents, 1100000);
-  EXPECT_EQ(f.Total.CostCents, (std::vector<int64_t>{38565, 35000}));
+  EXPECT_EQ(f.Total.CostCents, (std::vector<int64_t>{38565, 35000, 0}));
   EXPECT_EQ(f.Total.CostTotalCents, 73565);
   EXPECT_EQ(f.Total.PercentTenths, 108);
   EXPECT_EQ(f.EarnedCents, 119002);
