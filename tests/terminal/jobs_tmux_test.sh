@@ -28,9 +28,11 @@ wait_for "HARPER    The Harper Family"
 press Down 2
 t send-keys -t w Enter
 wait_for "Kitchen remodel"
-# Cost to date of the demolition: labor and workman's comp, no markup.
-wait_for "\$2,000.00      423.82"
-wait_for "Complete ███░░░░░░░░░░░░░░░░░ 14.6 %"
+# Cost to date of the demolition: labor and workman's comp, no markup
+# (423.82), and the dumpster's vendor bill (375.00).
+wait_for "\$2,000.00      798.82"
+# 4,098.01 of the revised 12,800.00: labor, material and the vendor bills.
+wait_for "Complete ██████░░░░░░░░░░░░░░ 32.0 %"
 t send-keys -t w Escape
 wait_for "│ Company Id.......... │"
 
