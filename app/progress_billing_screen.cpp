@@ -290,7 +290,7 @@ void ProgressBillingScreen(const ScreenContext& app) {
   };
   screen.Retrieved = [&job] { job = JobOnScreen{}; };
   screen.Keys[kKeyF7] = [&running, &books, &job] { BillRetainage(running, books, job); };
-  screen.Keys[kKeyF9] = [&app, &running, &books, &job] {
+  screen.Keys[kKeyF9] = [&app, &running, &books] {
     // A new application is saved first (its invoice with it); a stored one
     // is written as it was saved.
     int32_t recNo = app.Form.IsNewRecord() ? 0 : app.Form.RecNo;

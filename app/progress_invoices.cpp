@@ -46,7 +46,7 @@ std::string Money(int64_t cents) {
 }  // namespace
 
 std::string IssueInvoiceNumber(RecordFiles& files) {
-  const std::string number = NextNumberIn(files, "INVOINO.DB", kInvoiceNumberWidth);
+  std::string number = NextNumberIn(files, "INVOINO.DB", kInvoiceNumberWidth);
   StoreIssuedNumber(files, "INVOINO.DB", kInvoiceNumberWidth, number);
   return number;
 }

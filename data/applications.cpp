@@ -235,7 +235,9 @@ std::map<std::string, int64_t> RetainageHeld(RecordFiles& files, const ProgressL
 void AddRetainageHeld(std::vector<CustomerStatement>& statements,
                       const std::map<std::string, int64_t>& held, std::string_view account) {
   const std::string wanted(Trimmed(account));
-  for (const auto& [who, cents] : held) {
+  for (const auto& entry : held) {
+    const std::string& who = entry.first;
+    const int64_t cents = entry.second;
     if (!wanted.empty() && who != wanted) continue;
     auto it = std::find_if(statements.begin(), statements.end(),
                            [&](const CustomerStatement& st) { return st.Account == who; });
