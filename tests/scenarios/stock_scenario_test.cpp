@@ -223,8 +223,8 @@ TEST(StockScenario, MaterialFromStockLeavesItOnceWhateverBillsIt) {
   s.Term().Key(kEnter);  // billable Y
   s.Term().Type("C100");
   s.Term().Key(kEnter);
-  s.Term().Key(kEnter);  // date
-  s.Term().Key(kEnter);  // no markup
+  s.Term().Key(kEnter);    // date
+  s.Term().Key(kEnter);    // no markup
   s.Term().Type("NAILS");  // its description and cost come from the product
   s.Term().Key(kEnter);
   s.Term().Type("12");  // the quantity used: 84.00 at cost
