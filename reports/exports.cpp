@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,11 @@
 #include "console/os_file.h"
 #include "console/text.h"
 #include "data/change_log.h"
+#include "data/order_receipts.h"
 #include "data/record_files.h"
+#include "data/vendor_bills.h"
 #include "data/voids.h"
+#include "forms/byte_order.h"
 #include "reports/change_history.h"
 
 namespace warble {
@@ -1098,6 +1103,45 @@ ExportSource VoidSource(RecordFiles& files) {
                            VoidRow);
 }
 
+// The due dates of goods received (MERCDUE.DB, data/vendor_bills.h): a row
+// per delivery, its record numbers those of the deliveries.
+ExportRow ReceivedDueRow(std::string_view record) {
+  ExportRow row(1);
+  const int day = le::S16(record, 0);
+  if (day != kNullDate && day >= kFirstDayNumber && day <= kLastDayNumber)
+    row[0].Text = IsoDate(day);
+  row[0].Empty = row[0].Text.empty();
+  return row;
+}
+
+// What came in per line of each purchase order (PURCHRCV.DB,
+// data/order_receipts.h): RCVD1..RCVD7, its record numbers those of the
+// orders; a record that keeps nothing is a row of empty cells.
+ExportRow OrderReceivedRow(std::string_view record) {
+  ExportRow row(kOrderLines);
+  const bool kept = le::U32(record, 0) != kNullSingleBits;
+  for (size_t j = 0; j < row.size(); ++j) {
+    const float q = std::bit_cast<float>(le::U32(record, 4 * j));
+    ExportCell& cell = row[j];
+    if (kept && std::isfinite(q)) {
+      char text[32];
+      const auto done = std::to_chars(text, text + sizeof text, q);
+      cell.Text.assign(text, done.ptr);
+      cell.Number = q;
+    }
+    cell.Empty = cell.Text.empty();
+  }
+  return row;
+}
+
+ExportSource OrderReceivedSource(RecordFiles& files) {
+  std::vector<ExportColumn> columns;
+  for (int j = 1; j <= kOrderLines; ++j)
+    columns.push_back({"RCVD" + std::to_string(j), ColumnKind::Real, j});
+  return PlainRecordSource(files, "PURCHRCV", kOrderReceivedFile, kOrderReceivedLength,
+                           std::move(columns), OrderReceivedRow);
+}
+
 }  // namespace
 
 ExportSource ChangeLogSource(const std::string& library, bool withIds) {
@@ -1258,6 +1302,9 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
   sources.push_back(BilledBySource(files, "LABBILL"));
   sources.push_back(BilledBySource(files, "MATBILL"));
   sources.push_back(VoidSource(files));
+  sources.push_back(PlainRecordSource(files, "MERCDUE", kReceivedDueFile, kReceivedDueLength,
+                                      {{"DUEDATE", ColumnKind::Date, 1}}, ReceivedDueRow));
+  sources.push_back(OrderReceivedSource(files));
   sources.push_back(ChangeLogSource(library, withIds));
   return sources;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -827,6 +828,57 @@ TEST(ExportSources, TheErrorLogIsExportedToCsvAndSqlite) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   EXPECT_EQ(data.Read("ERCODE.DB").size(), 3U * 25 + 5);
+}
+
+TEST(ExportSources, DueDatesOfGoodsReceivedAndWhatCameInOnOrdersLeaveAsTheirOwnTables) {
+  TempDir data(true);
+  TempDir out;
+  CopyLibraryPair(data.Path());
+  const auto put16 = [](int v) {
+    std::string b;
+    le::Put16(b, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    return b;
+  };
+  const auto put32 = [](uint32_t v) {
+    std::string b;
+    le::Put32(b, v);
+    return b;
+  };
+  // A delivery due 02-03-2027, one with no due date kept.
+  data.Write("MERCDUE.DB", put16(DateToDays("02-03-2027")) + put16(kNullDate));
+  // An order that keeps nothing, then one with 40, 10 and 5 received.
+  std::string orders;
+  for (int j = 0; j < 7; ++j) orders += put32(kNullSingleBits);
+  for (const float q : {40.0F, 10.0F, 5.0F, 0.0F, 0.0F, 0.0F, 0.0F})
+    orders += put32(std::bit_cast<uint32_t>(q));
+  data.Write("PURCHRCV.DB", orders);
+  std::ostringstream messages;
+  ASSERT_EQ(RunExportCommand({"csv", out.File("csv")}, "Warb15.QSL", messages), 0)
+      << messages.str();
+  EXPECT_EQ(ParseCsv(out.Read("csv/MERCDUE.csv")),
+            (std::vector<std::vector<std::string>>{{"DUEDATE"}, {"2027-02-03"}, {""}}));
+  EXPECT_EQ(ParseCsv(out.Read("csv/PURCHRCV.csv")),
+            (std::vector<std::vector<std::string>>{
+                {"RCVD1", "RCVD2", "RCVD3", "RCVD4", "RCVD5", "RCVD6", "RCVD7"},
+                {"", "", "", "", "", "", ""},
+                {"40", "10", "5", "0", "0", "0", "0"}}));
+  const std::string file = out.File("books.sqlite");
+  ASSERT_EQ(RunExportCommand({"sqlite", file}, "Warb15.QSL", messages), 0) << messages.str();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT (SELECT group_concat(record_no || ' ' || ifnull(DUEDATE, "
+                               "'-'), '|') FROM MERCDUE) || '/' || (SELECT group_concat(record_no "
+                               "|| ' ' || RCVD1 || ' ' || RCVD3, '|') FROM PURCHRCV WHERE RCVD1 "
+                               "IS NOT NULL)",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+               "1 2027-02-03|2 -/2 40.0 5.0");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 TEST(ExportFiles, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile) {
