@@ -167,13 +167,15 @@ bool HeadlessTerminal::Poll(int timeout_ms, std::vector<InputEvent>& out) {
       clock_.Advance(std::min<int64_t>(
           timeout_ms > 0 ? std::min<int64_t>(timeout_ms, kWaitStepMs) : kPeekStepMs,
           pause_deadline_ - now));
-    if (NowMs() >= pause_deadline_) {
-      script_.pop_front();
-      pause_started_ = false;
-    }
-    return false;
+    if (NowMs() < pause_deadline_) return false;
+    script_.pop_front();
+    pause_started_ = false;
+    // A waiting read at a real terminal returns the key that ends the quiet
+    // as soon as it comes, inside the same wait.
+    if (timeout_ms <= 0 || script_.empty() || script_.front().kind == Item::Kind::Pause)
+      return false;
   }
-  InputEvent ev = std::move(front.event);
+  InputEvent ev = std::move(script_.front().event);
   script_.pop_front();
   if (ev.kind == InputEvent::Kind::Resize) {
     rows_ = ev.row;

@@ -68,47 +68,60 @@ int PickFromList(std::vector<std::string> lines, int choice, int fieldRow, int f
       }
     });
   }
+  // A letter or Backspace narrows the list to the codes that begin with
+  // what was typed; one that would leave nothing is refused.
+  const auto narrow = [&](int next) {
+    std::string wanted = typed;
+    if (next == kBackspace) {
+      if (wanted.empty()) return;
+      wanted.pop_back();
+    } else {
+      wanted += static_cast<char>(next);
+    }
+    std::vector<std::string> keep(1);
+    std::vector<int> from(1, 0);
+    if (!wanted.empty()) {
+      for (int i = 1; i <= count; ++i) {
+        if (StartsWith(lines[static_cast<size_t>(i)], wanted)) {
+          keep.push_back(lines[static_cast<size_t>(i)]);
+          from.push_back(i);
+        }
+      }
+      if (keep.size() == 1) {
+        Beep();  // no code begins so; the list stays as it was
+        return;
+      }
+    }
+    typed = wanted;
+    narrowing = !typed.empty();
+    narrowed = std::move(keep);
+    narrowedFrom = std::move(from);
+    shown = 1;
+    if (action != 1) {
+      int close = 5;
+      list.VertMenu(lines, shown, width, 0, key, close, config);
+    }
+    action = 1;
+  };
+  // The open list hands letters back rather than moving to them: at a
+  // terminal they come while it waits for a key, and must narrow as the
+  // letters typed ahead do.
+  list.HandLettersBack(true);
   while (true) {
     const int next = KeyPeek();
     if (NarrowingKey(next)) {
       InKey();
-      std::string wanted = typed;
-      if (next == kBackspace) {
-        if (wanted.empty()) continue;
-        wanted.pop_back();
-      } else {
-        wanted += static_cast<char>(next);
-      }
-      std::vector<std::string> keep(1);
-      std::vector<int> from(1, 0);
-      if (!wanted.empty()) {
-        for (int i = 1; i <= count; ++i) {
-          if (StartsWith(lines[static_cast<size_t>(i)], wanted)) {
-            keep.push_back(lines[static_cast<size_t>(i)]);
-            from.push_back(i);
-          }
-        }
-        if (keep.size() == 1) {
-          Beep();  // no code begins so; the list stays as it was
-          continue;
-        }
-      }
-      typed = wanted;
-      narrowing = !typed.empty();
-      narrowed = std::move(keep);
-      narrowedFrom = std::move(from);
-      shown = 1;
-      if (action != 1) {
-        int close = 5;
-        list.VertMenu(lines, shown, width, 0, key, close, config);
-      }
-      action = 1;
+      narrow(next);
       continue;
     }
     const bool opening = action == 1;
     if (opening) LocateCursor(top, col);
     std::vector<std::string>& items = narrowing ? narrowed : lines;
     list.VertMenu(items, shown, width, 0, key, action, config, typed);
+    if (action == 3 && NarrowingKey(KeyNumber(key))) {
+      narrow(KeyNumber(key));
+      continue;
+    }
     if (action == 4) {
       int close = 5;
       list.VertMenu(items, shown, width, 0, key, close, config);

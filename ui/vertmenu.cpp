@@ -37,6 +37,7 @@ struct VertMenuState {
   int release_choice = 0;
   // Completes the elements of a window before they are drawn (may be empty).
   std::function<void(std::vector<std::string>& items, int first, int last)> fill;
+  bool hand_letters_back = false;  // letters end the call for the owner
 };
 
 namespace {
@@ -356,6 +357,7 @@ bool Poll(VertMenuState& s, std::vector<std::string>& items, int& choice, int wi
       ShowCursor();
       return true;
     }
+    if (s.hand_letters_back && action != 0 && ((c >= 33 && c <= 126) || c == 8)) return false;
     if (c >= 33 && c <= 122) {
       for (int k = 1; k <= s.count; ++k) {
         int i = (choice + k - 1) % s.count + 1;
@@ -419,6 +421,8 @@ VerticalMenu::VerticalMenu() : state_(std::make_unique<VertMenuState>()) {}
 VerticalMenu::~VerticalMenu() = default;
 VerticalMenu::VerticalMenu(VerticalMenu&&) noexcept = default;
 VerticalMenu& VerticalMenu::operator=(VerticalMenu&&) noexcept = default;
+
+void VerticalMenu::HandLettersBack(bool back) { state_->hand_letters_back = back; }
 
 void VerticalMenu::FillBeforeDrawing(
     std::function<void(std::vector<std::string>& items, int first, int last)> fill) {

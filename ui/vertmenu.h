@@ -46,6 +46,11 @@ class VerticalMenu {
   // A list whose elements are completed as they come into view: before the
   // window is drawn, fill(Items, first, last) may complete the elements
   // first..last (its numbers in Items) that it shows.
+  // With `back`, a letter, digit or Backspace typed while the list is open
+  // ends the call (Action 3, KeyText the key) instead of moving the highlight
+  // to the next line of that key letter: for an owner that narrows by them.
+  void HandLettersBack(bool back);
+
   void FillBeforeDrawing(
       std::function<void(std::vector<std::string>& items, int first, int last)> fill);
 

@@ -52,7 +52,7 @@ TEST(HeadlessTerminal, APauseHoldsInputBackForItsTicks) {
   int polls = 0;
   while (!term.Poll(10, got)) ++polls;
   EXPECT_EQ(got.size(), 1u);
-  EXPECT_EQ(polls, 17);  // 165 ms in 10 ms steps
+  EXPECT_EQ(polls, 16);  // 165 ms in 10 ms steps: the wait that ends it brings the key
   EXPECT_EQ(clock.Now().ms_since_midnight, 12 * 3'600'000LL + 165);
   // A clock moved by the program (a tick wait) counts toward the pause too.
   term.Pause(18);

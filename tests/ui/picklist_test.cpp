@@ -59,6 +59,23 @@ TEST_F(PickListTest, LettersNarrowToTheCodesThatBeginWithThem) {
   EXPECT_EQ(Term().Beeps(), 1);  // the X
 }
 
+// At a real terminal the letters come while the open list waits for a key,
+// not queued before it opened: they narrow all the same.
+TEST_F(PickListTest, LettersTypedWhileTheListWaitsNarrowIt) {
+  Term().Pause(2);
+  Term().Type("b");
+  Term().Pause(2);
+  Term().Key(std::string("\0P", 2));
+  Term().Pause(2);
+  Term().Key("\r");
+  EXPECT_EQ(Run(Fruit()), 4);  // BLUEBRY: Down among the B lines only
+  Term().Pause(2);
+  Term().Type("bx");
+  Term().Pause(2);
+  Term().Key("\r");
+  EXPECT_EQ(Run(Fruit()), 2);  // X refused, B kept: BANANA
+}
+
 TEST_F(PickListTest, EscChoosesNothingAndRestoresTheScreen) {
   Pattern();
   const Screen before = CurrentScreen();
