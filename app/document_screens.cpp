@@ -362,6 +362,8 @@ void InvoiceScreen(const ScreenContext& app) {
     } else if (const int line = LineNumberOf(left, "CODE"); line > 0) {
       InvoiceLineCode(running, products, services, invoices, billing, line);
     } else if (const int qty = LineNumberOf(left, "QTY"); qty > 0) {
+      // The warning stands over the invoice with its tax already right.
+      if (edited) tax.Keep();
       WarnShortStock(running, products, qty);
     }
     // A line or the rate changed: the tax of what is taxed now.

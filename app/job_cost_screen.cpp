@@ -231,8 +231,9 @@ int32_t PickJobEntry(const ScreenContext& app, const std::string& account, bool 
   };
   std::vector<std::string> lines(1);
   for (const JobEntryListEntry& e : list) {
-    std::string line = column(e.Date, 12) + column(e.Code, 9) + column(e.Name, 20);
-    line += column(std::string(TrimBoth(e.Quantity)), 8);
+    std::string line = column(e.Date, 12) + column(e.Code, 9) + column(e.Name, 20) + " ";
+    const std::string quantity(TrimBoth(e.Quantity));
+    line += std::string(quantity.size() < 8 ? 8 - quantity.size() : 0, ' ') + quantity;
     const std::string total(TrimBoth(e.Total));
     line += std::string(total.size() < 12 ? 12 - total.size() : 0, ' ') + total;
     if (e.Invoiced == "Y") line += "  Invoiced";
