@@ -272,8 +272,13 @@ std::string LineViewSelect(const LineView& view, const ExportLayout& layout) {
         any += "NULLIF(" + QuotedName(stem + number) + ", 0), ";
     }
     if (!select.empty()) select += " UNION ALL ";
-    select += "SELECT " + columns + " FROM " + QuotedName(layout.Name) + " WHERE COALESCE(" + any +
-              "NULL, NULL) IS NOT NULL";
+    select += "SELECT ";
+    select += columns;
+    select += " FROM ";
+    select += QuotedName(layout.Name);
+    select += " WHERE COALESCE(";
+    select += any;
+    select += "NULL, NULL) IS NOT NULL";
   }
   return select;
 }
