@@ -690,7 +690,36 @@ void WriteDemoCompany(const std::string& lib, int today) {
                         {"EXPACCT", "INV"}};
     f.insert(f.end(), ohm.begin(), ohm.end());
     file.Add(f);
+    // What each payment paid on which delivery.
+    DemoFile applied(files, lib, "PAYAPPL");
+    applied.Add({{"PAY", "00001"},
+                 {"VENDOR", "LUMBER"},
+                 {"BILL1", "RCV-0001"},
+                 {"K1", "R"},
+                 {"DUE1", day(25)},
+                 {"BAMT1", Money(received[0])},
+                 {"PAIDB1", "0.00"},
+                 {"APPL1", Money(received[0])},
+                 {"DISC1", "0.00"}});
+    applied.Add({{"PAY", "00002"},
+                 {"VENDOR", "OHM"},
+                 {"BILL1", "RCV-0002"},
+                 {"K1", "R"},
+                 {"DUE1", day(22)},
+                 {"BAMT1", Money(received[1])},
+                 {"PAIDB1", "0.00"},
+                 {"APPL1", Money(half)},
+                 {"DISC1", "0.00"}});
   }
+  // The electrical supplier is reported on a 1099; the threshold is the
+  // one of the day.
+  DemoFile(files, lib, "VENDTAX")
+      .Add({{"CODE", "OHM"},
+            {"VNAME", "Ohm Electric Supply"},
+            {"TAXID", "36-4455667"},
+            {"V1099", "Y"},
+            {"BOX1099", "NEC-1"}});
+  DemoFile(files, lib, "N1099RE").Add({{"YEAR", "2026"}, {"THRESH", "600.00"}});
 
   // The invoices' Paid flags follow what the receipts paid on them.
   KeepPaidFlags(files, LoadReceivableLayouts(lib));

@@ -168,7 +168,8 @@ const std::vector<std::string>& LoadedForms() {
       const std::string form(row.Form);
       if (row.Kind == ItemKind::kDataScreen && seen.insert(form).second) list.push_back(form);
     }
-    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE", "CHANGERE"})
+    for (const char* form : {"RETRIEVE", "LABEXPRE", "MATEXPRE", "STATEMRE", "CHANGERE", "PAYAPPL",
+                             "PAYABRE", "N1099RE"})
       list.emplace_back(form);
     return list;
   }();
@@ -177,12 +178,13 @@ const std::vector<std::string>& LoadedForms() {
 
 const std::vector<std::string>& PickForms() {
   static const std::vector<std::string> forms = {
-      "SAVENOW",  "PRINTRE",  "PDFDONE", "PDFFAIL",  "NOREC",    "NORECS",   "NOPRODIN", "PRODEXE",
-      "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE",  "VENDEXE",  "SERVEXE",  "NOCUST",   "NOMARK",
-      "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",     "EC27",     "EC67",     "EC63",
-      "EC07",     "EC11",     "EC14",    "EC25",     "EC62",     "EC75",     "EC99",     "BILLACCT",
-      "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",
-      "NUMINUSE", "HISTMSG",  "VOIDASK", "NOTDONE",  "LOWSTOCK", "NOPOOPEN", "DELASK",
+      "SAVENOW",  "PRINTRE", "PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",   "NOPRODIN",
+      "PRODEXE",  "CUSTEXE", "EMPLEXE",  "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE",
+      "NOCUST",   "NOMARK",  "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",
+      "EC27",     "EC67",    "EC63",     "EC07",     "EC11",     "EC14",     "EC25",
+      "EC62",     "EC75",    "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",
+      "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG",
+      "VOIDASK",  "NOTDONE", "LOWSTOCK", "NOPOOPEN", "DELASK",   "OVERBILL", "VTAXEXE",
   };
   return forms;
 }

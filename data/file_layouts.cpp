@@ -37,6 +37,9 @@ const std::vector<FileEntry>& FileEntries() {
       {"CHGORDNO", "", "", ""},
       {"PROGBILL", "", "NAME", ""},
       {"RETAINBL", "", "", ""},
+      {"VENDTAX", "CODE", "VNAME", "VENDTAX.NDX"},
+      {"PAYAPPL", "PAY", "VENDOR", ""},
+      {"N1099RE", "", "", ""},
   };
   return entries;
 }

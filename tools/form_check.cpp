@@ -23,7 +23,8 @@ const std::vector<std::string>& RequiredFormNames() {
       "JOBS",     "CHGORD",   "CHGORDNO", "VENDBILL", "VOIDASK",  "NOTDONE",  "JOBEXE",
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
-      "RETBILLD", "DELASK",
+      "RETBILLD", "DELASK",   "VENDTAX",  "PAYAPPL",  "PAYABRE",  "N1099RE",  "OVERBILL",
+      "VTAXEXE",
   };
   return names;
 }
@@ -454,7 +455,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
         "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE",  "JOBEXE",  "NOJOB",
-        "LOWSTOCK", "NOPOOPEN"})
+        "LOWSTOCK", "NOPOOPEN", "OVERBILL", "VTAXEXE"})
     c.Message(m);
   return c.problems;
 }
