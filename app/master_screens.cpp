@@ -35,6 +35,7 @@ const std::vector<MasterEntry>& MasterEntries() {
       {"MARKUP", "MARKEXE", true, "markup code"},
       {"VENDOR", "VENDEXE", true, "vendor"},
       {"SERVICE", "SERVEXE", true, "service code"},
+      {"VENDTAX", "VTAXEXE", true, "vendor 1099 record"},
   };
   return entries;
 }

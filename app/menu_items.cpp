@@ -78,6 +78,9 @@ constexpr MenuItem kItems[] = {
     {2, 7, "Service Codes...........",
      "This Will Go to the Service Codes Screen Enter Service Code Information", "SERVICE",
      kDataScreen, MasterItem},
+    {2, 8, "Vendor 1099 Records.....",
+     "This Will Go to the Vendor 1099 Records Enter Each Vendor's Tax Id and 1099 Box", "VENDTAX",
+     kDataScreen, MasterItem},
     // Transactions
     {3, 1, "Inventory Products", "This Will Go to the Enter File For Inventory Products", "MERCREC",
      kDataScreen, [](AppState& app) { InventoryScreen(app); }},
@@ -141,6 +144,14 @@ constexpr MenuItem kItems[] = {
     {5, 10, "Job Status......",
      "Print each job's estimate, changes, cost to date, percent complete, billing and margin",
      "JOBS", kRoutine, [](AppState& app) { RunJobStatusItem(app); }},
+    {5, 11, "Payables........",
+     "Print what is owed each vendor: open bills aged by due date, the total owed, and what "
+     "falls due by a date",
+     "VENDPAY", kRoutine, [](AppState& app) { RunPayablesItem(app); }},
+    {5, 12, "1099 Summary....",
+     "Print the year's payments to each 1099 vendor against the reporting threshold, or write "
+     "them as CSV for the filing service",
+     "VENDPAY", kRoutine, [](AppState& app) { Run1099Item(app); }},
 };
 
 constexpr std::string_view kMenuTitles[] = {

@@ -11,12 +11,17 @@
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/text.h"
+#include "data/balances.h"
+#include "data/payables.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
+#include "forms/byte_order.h"
 #include "forms/field_format.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
 #include "reports/change_history.h"
 #include "reports/listings.h"
+#include "reports/payables_report.h"
 
 namespace warble {
 
@@ -69,6 +74,8 @@ ReportPrompt PromptOf(std::string_view form) {
       {"MATEXPRE", "JOB", "FROMDATE", "TODATE"},
       {"STATEMRE", "ACCT", "", ""},
       {"CHANGERE", "", "FROMDATE", "TODATE"},
+      {"PAYABRE", "", "ASOF", "DUEBY"},
+      {"N1099RE", "YEAR", "THRESH", "FULLIDS"},
   };
   for (const ReportPrompt& p : kPrompts) {
     if (p.Form == form) return p;
@@ -88,7 +95,7 @@ void RunListingItem(AppState& app, const std::string& reportName,
 
 void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
                     const ReportAction& print, const ReportAction& pdf, const ReportCheck& check,
-                    PrinterQuestion ask) {
+                    PrinterQuestion ask, const std::function<void()>& prepare) {
   app.ReportName = reportName;
   DrawLibraryScreen(app, "OPENING");
   app.Form.Name = formName;
@@ -101,6 +108,7 @@ void RunExpenseItem(AppState& app, const std::string& reportName, const std::str
   app.Form.Edit.InsertMode = insert;
   app.Form.RecCount = 0;
   StartNewRecord(app);
+  if (prepare) prepare();
   app.Form.Action = kEditPrepare;
   // The parameter form's field checks send the editor back through it.
   RunningScreen running(app);
@@ -174,6 +182,144 @@ void RunChangeLogItem(AppState& app) {
         ShowPdfWritten(app, "The change log is written as a PDF:", path);
       },
       nullptr, PrinterQuestion::OnPrint);
+}
+
+namespace {
+
+// A day typed on a report form: its day number, or otherwise when the text
+// is empty or no date.
+int TypedDay(const std::string& text, int otherwise) {
+  if (text.empty()) return otherwise;
+  const int day = DateToDays(text);
+  return day == kBadDayNumber ? otherwise : day;
+}
+
+// yyyy-mm-dd of a day, which sorts in file names.
+std::string SortableDate(int day) {
+  const std::string d = DaysToDate(day);
+  return d.substr(6, 4) + "-" + d.substr(0, 2) + "-" + d.substr(3, 2);
+}
+
+int ThisYear() { return std::stoi(CurrentDateText().substr(6, 4)); }
+
+int TypedYear(const std::string& text) {
+  const int year = std::atoi(text.c_str());
+  return year >= 1980 && year <= 2099 ? year : ThisYear() - 1;
+}
+
+int64_t TypedThreshold(const std::string& text) {
+  if (text.empty()) return kDefault1099ThresholdCents;
+  std::string digits;
+  for (char c : text) {
+    if (c != ',' && c != '$') digits += c;
+  }
+  char* end = nullptr;
+  const double value = std::strtod(digits.c_str(), &end);
+  if (end == digits.c_str() || value < 0) return kDefault1099ThresholdCents;
+  return Cents(value);
+}
+
+constexpr const char* k1099Settings = "N1099RE";
+
+// The year and threshold kept from the last time, into the form.
+void Fill1099Form(AppState& app) {
+  const FileLayout layout = LoadFileLayout(app.LibraryName, k1099Settings);
+  const std::vector<std::string> kept = ReadAllRecords(app.Files, layout);
+  if (kept.empty()) {
+    app.Form.Set("YEAR", std::to_string(ThisYear() - 1));
+    app.Form.SetNumber("THRESH", static_cast<double>(kDefault1099ThresholdCents) / 100.0,
+                       Dependants::Leave);
+    return;
+  }
+  const std::string year(TrimBoth(FieldBytes(kept[0], layout.Field("YEAR"))));
+  const std::optional<double> threshold = FieldNumber(kept[0], layout.Field("THRESH"));
+  app.Form.Set("YEAR", std::to_string(TypedYear(year)));
+  app.Form.SetNumber("THRESH",
+                     threshold.value_or(static_cast<double>(kDefault1099ThresholdCents) / 100.0),
+                     Dependants::Leave);
+}
+
+// Keeps the year and threshold the report ran with (one save).
+void Keep1099Settings(AppState& app, int year, int64_t thresholdCents) {
+  const FileLayout layout = LoadFileLayout(app.LibraryName, k1099Settings);
+  if (layout.RecordLength <= 0) return;
+  std::string record = EmptyRecord(layout.Defs);
+  const RecordField y = layout.Field("YEAR");
+  const RecordField t = layout.Field("THRESH");
+  if (y) {
+    std::string text = std::to_string(year);
+    text.resize(y.Size, ' ');
+    record.replace(y.At, y.Size, text);
+  }
+  if (t && t.Size == 8) {
+    std::string bytes;
+    le::PutDouble(bytes, static_cast<double>(thresholdCents) / 100.0);
+    record.replace(t.At, 8, bytes);
+  }
+  SaveTransaction save(app.Files);
+  const int fileNo = app.Files.OpenRecordFile(layout.DataFile, layout.RecordLength);
+  app.Files.WriteFileRecord(fileNo, 1, record);
+  save.Commit();
+  app.Files.CloseRecordFile(fileNo);
+}
+
+}  // namespace
+
+void RunPayablesItem(AppState& app) {
+  RunExpenseItem(
+      app, "VENDPAY", "PAYABRE",
+      [](const ReportSource& source, const std::string&, const std::string&,
+         const std::string& asOf, const std::string& dueBy) {
+        const int today = DateToDays(CurrentDateText());
+        PrintPayables(source, TypedDay(asOf, today), TypedDay(dueBy, kNullDate));
+      },
+      [&app](const ReportSource& source, const std::string&, const std::string&,
+             const std::string& asOf, const std::string& dueBy) {
+        const int day = TypedDay(asOf, DateToDays(CurrentDateText()));
+        const std::string path =
+            DocumentsFolder() + "/" + DocumentFileName("PAYABLES", SortableDate(day), 0);
+        try {
+          MakeDocumentsFolder();
+          const std::string company = ReadLetterhead(app).Name;
+          WritePayablesPdf(source, day, TypedDay(dueBy, kNullDate), path,
+                           std::string(TrimBoth(company)));
+        } catch (const RuntimeError& error) {
+          ShowPdfNotWritten(app, "The payables report could not be written as a PDF:", path,
+                            error.Number());
+          return;
+        }
+        ShowPdfWritten(app, "The payables report is written as a PDF:", path);
+      },
+      nullptr, PrinterQuestion::OnPrint);
+}
+
+void Run1099Item(AppState& app) {
+  RunExpenseItem(
+      app, "VENDPAY", "N1099RE",
+      [&app](const ReportSource& source, const std::string&, const std::string& yearText,
+             const std::string& thresholdText, const std::string&) {
+        const int year = TypedYear(yearText);
+        const int64_t threshold = TypedThreshold(thresholdText);
+        Keep1099Settings(app, year, threshold);
+        Print1099Summary(source, year, threshold);
+      },
+      [&app](const ReportSource& source, const std::string&, const std::string& yearText,
+             const std::string& thresholdText, const std::string& fullIds) {
+        const int year = TypedYear(yearText);
+        const int64_t threshold = TypedThreshold(thresholdText);
+        const std::string path = DocumentsFolder() + "/1099-" + std::to_string(year) + ".csv";
+        try {
+          Keep1099Settings(app, year, threshold);
+          MakeDocumentsFolder();
+          Write1099Csv(source, year, threshold, path, fullIds == "Y" || fullIds == "y");
+        } catch (const RuntimeError& error) {
+          ShowPdfNotWritten(app, "The 1099 summary could not be written as a CSV file:", path,
+                            error.Number());
+          return;
+        }
+        ShowPdfWritten(app, "The 1099 summary is written as a CSV file:", path);
+      },
+      nullptr, PrinterQuestion::OnPrint, [&app] { Fill1099Form(app); });
 }
 
 }  // namespace warble

@@ -34,6 +34,19 @@ void RunStatementItem(AppState& app);
 // time>.pdf in the documents folder ("PDFDONE" names it, "PDFFAIL" says why
 // not). As on the statements, "PRINTRE" is asked only when F10 is pressed.
 void RunChangeLogItem(AppState& app);
+// The payables item: the parameter form "PAYABRE" (ASOF, the day the bills
+// are aged on, today when empty; DUEBY, the day to total what falls due by,
+// none when empty), where F10 prints the Payables report and F9 writes it as
+// a PDF PAYABLES-<aging day>.pdf in the documents folder. "PRINTRE" is asked
+// only when F10 is pressed.
+void RunPayablesItem(AppState& app);
+// The 1099 item: the parameter form "N1099RE" (YEAR, last year when empty;
+// THRESH, the reporting threshold, 600.00 when empty; FULLIDS, Y for the tax
+// ids in full in the CSV file), started with the year and threshold kept in
+// N1099RE.DB, where F10 prints the 1099 Summary and F9 writes it as a CSV
+// file 1099-<year>.csv in the documents folder; each keeps the year and
+// threshold typed for the next time.
+void Run1099Item(AppState& app);
 
 // A listing item: ReportName, "OPENING", "PRINTRE", and on its first button
 // the listing print(source, ReportName), from the run's record files and
@@ -65,6 +78,7 @@ using ReportCheck = std::function<bool(RunningScreen& running)>;
 void RunExpenseItem(AppState& app, const std::string& reportName, const std::string& formName,
                     const ReportAction& print, const ReportAction& pdf = {},
                     const ReportCheck& check = {},
-                    PrinterQuestion ask = PrinterQuestion::BeforeForm);
+                    PrinterQuestion ask = PrinterQuestion::BeforeForm,
+                    const std::function<void()>& prepare = {});
 
 }  // namespace warble

@@ -40,7 +40,7 @@ TEST(MenuTable, ItemsAreDottedToOneWidthPerMenu) {
     int items;
   };
   for (const Case& c :
-       {Case{1, 20, 6}, Case{2, 24, 7}, Case{3, 18, 10}, Case{4, 20, 5}, Case{5, 16, 10}}) {
+       {Case{1, 20, 6}, Case{2, 24, 8}, Case{3, 18, 10}, Case{4, 20, 5}, Case{5, 16, 12}}) {
     for (int r = 1; r < kMenuRows; ++r) {
       if (r <= c.items) {
         EXPECT_EQ(text[r][c.menu].size(), c.width) << c.menu << "," << r << " " << text[r][c.menu];
@@ -109,6 +109,7 @@ TEST(DispatchTable, EachItemsFormAndHowItRuns) {
       {1, 7, ItemKind::kNothing, ""},
       {2, 2, ItemKind::kDataScreen, "WBCUST"},
       {2, 7, ItemKind::kDataScreen, "SERVICE"},
+      {2, 8, ItemKind::kDataScreen, "VENDTAX"},
       {3, 1, ItemKind::kDataScreen, "MERCREC"},
       {3, 2, ItemKind::kDataScreen, "LABEXP"},
       {3, 7, ItemKind::kDataScreen, "INVOI"},
@@ -122,7 +123,9 @@ TEST(DispatchTable, EachItemsFormAndHowItRuns) {
       {5, 9, ItemKind::kRoutine, ""},
       {0, 0, ItemKind::kNothing, ""},
       {5, 10, ItemKind::kRoutine, "JOBS"},
-      {5, 11, ItemKind::kNothing, ""},
+      {5, 11, ItemKind::kRoutine, "VENDPAY"},
+      {5, 12, ItemKind::kRoutine, "VENDPAY"},
+      {5, 13, ItemKind::kNothing, ""},
   };
   for (const Case& c : cases) {
     const DispatchEntry e = LookupDispatch(c.menu, c.item);
@@ -148,7 +151,7 @@ TEST(DispatchTable, RowsFillEachMenuFromItemOneAndNameFormsTheScreensKnow) {
     EXPECT_EQ(row.Kind == ItemKind::kDataScreen, !row.Form.empty() && row.Menu < 5)
         << row.Menu << "," << row.Item;
   }
-  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{6, 7, 10, 5, 10}));
+  EXPECT_EQ(std::vector<int>(last + 1, last + kMenuCount), (std::vector<int>{6, 8, 10, 5, 12}));
   // The master and next-number screens find their own row by the form the
   // task frame loaded: each such item's form must have one.
   for (int item = 1; item <= 7; ++item) {

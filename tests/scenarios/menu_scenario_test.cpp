@@ -26,7 +26,7 @@ struct MenuBox {
 };
 
 constexpr MenuBox kBoxes[] = {
-    {1, 4, 20, 6}, {2, 22, 24, 7}, {3, 33, 18, 10}, {4, 47, 20, 5}, {5, 61, 16, 10},
+    {1, 4, 20, 6}, {2, 22, 24, 8}, {3, 33, 18, 10}, {4, 47, 20, 5}, {5, 61, 16, 12},
 };
 
 constexpr int kHighlight = 31;  // colour scheme: bright white on blue

@@ -60,10 +60,11 @@ wait_for "[ Yes - Y ]"
 t send-keys -t w -l "N"
 wait_for "│ Inventory Products │"
 
-# The Job Status report of every Active job as a PDF.
+# The Job Status report of every Active job as a PDF (three up from the
+# top: the Payables and 1099 Summary items follow it).
 press Right 2
 wait_for "│ Customer Listing │"
-t send-keys -t w Up
+press Up 3
 t send-keys -t w Enter
 wait_for "Job (customer account)"
 t send-keys -t w F9
