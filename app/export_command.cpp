@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "console/dates.h"
 #include "console/error.h"
 #include "data/record_files.h"
 #include "data/transaction.h"
@@ -39,6 +40,14 @@ bool CommittedStateReadable(std::ostream& err) {
   return false;
 }
 
+// The day of an option's date: ISO (2027-01-01) or month first
+// (01-01-2027); kBadDayNumber for anything else.
+int OptionDay(const std::string& text) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+    return DateToDays(text.substr(5, 2) + "-" + text.substr(8, 2) + "-" + text.substr(0, 4));
+  return text.empty() ? kBadDayNumber : DateToDays(text);
+}
+
 }  // namespace
 
 int RunExportCommand(const std::vector<std::string>& args, const std::string& libraryPath,
@@ -47,10 +56,19 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
   std::vector<std::string> targets;
   CsvOptions csv;
   bool withIds = false;  // social security numbers and tax ids in full
+  JournalOptions journal;
   bool badOption = false;
   for (size_t i = 1; i < args.size(); ++i) {  // args[0] is there when i is
     const std::string& word = args[i];
-    if (word == "--bom" && args[0] == "csv") {
+    if (word == "--opening" && args[0] == "journal") {
+      const int day = i + 1 < args.size() ? OptionDay(args[i + 1]) : kBadDayNumber;
+      if (day == kBadDayNumber) {
+        err << "warble export: --opening takes a date, as 2027-01-01 or 01-01-2027\n";
+        return 2;
+      }
+      journal.Opening = IsoDate(day);
+      ++i;
+    } else if (word == "--bom" && args[0] == "csv") {
       csv.Bom = true;
     } else if (word == "--no-bom" && args[0] == "csv") {
       csv.Bom = false;
@@ -65,7 +83,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
   if (args.empty() || targets.size() != 1 || badOption ||
       (args[0] != "csv" && args[0] != "sqlite" && args[0] != "journal")) {
     err << "usage: warble export csv [--bom|--no-bom] [--with-ids] FOLDER | sqlite [--with-ids] "
-           "FILE | journal FILE\n";
+           "FILE | journal [--opening DATE] FILE\n";
     return 2;
   }
   const std::string& target = targets[0];
@@ -79,7 +97,7 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     } else if (args[0] == "sqlite") {
       ExportSqlite(sources, target, &err);
     } else {
-      ExportJournal(sources, target);
+      ExportJournal(sources, target, journal);
     }
   } catch (const ExportError& e) {
     err << "warble export: " << e.what() << "\n";

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -479,6 +480,9 @@ class JournalWriter {
     int32_t RecNo = 0;
   };
 
+  // Postings dated before opening (ISO) are summed per account by the
+  // first pass, for the opening transaction; "" sums none.
+  void OpenAt(const std::string& opening) { opening_ = opening; }
   // Notes the source and record of the documents begun from now on.
   void From(uint8_t source, int32_t recNo) {
     source_ = source;
@@ -495,6 +499,7 @@ class JournalWriter {
       e.Source = source_;
       e.RecNo = recNo_;
       entries_.push_back(e);
+      before_ = !opening_.empty() && std::string_view(shown) < std::string_view(opening_);
       return;
     }
     const std::string tidyCode = Tidy(KindCode(kind, code), "()", '-');
@@ -511,6 +516,8 @@ class JournalWriter {
   void Post(const std::string& account, int64_t cents, std::string_view comment = {}) {
     if (!writing_) {
       accounts_.insert(account);
+      if (before_) balances_[account] += cents;
+      if (account == "assets:inventory") inventory_ += cents;
       return;
     }
     std::string line = "    " + account;
@@ -541,12 +548,22 @@ class JournalWriter {
     for (const std::string& account : accounts_) out += "account " + account + "\n";
     return out;
   }
+  // Declares an account no document posts to (the opening's).
+  void Declare(const std::string& account) { accounts_.insert(account); }
+  // What the documents dated before the opening posted, per account.
+  const std::map<std::string, int64_t>& BalancesBefore() const { return balances_; }
+  // What every document posted to assets:inventory.
+  int64_t InventoryPosted() const { return inventory_; }
   // From now on Begin, Post and Comment write the transaction's text.
   void StartWriting() { writing_ = true; }
   std::string& Text() { return text_; }
 
  private:
   bool writing_ = false;
+  std::string opening_;
+  bool before_ = false;  // the document begun last is dated before opening_
+  std::map<std::string, int64_t> balances_;
+  int64_t inventory_ = 0;
   uint8_t source_ = 0;
   int32_t recNo_ = 0;
   std::vector<Entry> entries_;
@@ -818,8 +835,26 @@ void ReadProgressRetainage(const std::vector<ExportSource>& sources, JournalLook
   }
 }
 
+// The account the opening balances stand against.
+constexpr const char* kOpeningAccount = "equity:opening balances";
+
+// The stock on hand at cost, in cents: each product's count (an empty one
+// counts none) at its cost; none when the books keep no on-hand counts.
+std::optional<int64_t> StockAtCost(const std::vector<ExportSource>& sources) {
+  const ExportSource* products = FindSource(sources, "PRODUCT");
+  if (products == nullptr || FindColumn(products->Layout, "ONHAND") < 0) return std::nullopt;
+  const TableView t{&products->Layout};
+  int64_t cents = 0;
+  products->Scan([&](int32_t, const ExportRow& row) {
+    const ExportCell& count = t.Cell(row, "ONHAND");
+    if (!count.Empty)
+      cents += std::llround(count.Number * static_cast<double>(t.Cents(row, "COST")));
+  });
+  return cents;
+}
+
 // Writes the journal of sources through write, a piece at a time.
-void WriteJournal(const std::vector<ExportSource>& sources,
+void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions& options,
                   const std::function<void(std::string_view)>& write) {
   JournalLookups look;
   std::string companyName;
@@ -869,6 +904,7 @@ void WriteJournal(const std::vector<ExportSource>& sources,
   // First pass: each document's place and the accounts it posts to, and
   // the customer of each invoice number.
   JournalWriter journal;
+  journal.OpenAt(options.Opening);
   std::array<const ExportSource*, kSourceCount> docs{};
   std::array<std::unique_ptr<ColumnCache>, kSourceCount> columns;
   std::array<TableView, kSourceCount> views{};
@@ -888,13 +924,47 @@ void WriteJournal(const std::vector<ExportSource>& sources,
       JournalDocument(journal, source, t, row, recNo, look);
     });
   }
+  const std::vector<JournalWriter::Entry>& entries = journal.SortedEntries();
+  // The opening: the balances of the books on the first day the journal
+  // shows, so a journal of one year stands on its own. The stock is
+  // carried at the cost the product file has on hand less what the
+  // documents moved; the receivables, payables and the other balances are
+  // what the documents before that day left; the rest is equity.
+  std::string opening = options.Opening;
+  if (opening.empty() && !entries.empty())
+    opening.assign(entries.front().Date.begin(), entries.front().Date.end());
+  std::map<std::string, int64_t> openingBalances;
+  for (const auto& [account, cents] : journal.BalancesBefore()) {
+    if (cents != 0 && (account.starts_with("assets:") || account.starts_with("liabilities:")))
+      openingBalances[account] += cents;
+  }
+  if (const std::optional<int64_t> stock = StockAtCost(sources))
+    openingBalances["assets:inventory"] += *stock - journal.InventoryPosted();
+  std::erase_if(openingBalances, [](const auto& b) { return b.second == 0; });
+  if (!opening.empty() && !openingBalances.empty()) journal.Declare(kOpeningAccount);
   write(journal.Heading(companyName));
-  // Second pass: one document read and written at a time, in date order.
-  std::array<std::unique_ptr<RowReader>, kSourceCount> readers;
   journal.StartWriting();
   std::string& text = journal.Text();
+  if (!opening.empty() && !openingBalances.empty()) {
+    text.clear();
+    journal.Begin(opening, -1, "", "Opening balances",
+                  "stock at cost and the balances before " + opening);
+    int64_t total = 0;
+    for (const auto& [account, cents] : openingBalances) {
+      journal.Post(account, cents);
+      total += cents;
+    }
+    journal.Post(kOpeningAccount, -total);
+    write(text);
+  }
+  // Second pass: one document read and written at a time, in date order,
+  // from the opening day on.
+  std::array<std::unique_ptr<RowReader>, kSourceCount> readers;
   ExportRow row;
-  for (const JournalWriter::Entry& e : journal.SortedEntries()) {
+  for (const JournalWriter::Entry& e : entries) {
+    if (!options.Opening.empty() &&
+        std::string_view(e.Date.data(), e.Date.size()) < std::string_view(options.Opening))
+      continue;
     const ExportSource* source = docs[e.Source];
     if (!readers[e.Source]) readers[e.Source] = std::make_unique<RowReader>(*source);
     if (!readers[e.Source]->Read(e.RecNo, row)) continue;
@@ -1474,15 +1544,16 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
   }
 }
 
-std::string JournalText(const std::vector<ExportSource>& sources) {
+std::string JournalText(const std::vector<ExportSource>& sources, const JournalOptions& options) {
   std::string out;
-  WriteJournal(sources, [&out](std::string_view piece) { out += piece; });
+  WriteJournal(sources, options, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
-void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file) {
+void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file,
+                   const JournalOptions& options) {
   ExportOutput out(file);
-  WriteJournal(sources, [&out](std::string_view piece) { out.Write(piece); });
+  WriteJournal(sources, options, [&out](std::string_view piece) { out.Write(piece); });
   out.Commit();
 }
 

@@ -139,10 +139,21 @@ void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& f
 // pass over the documents keeps only each one's date, kind and record
 // number, the accounts posted to and the customer of each invoice number;
 // the second reads and writes one document at a time in date order.
-std::string JournalText(const std::vector<ExportSource>& sources);
+// It opens with a transaction of the opening balances against equity:
+// opening balances, dated the opening day (the first document's date when
+// none is given): the stock at cost (the product file's on hand at cost
+// less what the documents moved in and out of assets:inventory) and the
+// balances of the asset and liability accounts that the documents dated
+// before that day left; those documents are not written.
+struct JournalOptions {
+  std::string Opening;  // the first day the journal shows, ISO; "" the first document's
+};
+std::string JournalText(const std::vector<ExportSource>& sources,
+                        const JournalOptions& options = {});
 
 // Writes JournalText to file as it is made, replacing it atomically.
-void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file);
+void ExportJournal(const std::vector<ExportSource>& sources, const std::string& file,
+                   const JournalOptions& options = {});
 
 // Where an export's bytes go: a file of path is written under a temporary
 // name beside it, in large writes, flushed and renamed into place by Commit

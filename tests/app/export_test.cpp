@@ -353,6 +353,32 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
   EXPECT_EQ(std::count(retainage.begin(), retainage.end(), '\n'), 2) << retainage;
 }
 
+// The opening day given either way on the command line makes the same
+// journal, which hledger accepts and which ends at the same balances as
+// the whole books' journal.
+TEST_F(DemoExportTest, AJournalFromAnOpeningDayEndsAtTheWholeBooksBalances) {
+  const std::string whole = out_.File("whole.journal");
+  ASSERT_EQ(Export("journal", whole), 0) << messages_.str();
+  const std::string iso = out_.File("iso.journal");
+  const std::string us = out_.File("us.journal");
+  ASSERT_EQ(RunExportCommand({"journal", "--opening", "2026-12-01", iso}, "Warb15.QSL", messages_),
+            0)
+      << messages_.str();
+  ASSERT_EQ(RunExportCommand({"journal", "--opening", "12-01-2026", us}, "Warb15.QSL", messages_),
+            0)
+      << messages_.str();
+  EXPECT_EQ(out_.Read("iso.journal"), out_.Read("us.journal"));
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + iso + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check;
+  const std::string dates = Shell("hledger -f '" + iso + "' print -O csv", status);
+  EXPECT_EQ(dates.find("\"2026-11-"), std::string::npos) << dates;
+  // Every balance sheet account ends where the whole journal's does.
+  const std::string query = " -N -O csv --flat '^(assets|liabilities)'";
+  EXPECT_EQ(Shell("hledger -f '" + iso + "' balance" + query, status),
+            Shell("hledger -f '" + whole + "' balance" + query, status));
+}
+
 TEST_F(DemoExportTest, JournalCarriesEachDocumentWithItsNumberAndPayee) {
   const std::string journal = out_.File("books.journal");
   ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
@@ -911,6 +937,10 @@ TEST(ExportCommand, BadUsageAndUnwritableTargetsExitNonZeroWithAMessage) {
       {{"journal", "--no-bom", "out"}, 2, "usage: warble export"},
       {{"csv", "one", "two"}, 2, "usage: warble export"},
       {{"journal", "--with-ids", "out"}, 2, "usage: warble export"},
+      {{"journal", "--opening"}, 2, "--opening takes a date"},
+      {{"journal", "--opening", "2027-13-01", "out"}, 2, "--opening takes a date"},
+      {{"journal", "--opening", "soon", "out"}, 2, "--opening takes a date"},
+      {{"csv", "--opening", "2027-01-01", "out"}, 2, "usage: warble export"},
       {{"csv", file}, 1, "is not a folder"},
       {{"csv", "/nonexistent-dir/sub"}, 1, "cannot create the folder /nonexistent-dir/sub"},
       {{"sqlite", "/nonexistent-dir/books.sqlite"},
@@ -1358,6 +1388,74 @@ TEST(ExportJournal, APaymentWithAnExpenseAccountPostsToItUnlessItPaysForGoods) {
   EXPECT_EQ(balance.find("expenses:SUPPLIES"), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"liabilities:payable:LUMBER\",\"0\""), std::string::npos) << balance;
   EXPECT_NE(balance.find("\"assets:bank\",\"$-1100.00\""), std::string::npos) << balance;
+}
+
+// A journal from an opening day states the stock at cost and the balances
+// the earlier documents left, and shows none of those documents; without
+// one, its first transaction states the stock the documents do not
+// explain. Either way the inventory ends at the product file's stock at
+// cost, and hledger accepts it, with unique leaf names too.
+TEST(ExportJournal, AnOpeningStatesStockAtCostAndTheBalancesBeforeIt) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      // 100 studs on hand at 3.40: 340.00 at cost.
+      Source("PRODUCT", {"CODE", "#COST", "#ONHAND"}, {{"STUD8", "3.40", "100"}, {"X", "1", ""}}),
+      Source("MERCREC", {"RCVNO", "RCVDATE", "VENDOR", "VNAME", "#FREIGHT", "#TOTAL", "#GOODSCST"},
+             {{"G1", "2026-01-02", "V", "Vendor", "", "320.00", "320.00"}}),
+      // 10 studs sold in 2026 (34.00 at cost); an invoice of 2027.
+      Source("INVOI", {"INVNO", "INVDATE", "ACCT", "#TAX", "#TOTAL", "CODE1", "#QTY1"},
+             {{"10", "2026-01-05", "A", "6.00", "106.00", "STUD8", "10"},
+              {"11", "2027-01-10", "B", "0.00", "50.00", "", ""}}),
+      // The 2026 invoice is paid and the vendor paid in part in 2027.
+      Source("CUSTREC", {"REC", "RCPTDT", "ACCT", "NAME", "#AMOUNT", "INV1", "#APPL1"},
+             {{"R1", "2027-01-20", "A", "", "100.00", "10", "100.00"}}),
+      Source("VENDPAY", {"PAY", "PAYDATE", "VENDOR", "VNAME", "#DISCOUNT", "#PAID", "EXPACCT"},
+             {{"P1", "2027-01-15", "V", "Vendor", "", "200.00", ""}}),
+  };
+  struct Case {
+    const char* opening;
+    const char* firstLine;  // the opening transaction's
+    std::vector<std::pair<std::string, std::string>> balances;
+  };
+  const Case cases[] = {
+      {"2027-01-01",
+       "2027-01-01 Opening balances | stock at cost and the balances before 2027-01-01\n",
+       {{"'^assets:inventory$'", "$340.00"},
+        {"'^assets:receivable:A$'", "$6.00"},
+        {"'^liabilities:payable:V$'", "$-120.00"},
+        {"'^liabilities:sales tax$'", "$-6.00"},
+        {"'^income:sales$'", "$-50.00"},
+        {"'^equity:opening balances$'", "$-120.00"}}},
+      {"",
+       "2026-01-02 Opening balances | stock at cost and the balances before 2026-01-02\n",
+       {{"'^assets:inventory$'", "$340.00"},
+        {"'^expenses:cost of goods sold$'", "$34.00"},
+        {"'^income:sales$'", "$-150.00"},
+        {"'^equity:opening balances$'", "$-54.00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opening);
+    const std::string journal = out.File("books.journal");
+    ExportJournal(sources, journal, JournalOptions{c.opening});
+    const std::string text = out.Read("books.journal");
+    int status = 0;
+    const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+    EXPECT_EQ(status, 0) << check << text;
+    const std::string leaves = Shell("hledger -f '" + journal + "' check uniqueleafnames", status);
+    EXPECT_EQ(status, 0) << leaves << text;
+    EXPECT_NE(text.find(c.firstLine), std::string::npos) << text;
+    for (const auto& [query, amount] : c.balances)
+      EXPECT_EQ(BalanceOf(journal, query), amount) << query << "\n" << text;
+    EXPECT_EQ(TotalOf(journal, ""), "0") << text;
+  }
+  // From the opening day on only: the 2026 documents are in its balances.
+  const std::string text = out.Read("books.journal");
+  ExportJournal(sources, out.File("year.journal"), JournalOptions{"2027-01-01"});
+  const std::string year = out.Read("year.journal");
+  EXPECT_EQ(year.find("(INV10)"), std::string::npos) << year;
+  EXPECT_EQ(year.find("(RCV"), std::string::npos) << year;
+  EXPECT_NE(year.find("(INV11)"), std::string::npos) << year;
+  EXPECT_NE(text.find("(INV10)"), std::string::npos) << text;
 }
 
 // Costs: labor at its wages and workman's comp against accrued payroll,
