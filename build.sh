@@ -9,7 +9,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
 
-packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils libsqlite3-dev hledger clang-format clang-tidy"
+packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils libsqlite3-dev hledger clang-format clang-tidy postgresql libpq-dev"
 
 install_missing() {
   missing=""

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/database_command.h"
 #include "app/demo_company.h"
 #include "app/export_command.h"
 #include "app/library_check.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
   std::ostream err(&errBuf);
   if (args.size() >= 2 && args[1] == "export") {
     return warble::RunExportCommand({args.begin() + 2, args.end()}, libraryPath, err);
+  }
+  if (args.size() >= 2 && args[1] == "database") {
+    return warble::RunDatabaseCommand({args.begin() + 2, args.end()}, libraryPath, out, err);
   }
   if (args.size() >= 2 && args[1] == "demo") {
     return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, out, err);

@@ -46,7 +46,8 @@ TEST(CommandLine, UsageTextNamesWhatTheOperatorNeeds) {
   for (const char* part :
        {"Warble Ledger", "/B", "NO_COLOR", "WARBLE_PRINTER", "pdf:FOLDER", "WARBLE_DOCUMENTS",
         "WARBLE_PAPER", "WARBLE_BACKUP", "data directory", "current directory", "Warb15.QSL",
-        "export csv FOLDER", "export sqlite FILE", "export journal FILE", "warble demo"}) {
+        "export csv FOLDER", "export sqlite FILE", "export journal FILE", "warble demo",
+        "database init URL", "database load URL", "database dump URL"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(VersionText().rfind("warble ", 0), 0U);
