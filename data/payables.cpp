@@ -101,6 +101,7 @@ std::vector<PayableBill> PayablesOfVendorBills(const std::vector<VendorBill>& ve
 std::vector<PayableBill> GoodsReceivedBills(const FileLayout& received,
                                             const std::vector<std::string>& records) {
   std::vector<ReceivedBill> all;
+  all.reserve(records.size());
   int32_t recNo = 0;
   for (const std::string& r : records)
     all.push_back(ReceivedBillOf(received, r, ++recNo, kNullDate, ""));
