@@ -60,24 +60,6 @@ void PutText(const FileLayout& layout, std::string& record, std::string_view nam
   PutBytes(record, f, padded);
 }
 
-// Visits every record of layout's file; a file not there has none (and is
-// not made by looking).
-template <typename Visit>
-void ScanFile(RecordFiles& files, const FileLayout& layout, Visit visit) {
-  if (layout.RecordLength <= 0 || !FileExists(layout.DataFile)) return;
-  const int fileNo = files.OpenRecordFileToRead(layout.DataFile, layout.RecordLength);
-  try {
-    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
-      visit(recNo, record);
-      return true;
-    });
-  } catch (...) {
-    files.CloseRecordFile(fileNo);
-    throw;
-  }
-  files.CloseRecordFile(fileNo);
-}
-
 }  // namespace
 
 ProgressLayouts LoadProgressLayouts(const std::string& library) {
@@ -186,10 +168,12 @@ std::vector<StoredApplication> ReadApplications(RecordFiles& files, const Progre
                                                 std::string_view account) {
   std::vector<StoredApplication> out;
   const std::string wanted(Trimmed(account));
-  ScanFile(files, layouts.Applications, [&](int32_t recNo, std::string_view record) {
-    if (!wanted.empty() && TextOf(layouts.Applications, record, "ACCT") != wanted) return;
-    out.push_back(ApplicationOfRecord(layouts.Applications, record, recNo));
-  });
+  ScanWholeFile(files, layouts.Applications.DataFile, layouts.Applications.RecordLength,
+                [&](int32_t recNo, std::string_view record) {
+                  if (!wanted.empty() && TextOf(layouts.Applications, record, "ACCT") != wanted)
+                    return;
+                  out.push_back(ApplicationOfRecord(layouts.Applications, record, recNo));
+                });
   std::stable_sort(out.begin(), out.end(),
                    [](const StoredApplication& a, const StoredApplication& b) {
                      return a.App.Number < b.App.Number;
@@ -200,7 +184,7 @@ std::vector<StoredApplication> ReadApplications(RecordFiles& files, const Progre
 std::vector<RetainageBill> ReadRetainageBills(RecordFiles& files, const ProgressLayouts& layouts) {
   std::vector<RetainageBill> out;
   const FileLayout& l = layouts.RetainageBills;
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     RetainageBill b;
     b.Account = TextOf(l, record, "ACCT");
     b.Invoice = TextOf(l, record, "INVNO");
@@ -215,7 +199,7 @@ std::map<std::string, int64_t> RetainageHeld(RecordFiles& files, const ProgressL
   // The latest application of each job and what its retainage invoices billed.
   std::map<std::string, std::pair<int, int64_t>> latest;
   const FileLayout& a = layouts.Applications;
-  ScanFile(files, a, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, a.DataFile, a.RecordLength, [&](int32_t recNo, std::string_view record) {
     const std::string account = TextOf(a, record, "ACCT");
     const int number = static_cast<int>(FieldNumber(record, a.Field("APP")).value_or(0.0));
     auto [it, added] = latest.try_emplace(account, number, 0);

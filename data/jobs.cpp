@@ -67,30 +67,12 @@ std::vector<PhaseLine> LinesOf(const FileLayout& l, std::string_view record, int
   return lines;
 }
 
-// Visits every whole record of a form's file; a file the form could not lay
-// out (record length 0) has none.
-void ScanFile(RecordFiles& files, const FileLayout& l,
-              const std::function<void(int32_t, std::string_view)>& visit) {
-  if (l.RecordLength <= 0) return;
-  const int fileNo = files.OpenRecordFileToRead(l.DataFile, l.RecordLength);
-  try {
-    files.ScanRecords(fileNo, 1, [&](int32_t recNo, std::string_view record) {
-      visit(recNo, record);
-      return true;
-    });
-  } catch (...) {
-    files.CloseRecordFile(fileNo);
-    throw;
-  }
-  files.CloseRecordFile(fileNo);
-}
-
 // Labor: the labor amount and the workman's comp of each entry, by phase.
 void ScanLabor(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink) {
   const FileLayout& l = layouts.Labor;
   const RecordField acct = l.Field("ACCT");
   const RecordField phase = l.Field("PHASE");
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     const int64_t cents = CentsOf(l, record, recNo, "LABOR") + CentsOf(l, record, recNo, "BURDEN");
     sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)), cents);
   });
@@ -101,7 +83,7 @@ void ScanMaterial(RecordFiles& files, const JobLayouts& layouts, const CostSink&
   const FileLayout& l = layouts.Material;
   const RecordField acct = l.Field("ACCT");
   const RecordField phase = l.Field("PHASE");  // none on the shipped form
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)),
          CentsOf(l, record, recNo, "MATAMT"));
   });
@@ -113,7 +95,7 @@ void ScanVendorBills(RecordFiles& files, const JobLayouts& layouts, const CostSi
   const FileLayout& l = layouts.VendorBills;
   const RecordField acct = l.Field("ACCT");
   const RecordField phase = l.Field("PHASE");
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)),
          CentsOf(l, record, recNo, "AMOUNT"));
   });
@@ -220,10 +202,11 @@ ChangeOrder ChangeOrderOf(const FileLayout& layout, std::string_view record, int
 
 std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts) {
   std::vector<JobRecord> jobs;
-  ScanFile(files, layouts.Jobs, [&](int32_t recNo, std::string_view record) {
-    JobRecord job = JobOf(layouts.Jobs, record, recNo);
-    if (!job.Account.empty()) jobs.push_back(std::move(job));
-  });
+  ScanWholeFile(files, layouts.Jobs.DataFile, layouts.Jobs.RecordLength,
+                [&](int32_t recNo, std::string_view record) {
+                  JobRecord job = JobOf(layouts.Jobs, record, recNo);
+                  if (!job.Account.empty()) jobs.push_back(std::move(job));
+                });
   return jobs;
 }
 
@@ -234,7 +217,7 @@ std::optional<JobRecord> ReadJob(RecordFiles& files, const JobLayouts& layouts,
   if (wanted.empty()) return found;
   const FileLayout& l = layouts.Jobs;
   const RecordField acct = l.Field("ACCT");
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     if (!found && RightTrimmed(FieldText(record, acct)) == wanted) found = JobOf(l, record, recNo);
   });
   return found;
@@ -246,7 +229,7 @@ std::vector<ChangeOrder> ReadChangeOrders(RecordFiles& files, const JobLayouts& 
   std::vector<ChangeOrder> orders;
   const FileLayout& l = layouts.ChangeOrders;
   const RecordField acct = l.Field("ACCT");
-  ScanFile(files, l, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     if (!wanted.empty() && RightTrimmed(FieldText(record, acct)) != wanted) return;
     orders.push_back(ChangeOrderOf(l, record, recNo));
   });
@@ -358,13 +341,13 @@ std::map<std::string, BilledAndReceived, std::less<>> ReadAllBilledAndReceived(
   std::map<std::string, BilledAndReceived, std::less<>> all;
   const FileLayout& inv = layouts.Invoices;
   const RecordField invAcct = inv.Field("ACCT");
-  ScanFile(files, inv, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, inv.DataFile, inv.RecordLength, [&](int32_t recNo, std::string_view record) {
     const std::string acct = RightTrimmed(FieldText(record, invAcct));
     if (!acct.empty()) all[acct].BilledCents += CentsOf(inv, record, recNo, "SUBTOTAL");
   });
   const FileLayout& rcp = layouts.Receipts;
   const RecordField rcpAcct = rcp.Field("ACCT");
-  ScanFile(files, rcp, [&](int32_t recNo, std::string_view record) {
+  ScanWholeFile(files, rcp.DataFile, rcp.RecordLength, [&](int32_t recNo, std::string_view record) {
     const std::string acct = RightTrimmed(FieldText(record, rcpAcct));
     if (!acct.empty()) all[acct].ReceivedCents += CentsOf(rcp, record, recNo, "AMOUNT");
   });

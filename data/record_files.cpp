@@ -782,4 +782,20 @@ void DataDirectoryLock::Release() {
   dirFd_ = -1;
 }
 
+void ScanWholeFile(RecordFiles& files, std::string_view name, int recordLength,
+                   const std::function<void(int32_t recNo, std::string_view record)>& visit) {
+  if (recordLength <= 0 || !FileExists(name)) return;
+  const int fileNo = files.OpenRecordFileToRead(name, recordLength);
+  try {
+    files.ScanRecords(fileNo, 1, [&visit](int32_t recNo, std::string_view record) {
+      visit(recNo, record);
+      return true;
+    });
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+}
+
 }  // namespace warble

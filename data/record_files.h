@@ -291,4 +291,10 @@ class DataDirectoryLock {
   int fileFd_ = -1;
 };
 
+// Visits every whole record of the file `name` in order, opening it to read
+// and closing it again (also when visit throws). A file that is not there, or
+// a record length of 0 or less, has no records; looking makes no file.
+void ScanWholeFile(RecordFiles& files, std::string_view name, int recordLength,
+                   const std::function<void(int32_t recNo, std::string_view record)>& visit);
+
 }  // namespace warble

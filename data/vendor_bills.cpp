@@ -81,25 +81,6 @@ void SortByDue(std::vector<Bill>& bills) {
                    [&due](const Bill& a, const Bill& b) { return due(a) < due(b); });
 }
 
-// Visits every record of the data directory's file name (record length
-// length) in order, read in blocks; a file that is not there has none and
-// is not made.
-void ScanFileToRead(RecordFiles& files, const std::string& name, int length,
-                    const std::function<void(int32_t, std::string_view)>& visit) {
-  if (length <= 0 || !FileExists(name)) return;
-  const int fileNo = files.OpenRecordFileToRead(name, length);
-  try {
-    files.ScanRecords(fileNo, 1, [&visit](int32_t recNo, std::string_view record) {
-      visit(recNo, record);
-      return true;
-    });
-  } catch (...) {
-    files.CloseRecordFile(fileNo);
-    throw;
-  }
-  files.CloseRecordFile(fileNo);
-}
-
 }  // namespace
 
 std::optional<int> TermsDays(std::string_view terms) {
@@ -196,10 +177,10 @@ std::vector<VendorBill> ReadVendorBills(RecordFiles& files, int billFileNo,
 
 std::vector<VendorBill> ReadVendorBills(RecordFiles& files, const FileLayout& bills) {
   std::vector<VendorBill> all;
-  ScanFileToRead(files, bills.DataFile, bills.RecordLength,
-                 [&](int32_t recNo, std::string_view record) {
-                   all.push_back(VendorBillOf(bills, record, recNo));
-                 });
+  ScanWholeFile(files, bills.DataFile, bills.RecordLength,
+                [&](int32_t recNo, std::string_view record) {
+                  all.push_back(VendorBillOf(bills, record, recNo));
+                });
   return all;
 }
 
@@ -301,23 +282,23 @@ std::vector<ReceivedBill> ReadReceivedBills(RecordFiles& files, const FileLayout
   std::map<std::string, std::string> terms;
   const RecordField code = vendors.Field("CODE");
   const RecordField term = vendors.Field("TERMS");
-  ScanFileToRead(files, vendors.DataFile, vendors.RecordLength,
-                 [&](int32_t, std::string_view record) {
-                   terms.emplace(std::string(TrimBoth(FieldBytes(record, code))),
-                                 std::string(TrimBoth(FieldBytes(record, term))));
-                 });
+  ScanWholeFile(files, vendors.DataFile, vendors.RecordLength,
+                [&](int32_t, std::string_view record) {
+                  terms.emplace(std::string(TrimBoth(FieldBytes(record, code))),
+                                std::string(TrimBoth(FieldBytes(record, term))));
+                });
   std::vector<int> kept;
-  ScanFileToRead(files, kReceivedDueFile, kReceivedDueLength,
-                 [&](int32_t, std::string_view record) { kept.push_back(le::S16(record, 0)); });
+  ScanWholeFile(files, kReceivedDueFile, kReceivedDueLength,
+                [&](int32_t, std::string_view record) { kept.push_back(le::S16(record, 0)); });
   const RecordField vendor = received.Field("VENDOR");
-  ScanFileToRead(files, received.DataFile, received.RecordLength,
-                 [&](int32_t recNo, std::string_view record) {
-                   const auto n = static_cast<size_t>(recNo - 1);
-                   const int due = n < kept.size() ? kept[n] : kNullDate;
-                   const auto t = terms.find(std::string(TrimBoth(FieldBytes(record, vendor))));
-                   all.push_back(ReceivedBillOf(received, record, recNo, due,
-                                                t == terms.end() ? std::string_view() : t->second));
-                 });
+  ScanWholeFile(files, received.DataFile, received.RecordLength,
+                [&](int32_t recNo, std::string_view record) {
+                  const auto n = static_cast<size_t>(recNo - 1);
+                  const int due = n < kept.size() ? kept[n] : kNullDate;
+                  const auto t = terms.find(std::string(TrimBoth(FieldBytes(record, vendor))));
+                  all.push_back(ReceivedBillOf(received, record, recNo, due,
+                                               t == terms.end() ? std::string_view() : t->second));
+                });
   return all;
 }
 
