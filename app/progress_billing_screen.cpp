@@ -240,12 +240,24 @@ void BillRetainage(RunningScreen& running, const ProgressBooks& books, JobOnScre
   app.Form.Action = kEditPrepare;
 }
 
-// The PDF of a stored application, record recNo.
-void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recNo) {
+// The PDF of a stored application, record recNo; notary adds the block a
+// notary public fills in under the contractor's signature.
+void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recNo, bool notary) {
   std::string record;
   app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, record);
-  const StoredApplication stored = ApplicationOfRecord(books.Applications, record, recNo);
+  StoredApplication stored = ApplicationOfRecord(books.Applications, record, recNo);
   const std::optional<JobRecord> job = ReadJob(app.Files, books.Jobs, stored.Account);
+  // The record keeps a line's phase, not its words: the customer reads them
+  // from the schedule, which also names the phases change orders brought.
+  if (job) {
+    const ScheduleOfValues schedule =
+        MakeSchedule(*job, ReadChangeOrders(app.Files, books.Jobs, stored.Account));
+    for (ApplicationLine& line : stored.App.Lines) {
+      for (const ScheduleLine& s : schedule.Lines) {
+        if (s.Key == line.Key && line.Description.empty()) line.Description = s.Description;
+      }
+    }
+  }
   const std::string path =
       DocumentsFolder() + "/" +
       DocumentFileName("APPLICATION", stored.Account + "-" + std::to_string(stored.App.Number),
@@ -253,7 +265,7 @@ void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recN
   try {
     MakeDocumentsFolder();
     WriteApplicationPdf(path, PaperFromEnvironment(), stored, job ? *job : JobRecord{},
-                        ReadLetterhead(app), false);
+                        ReadLetterhead(app), notary);
   } catch (const RuntimeError& error) {
     ShowPdfNotWritten(app, "The application could not be written as a PDF:", path, error.Number());
     return;
@@ -291,15 +303,20 @@ void ProgressBillingScreen(const ScreenContext& app) {
   screen.Retrieved = [&job] { job = JobOnScreen{}; };
   screen.Keys[kKeyF7] = [&running, &books, &job] { BillRetainage(running, books, job); };
   screen.Keys[kKeyF9] = [&app, &running, &books] {
-    // A new application is saved first (its invoice with it); a stored one
-    // is written as it was saved.
+    // Only some owners want the application sworn, so the notary's block is
+    // asked for each PDF and Enter leaves it off. The question comes before
+    // a new application is saved (its invoice with it); a stored one is
+    // written as it was saved.
+    const int16_t answer = PickForm(app, "PROGPDF");
+    app.Form.Action = kEditPrepare;
+    if (answer != 1 && answer != 2) return;
     int32_t recNo = app.Form.IsNewRecord() ? 0 : app.Form.RecNo;
     if (recNo == 0) {
       running.LastSaved = 0;
       if (!SaveScreenRecord(running)) return;
       recNo = running.LastSaved;
     }
-    if (recNo >= 1) WritePdf(app, books, recNo);
+    if (recNo >= 1) WritePdf(app, books, recNo, answer == 2);
     app.Form.Action = kEditPrepare;
   };
   const FieldLists lists = {{"ACCT", {&jobs}}};

@@ -56,6 +56,16 @@ double DrawTop(PdfFile& pdf, const std::string& title, const StoredApplication& 
   return y + 12;
 }
 
+// "Job TOWNHALL, Chatham Town Hall: Roof and windows", the job in one line.
+std::string JobLine(const JobRecord& job) {
+  std::string line = "Job " + job.Account;
+  const std::string name(TrimBoth(job.Name));
+  if (!name.empty()) line += ", " + name;
+  const std::string description(TrimBoth(job.Description));
+  if (!description.empty()) line += ": " + description;
+  return line;
+}
+
 // The customer and the job side by side; returns the y below.
 double DrawParties(PdfFile& pdf, const JobRecord& job, double y) {
   const double half = (pdf.Size().Width - 2 * kMargin) / 2;
@@ -155,18 +165,22 @@ void DrawContinuation(PdfFile& pdf, const StoredApplication& s, const JobRecord&
     double Width;
     Align Along;
   };
+  // The widths fill the sheet between the margins (504 points on Letter,
+  // a little less than A4's), so bold totals keep a gap between them.
   const std::vector<Column> columns = {
-      {"Phase", 42, Align::Left},          {"Description", 70, Align::Left},
-      {"Scheduled", 50, Align::Right},     {"Previous", 48, Align::Right},
-      {"This period", 48, Align::Right},   {"Stored", 44, Align::Right},
-      {"Total to date", 50, Align::Right}, {"%", 26, Align::Right},
-      {"Balance", 50, Align::Right},       {"Retainage", 46, Align::Right}};
+      {"Phase", 40, Align::Left},          {"Description", 80, Align::Left},
+      {"Scheduled", 52, Align::Right},     {"Previous", 50, Align::Right},
+      {"This period", 52, Align::Right},   {"Stored", 48, Align::Right},
+      {"Total to date", 54, Align::Right}, {"%", 26, Align::Right},
+      {"Balance", 52, Align::Right},       {"Retainage", 50, Align::Right}};
   std::vector<std::array<std::string, 10>> rows;
   std::array<int64_t, 8> totals{};
   for (const ApplicationLine& l : a.Lines) {
-    std::string description;
+    // The line's own description (the schedule's, which knows the change
+    // orders' phases), else the estimate's.
+    std::string description = l.Description;
     for (const PhaseLine& p : job.Phases) {
-      if (p.Phase == l.Key) description = p.Description;
+      if (description.empty() && p.Phase == l.Key) description = p.Description;
     }
     char pct[16];
     std::snprintf(pct, sizeof pct, "%.1f", l.Percent());
@@ -191,6 +205,10 @@ void DrawContinuation(PdfFile& pdf, const StoredApplication& s, const JobRecord&
   do {
     pdf.NextPage();
     double y = DrawTop(pdf, "CONTINUATION SHEET", s, company);
+    // A sheet read apart from the summary still says whose job it bills.
+    y += pdf.TextFitted(JobLine(job), kMargin, y, pdf.Size().Width - 2 * kMargin, Align::Left,
+                        kBodyBold) +
+         8;
     double x = kMargin;
     pdf.Box(kMargin, y - 2, pdf.Size().Width - 2 * kMargin, 14, 0.9);
     for (const Column& c : columns) {
@@ -206,7 +224,10 @@ void DrawContinuation(PdfFile& pdf, const StoredApplication& s, const JobRecord&
       }
       y += 12;
     }
-    if (next == rows.size()) {
+    if (next < rows.size()) {
+      pdf.Text("Continued on the next sheet", kMargin, y + 4, pdf.Size().Width - 2 * kMargin,
+               Align::Right, kTable);
+    } else {
       pdf.Line(kMargin, y, pdf.Size().Width - kMargin, y, 0.8, 0);
       y += 3;
       x = kMargin;

@@ -24,7 +24,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
       "RETBILLD", "DELASK",   "VENDTAX",  "PAYAPPL",  "PAYABRE",  "N1099RE",  "OVERBILL",
-      "VTAXEXE",
+      "VTAXEXE",  "PROGPDF",
   };
   return names;
 }
@@ -447,7 +447,8 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
       c.Say("RETRIEVE", "must have one input field, field 1, for the record number");
   }
   // Questions and messages.
-  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN", "VOIDASK", "DELASK"}) c.Question(q);
+  for (const char* q : {"SAVENOW", "PRINTRE", "NOPRODIN", "VOIDASK", "DELASK", "PROGPDF"})
+    c.Question(q);
   for (const char* m :
        {"PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",  "PRODEXE",  "CUSTEXE", "EMPLEXE",
         "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE", "NOCUST",   "NOMARK",  "NOWORK",

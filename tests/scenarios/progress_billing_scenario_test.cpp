@@ -4,7 +4,8 @@
 // its invoice in one go, the refusal of a line billed below an earlier
 // application, the question before a line above 100 %, a stored
 // application that is not saved again, the retainage billed on request,
-// and the statement that shows the retainage held apart from what is due.
+// the statement that shows the retainage held apart from what is due, and
+// F9's PDF with a notary's block only when the operator asks for one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "data/applications.h"
 #include "data/balances.h"
 #include "data/record_files.h"
+#include "tests/reports/pdf_reader.h"
 #include "tests/scenarios/harness.h"
 #include "tests/scenarios/record_screen_helpers.h"
 #include "tests/scenarios/transaction_data.h"
@@ -199,6 +201,45 @@ TEST_F(ProgressBillingScenario, RetainageIsBilledOnRequestAndLeavesTheStatementH
   }
   EXPECT_GT(plain, 0);
   EXPECT_EQ(Cents(BalanceDue(all, "CITYLIB")), plain + 266000 + 228000 + 10000 + 6000);
+}
+
+TEST_F(ProgressBillingScenario, F9AsksForANotaryBlockAndEnterLeavesItOut) {
+  const std::string pdf = s_.Dir() + "/documents/APPLICATION-CITYLIB-1.pdf";
+  struct Case {
+    const char* Answer;
+    bool Written;
+    bool Notary;
+  };
+  for (const Case c :
+       {Case{kEnter, true, false}, Case{"N", true, true}, Case{kEsc, false, false}}) {
+    SCOPED_TRACE(c.Answer);
+    std::remove(pdf.c_str());
+    OpenTransaction(s_, kProgressBilling);
+    s_.Term().Key(F(4));
+    s_.Term().Type("1");
+    s_.Term().Key(kEnter);
+    s_.Term().Key(F(9));
+    s_.Term().Key(c.Answer);
+    if (c.Written) s_.Term().Key(kEnter);  // the message naming the file
+    EXPECT_FALSE(s_.Run());
+    const std::string text = testing::PdfText(pdf);
+    ASSERT_EQ(!text.empty(), c.Written) << text;
+    if (!c.Written) continue;
+    EXPECT_NE(text.find("CONTRACTOR: Hollow Oak Contracting"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Notary public") != std::string::npos, c.Notary) << text;
+    // The continuation sheet names the job and each line's phase in words.
+    EXPECT_NE(text.find("Job CITYLIB, Springfield Library"), std::string::npos) << text;
+    EXPECT_NE(text.find("Painting"), std::string::npos) << text;
+  }
+  // Asked before a new application is saved: Esc saves nothing either.
+  const std::string before = s_.ReadDataFile("PROGBILL.DB");
+  StartApplication("CITYLIB");
+  Line("500", "", "");
+  s_.Term().Key(F(9));
+  s_.Term().Key(kEsc);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_EQ(s_.ReadDataFile("PROGBILL.DB"), before);
+  EXPECT_EQ(s_.ReadDataFile("INVOINO.DB").substr(0, 4), "1007");
 }
 
 TEST_F(ProgressBillingScenario, JobStatusShowsTheRetainageHeldOnTheJob) {
