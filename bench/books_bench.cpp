@@ -8,7 +8,9 @@
 //   receipt save's Paid flags + the record, flushed   against as many flushed writes
 //   F6 code list of the customers, from the records and from the index
 //                                against one read of WBCUST.NDX
-//   export csv / journal         against cp of what they wrote
+//   export csv / journal         against cp of what they wrote, and against
+//                                that cp followed by a sync of the copy (the
+//                                exports flush what they write)
 //   export sqlite                against sqlite3 .import of the same CSV files
 // Each figure is the median of a few runs (one for the exports at a million),
 // printed with its peer and the ratio, and the peak memory an operation added
@@ -202,9 +204,17 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
   const Timing csv = Time(exportRuns, [&] { ExportCsv(sources, "csv", nullptr); });
   const Timing cpCsv = Time(exportRuns, [] { Shell("rm -rf csv-copy && cp -r csv csv-copy"); });
   Row("export csv", n, csv, "cp of its output", cpCsv);
+  // The export flushes its files before it renames them into place, so an
+  // old export is never lost to a half-written new one; cp does not.
+  const Timing syncCsv =
+      Time(exportRuns, [] { Shell("rm -rf csv-copy && cp -r csv csv-copy && sync csv-copy/*"); });
+  Row("export csv", n, csv, "cp of its output, then sync", syncCsv);
   const Timing journal = Time(exportRuns, [&] { ExportJournal(sources, "books.journal"); });
   const Timing cpJournal = Time(exportRuns, [] { Shell("cp books.journal books-copy.journal"); });
   Row("export journal", n, journal, "cp of the journal", cpJournal);
+  const Timing syncJournal = Time(
+      exportRuns, [] { Shell("cp books.journal books-copy.journal && sync books-copy.journal"); });
+  Row("export journal", n, journal, "cp of the journal, then sync", syncJournal);
   const Timing sqlite = Time(exportRuns, [&] { ExportSqlite(sources, "books.sqlite", nullptr); });
   if (Shell("command -v sqlite3 >/dev/null") == 0) {
     const Timing import = Time(exportRuns, [] {

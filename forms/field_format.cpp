@@ -130,19 +130,24 @@ std::string NumberPicture(const FieldDef& def, size_t w) {
 
 }  // namespace
 
-double RoundCurrency(double value, const FieldDef& def) {
-  if (EffectiveType(def) != kCurrencyField || !std::isfinite(value)) return value;
+int CurrencyPlaces(const FieldDef& def) {
   // The decimals the field shows: those of its picture (a field too narrow
   // for its point shows none), two for an amount in free format.
-  long places = 2;
   const size_t w = static_cast<size_t>(std::max(0, def.Width()));
   if (def.Decimals >= 0 && w == 0) {
-    places = std::min<long>(def.Decimals, 20);  // nothing shown: as many as a double holds
-  } else if (def.Decimals >= 0) {
+    return std::min<int>(def.Decimals, 20);  // nothing shown: as many as a double holds
+  }
+  if (def.Decimals >= 0) {
     const std::string picture = NumberPicture(def, w);
     const size_t point = picture.find('.');
-    places = point == std::string::npos ? 0 : static_cast<long>(picture.size() - point - 1);
+    return point == std::string::npos ? 0 : static_cast<int>(picture.size() - point - 1);
   }
+  return 2;
+}
+
+double RoundCurrency(double value, const FieldDef& def) {
+  if (EffectiveType(def) != kCurrencyField || !std::isfinite(value)) return value;
+  const long places = CurrencyPlaces(def);
   // Rounded by the formatter the screen uses, on the number text, so that
   // 2.675 (a double just below it) becomes 2.68 as it is shown, and a
   // negative amount rounds away from zero like a positive one.

@@ -41,6 +41,8 @@ void FormatNumberField(double value, FieldDef def, std::string& text);
 // rounded half away from zero, in decimal, to the decimals the field shows
 // (two in free format). Any other field's value comes back unchanged.
 double RoundCurrency(double value, const FieldDef& def);
+// The decimals RoundCurrency rounds a currency field to.
+int CurrencyPlaces(const FieldDef& def);
 
 // Reads a typed number: error 0 and value, or error -1 and value 0.
 void ParseNumber(const std::string& text, int16_t& error, double& value);

@@ -53,6 +53,48 @@ void FixedText(double value, int decimals, std::string& out) {
   out.assign(s);
 }
 
+// A stored amount rounded half away from zero, in decimal, to places
+// decimals and written with exactly that many, into out: what RoundCurrency
+// and FixedText make of it, from its shortest decimal text in one step.
+// False (out unspecified) for a value that text would not hold plainly
+// (1e15 or more, or below 1e-5), which goes the long way.
+bool CurrencyText(double value, int places, std::string& out) {
+  const double a = std::fabs(value);
+  if (!(a < 1e15) || (a != 0 && a < 1e-5) || places < 0 || places > 15) return false;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
+  const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t point = s.find('.');
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+  const auto keep = static_cast<size_t>(places);
+  // The digits kept, without the point, with room for a carry in front.
+  char digits[48];
+  size_t n = 0;
+  digits[n++] = '0';
+  for (const char c : whole) digits[n++] = c;
+  for (size_t k = 0; k < keep; ++k) digits[n++] = k < fraction.size() ? fraction[k] : '0';
+  if (fraction.size() > keep && fraction[keep] >= '5') {
+    size_t k = n;
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k > 0) ++digits[k - 1];
+  }
+  const size_t wholeDigits = n - keep;
+  size_t first = 0;
+  while (first + 1 < wholeDigits && digits[first] == '0') ++first;
+  bool zero = true;
+  for (size_t k = first; k < n && zero; ++k) zero = digits[k] == '0';
+  out.clear();
+  if (value < 0 && !zero) out += '-';
+  out.append(digits + first, wholeDigits - first);
+  if (keep > 0) {
+    out += '.';
+    out.append(digits + wholeDigits, keep);
+  }
+  return true;
+}
+
 // The number a decimal text reads as (0 for none), as strtod reads it.
 double TextValue(std::string_view text) {
   double v = 0;
@@ -108,6 +150,10 @@ RecordDecoder::RecordDecoder(const ExportLayout& layout, const FileLayout& file)
       c.Def = &file.Defs[static_cast<size_t>(column.Field)];
       c.ZipDigits = IsZipDigits(*c.Def, c.Field.Type);
       c.DateText = IsDateText(*c.Def, c.Field.Type);
+      if (c.Field.Type == kCurrencyField && EffectiveType(*c.Def) == kCurrencyField) {
+        const int places = CurrencyPlaces(*c.Def);
+        if (places == (c.Def->Decimals < 0 ? 2 : c.Def->Decimals)) c.Places = places;
+      }
     }
     columns_.push_back(c);
   }
@@ -137,17 +183,26 @@ void RecordDecoder::DecodeField(const Column& c, std::string_view record, std::s
     case kCurrencyField: {
       const std::optional<double> v = FieldNumber(record, field);
       if (!v) return;
+      cell.Empty = false;
       if (field.Type == kCurrencyField) {
         // Rounded as the screen rounds it, so the file shows the same cents.
-        FixedText(RoundCurrency(*v, def), def.Decimals < 0 ? 2 : def.Decimals, cell.Text);
+        if (c.Places < 0 || !CurrencyText(*v, c.Places, cell.Text))
+          FixedText(RoundCurrency(*v, def), def.Decimals < 0 ? 2 : def.Decimals, cell.Text);
       } else if (field.Type == kSingleField) {
         ShortestText(static_cast<float>(*v), cell.Text);
       } else if (field.Type == kDoubleField) {
+        // The shortest text reads back as the value itself.
         ShortestText(*v, cell.Text);
+        cell.Number = *v == 0 ? 0.0 : *v;
+        return;
       } else {
-        cell.Text = std::to_string(std::llround(*v));
+        const long long whole = std::llround(*v);
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, whole);
+        cell.Text.assign(buf, r.ptr);
+        cell.Number = static_cast<double>(whole);
+        return;
       }
-      cell.Empty = false;
       cell.Number = TextValue(cell.Text);
       return;
     }

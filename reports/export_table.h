@@ -70,6 +70,9 @@ class RecordDecoder {
     const FieldDef* Def = nullptr;
     bool ZipDigits = false;  // a digits field holding a ZIP+4
     bool DateText = false;   // a text field holding a date
+    // A currency field shown with as many decimals as it is rounded to
+    // (the usual case): its text is made once from the stored value.
+    int Places = -1;
   };
   static void DecodeField(const Column& c, std::string_view record, std::string_view memo,
                           ExportCell& cell);

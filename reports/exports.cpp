@@ -1409,9 +1409,8 @@ ExportOutput::ExportOutput(std::string path) : path_(std::move(path)) {
 }
 
 ExportOutput::~ExportOutput() {
-  if (fd_ < 0) return;
-  (void)OsClose(fd_);
-  if (!direct_) unlink(written_.c_str());
+  if (fd_ >= 0) (void)OsClose(fd_);
+  if (!direct_ && !committed_) unlink(written_.c_str());
 }
 
 void ExportOutput::Write(std::string_view bytes) {
@@ -1428,15 +1427,33 @@ void ExportOutput::Write(std::string_view bytes) {
 void ExportOutput::Drain() {
   Put(buffer_);
   buffer_.clear();
+  StartWriteBack();
+}
+
+void ExportOutput::StartWriteBack() {
+  // The disk writes what is done while the rest is made; Commit's flush
+  // then waits only for the tail. Where the file system cannot, Commit's
+  // flush does it all, as before.
+  if (direct_ || fd_ < 0 || written_bytes_ == started_bytes_) return;
+  (void)sync_file_range(fd_, static_cast<off_t>(started_bytes_),
+                        static_cast<off_t>(written_bytes_ - started_bytes_), SYNC_FILE_RANGE_WRITE);
+  started_bytes_ = written_bytes_;
+}
+
+void ExportOutput::Finish() {
+  Drain();
+  std::string().swap(buffer_);
 }
 
 void ExportOutput::Put(std::string_view bytes) {
   if (!bytes.empty() && !OsWriteAll(fd_, bytes.data(), bytes.size())) {
     throw ExportError("cannot write " + path_ + ": " + SystemReason(errno));
   }
+  written_bytes_ += bytes.size();
 }
 
-void ExportOutput::Commit() {
+void ExportOutput::Flush() {
+  if (fd_ < 0) return;
   Drain();
   // A device or pipe may not keep data to flush (EINVAL): what it took is
   // what it has.
@@ -1447,8 +1464,15 @@ void ExportOutput::Commit() {
   if (OsClose(fd) != 0) {
     const int why = errno;
     if (!direct_) unlink(written_.c_str());
+    committed_ = true;  // nothing is left to remove
     throw ExportError("cannot write " + path_ + ": " + SystemReason(why));
   }
+}
+
+void ExportOutput::Commit() {
+  Flush();
+  if (committed_) return;
+  committed_ = true;
   if (!direct_ && std::rename(written_.c_str(), path_.c_str()) != 0) {
     const int why = errno;
     unlink(written_.c_str());
@@ -1486,11 +1510,16 @@ void ExportCsv(const std::vector<ExportSource>& sources, const std::string& fold
   } else if (!S_ISDIR(st.st_mode)) {
     throw ExportError(folder + " is not a folder");
   }
+  // Every file is written before any is flushed and renamed: the flushes
+  // go out together, and a failure leaves every old file as it was.
+  std::vector<std::unique_ptr<ExportOutput>> outputs;
+  outputs.reserve(sources.size());
   for (const ExportSource& source : sources) {
     std::vector<std::string> cells;
     for (const ExportColumn& column : source.Layout.Columns) cells.push_back(column.Name);
     // One record at a time, straight into the file that is renamed at the end.
-    ExportOutput out(folder + "/" + source.Layout.Name + ".csv");
+    ExportOutput& out = *outputs.emplace_back(
+        std::make_unique<ExportOutput>(folder + "/" + source.Layout.Name + ".csv"));
     if (options.Bom) out.Write(kUtf8Bom);
     out.Write(CsvLine(cells));
     std::string line;
@@ -1501,8 +1530,12 @@ void ExportCsv(const std::vector<ExportSource>& sources, const std::string& fold
       out.Write(line);
       ReportProgress(progress, source, ++done);
     });
-    out.Commit();
+    out.Finish();
   }
+  // The flushes first, then the renames: a rename between two flushes
+  // would make the next one wait for the file system's own journal.
+  for (const std::unique_ptr<ExportOutput>& out : outputs) out->Flush();
+  for (const std::unique_ptr<ExportOutput>& out : outputs) out->Commit();
 }
 
 void ExportSqlite(const std::vector<ExportSource>& sources, const std::string& file,

@@ -168,11 +168,20 @@ class ExportOutput {
   ExportOutput& operator=(const ExportOutput&) = delete;
 
   void Write(std::string_view bytes);
+  // Writes out what is buffered, lets the buffer go and starts the disk's
+  // write-back of the file, which stays open for Commit: an export of many
+  // files finishes each, then commits them all, so the disk writes them
+  // together instead of waiting on each file's flush in turn.
+  void Finish();
+  // Writes out what is buffered, flushes the file to disk and closes it,
+  // which Commit does first when it was not done.
+  void Flush();
   void Commit();
 
  private:
   static constexpr size_t kBufferBytes = size_t{1} << 20;
   void Drain();
+  void StartWriteBack();
   void Put(std::string_view bytes);
 
   std::string path_;
@@ -180,6 +189,9 @@ class ExportOutput {
   bool direct_ = false;
   int fd_ = -1;
   std::string buffer_;
+  bool committed_ = false;    // renamed into place, or nothing left to remove
+  size_t written_bytes_ = 0;  // written to the file so far
+  size_t started_bytes_ = 0;  // of which the disk was asked to write back
 };
 
 // Writes bytes to path through ExportOutput; ExportError on any failure

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "data/record_files.h"
 #include "data/voids.h"
 #include "forms/byte_order.h"
+#include "forms/field_format.h"
 #include "forms/screen_library.h"
 #include "reports/exports.h"
 #include "reports/listings.h"
@@ -772,6 +774,81 @@ TEST_F(DemoExportTest, ADecoderReusingItsRowGivesEachRecordItsOwnCells) {
     }
   }
   EXPECT_GT(decoded, FileEntries().size()) << "the demo has records";
+}
+
+// A currency cell's text is made once from the stored amount; it is what
+// rounding the amount as the screen does and writing it with the field's
+// decimals gives (the long way), for halves, signs, amounts that round to
+// zero, the largest amounts and ones too small or large for plain digits,
+// at no, two and three decimals.
+TEST(ExportSources, ACurrencyCellIsTheAmountRoundedAsTheScreenShowsIt) {
+  TempDir data(true);
+  CopyLibraryPair(data.Path());
+  const FileLayout invoices = LoadFileLayout("Warb15.QSL", "INVOI");
+  const RecordField total = invoices.Field("TOTAL");
+  ASSERT_TRUE(total && total.Type == kCurrencyField);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                2.675,
+                                1.005,
+                                -1.005,
+                                0.125,
+                                -0.125,
+                                0.004999,
+                                -0.004,
+                                0.005,
+                                -0.005,
+                                9.995,
+                                -9.995,
+                                99.5,
+                                -0.5,
+                                1e13,
+                                -1e13,
+                                1e15,
+                                123456.78901,
+                                1e-6,
+                                -1e-6,
+                                1e-5,
+                                3.5e-5,
+                                0.0049999999,
+                                999999999999.995,
+                                4503599627370495.5,
+                                0.045,
+                                1.0005,
+                                0.0005};
+  for (int k = 1; k <= 4000; ++k) {
+    const double v = static_cast<double>((static_cast<int64_t>(k) * 7919) % 1000003);
+    values.push_back(v / 1000.0);
+    values.push_back(-v / 8.0);
+    values.push_back(v / 200.0 + 0.005);
+  }
+  for (const int16_t decimals : {int16_t{2}, int16_t{0}, int16_t{3}}) {
+    FileLayout file = invoices;
+    FieldDef& def = file.Defs[static_cast<size_t>(total.Number)];
+    if (decimals != 2) def.Decimals = decimals;
+    const ExportLayout layout = LayoutOfFile(file);
+    const int column = FindColumn(layout, "TOTAL");
+    ASSERT_GE(column, 0);
+    const RecordDecoder decoder(layout, file);
+    ExportRow row;
+    for (const double v : values) {
+      std::string record = EmptyRecord(file.Defs);
+      std::string bytes;
+      le::PutDouble(bytes, v);
+      record.replace(total.At, 8, bytes);
+      decoder.Decode(record, "", row);
+      // The long way: rounded by the screen's formatter, then written.
+      char buf[400];
+      const auto r = std::to_chars(buf, buf + sizeof buf, RoundCurrency(v, def),
+                                   std::chars_format::fixed, def.Decimals < 0 ? 2 : def.Decimals);
+      std::string expected(buf, r.ptr);
+      if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-')
+        expected.erase(0, 1);
+      const ExportCell& cell = row[static_cast<size_t>(column)];
+      EXPECT_EQ(cell.Text, expected) << v << " at " << decimals << " decimals";
+      EXPECT_EQ(cell.Number, std::strtod(expected.c_str(), nullptr)) << v;
+    }
+  }
 }
 
 TEST(ExportSources, AnEmptyRecordOfEveryFormExportsAsEmptyCells) {
