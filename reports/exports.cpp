@@ -502,6 +502,9 @@ class JournalWriter {
       before_ = !opening_.empty() && std::string_view(shown) < std::string_view(opening_);
       return;
     }
+    std::copy_n(shown.begin(), std::min<size_t>(shown.size(), begun_.Date.size()),
+                begun_.Date.begin());
+    begun_.Kind = static_cast<uint8_t>(kind);
     const std::string tidyCode = Tidy(KindCode(kind, code), "()", '-');
     std::string tidyPayee = Tidy(Tidy(payee, ";", ','), "|", '/');
     if (tidyPayee.empty()) tidyPayee = tidyCode.empty() ? "unnamed" : tidyCode;
@@ -556,6 +559,10 @@ class JournalWriter {
   int64_t InventoryPosted() const { return inventory_; }
   // From now on Begin, Post and Comment write the transaction's text.
   void StartWriting() { writing_ = true; }
+  // The day and kind of the transaction begun last while writing.
+  const Entry& Begun() const { return begun_; }
+  // Lets the first pass's entries go, once they are no longer needed.
+  void ForgetEntries() { std::vector<Entry>().swap(entries_); }
   std::string& Text() { return text_; }
 
  private:
@@ -567,6 +574,7 @@ class JournalWriter {
   uint8_t source_ = 0;
   int32_t recNo_ = 0;
   std::vector<Entry> entries_;
+  Entry begun_;
   std::set<std::string> accounts_;
   std::string text_;
 };
@@ -853,6 +861,103 @@ std::optional<int64_t> StockAtCost(const std::vector<ExportSource>& sources) {
   return cents;
 }
 
+// The transactions of large books, made in file order and put in date
+// order without reading the documents again out of order: each goes to
+// the group of days it falls in, a group kept in memory until it holds a
+// block and then in its own temporary file; the groups are written out
+// one by one, each put in order in memory. Within a group transactions
+// keep the order they came in, so one day's documents of one kind stay in
+// file order.
+class SpilledTransactions {
+ public:
+  // Groups of days, each beginning at the day of first (ascending).
+  explicit SpilledTransactions(std::vector<std::array<char, 10>> first)
+      : first_(std::move(first)), groups_(first_.size()) {}
+  SpilledTransactions(const SpilledTransactions&) = delete;
+  SpilledTransactions& operator=(const SpilledTransactions&) = delete;
+  ~SpilledTransactions() {
+    for (Group& g : groups_) {
+      if (g.File != nullptr) std::fclose(g.File);
+    }
+  }
+
+  // Adds the text of a transaction of day and kind.
+  void Add(const std::array<char, 10>& day, uint8_t kind, std::string_view text) {
+    const auto after = std::upper_bound(first_.begin(), first_.end(), day);
+    Group& g =
+        groups_[after == first_.begin() ? 0 : static_cast<size_t>(after - first_.begin() - 1)];
+    g.Held.append(day.data(), day.size());
+    g.Held += static_cast<char>(kind);
+    le::Put32(g.Held, static_cast<uint32_t>(text.size()));
+    g.Held.append(text);
+    if (g.Held.size() >= kBlockBytes) Spill(g);
+  }
+
+  // Writes every transaction through write: by day, then kind, then as
+  // they came.
+  void WriteOut(const std::function<void(std::string_view)>& write) {
+    std::string bytes;
+    struct Piece {
+      std::string_view Day;
+      uint8_t Kind;
+      std::string_view Text;
+    };
+    std::vector<Piece> pieces;
+    for (Group& g : groups_) {
+      bytes.clear();
+      if (g.File != nullptr) {
+        Spill(g);
+        std::rewind(g.File);
+        char block[65536];
+        size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof block, g.File)) > 0) bytes.append(block, n);
+        if (std::ferror(g.File) != 0) Fail();
+        std::fclose(std::exchange(g.File, nullptr));
+      } else {
+        bytes.swap(g.Held);
+      }
+      std::string().swap(g.Held);
+      pieces.clear();
+      for (size_t at = 0; at + kHeadBytes <= bytes.size();) {
+        const std::string_view view(bytes);
+        const size_t length = le::U32(view, at + 11);
+        pieces.push_back({view.substr(at, 10), static_cast<uint8_t>(view[at + 10]),
+                          view.substr(at + kHeadBytes, length)});
+        at += kHeadBytes + length;
+      }
+      std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.Day != b.Day ? a.Day < b.Day : a.Kind < b.Kind;
+      });
+      for (const Piece& p : pieces) write(p.Text);
+    }
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{128} << 10;
+  static constexpr size_t kHeadBytes = 15;  // the day, the kind, the text's length
+  struct Group {
+    std::string Held;
+    std::FILE* File = nullptr;
+  };
+  [[noreturn]] static void Fail() {
+    throw ExportError("cannot write the journal's temporary files: " + SystemReason(errno));
+  }
+  static void Spill(Group& g) {
+    if (g.File == nullptr) {
+      g.File = std::tmpfile();
+      if (g.File == nullptr) Fail();
+    }
+    if (std::fwrite(g.Held.data(), 1, g.Held.size(), g.File) != g.Held.size()) Fail();
+    g.Held.clear();
+  }
+  std::vector<std::array<char, 10>> first_;
+  std::vector<Group> groups_;
+};
+
+// Books of more documents than this have their transactions spilled
+// (SpilledTransactions), a group of days of about this many at a time.
+constexpr size_t kSpilledGroupEntries = 16384;
+
 // Writes the journal of sources through write, a piece at a time.
 void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions& options,
                   const std::function<void(std::string_view)>& write) {
@@ -956,6 +1061,42 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
     }
     journal.Post(kOpeningAccount, -total);
     write(text);
+  }
+  // Second pass, on large books: the documents read again in file order,
+  // each transaction made as its record is read and put in date order by
+  // SpilledTransactions. (Sources without a reader give their rows held,
+  // in date order below: the journal such rows make is the same.)
+  const bool ownReaders = std::all_of(docs.begin(), docs.end(), [](const ExportSource* d) {
+    return d == nullptr || static_cast<bool>(d->OpenReader);
+  });
+  if (ownReaders && entries.size() > kSpilledGroupEntries) {
+    std::vector<std::array<char, 10>> first;
+    size_t inGroup = 0;
+    for (const JournalWriter::Entry& e : entries) {
+      if (!first.empty() && (inGroup < kSpilledGroupEntries || e.Date == first.back())) {
+        ++inGroup;
+        continue;
+      }
+      first.push_back(e.Date);
+      inGroup = 1;
+    }
+    journal.ForgetEntries();
+    SpilledTransactions spilled(std::move(first));
+    const std::string_view from = options.Opening;
+    for (uint8_t k = 0; k < kSourceCount; ++k) {
+      if (docs[k] == nullptr) continue;
+      docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
+        if (voided.count({kJournalSources[k], recNo}) != 0) return;
+        text.clear();
+        JournalDocument(journal, static_cast<JournalSource>(k), views[k], row, recNo, look);
+        if (text.empty()) return;
+        const JournalWriter::Entry& begun = journal.Begun();
+        if (!from.empty() && std::string_view(begun.Date.data(), begun.Date.size()) < from) return;
+        spilled.Add(begun.Date, begun.Kind, text);
+      });
+    }
+    spilled.WriteOut(write);
+    return;
   }
   // Second pass: one document read and written at a time, in date order,
   // from the opening day on.

@@ -669,26 +669,47 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
   expectRows(out_.File("big"));
 }
 
-// The journal read back a record at a time from the files is, byte for
-// byte, the journal of every row held at once, on the demo company and on
-// generated books of 30 000 invoices; hledger reads the large one.
+// The journal read back from the files (a record at a time in date order,
+// or, for large books, again in file order with the transactions put in
+// date order afterwards) is, byte for byte, the journal of every row held
+// at once, on the demo company and on generated books of 30 000 invoices,
+// whole and from an opening day; hledger reads the large one.
 TEST_F(DemoExportTest, JournalReadARecordAtATimeEqualsTheOneOfHeldRows) {
-  const auto expectSame = [this](const std::string& file) {
+  const auto expectSame = [this](const std::string& file, const JournalOptions& options) {
     RecordFiles files;
     std::vector<ExportSource> sources = LoadExportSources(files, "Warb15.QSL");
-    ExportJournal(sources, file);
+    ExportJournal(sources, file, options);
     for (ExportSource& source : sources) source.OpenReader = nullptr;
-    const std::string held = JournalText(sources);
+    const std::string held = JournalText(sources, options);
     files.CloseAllFiles();
     const std::string streamed = WholeFile(file);
     EXPECT_TRUE(streamed == held) << streamed.size() << " bytes against " << held.size();
   };
-  expectSame(out_.File("demo.journal"));
+  expectSame(out_.File("demo.journal"), {});
+  expectSame(out_.File("demo-2026.journal"), {"2026-12-01"});
   const bench::BigBookLayouts big("Warb15.QSL");
   for (const char* name : {"WBCUST.DB", "WBCUST.NDX", "INVOI.DB", "INVOI.NDX", "CUSTREC.DB"})
     std::remove(name);
   ASSERT_TRUE(bench::WriteBigBooks(big, 30000));
-  expectSame(out_.File("big.journal"));
+  // The demo's goods received and vendor payments dated among the
+  // invoices and receipts, so one day holds documents of several kinds.
+  for (const auto& [form, date] : {std::pair{"MERCREC", "RCVDATE"}, {"VENDPAY", "PAYDATE"}}) {
+    const FileLayout file = LoadFileLayout("Warb15.QSL", form);
+    std::string bytes = WholeFile(file.DataFile);
+    const auto unit = static_cast<size_t>(file.RecordLength);
+    ASSERT_GE(bytes.size(), unit) << form;
+    for (size_t at = 0; at + unit <= bytes.size(); at += unit) {
+      std::string record = bytes.substr(at, unit);
+      bench::PutField(record, file, date, bench::DayBytes(9010 + static_cast<int>(at / unit)));
+      bytes.replace(at, unit, record);
+    }
+    std::FILE* f = std::fopen(file.DataFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  expectSame(out_.File("big.journal"), {});
+  expectSame(out_.File("big-2007.journal"), {"2007-01-01"});
   int status = 0;
   const std::string balance = Shell("hledger -f " + out_.File("big.journal") + " balance", status);
   EXPECT_EQ(status, 0) << balance;
