@@ -25,6 +25,7 @@
 #include "data/balances.h"
 #include "data/key_index.h"
 #include "data/order_receipts.h"
+#include "data/receipt_index.h"
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "data/vendor_bills.h"
@@ -426,8 +427,14 @@ void ReceiptScreen(const ScreenContext& app) {
     }
     // The balances kept were those before this save.
     books.Forget();
-    return SaveDocument(running, numbers,
-                        [&app, &layouts, &after] { SetPaidFlags(app.Files, layouts, after); });
+    // The receipt as it stood on file, which the receipts' index counted.
+    std::string stored;
+    if (ReceiptOnFile(app) > 0)
+      app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, ReceiptOnFile(app), stored);
+    return SaveDocument(running, numbers, [&app, &layouts, &after, &stored] {
+      SetPaidFlags(app.Files, layouts, after);
+      KeepReceiptIndex(app.Files, layouts.Receipts, app.Form.RecNo, stored, app.Form.Values[0][0]);
+    });
   };
   screen.FieldLeft = [&app, &running, &customers, &layouts, &books](const std::string& left) {
     if (left == "ACCT") ReceiptCustomer(running, customers);

@@ -3,9 +3,11 @@
 // floor or peer in the same run on generated books (bench/big_books.h) of
 // 100 000 and 1 000 000 invoices (or the counts given on the command line):
 //   statements, every customer   against one read of INVOI.DB and CUSTREC.DB
+//   receipts' index made from the receipts   against one read of CUSTREC.DB
 //   receipt list (1 000 open)    against finding the customer's invoices in INVOI.NDX
 //   balances of one named invoice (what a line not yet read costs)   the same
-//   receipt save's Paid flags + the record, flushed   against as many flushed writes
+//   receipt save: the record, the Paid flags and the receipts' index in one
+//                                save, against a save of the same three files
 //   F6 code list of the customers, from the records and from the index
 //                                against one read of WBCUST.NDX
 //   export csv / journal         against cp of what they wrote, and against
@@ -35,7 +37,10 @@
 #include "data/balances.h"
 #include "data/code_list.h"
 #include "data/key_index.h"
+#include "data/receipt_index.h"
 #include "data/record_files.h"
+#include "data/transaction.h"
+#include "forms/byte_order.h"
 #include "reports/exports.h"
 
 namespace {
@@ -134,6 +139,16 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
   Row("statements, every customer", n, st, "read of INVOI+CUSTREC", read);
   if (statements == 0) std::abort();
 
+  // The receipts' index by invoice, made once from the receipts (what the
+  // first reader after a change outside the program pays).
+  const Timing made = Time(runs, [&] {
+    std::filesystem::remove(kReceiptIndexFile);
+    const ReceiptIndex index(files, layouts.Receipts);
+    if (!index.Usable()) std::abort();
+  });
+  const Timing receiptsRead = Time(runs, [] { ReadFiles({"CUSTREC.DB"}); });
+  Row("receipt index made", n, made, "read of CUSTREC", receiptsRead);
+
   // The receipt screen: its customer's open invoices, a named invoice's
   // balance, and a save's Paid flags.
   const int invoicesNo = files.OpenRecordFile("INVOI.DB", layouts.Invoices.RecordLength);
@@ -163,24 +178,44 @@ void RunAt(int n, const std::string& qsl, const std::string& qfl) {
   for (auto& [number, b] : BalancesOfNumbers(files, layouts, indexNo, {"100001", "100002"}, 1))
     after.push_back(b);
   // Each run pays both invoices off or opens them again, so each writes
-  // both flags.
+  // both flags, and the index's figures of both.
   int turn = 0;
+  const std::string unpaid = receipt;
+  std::string onDisk = receipt;
+  std::string paid = receipt;
+  const RecordField appl2 = layouts.Receipts.Field("APPL2");
+  std::string bytes;
+  le::PutDouble(bytes, after[1].TotalCents / 100.0);
+  paid.replace(appl2.At, appl2.Size, bytes);
   const Timing save = Time(runs, [&] {
     ++turn;
     for (InvoiceBalance& b : after) b.PaidCents = turn % 2 == 0 ? b.TotalCents : 0;
-    files.WriteFileRecord(receiptsNo, 1, receipt);
+    const std::string now = onDisk == unpaid ? paid : unpaid;
+    SaveTransaction transaction(files);
+    files.WriteFileRecord(receiptsNo, 1, now);
     if (SetPaidFlags(files, layouts, after) != 2) std::abort();
+    KeepReceiptIndex(files, layouts.Receipts, 1, onDisk, now);
+    transaction.Commit();
+    onDisk = now;
   });
-  // The writes a receipt save makes at most: the record and the flags of
-  // its two invoices, each flushed (an invoice written back unchanged here).
+  // The floor of a save of the same three files: a record of each written
+  // back as it is, one commit.
   std::string invoice;
   files.ReadFileRecord(invoicesNo, 2, invoice);
+  const int receiptIndexNo = files.OpenIndexFile(kReceiptIndexFile, 24);
+  std::string header;
+  files.ReadFileRecord(receiptIndexNo, 1, header);
+  // The saves kept the index: it still counts every receipt.
+  if (le::S32(header, 0) != files.RecordFileCount(receiptsNo)) std::abort();
   const Timing flushes = Time(runs, [&] {
-    files.WriteFileRecord(receiptsNo, 1, receipt);
+    SaveTransaction transaction(files);
+    files.WriteFileRecord(receiptsNo, 1, onDisk);
     files.WriteFileRecord(invoicesNo, 2, invoice);
-    files.WriteFileRecord(invoicesNo, 2, invoice);
+    files.WriteFileRecord(receiptIndexNo, 1, header);
+    transaction.Commit();
   });
-  Row("receipt save: record + Paid flags", n, save, "three flushed writes", flushes);
+  files.CloseRecordFile(receiptIndexNo);
+  Row("receipt save: record, flags, index", n, save, "a save of the same files", flushes);
   files.CloseAllFiles();
 
   // F6 on a customer field: the code list read from the customer file.

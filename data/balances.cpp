@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "data/receipt_index.h"
 #include "data/record_files.h"
 #include "data/voids.h"
 #include "forms/field_model.h"
@@ -172,9 +173,10 @@ void AddCents(AppliedMap& applied, std::string_view number, int64_t cents) {
 // each until it returns false. The table look-ups of a whole block are on
 // their way from memory while the first is made.
 template <typename Ahead, typename Visit>
-void ScanAhead(RecordFiles& files, int fileNo, size_t unit, Ahead&& ahead, Visit&& visit) {
+void ScanAhead(RecordFiles& files, int fileNo, size_t unit, Ahead&& ahead, Visit&& visit,
+               int32_t first = 1) {
   constexpr size_t kBlockBytes = size_t{64} * 1024;
-  files.ScanRecordBlocks(fileNo, 1, kBlockBytes, [&](int32_t first, std::string_view records) {
+  files.ScanRecordBlocks(fileNo, first, kBlockBytes, [&](int32_t first, std::string_view records) {
     for (size_t at = 0; at + unit <= records.size(); at += unit) ahead(records.substr(at, unit));
     int32_t recNo = first;
     for (size_t at = 0; at + unit <= records.size(); at += unit, ++recNo) {
@@ -184,9 +186,6 @@ void ScanAhead(RecordFiles& files, int fileNo, size_t unit, Ahead&& ahead, Visit
   });
 }
 
-// What the receipts of the data directory apply per invoice number, in one
-// pass over CUSTREC.DB read in blocks (receipt skipReceipt left out, and the
-// receipts after lastReceipt; only the numbers in wanted when it is given).
 // Credit on account per right-trimmed account.
 using CreditMap = std::unordered_map<std::string, int64_t>;
 
@@ -202,10 +201,14 @@ int64_t UnappliedCents(std::string_view record, int32_t recNo, const FileLayout&
   return cents;
 }
 
+// What the receipts of the data directory apply per invoice number, in one
+// pass over CUSTREC.DB read in blocks (receipt skipReceipt left out, and the
+// receipts before firstReceipt and after lastReceipt; only the numbers in
+// wanted when it is given), and each account's credit into credits.
 AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
                        const std::set<std::string, std::less<>>* wanted,
                        int32_t lastReceipt = std::numeric_limits<int32_t>::max(),
-                       CreditMap* credits = nullptr) {
+                       CreditMap* credits = nullptr, int32_t firstReceipt = 1) {
   AppliedMap applied;
   if (receipts.RecordLength <= 0 || (wanted != nullptr && wanted->empty())) return applied;
   // The numbers wanted, in a table of the same kind: a pass over every
@@ -228,23 +231,111 @@ AppliedMap ScanApplied(RecordFiles& files, const FileLayout& receipts, int32_t s
     const auto ahead = [&](std::string_view record) {
       if (only == nullptr) slots.Prefetch(record, applied);
     };
-    ScanAhead(files, fileNo, static_cast<size_t>(receipts.RecordLength), ahead,
-              [&](int32_t recNo, std::string_view record) {
-                if (recNo > lastReceipt) return false;
-                if (recNo == skipReceipt || voided.count(recNo) != 0) return true;
-                slots.Add(record, recNo, receipts.DataFile, applied, only);
-                if (credits != nullptr) {
-                  const int64_t left = UnappliedCents(record, recNo, receipts, slots, received);
-                  if (left != 0)
-                    (*credits)[std::string(TrimmedRight(FieldBytes(record, account)))] += left;
-                }
-                return true;
-              });
+    ScanAhead(
+        files, fileNo, static_cast<size_t>(receipts.RecordLength), ahead,
+        [&](int32_t recNo, std::string_view record) {
+          if (recNo > lastReceipt) return false;
+          if (recNo == skipReceipt || voided.count(recNo) != 0) return true;
+          slots.Add(record, recNo, receipts.DataFile, applied, only);
+          if (credits != nullptr) {
+            const int64_t left = UnappliedCents(record, recNo, receipts, slots, received);
+            if (left != 0)
+              (*credits)[std::string(TrimmedRight(FieldBytes(record, account)))] += left;
+          }
+          return true;
+        },
+        firstReceipt);
   } catch (...) {
     files.CloseRecordFile(fileNo);
     throw;
   }
   files.CloseRecordFile(fileNo);
+  return applied;
+}
+
+// Visits the receipts the receipt index counts and the readers leave out
+// (the voided ones and skipReceipt), those on file, in record order.
+template <typename Visit>
+void LeftOutReceipts(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
+                     Visit&& visit) {
+  std::set<int32_t> leftOut = VoidedRecords(files, receipts.Form);
+  if (skipReceipt > 0) leftOut.insert(skipReceipt);
+  if (leftOut.empty()) return;
+  const int fileNo = files.OpenRecordFileToRead(receipts.DataFile, receipts.RecordLength);
+  try {
+    std::string record;
+    for (const int32_t recNo : leftOut) {
+      if (files.ReadFileRecord(fileNo, recNo, record)) visit(recNo, std::string_view(record));
+    }
+  } catch (...) {
+    files.CloseRecordFile(fileNo);
+    throw;
+  }
+  files.CloseRecordFile(fileNo);
+}
+
+// ScanApplied's figures of the wanted numbers (all receipts but skipReceipt
+// and the voided ones) from the receipt index, and into earlier, when it is
+// given, those of the receipts before skipReceipt: the index says which
+// numbers a later receipt paid on, and only the receipts after skipReceipt
+// are read for those. False when the index cannot answer.
+bool AppliedFromIndex(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
+                      const std::set<std::string, std::less<>>& wanted, AppliedMap& applied,
+                      AppliedMap* earlier) {
+  if (receipts.RecordLength <= 0) return false;
+  const ReceiptIndex index(files, receipts);
+  if (!index.Usable()) return false;
+  AppliedMap only;
+  for (const std::string& number : wanted) {
+    if (!number.empty()) only.Add(number, 0);
+  }
+  const ReceiptSlots slots(receipts);
+  AppliedMap off;
+  LeftOutReceipts(files, receipts, skipReceipt, [&](int32_t recNo, std::string_view record) {
+    slots.Add(record, recNo, receipts.DataFile, off, &only);
+  });
+  std::set<std::string, std::less<>> late;
+  for (const std::string& number : wanted) {
+    if (number.empty()) continue;
+    const ReceiptIndexFigure figure = index.Invoice(number);
+    int64_t taken = 0;
+    if (!off.Find(number, taken)) taken = 0;
+    if (figure.Cents - taken != 0) applied.Add(number, figure.Cents - taken);
+    if (figure.LastReceipt > skipReceipt) late.insert(number);
+  }
+  if (earlier == nullptr) return true;
+  const AppliedMap later =
+      ScanApplied(files, receipts, skipReceipt, &late, std::numeric_limits<int32_t>::max(), nullptr,
+                  skipReceipt + 1);
+  for (const std::string& number : wanted) {
+    int64_t all = 0;
+    int64_t after = 0;
+    if (!applied.Find(number, all)) all = 0;
+    if (!later.Find(number, after)) after = 0;
+    if (all - after != 0) earlier->Add(number, all - after);
+  }
+  return true;
+}
+
+// ScanApplied's figures of the wanted numbers, from the receipt index when
+// it can answer (and what the receipts before skipReceipt applied into
+// earlier, when it is given).
+AppliedMap AppliedTo(RecordFiles& files, const FileLayout& receipts, int32_t skipReceipt,
+                     const std::set<std::string, std::less<>>& wanted,
+                     AppliedMap* earlier = nullptr) {
+  AppliedMap applied;
+  if (wanted.empty()) return applied;
+  AppliedMap before;
+  if (AppliedFromIndex(files, receipts, skipReceipt, wanted, applied,
+                       earlier != nullptr ? &before : nullptr)) {
+    if (earlier != nullptr) *earlier = std::move(before);
+    return applied;
+  }
+  applied = ScanApplied(files, receipts, skipReceipt, &wanted);
+  // A receipt on file is told what the receipts saved before it paid (file
+  // order is the order they were saved in).
+  if (earlier != nullptr)
+    *earlier = ScanApplied(files, receipts, skipReceipt, &wanted, skipReceipt - 1);
   return applied;
 }
 
@@ -426,12 +517,11 @@ std::vector<InvoiceBalance> AccountOpenInvoices(RecordFiles& files,
   for (const InvoiceBalance& b : mine) {
     if (!b.Number.empty()) numbers.insert(b.Number);
   }
-  const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
-  // A receipt on file is told what the receipts saved before it paid (file
-  // order is the order they were saved in); a new one comes after them all.
-  const AppliedMap earlier =
-      skipReceipt > 0 ? ScanApplied(files, layouts.Receipts, skipReceipt, &numbers, skipReceipt - 1)
-                      : AppliedMap();
+  // A receipt on file is told what the receipts saved before it paid; a
+  // new one comes after them all.
+  AppliedMap earlier;
+  const AppliedMap applied = AppliedTo(files, layouts.Receipts, skipReceipt, numbers,
+                                       skipReceipt > 0 ? &earlier : nullptr);
   std::vector<InvoiceBalance> open;
   for (InvoiceBalance& b : mine) {
     SetPaid(b, applied);
@@ -473,7 +563,7 @@ std::vector<InvoiceBalance> InvoicesNumbered(RecordFiles& files, const Receivabl
   std::vector<InvoiceBalance> found = ReadInvoicesAt(
       files, invoices, recNos,
       [&numbers](const InvoiceBalance& b) { return numbers.find(b.Number) != numbers.end(); });
-  const AppliedMap applied = ScanApplied(files, layouts.Receipts, skipReceipt, &numbers);
+  const AppliedMap applied = AppliedTo(files, layouts.Receipts, skipReceipt, numbers);
   for (InvoiceBalance& b : found) SetPaid(b, applied);
   return found;
 }
@@ -657,6 +747,22 @@ int64_t CreditCents(RecordFiles& files, const ReceivableLayouts& layouts, std::s
                     int32_t skipReceipt) {
   const std::string wanted(TrimmedRight(account));
   if (wanted.empty()) return 0;
+  const FileLayout& receipts = layouts.Receipts;
+  if (receipts.RecordLength > 0) {
+    const ReceiptIndex index(files, receipts);
+    if (index.Usable()) {
+      // The index counts every receipt: those left out are taken off.
+      int64_t credit = index.Account(wanted).Cents;
+      const ReceiptSlots slots(receipts);
+      const RecordField received = receipts.Field("AMOUNT");
+      const RecordField owner = receipts.Field("ACCT");
+      LeftOutReceipts(files, receipts, skipReceipt, [&](int32_t recNo, std::string_view record) {
+        if (TrimmedRight(FieldBytes(record, owner)) == wanted)
+          credit -= UnappliedCents(record, recNo, receipts, slots, received);
+      });
+      return credit;
+    }
+  }
   // Only the credits are wanted: no invoice number is asked for.
   const std::set<std::string, std::less<>> none = {""};
   CreditMap credits;

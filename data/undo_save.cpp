@@ -8,6 +8,7 @@
 
 #include "data/change_log.h"
 #include "data/file_layouts.h"
+#include "data/receipt_index.h"
 #include "data/transaction.h"
 
 namespace warble {
@@ -166,6 +167,9 @@ std::string UndoSave(RecordFiles& files, const std::string& logPath, uint32_t tr
         files.RestoreNote(dataNo, e->RecNo, notesNo, e->MemoAt, e->Before);
       }
     }
+    // The receipts' index follows the receipts' saves, not their undoing:
+    // its next reader makes it again.
+    if (plan.files.count("CUSTREC.DB") != 0) ForgetReceiptIndex(files);
     save.Commit();
   } catch (...) {
     for (const int n : opened) files.CloseRecordFile(n);
