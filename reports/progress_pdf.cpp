@@ -150,9 +150,11 @@ double DrawSignatures(PdfFile& pdf, const Letterhead& company, bool notary, doub
   SignatureLine(pdf, "State of", kMargin, y, width * 0.45);
   SignatureLine(pdf, "County of", kMargin + width * 0.5, y, width * 0.5);
   y += 30;
-  SignatureLine(pdf, "Subscribed and sworn to before me this day", kMargin, y, width * 0.45);
-  SignatureLine(pdf, "Notary public", kMargin + width * 0.5, y, width * 0.3);
-  SignatureLine(pdf, "My commission expires", kMargin + width * 0.85, y, width * 0.15);
+  // Each caption has a line as wide as the words a notary writes on it.
+  SignatureLine(pdf, "Subscribed and sworn to before me on (date)", kMargin, y, width * 0.45);
+  SignatureLine(pdf, "Notary public (signature and seal)", kMargin + width * 0.5, y, width * 0.5);
+  y += 30;
+  SignatureLine(pdf, "My commission expires", kMargin, y, width * 0.45);
   return y + 24;
 }
 
