@@ -12,6 +12,7 @@
 
 #include "app/document_loop.h"
 #include "app/master_lookups.h"
+#include "app/payment_bills.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
@@ -127,11 +128,22 @@ constexpr int kCreditRow = 20;
 constexpr int kCreditCol = 3;
 constexpr size_t kCreditWidth = 76;
 
+// Where the payment screen says what the payment pays on its bills.
+constexpr int kBillsRow = 21;
+
+// A line of text inside the double frame of a transaction form, on row
+// `row` from column 3, blank-padded over the frame's width, in the colour
+// the form has there; nothing when the form has no frame on that row.
+void ShowInsideFrame(int row, std::string text) {
+  const Screen& screen = CurrentScreen();
+  if (ScreenRows() < row || static_cast<char>(screen.At(row, 1).ch) != '\xba') return;
+  text.resize(kCreditWidth, ' ');
+  PrintAt(text, row, kCreditCol, screen.At(row, kCreditCol).attr);
+}
+
 // "Unapplied: $500.00 ..." on the receipt form when the customer has credit
 // on account from other receipts, which Applied now may use; blank else.
 void ShowCredit(const ScreenContext& app, const ReceivableLayouts& layouts, ReceiptBooks& books) {
-  const Screen& screen = CurrentScreen();
-  if (ScreenRows() < kCreditRow || static_cast<char>(screen.At(kCreditRow, 1).ch) != '\xba') return;
   const int64_t credit = CreditBefore(app, layouts, books);
   std::string text;
   if (credit > 0) {
@@ -140,8 +152,7 @@ void ShowCredit(const ScreenContext& app, const ReceivableLayouts& layouts, Rece
     text = "Unapplied: " + std::string(TrimBoth(amount)) +
            " on account from other receipts; Applied now may use it.";
   }
-  text.resize(kCreditWidth, ' ');
-  PrintAt(text, kCreditRow, kCreditCol, screen.At(kCreditRow, kCreditCol).attr);
+  ShowInsideFrame(kCreditRow, std::move(text));
 }
 
 // The invoice list, on leaving AMOUNT changed and on showing a stored
@@ -478,12 +489,30 @@ void VendorPaymentScreen(const ScreenContext& app) {
   PrepareNewDocument(app, numbers);
 
   const MasterFile vendors = OpenMasterFile(app, "VENDOR");
+  PaymentBills bills(app);
 
   DocumentScreen screen;
   screen.Numbers = &numbers;
-  screen.Save = [&running, &numbers] { return SaveDocument(running, numbers); };
-  screen.FieldLeft = [&running, &vendors](const std::string& left) {
-    if (left == "VENDOR") VendorLookup(running, vendors);
+  // A payment that applies more to a bill than is left to pay on it, or
+  // more than it pays, is not saved.
+  screen.CheckSave = [&bills] { return bills.Fit(); };
+  screen.Save = [&running, &numbers, &bills] {
+    return SaveDocument(running, numbers, [&bills] { bills.Write(); });
+  };
+  screen.FieldLeft = [&app, &running, &vendors, &bills](const std::string& left) {
+    if (left != "VENDOR") return;
+    const bool edited = app.Form.Edit.Edited != 0;
+    VendorLookup(running, vendors);
+    if (!edited || running.Refused) return;
+    bills.VendorChanged();
+    // The vendor's open bills come up at once, as a receipt lists its
+    // customer's invoices.
+    if (bills.VendorHasOpenBills()) bills.Show();
+  };
+  screen.Keys[kKeyF7] = [&bills] { bills.Show(); };
+  screen.Decorate = [&bills] {
+    bills.Follow();
+    ShowInsideFrame(kBillsRow, bills.Summary());
   };
   screen.Void.What = "payment";
   static constexpr DocumentColumns kPaymentColumns{"PAY", "PAYDATE", "VENDOR", "PAID", ""};

@@ -5,11 +5,12 @@
 // eight invoices of its customer that still have a balance, oldest first,
 // when the amount field is left changed, refuses to apply more than an
 // invoice's balance or than it received, and keeps the invoices' Paid flags
-// when it is saved; the payment and inventory screens fill the vendor
-// block, the inventory screen each line's description and sale price from
-// the product file, and its saves move the stock. Relies on the shared
-// lookups (app/master_lookups.h), the document loop (app/document_loop.h), the balances and stock
-// of the data layer, the record files and the date primitives.
+// when it is saved; the payment screen applies its payment to the vendor's
+// bills one by one (app/payment_bills.h, F7, and at once when the vendor is
+// typed); the payment and inventory screens fill the vendor block, the inventory screen each line's
+// description and sale price from the product file, and its saves move the stock. Relies on the
+// shared lookups (app/master_lookups.h), the document loop (app/document_loop.h), the balances and
+// stock of the data layer, the record files and the date primitives.
 #pragma once
 
 namespace warble {

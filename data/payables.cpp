@@ -7,6 +7,7 @@
 #include "console/dates.h"
 #include "console/file_names.h"
 #include "data/balances.h"
+#include "data/voids.h"
 #include "forms/field_model.h"
 
 namespace warble {
@@ -176,7 +177,7 @@ void ApplyPayments(std::vector<PayableBill>& bills, const std::vector<PaymentApp
 
 bool PaidDirectly(const VendorPaymentRow& payment, const PaymentApplications* applied,
                   const std::vector<PayableBill>& bills) {
-  if (applied != nullptr && !applied->Slots.empty()) return false;
+  if (applied != nullptr && applied->TotalCents() != 0) return false;
   if (payment.ExpenseAccount.empty()) return false;
   return std::none_of(bills.begin(), bills.end(),
                       [&payment](const PayableBill& b) { return b.Vendor == payment.Vendor; });
@@ -268,6 +269,47 @@ std::vector<std::string> ReadAllRecords(RecordFiles& files, const FileLayout& la
   return records;
 }
 
+int32_t ApplicationsRecordOf(RecordFiles& files, const FileLayout& applications,
+                             std::string_view pay, std::string& record) {
+  record.clear();
+  const std::string wanted = Trimmed(pay);
+  int32_t found = 0;
+  if (wanted.empty() || applications.RecordLength <= 0 || !FileExists(applications.DataFile))
+    return 0;
+  ScanWholeFile(files, applications.DataFile, applications.RecordLength,
+                [&](int32_t recNo, std::string_view r) {
+                  if (found == 0 && TrimmedField(r, applications.Field("PAY")) == wanted) {
+                    found = recNo;
+                    record.assign(r);
+                  }
+                });
+  return found;
+}
+
+namespace {
+
+// The payments of records on file but those voided, and the applications
+// of what is left.
+void LeaveOutVoided(RecordFiles& files, std::vector<VendorPaymentRow>& payments,
+                    std::vector<PaymentApplications>* applications) {
+  const std::set<int32_t> voided = VoidedRecords(files, "VENDPAY");
+  if (voided.empty()) return;
+  std::set<std::string> gone;
+  std::erase_if(payments, [&](const VendorPaymentRow& p) {
+    if (voided.count(p.RecNo) == 0) return false;
+    gone.insert(p.Pay);
+    return true;
+  });
+  // A number a payment still on file holds keeps its applications.
+  for (const VendorPaymentRow& p : payments) gone.erase(p.Pay);
+  if (applications != nullptr) {
+    std::erase_if(*applications,
+                  [&gone](const PaymentApplications& a) { return gone.count(a.Pay) != 0; });
+  }
+}
+
+}  // namespace
+
 PayablesBooks ReadPayablesBooks(RecordFiles& files, const PayablesLayouts& layouts) {
   PayablesBooks books;
   books.Bills = PayablesOfReceived(ReadReceivedBills(files, layouts.Received, layouts.Vendors));
@@ -277,6 +319,7 @@ PayablesBooks ReadPayablesBooks(RecordFiles& files, const PayablesLayouts& layou
   books.Applications =
       ApplicationsOf(layouts.Applications, ReadAllRecords(files, layouts.Applications));
   books.Payments = PaymentsOf(layouts.Payments, ReadAllRecords(files, layouts.Payments));
+  LeaveOutVoided(files, books.Payments, &books.Applications);
   ApplyPayments(books.Bills, books.Applications);
   return books;
 }
@@ -321,7 +364,9 @@ std::vector<Vendor1099> Summary1099(RecordFiles& files, const std::string& libra
       notReported.insert(code);
     }
   }
-  for (const VendorPaymentRow& p : PaymentsOf(payments, ReadAllRecords(files, payments))) {
+  std::vector<VendorPaymentRow> paid = PaymentsOf(payments, ReadAllRecords(files, payments));
+  LeaveOutVoided(files, paid, nullptr);
+  for (const VendorPaymentRow& p : paid) {
     if (YearOf(p.Day) != year) continue;
     const auto v = found.find(p.Vendor);
     if (v != found.end()) v->second.PaidCents += p.PaidCents;

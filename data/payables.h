@@ -119,8 +119,9 @@ std::vector<VendorPaymentRow> PaymentsOf(const FileLayout& payments,
 void ApplyPayments(std::vector<PayableBill>& bills, const std::vector<PaymentApplications>& apps,
                    std::string_view skipPay = {}, int32_t beforeRecNo = 0);
 
-// Whether a payment is an expense paid directly: nothing applied, an
-// expense account set, and its vendor has no bill on file.
+// Whether a payment is an expense paid directly: nothing applied to a bill
+// (bills listed with nothing applied count as none), an expense account
+// set, and its vendor has no bill on file.
 bool PaidDirectly(const VendorPaymentRow& payment, const PaymentApplications* applied,
                   const std::vector<PayableBill>& bills);
 
@@ -164,7 +165,14 @@ std::vector<VendorPayable> PayablesOf(const std::vector<PayableBill>& bills,
 // or its layout could not be read); the file is not created.
 std::vector<std::string> ReadAllRecords(RecordFiles& files, const FileLayout& layout);
 
-// Everything the payables are worked out from, read once.
+// The record of PAYAPPL.DB holding payment pay's applications (the first
+// of that number), read into record; 0 when there is none (record then
+// empty).
+int32_t ApplicationsRecordOf(RecordFiles& files, const FileLayout& applications,
+                             std::string_view pay, std::string& record);
+
+// Everything the payables are worked out from, read once. A voided payment
+// paid nothing: it and its applications are left out.
 struct PayablesBooks {
   std::vector<PayableBill> Bills;
   std::vector<PaymentApplications> Applications;
@@ -186,7 +194,7 @@ struct Vendor1099 {
 
 // The 1099 vendors (their own VENDTAX record's flag, else the vendor
 // record's) with what their payments of calendar year `year` paid (by
-// payment date), by vendor code. The threshold is in cents.
+// payment date, voided payments left out), by vendor code. The threshold is in cents.
 std::vector<Vendor1099> Summary1099(RecordFiles& files, const std::string& library, int year,
                                     int64_t thresholdCents);
 
