@@ -444,6 +444,7 @@ std::string Amount(int64_t cents) {
 enum Kind {
   kInvoiceKind,
   kReceivedKind,
+  kBillKind,
   kReceiptKind,
   kPaymentKind,
   kOrderKind,
@@ -456,8 +457,8 @@ enum Kind {
 // would otherwise be one code. A number that already starts with its
 // kind's prefix keeps it once.
 std::string KindCode(int kind, std::string_view number) {
-  static constexpr std::array<std::string_view, 7> kPrefixes = {"INV", "RCV", "RCP", "PAY",
-                                                                "PO",  "LAB", "MAT"};
+  static constexpr std::array<std::string_view, 8> kPrefixes = {"INV", "RCV", "BILL-", "RCP",
+                                                                "PAY", "PO",  "LAB",   "MAT"};
   if (number.empty() || kind < 0 || static_cast<size_t>(kind) >= kPrefixes.size())
     return std::string(number);
   const std::string_view prefix = kPrefixes[static_cast<size_t>(kind)];
@@ -588,10 +589,11 @@ enum JournalSource : uint8_t {
   kOrders,
   kLabor,
   kMaterial,
+  kVendorBills,
   kSourceCount
 };
 constexpr std::array<const char*, kSourceCount> kJournalSources = {
-    "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP"};
+    "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP", "VENDBILL"};
 
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
@@ -601,8 +603,11 @@ struct JournalLookups {
   NamesByCode CustomerName;
   NamesByCode VendorName;
   NamesByCode InvoiceCustomer;
-  std::unordered_set<std::string> VendorsReceivedFrom;  // vendors with goods received on file
-  std::map<std::string, int64_t> ProductCost;           // a product's cost a unit, in cents
+  // Vendors with a bill on file: goods received or a vendor bill.
+  std::unordered_set<std::string> VendorsReceivedFrom;
+  // The payments that apply anything to a bill, by number.
+  std::unordered_set<std::string> PaymentsApplied;
+  std::map<std::string, int64_t> ProductCost;  // a product's cost a unit, in cents
   // The invoice lines (number, line) that bill a material entry: the
   // entry took the goods out of stock, so the sale does not again.
   std::set<std::pair<std::string, int>> MaterialBilledLines;
@@ -698,11 +703,14 @@ void PaymentDocument(JournalWriter& journal, const TableView& t, const ExportRow
   if (!t.Text(row, "CHECKNO").empty()) note += ", check " + t.Text(row, "CHECKNO");
   journal.Begin(t.Text(row, "PAYDATE"), kPaymentKind, t.Text(row, "PAY"),
                 NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), note);
-  // A payment with an expense account to a vendor that never delivered
-  // goods (rent, a utility) is that expense: there is no payable to clear,
-  // and debiting one would show the vendor owing us.
+  // A payment with an expense account that applies nothing to a bill, to
+  // a vendor that never billed us (rent, a utility), is that expense: there
+  // is no payable to clear, and debiting one would show the vendor owing
+  // us. Every other payment clears what the vendor is owed, as the
+  // payables count it.
   const std::string& expense = t.Text(row, "EXPACCT");
-  if (!expense.empty() && look.VendorsReceivedFrom.count(vendor) == 0) {
+  if (!expense.empty() && look.VendorsReceivedFrom.count(vendor) == 0 &&
+      look.PaymentsApplied.count(t.Text(row, "PAY")) == 0) {
     journal.Post("expenses:" + AccountPart(expense), paid + discount);
   } else {
     journal.Post("liabilities:payable:" + AccountPart(vendor), paid + discount);
@@ -746,6 +754,32 @@ std::string JobTags(const TableView& t, const ExportRow& row) {
   const std::string phase = Tidy(t.Text(row, "PHASE"), ",;", '-');
   if (!phase.empty()) tags += ", phase:" + phase;
   return tags;
+}
+
+// A vendor bill is owed from its date: its expense account (a job's cost,
+// tagged with the job and phase as the labor and material are, when the bill
+// is charged to a job) against what the vendor is owed. The markup is what
+// billing adds, not a cost.
+void VendorBillDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
+                        const JournalLookups& look) {
+  const int64_t amount = t.Cents(row, "AMOUNT");
+  if (amount == 0) return;
+  const std::string& vendor = t.Text(row, "VENDOR");
+  std::string note = "bill";
+  if (!t.Text(row, "DESC").empty()) note += ", " + t.Text(row, "DESC");
+  const bool job = !t.Text(row, "ACCT").empty();
+  if (job) {
+    note += ", job " + t.Text(row, "ACCT");
+    if (!t.Text(row, "PHASE").empty()) note += ", phase " + t.Text(row, "PHASE");
+  }
+  journal.Begin(t.Text(row, "BILLDATE"), kBillKind, t.Text(row, "BILLNO"),
+                NameOf(look.VendorName, vendor, t.Text(row, "VNAME")), note);
+  const std::string& expense = t.Text(row, "EXPACCT");
+  std::string account = "expenses:" + AccountPart(expense);
+  if (expense.empty())
+    account = job ? "expenses:job costs:subcontract and other" : "expenses:other";
+  journal.Post(account, amount, job ? JobTags(t, row) : std::string());
+  journal.Post("liabilities:payable:" + AccountPart(vendor), -amount);
 }
 
 // The job and phase an entry's note names.
@@ -801,6 +835,7 @@ void JournalDocument(JournalWriter& journal, JournalSource source, const TableVi
     case kOrders: OrderDocument(journal, t, row, look); return;
     case kLabor: LaborDocument(journal, t, row, recNo); return;
     case kMaterial: MaterialDocument(journal, t, row, recNo, look); return;
+    case kVendorBills: VendorBillDocument(journal, t, row, look); return;
     case kSourceCount: return;
   }
 }
@@ -974,10 +1009,25 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
   ReadNames(sources, "WBCUST", "ACCT", look.CustomerName);
   ReadNames(sources, "VENDOR", "CODE", look.VendorName);
   ReadProgressRetainage(sources, look);
-  if (const ExportSource* received = FindSource(sources, "MERCREC")) {
-    const TableView t{&received->Layout};
-    received->Scan([&](int32_t, const ExportRow& row) {
-      look.VendorsReceivedFrom.insert(t.Text(row, "VENDOR"));
+  for (const char* billed : {"MERCREC", "VENDBILL"}) {
+    if (const ExportSource* bills = FindSource(sources, billed)) {
+      const TableView t{&bills->Layout};
+      bills->Scan([&](int32_t, const ExportRow& row) {
+        look.VendorsReceivedFrom.insert(t.Text(row, "VENDOR"));
+      });
+    }
+  }
+  if (const ExportSource* applied = FindSource(sources, "PAYAPPL")) {
+    const TableView t{&applied->Layout};
+    applied->Scan([&](int32_t, const ExportRow& row) {
+      for (int j = 1; t.Column("APPL" + std::to_string(j)) >= 0; ++j) {
+        const std::string n = std::to_string(j);
+        if (t.Text(row, "BILL" + n).empty()) continue;
+        if (t.Cents(row, "APPL" + n) != 0 || t.Cents(row, "DISC" + n) != 0) {
+          look.PaymentsApplied.insert(t.Text(row, "PAY"));
+          break;
+        }
+      }
     });
   }
   if (const ExportSource* products = FindSource(sources, "PRODUCT")) {

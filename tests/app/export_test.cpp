@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -36,7 +38,9 @@
 #include "data/change_log.h"
 #include "data/file_layouts.h"
 #include "data/key_index.h"
+#include "data/payables.h"
 #include "data/record_files.h"
+#include "data/vendor_bills.h"
 #include "data/voids.h"
 #include "forms/byte_order.h"
 #include "forms/field_format.h"
@@ -454,9 +458,43 @@ double PrintedTotal(const std::string& printed, const std::string& label) {
   return dollar == std::string::npos ? -1 : std::strtod(printed.c_str() + dollar + 1, nullptr);
 }
 
+// What each vendor is owed in the journal is what the Payables report
+// counts: its open bills (goods received and vendor bills) less what its
+// payments paid that no bill took.
+TEST_F(DemoExportTest, EachVendorsPayableIsWhatThePayablesReportCountsOwed) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check;
+  RecordFiles files;
+  const PayablesBooks books = ReadPayablesBooks(files, LoadPayablesLayouts("Warb15.QSL"));
+  const std::vector<VendorPayable> owed =
+      PayablesOf(books.Bills, UnappliedCents(books.Payments, books.Applications, books.Bills),
+                 DateToDays("01-04-2027"), kNullDate);
+  std::map<std::string, int64_t> byVendor;
+  for (const VendorPayable& v : owed) byVendor[v.Vendor] = v.OwedCents();
+  // The electrician's subcontract and the dumpster are owed in full, and
+  // half of the electrical supplier's delivery.
+  EXPECT_EQ(byVendor, (std::map<std::string, int64_t>{
+                          {"HAULIT", 37500}, {"OHM", 18300}, {"SPARKS", 185000}}));
+  for (const auto& [vendor, cents] : byVendor) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "$-%.2f", static_cast<double>(cents) / 100.0);
+    EXPECT_EQ(BalanceOf(journal, "'^liabilities:payable:" + vendor + "$'"), amount) << vendor;
+  }
+  // The vendors paid off owe nothing.
+  EXPECT_EQ(BalanceOf(journal, "'^liabilities:payable:LUMBER$'"), "0");
+  const std::vector<std::vector<std::string>> payable =
+      HledgerCsv("hledger -f '" + journal + "' balance -N -O csv --flat liabilities:payable");
+  ASSERT_FALSE(payable.empty());
+  EXPECT_EQ(payable.size() - 1, byVendor.size());
+}
+
 // A job's cost in the journal is what the labor and material expense
 // reports print for it without markup (labor, material) plus the workman's
-// comp on the labor, which the entries keep.
+// comp on the labor, which the entries keep, and the vendor bills charged
+// to it (Job Status's subcontract and other).
 TEST_F(DemoExportTest, AJobsTaggedCostIsWhatItsExpenseReportsPrintWithoutMarkup) {
   const std::string journal = out_.File("books.journal");
   ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
@@ -481,8 +519,16 @@ TEST_F(DemoExportTest, AJobsTaggedCostIsWhatItsExpenseReportsPrintWithoutMarkup)
     }
     ASSERT_GT(wages, 0) << job << printed;
     ASSERT_GT(material, 0) << job << printed;
+    int64_t billed = 0;
+    for (const VendorBill& b : ReadVendorBills(files, LoadFileLayout("Warb15.QSL", "VENDBILL")))
+      if (b.Account == job) billed += b.AmountCents;
+    // The Harpers' electrician (1,850.00) and dumpster (375.00).
+    if (std::string(job) == "HARPER") {
+      EXPECT_EQ(billed, 222500);
+    }
     char cost[32];
-    std::snprintf(cost, sizeof cost, "$%.2f", wages + comp + material);
+    std::snprintf(cost, sizeof cost, "$%.2f",
+                  wages + comp + material + static_cast<double>(billed) / 100.0);
     EXPECT_EQ(TotalOf(journal, std::string("tag:job=") + job), cost) << job;
     std::snprintf(cost, sizeof cost, "$%.2f", wages);
     EXPECT_EQ(BalanceOf(journal, std::string("tag:job=") + job + " 'job costs:labor'"), cost)
@@ -1465,6 +1511,29 @@ TEST(ExportChangeLog, EachFieldAChangeTouchedIsARowOfTheCsvAndSqliteTablesNotOfT
 // A payment with an expense account to a vendor nothing was received from
 // is that expense; a payment to a vendor that delivered goods clears the
 // payable, and no vendor's payable is left a debit.
+// The journal of sources written to path, which hledger's strict check
+// must accept; its text.
+std::string StrictJournal(const std::vector<ExportSource>& sources, const std::string& path) {
+  ExportJournal(sources, path);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + path + "' check --strict", status);
+  EXPECT_EQ(status, 0) << check << text;
+  return text;
+}
+
+// Each query's balance (a tag query's total) as given.
+void ExpectBalances(const std::string& journal,
+                    const std::vector<std::pair<std::string, std::string>>& balances,
+                    const std::string& text) {
+  for (const auto& [query, amount] : balances)
+    EXPECT_EQ(query.starts_with("tag:") ? TotalOf(journal, query) : BalanceOf(journal, query),
+              amount)
+        << query << "\n"
+        << text;
+}
+
 TEST(ExportJournal, APaymentWithAnExpenseAccountPostsToItUnlessItPaysForGoods) {
   TempDir out;
   const std::vector<ExportSource> sources = {
@@ -1588,11 +1657,7 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
       Source("MATBILL", {"INVNO", "#LINE"}, {{"1001", "2"}, {"", ""}}),
   };
   const std::string journal = out.File("books.journal");
-  ExportJournal(sources, journal);
-  const std::string text = out.Read("books.journal");
-  int status = 0;
-  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
-  EXPECT_EQ(status, 0) << check << text;
+  const std::string text = StrictJournal(sources, journal);
   const std::vector<std::pair<std::string, std::string>> balances = {
       {"'^expenses:job costs:labor$'", "$378.00"},
       {"'^expenses:job costs:workman.s comp$'", "$27.34"},
@@ -1607,11 +1672,7 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
       {"tag:job=BAKERY", "$55.00"},
       {"tag:phase=FRAME", "$250.34"},
   };
-  for (const auto& [query, amount] : balances)
-    EXPECT_EQ(query.starts_with("tag:") ? TotalOf(journal, query) : BalanceOf(journal, query),
-              amount)
-        << query << "\n"
-        << text;
+  ExpectBalances(journal, balances, text);
   // The income statement is the sales (400.00) less every cost posted
   // (378.00 + 27.34 + 294.00 + 42.50).
   const std::vector<std::vector<std::string>> statement =
@@ -1626,6 +1687,47 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
   EXPECT_NE(text.find("$228.00  ; job:HARPER, phase:FRAME\n"), std::string::npos) << text;
   // An entry without a cost moves nothing.
   EXPECT_EQ(text.find("(LAB4)"), std::string::npos) << text;
+}
+
+// A vendor bill is owed from its date: a job's bill at its expense account
+// tagged with the job and phase, one without a job at its own account, one
+// without an account at expenses:other; a payment applied to a bill clears
+// the payable even with an expense account set, and a discount on it is
+// income.
+TEST(ExportJournal, VendorBillsAreOwedAndPaymentsAppliedToThemClearThePayable) {
+  TempDir out;
+  const std::vector<ExportSource> sources = {
+      Source(
+          "VENDBILL",
+          {"VENDOR", "VNAME", "BILLNO", "BILLDATE", "#AMOUNT", "EXPACCT", "DESC", "ACCT", "PHASE"},
+          {{"SPARKS", "Sparks Electric", "BS-1042", "2026-02-01", "1850.00", "SUBCON", "Wiring",
+            "HARPER", "ELEC"},
+           {"HAULIT", "Haul-It", "H-5531", "2026-02-02", "375.00", "DUMP", "", "", ""},
+           {"PERMITS", "Town", "77", "2026-02-03", "60.00", "", "", "", ""}}),
+      Source("VENDPAY", {"PAY", "PAYDATE", "VENDOR", "VNAME", "#DISCOUNT", "#PAID", "EXPACCT"},
+             {{"00001", "2026-02-10", "SPARKS", "Sparks Electric", "37.00", "1000.00", "SUBCON"}}),
+      Source("PAYAPPL", {"PAY", "VENDOR", "BILL1", "K1", "#APPL1", "#DISC1"},
+             {{"00001", "SPARKS", "BS-1042", "V", "1000.00", "37.00"}}),
+  };
+  const std::string journal = out.File("books.journal");
+  const std::string text = StrictJournal(sources, journal);
+  const std::vector<std::pair<std::string, std::string>> balances = {
+      {"'^expenses:SUBCON$'", "$1850.00"},
+      {"'^expenses:DUMP$'", "$375.00"},
+      {"'^expenses:other$'", "$60.00"},
+      // 1,850.00 less 1,000.00 paid and 37.00 discounted.
+      {"'^liabilities:payable:SPARKS$'", "$-813.00"},
+      {"'^liabilities:payable:HAULIT$'", "$-375.00"},
+      {"'^income:purchase discounts$'", "$-37.00"},
+      {"'^assets:bank$'", "$-1000.00"},
+      {"tag:job=HARPER", "$1850.00"},
+      {"tag:phase=ELEC", "$1850.00"},
+  };
+  ExpectBalances(journal, balances, text);
+  EXPECT_NE(text.find("2026-02-01 (BILL-BS-1042) Sparks Electric | bill, Wiring, job HARPER, "
+                      "phase ELEC\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(ExportCsv, CellsAreQuotedOnlyWhereTheFormatNeedsIt) {
