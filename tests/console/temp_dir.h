@@ -2,11 +2,11 @@
 // files at the end of the test; optionally the current directory meanwhile.
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,14 +28,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {
     if (entered_ && !old_.empty()) (void)!chdir(old_.c_str());
-    if (DIR* d = opendir(path_.c_str())) {
-      while (const dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") unlink((path_ + "/" + n).c_str());
-      }
-      closedir(d);
-    }
-    rmdir(path_.c_str());
+    // Folders a test made inside (outputs, a second data directory) go too.
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   // The directory.
   const std::string& Path() const { return path_; }
