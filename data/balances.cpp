@@ -663,15 +663,43 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   const FileLayout& invoices = layouts.Invoices;
   if (invoices.RecordLength <= 0) return statements;
   const std::string_view only = TrimmedRight(account);
+  const FileLayout& receipts = layouts.Receipts;
+  // What the receipts paid per invoice and the credit per account: from the
+  // receipts' index read whole, less what the voided receipts it counts
+  // hold, or else from a pass over the receipts.
+  ReceiptIndexTable table;
+  if (receipts.RecordLength > 0) table = ReceiptIndex(files, receipts).ReadAll();
+  const bool indexed = table.Usable();
   CreditMap credits;
-  const AppliedMap applied = ScanApplied(files, layouts.Receipts, 0, nullptr,
-                                         std::numeric_limits<int32_t>::max(), &credits);
+  AppliedMap applied;
+  if (indexed) {
+    const ReceiptSlots slots(receipts);
+    const RecordField received = receipts.Field("AMOUNT");
+    const RecordField owner = receipts.Field("ACCT");
+    LeftOutReceipts(files, receipts, 0, [&](int32_t recNo, std::string_view record) {
+      slots.Add(record, recNo, receipts.DataFile, applied, nullptr);
+      const int64_t left = UnappliedCents(record, recNo, receipts, slots, received);
+      if (left != 0) credits[std::string(TrimmedRight(FieldBytes(record, owner)))] += left;
+    });
+  } else {
+    applied =
+        ScanApplied(files, receipts, 0, nullptr, std::numeric_limits<int32_t>::max(), &credits);
+  }
+  // What the receipts paid on a trimmed invoice number.
+  const auto paidOn = [&](std::string_view number) {
+    int64_t cents = 0;
+    if (!applied.Find(number, cents)) cents = 0;
+    // The voided receipts' part is what applied holds beside the index.
+    return indexed ? table.Invoice(number).Cents - cents : cents;
+  };
   // A customer's credit on account is taken off the balance due.
-  const auto credited = [&credits](CustomerStatement st) {
-    const auto credit = credits.find(st.Account);
-    if (credit != credits.end() && credit->second > 0) {
-      st.CreditCents = credit->second;
-      st.DueCents -= credit->second;
+  const auto credited = [&](CustomerStatement st) {
+    const auto found = credits.find(st.Account);
+    int64_t credit = found != credits.end() ? found->second : 0;
+    if (indexed) credit = table.Account(st.Account).Cents - credit;
+    if (credit > 0) {
+      st.CreditCents = credit;
+      st.DueCents -= credit;
     }
     return st;
   };
@@ -690,7 +718,12 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
   const int fileNo = files.OpenRecordFile(invoices.DataFile, invoices.RecordLength);
   try {
     const auto ahead = [&](std::string_view record) {
-      applied.Prefetch(TrimmedBoth(FieldBytes(record, fields.Number)));
+      const std::string_view number = TrimmedBoth(FieldBytes(record, fields.Number));
+      if (indexed) {
+        table.Prefetch(number);
+      } else {
+        applied.Prefetch(number);
+      }
     };
     ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
@@ -700,9 +733,8 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
                     AmountCents(record, fields.Total, invoices.DataFile, recNo, "TOTAL");
                 const std::string_view owner = TrimmedRight(FieldBytes(record, fields.Account));
                 if (owner.empty() || (!only.empty() && owner != only)) return true;
-                int64_t paid = 0;
                 const std::string_view number = TrimmedBoth(FieldBytes(record, fields.Number));
-                if (!applied.Find(number, paid)) paid = 0;
+                const int64_t paid = number.empty() ? 0 : paidOn(number);
                 if (total - paid == 0) return true;
                 // Invoices of one customer often follow each other: no look-up for those.
                 if (open.empty() || owner != last) {

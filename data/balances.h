@@ -175,10 +175,13 @@ CustomerStatement StatementOf(const std::vector<InvoiceBalance>& all, std::strin
 std::vector<CustomerStatement> StatementsOf(const std::vector<InvoiceBalance>& all,
                                             std::string_view account, int today);
 
-// StatementsOf's statements read from the data directory: one pass over the
-// receipts for what they paid on each invoice, one over the invoices that
-// keeps only the open ones, grouped by account as they come; memory grows
-// with the open invoices, not with the files.
+// StatementsOf's statements read from the data directory: what the
+// receipts paid on each invoice and each customer's credit from the
+// receipts' index (data/receipt_index.h) read whole, less what the voided
+// receipts it counts hold, or on books too small for one from a pass over
+// the receipts; then one pass over the invoices that keeps only the open
+// ones, grouped by account as they come. Memory grows with the open
+// invoices and the index, not with the invoice and receipt files.
 std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const ReceivableLayouts& layouts,
                                               std::string_view account, int today);
 

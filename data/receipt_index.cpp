@@ -22,7 +22,7 @@ constexpr size_t kKeyBytes = 12;
 constexpr size_t kTextBytes = kKeyBytes - 1;
 constexpr size_t kCentsAt = 12;
 constexpr size_t kLastAt = 20;
-constexpr std::string_view kMagic = "RCPTAPPL";
+constexpr std::string_view kMagic = "RCPTAPP2";
 constexpr int32_t kStale = -1;
 constexpr int kSlots = 8;
 // A save adds a key only while the table stays at most this full (in
@@ -55,20 +55,18 @@ bool KeyOf(char kind, std::string_view text, Key& key) {
   return true;
 }
 
-// Where a key's search starts: FNV-1a of its bytes, which every run of
-// every build computes alike (the table is on disk).
+// Where a key's search starts: its bytes as two little-endian words,
+// mixed by multiplication, which every run of every build computes alike
+// (the table is on disk).
 uint32_t HomeOf(const char* key, int32_t buckets) {
-  uint64_t h = 14695981039346656037ULL;
-  for (size_t i = 0; i < kKeyBytes; ++i) {
-    h ^= static_cast<unsigned char>(key[i]);
-    h *= 1099511628211ULL;
-  }
-  return static_cast<uint32_t>(h) & static_cast<uint32_t>(buckets - 1);
+  const std::string_view bytes(key, kKeyBytes);
+  const uint64_t h = (le::U64(bytes, 0) ^ (uint64_t{le::U32(bytes, 8)} * 0xC2B2AE3D27D4EB4FULL)) *
+                     0x9E3779B97F4A7C15ULL;
+  return static_cast<uint32_t>(h >> 32) & static_cast<uint32_t>(buckets - 1);
 }
 
-bool EmptyBucket(const char* bucket) {
-  return std::all_of(bucket, bucket + kKeyBytes, [](char c) { return c == '\0'; });
-}
+// A key starts with its kind, never a NUL.
+bool EmptyBucket(const char* bucket) { return bucket[0] == '\0'; }
 
 int64_t CentsOf(const char* bucket) {
   return static_cast<int64_t>(le::U64(std::string_view(bucket, kEntryBytes), kCentsAt));
@@ -327,6 +325,51 @@ ReceiptIndexFigure ReceiptIndex::Find(char kind, std::string_view text) const {
     if (EmptyBucket(bucket.data())) return {};
     if (std::memcmp(bucket.data(), key.data(), kKeyBytes) == 0)
       return {CentsOf(bucket.data()), LastOf(bucket.data())};
+    at = (at + 1) & static_cast<uint32_t>(buckets_ - 1);
+  }
+  return {};
+}
+
+ReceiptIndexTable ReceiptIndex::ReadAll() const {
+  ReceiptIndexTable table;
+  if (fileNo_ == 0) return table;
+  table.buckets_ = buckets_;
+  table.bytes_.reserve(static_cast<size_t>(buckets_) * kEntryBytes);
+  files_->ScanRecordBlocks(fileNo_, 2, size_t{1} << 20,
+                           [&table](int32_t, std::string_view entries) {
+                             table.bytes_.append(entries);
+                             return true;
+                           });
+  if (table.bytes_.size() != static_cast<size_t>(buckets_) * kEntryBytes) {
+    table.bytes_.clear();
+    table.buckets_ = 0;
+  }
+  return table;
+}
+
+ReceiptIndexFigure ReceiptIndexTable::Invoice(std::string_view number) const {
+  return Find('I', NumberText(number));
+}
+
+ReceiptIndexFigure ReceiptIndexTable::Account(std::string_view account) const {
+  return Find('A', AccountText(account));
+}
+
+void ReceiptIndexTable::Prefetch(std::string_view number) const {
+  Key key{};
+  if (buckets_ == 0 || !KeyOf('I', number, key)) return;
+  __builtin_prefetch(bytes_.data() +
+                     static_cast<size_t>(HomeOf(key.data(), buckets_)) * kEntryBytes);
+}
+
+ReceiptIndexFigure ReceiptIndexTable::Find(char kind, std::string_view text) const {
+  Key key{};
+  if (buckets_ == 0 || !KeyOf(kind, text, key)) return {};
+  uint32_t at = HomeOf(key.data(), buckets_);
+  for (int32_t probes = 0; probes < buckets_; ++probes) {
+    const char* b = bytes_.data() + static_cast<size_t>(at) * kEntryBytes;
+    if (EmptyBucket(b)) return {};
+    if (std::memcmp(b, key.data(), kKeyBytes) == 0) return {CentsOf(b), LastOf(b)};
     at = (at + 1) & static_cast<uint32_t>(buckets_ - 1);
   }
   return {};

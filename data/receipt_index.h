@@ -15,13 +15,15 @@
 //     OFFSET  SIZE  DESCRIPTION
 //     0       4     receipts counted (int32): CUSTREC.DB's record count
 //                   when last kept; -1 marks a file to be made again
-//     4       8     "RCPTAPPL"
+//     4       8     "RCPTAPP2"
 //     12      4     b, buckets (int32, a power of two)
 //     16      4     keys held (int32)
 //     20      4     CRC-32 of bytes 0-19
-//   entry k + 2 (k = 0 .. b-1): bucket k of a table of open addressing
-//   (a key's search starts at bucket FNV-1a(key bytes) mod b and goes on to
-//   the next until its key or an empty bucket):
+//   entry k + 2 (k = 0 .. b-1): bucket k of a table of open addressing: a
+//   key's search starts at bucket h mod b and goes on to the next until its
+//   key or an empty bucket, where, with u64 the key's bytes 0-7 and u32 its
+//   bytes 8-11 (little-endian) and arithmetic modulo 2^64,
+//   h = ((u64 xor (u32 x 0xC2B2AE3D27D4EB4F)) x 0x9E3779B97F4A7C15) >> 32:
 //     0       12    the key: 'I' and the trimmed invoice number, or 'A' and
 //                   the right-trimmed account, NUL-padded; all NULs: empty
 //     12      8     cents (int64): applied to the invoice, or the account's
@@ -33,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "data/file_layouts.h"
@@ -52,6 +55,25 @@ struct ReceiptIndexFigure {
   int32_t LastReceipt = 0;  // the highest receipt that applied to it (invoices only)
 };
 
+// The whole table in memory, for a reader that asks about every invoice
+// (the statements): as ReceiptIndex answers, without a read per question.
+class ReceiptIndexTable {
+ public:
+  // Whether it holds a table (else the caller reads the receipts).
+  bool Usable() const { return buckets_ != 0; }
+  ReceiptIndexFigure Invoice(std::string_view number) const;
+  ReceiptIndexFigure Account(std::string_view account) const;
+  // Starts bringing the bucket where a trimmed number's search starts into
+  // the cache, for a question asked soon.
+  void Prefetch(std::string_view number) const;
+
+ private:
+  friend class ReceiptIndex;
+  ReceiptIndexFigure Find(char kind, std::string_view text) const;
+  std::string bytes_;  // the buckets, without the header
+  int32_t buckets_ = 0;
+};
+
 // RCPTAPPL.NDX opened for looking up, made again first when it is missing
 // or stale. Not usable (the caller reads the receipts) for fewer than
 // kIndexedReceipts receipts, or when a stale index would have to be made
@@ -69,6 +91,8 @@ class ReceiptIndex {
   // account, voided receipts counted; zeros for one the index does not hold.
   ReceiptIndexFigure Invoice(std::string_view number) const;
   ReceiptIndexFigure Account(std::string_view account) const;
+  // Every bucket read into memory (empty when the index is not usable).
+  ReceiptIndexTable ReadAll() const;
 
  private:
   ReceiptIndexFigure Find(char kind, std::string_view text) const;

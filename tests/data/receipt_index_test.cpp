@@ -1,14 +1,16 @@
 // The receipts' index by invoice and account against the receipt file read
 // whole: on generated books with later receipts paying earlier invoices,
 // credit on account and a voided receipt, each customer's open invoices
-// (what was paid, and what was paid before a receipt on file) and credit
-// are the same; saves keep the index in their transaction, and an index
+// (what was paid, and what was paid before a receipt on file), credit and
+// every customer's statement are the same; saves keep the index in their transaction, and an index
 // that is missing, damaged, stale or forgotten is made again by its reader.
 #include "data/receipt_index.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,10 +93,10 @@ class ReceiptIndexTest : public ::testing::Test {
     return open;
   }
 
-  // The credit on account of account from every receipt but skip and the
+  // The credit on account per account from every receipt but skip and the
   // voided ones, read whole.
-  int64_t WholeFileCredit(const std::vector<std::string>& receipts, const std::string& account,
-                          int32_t skip) {
+  std::map<std::string, int64_t> WholeFileCredits(const std::vector<std::string>& receipts,
+                                                  int32_t skip) {
     const std::set<int32_t> voided = VoidedRecords(files_, "CUSTREC");
     const FileLayout& l = layouts_.Receipts;
     const auto text = [&l](const std::string& record, const std::string& name) {
@@ -102,19 +104,18 @@ class ReceiptIndexTest : public ::testing::Test {
       while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
       return t;
     };
-    int64_t credit = 0;
+    std::map<std::string, int64_t> credits;
     for (size_t r = 0; r < receipts.size(); ++r) {
       const auto recNo = static_cast<int32_t>(r + 1);
       if (recNo == skip || voided.count(recNo) != 0) continue;
-      if (text(receipts[r], "ACCT") != account) continue;
       int64_t left = Cents(FieldNumber(receipts[r], l.Field("AMOUNT")).value_or(0.0));
       for (int j = 1; j <= 8; ++j) {
         if (text(receipts[r], "INV" + std::to_string(j)).empty()) continue;
         left -= Cents(FieldNumber(receipts[r], l.Field("APPL" + std::to_string(j))).value_or(0.0));
       }
-      credit += left;
+      credits[text(receipts[r], "ACCT")] += left;
     }
-    return credit;
+    return credits;
   }
 
   // Every case's open invoices and credit through the index, against the
@@ -125,6 +126,7 @@ class ReceiptIndexTest : public ::testing::Test {
     const std::vector<std::string> invoices = Records(layouts_.Invoices);
     const auto count = static_cast<int32_t>(receipts.size());
     for (const int32_t skip : {0, 1, 2, 9, count - 3, count}) {
+      std::map<std::string, int64_t> credits = WholeFileCredits(receipts, skip);
       for (const char* account : {bench::kBusyAccount, "C000003", "C000001"}) {
         const std::vector<InvoiceBalance> want = WholeFileOpen(receipts, invoices, account, skip);
         const std::vector<InvoiceBalance> got =
@@ -140,11 +142,38 @@ class ReceiptIndexTest : public ::testing::Test {
               << " / " << b.PaidCents << ", before " << a.PaidBeforeCents << " / "
               << b.PaidBeforeCents;
         }
-        EXPECT_EQ(CreditCents(files_, layouts_, account, skip),
-                  WholeFileCredit(receipts, account, skip))
+        EXPECT_EQ(CreditCents(files_, layouts_, account, skip), credits[account])
             << account << " skip " << skip;
       }
     }
+    // Every customer's statement: what the receipts paid on each line, the
+    // credit on account and the balance due.
+    std::vector<std::string> counted = receipts;
+    for (const int32_t v : VoidedRecords(files_, "CUSTREC"))
+      counted[static_cast<size_t>(v - 1)] = EmptyRecord(layouts_.Receipts.Defs);
+    const std::vector<CustomerStatement> want = StatementsOf(
+        InvoiceBalances(layouts_.Invoices, invoices, AppliedCents(layouts_.Receipts, counted)), "",
+        10900);
+    const std::vector<CustomerStatement> got = ReadStatements(files_, layouts_, "", 10900);
+    ASSERT_EQ(got.size(), want.size());
+    std::map<std::string, int64_t> credits = WholeFileCredits(receipts, 0);
+    int credited = 0;
+    for (size_t k = 0; k < want.size(); ++k) {
+      const CustomerStatement& a = got[k];
+      const CustomerStatement& b = want[k];
+      const int64_t credit = std::max<int64_t>(0, credits[b.Account]);
+      credited += credit > 0 ? 1 : 0;
+      ASSERT_EQ(a.Account, b.Account);
+      EXPECT_EQ(a.CreditCents, credit) << b.Account;
+      EXPECT_EQ(a.DueCents, b.DueCents - credit) << b.Account;
+      EXPECT_EQ(a.BucketCents, b.BucketCents) << b.Account;
+      ASSERT_EQ(a.Lines.size(), b.Lines.size()) << b.Account;
+      for (size_t i = 0; i < b.Lines.size(); ++i) {
+        EXPECT_EQ(a.Lines[i].Invoice.RecNo, b.Lines[i].Invoice.RecNo) << b.Account;
+        EXPECT_EQ(a.Lines[i].Invoice.PaidCents, b.Lines[i].Invoice.PaidCents) << b.Account;
+      }
+    }
+    EXPECT_EQ(credited, 2) << "the busy customer and C000003 hold credit";
   }
 
   // The receipts the index's header says it counted (-1: to be made again).
