@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,56 @@ TEST(PaymentScenario, AChangedPaymentAndAVoidedOneOpenTheirBillsAgain) {
   EXPECT_FALSE(v.Run());
   EXPECT_EQ(Balances(v),
             (std::map<std::string, int64_t>{{"B-1", 0}, {"B-2", 30000}, {"B-3", 26250}}));
+}
+
+// The words of the printed line that starts with start ("" none).
+std::vector<std::string> WordsOfLine(const std::string& printed, const std::string& start) {
+  std::vector<std::string> words;
+  const size_t at = printed.find("\r\n" + start);
+  if (at == std::string::npos) return words;
+  const size_t end = printed.find("\r\n", at + 2);
+  std::istringstream line(printed.substr(at + 2, end - at - 2));
+  for (std::string w; line >> w;) words.push_back(w);
+  return words;
+}
+
+// After the two payments typed on the payment screen, Payables printed from
+// the Reports menu, aged on 03-01-2027 with what is due by 02-20-2027: the
+// 200.00 left of B-3 (due 02-20, 9 days past due) in 1-30 and due by then.
+TEST(PaymentScenario, PayablesAgedOnAFixedDayAfterThePayments) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  ScopedEnv printer("WARBLE_PRINTER", (s.Dir() + "/PRINTED.OUT").c_str());
+  WriteBills(s);
+  TypeTwoPayments(s);
+  Escape(s);  // the Transactions menu stays open on Payments
+  s.Term().Key(Right());
+  s.Term().Key(Right());  // Reports
+  for (int i = 1; i < 11; ++i) s.Term().Key(Down());
+  s.Term().Key(kEnter);  // Payables
+  s.Term().Type("03012027");
+  s.Term().Key(kEnter);
+  s.Term().Type("02202027");
+  s.Term().Key(kEnter);
+  s.Term().Key(F(10));
+  s.Term().Key("Y");
+  EXPECT_FALSE(s.Run());
+  const std::string printed = s.ReadDataFile("PRINTED.OUT");
+  EXPECT_NE(printed.find("Open bills aged on 03-01-2027 by days past due"), std::string::npos)
+      << printed;
+  EXPECT_EQ(
+      WordsOfLine(printed, "V1 "),
+      (std::vector<std::string>{"V1", "$0.00", "$200.00", "$0.00", "$0.00", "$0.00", "$200.00"}))
+      << printed;
+  EXPECT_EQ(WordsOfLine(printed, "  Pine Tree Lumber"),
+            (std::vector<std::string>{"Pine", "Tree", "Lumber"}));
+  const std::vector<std::string> owed = WordsOfLine(printed, std::string(34, ' ') + "Total Owed");
+  ASSERT_FALSE(owed.empty()) << printed;
+  EXPECT_EQ(owed.back(), "$200.00");
+  const std::vector<std::string> due = WordsOfLine(printed, std::string(34, ' ') + "Due By");
+  ASSERT_GE(due.size(), 3U) << printed;
+  EXPECT_EQ(due[2], "02-20-2027");
+  EXPECT_EQ(due.back(), "$200.00");
 }
 
 // A vendor with no bill: nothing comes up, and the payment is as before.
