@@ -31,6 +31,8 @@ inline constexpr int kErrAccessDenied = 75;
 inline constexpr int kErrPathNotFound = 76;       // a file stands where a folder should be
 inline constexpr int kErrLockHeld = 85;           // a lock another process holds
 inline constexpr int kErrFileInUse = 86;          // busy, or a program that is running
+inline constexpr int kErrDatabaseLost = 88;       // the books' database connection is gone
+inline constexpr int kErrDatabaseRefused = 89;    // the books' database refused a statement
 inline constexpr int kErrUnknownFileFault = 127;  // any other failure of a file call
 
 // Events the error log records that are no error of the run: a save cut off

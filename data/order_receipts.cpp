@@ -172,7 +172,7 @@ std::vector<OrderLine> ReceivedOnOrder(RecordFiles& files, int orderFileNo,
   std::string record;
   if (recNo < 1 || !files.ReadFileRecord(orderFileNo, recNo, record)) return {};
   std::vector<OrderLine> lines = OrderLinesOf(orders, record);
-  if (FileExists(kOrderReceivedFile)) {
+  if (files.Exists(kOrderReceivedFile)) {
     const int keptNo = files.OpenRecordFileToRead(kOrderReceivedFile, kOrderReceivedLength);
     std::optional<std::vector<double>> kept;
     try {
@@ -189,7 +189,7 @@ std::vector<OrderLine> ReceivedOnOrder(RecordFiles& files, int orderFileNo,
   }
   // Nothing kept for the order (deliveries saved before the file was kept):
   // what its deliveries hold, worked out now.
-  if (received.RecordLength > 0 && FileExists(received.DataFile)) {
+  if (received.RecordLength > 0 && files.Exists(received.DataFile)) {
     const std::string pono(TrimBoth(FieldBytes(record, orders.Field("PONO"))));
     const int receivedNo = files.OpenRecordFileToRead(received.DataFile, received.RecordLength);
     std::map<std::string, double> byCode;

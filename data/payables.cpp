@@ -254,7 +254,7 @@ std::vector<VendorPayable> PayablesOf(const std::vector<PayableBill>& bills,
 
 std::vector<std::string> ReadAllRecords(RecordFiles& files, const FileLayout& layout) {
   std::vector<std::string> records;
-  if (layout.RecordLength <= 0 || !FileExists(layout.DataFile)) return records;
+  if (layout.RecordLength <= 0 || !files.Exists(layout.DataFile)) return records;
   const int fileNo = files.OpenRecordFileToRead(layout.DataFile, layout.RecordLength);
   try {
     files.ScanRecords(fileNo, 1, [&records](int32_t, std::string_view record) {

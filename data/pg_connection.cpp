@@ -127,6 +127,10 @@ PgConnection::~PgConnection() {
   if (conn_ != nullptr) PQfinish(conn_);
 }
 
+bool PgConnection::Connected() const {
+  return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK;
+}
+
 SqlResult PgConnection::Exec(const std::string& sql, const std::vector<SqlValue>& params,
                              bool binaryResult) {
   std::vector<const char*> values;

@@ -88,6 +88,8 @@ class PgConnection {
   // as the server's binary form (bytea columns as their bytes).
   SqlResult Exec(const std::string& sql, const std::vector<SqlValue>& params = {},
                  bool binaryResult = false);
+  // Whether the connection to the server still stands.
+  bool Connected() const;
   // "host H port P database D" of this connection.
   const std::string& Where() const { return where_; }
 

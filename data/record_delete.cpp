@@ -57,7 +57,7 @@ void DeleteRecord(RecordFiles& files, const FileLayout& layout, int dataFileNo, 
   if (indexFileNo != 0 && files.IndexEntryCount(indexFileNo) > last - 1)
     files.RewriteIndexEntries(indexFileNo, {}, last - 1);
   for (const CompanionFile& c : companions) {
-    if (!FileExists(c.Name)) continue;
+    if (!files.Exists(c.Name)) continue;
     const int no = files.OpenRecordFile(c.Name, c.RecordLength);
     try {
       const int32_t count = files.RecordFileCount(no);
@@ -89,7 +89,7 @@ std::string WhereCodeIsUsed(RecordFiles& files, const std::string& library,
   for (const FileEntry& entry : FileEntries()) {
     if (entry.Form == masterForm) continue;
     const FileLayout layout = LoadFileLayout(library, entry.Form);
-    if (layout.RecordLength <= 0 || !FileExists(layout.DataFile)) continue;
+    if (layout.RecordLength <= 0 || !files.Exists(layout.DataFile)) continue;
     std::vector<RecordField> fields;
     for (size_t n = 1; n < layout.Defs.size(); ++n) {
       const RecordField f = layout.FieldNo(static_cast<int>(n));

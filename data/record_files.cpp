@@ -14,6 +14,7 @@
 #include "console/error.h"
 #include "console/file_names.h"
 #include "console/os_file.h"
+#include "data/change_log.h"
 #include "data/transaction.h"
 #include "forms/byte_order.h"
 
@@ -27,40 +28,6 @@ constexpr size_t kMaxOpenFiles = 64;
 constexpr size_t kScanBlock = size_t{64} * 1024;
 
 using OpenFile = RecordFiles::OpenFile;
-
-// Throws the run-time error of the errno a failed call left.
-[[noreturn]] void Fail(const std::string& what, const std::string& name) {
-  const int e = errno;
-  throw RuntimeError(TrapErrorOfErrno(e), what + " " + name + " failed");
-}
-
-int64_t DiskLength(const OpenFile& f) {
-  struct stat st {};
-  if (OsFStat(f.fd, &st) != 0) Fail("size of", f.name);
-  return static_cast<int64_t>(st.st_size);
-}
-
-// Writes bytes at offset and flushes them. When the write extended the file
-// and failed, the file is cut back to keepLength so no half-written tail is
-// left for a later read to trip over.
-void DiskWrite(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
-               bool extends) {
-  if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
-    const int e = errno;
-    if (extends) (void)OsTruncate(f.fd, static_cast<off_t>(keepLength));
-    errno = e;
-    Fail("write of", f.name);
-  }
-  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
-}
-
-// Reads count bytes at offset into out (fewer at the end of the file).
-void DiskRead(const OpenFile& f, std::string& out, size_t count, int64_t offset) {
-  out.resize(count);
-  const ssize_t got = OsPReadFull(f.fd, out.data(), count, static_cast<off_t>(offset));
-  if (got < 0) Fail("read of", f.name);
-  out.resize(static_cast<size_t>(got));
-}
 
 // s without blanks and NULs at both ends.
 std::string_view TrimBlanksAndNuls(std::string_view s) {
@@ -104,50 +71,71 @@ void Put32At(std::string& record, size_t at, int32_t v) {
 
 }  // namespace
 
-RecordFiles::RecordFiles() = default;
+RecordFiles::RecordFiles() : store_(MakeDiskStore()) {}
+RecordFiles::RecordFiles(std::unique_ptr<FileStore> store) : store_(std::move(store)) {}
 RecordFiles::~RecordFiles() { CloseEvery(); }
 
 RecordFiles::RecordFiles(RecordFiles&& other) noexcept
-    : files_(std::exchange(other.files_, {})),
+    : store_(std::move(other.store_)),
+      files_(std::exchange(other.files_, {})),
       pending_(std::move(other.pending_)),
       saveDepth_(std::exchange(other.saveDepth_, 0)),
       saveAbandoned_(std::exchange(other.saveAbandoned_, false)),
-      journalLeft_(std::exchange(other.journalLeft_, false)),
       nextNumber_(std::exchange(other.nextNumber_, 1)) {}
 
 RecordFiles& RecordFiles::operator=(RecordFiles&& other) noexcept {
   if (this != &other) {
     CloseEvery();
+    store_ = std::move(other.store_);
     files_ = std::exchange(other.files_, {});
     pending_ = std::move(other.pending_);
     saveDepth_ = std::exchange(other.saveDepth_, 0);
     saveAbandoned_ = std::exchange(other.saveAbandoned_, false);
-    journalLeft_ = std::exchange(other.journalLeft_, false);
     nextNumber_ = std::exchange(other.nextNumber_, 1);
   }
   return *this;
 }
 
+void RecordFiles::UseStore(std::unique_ptr<FileStore> store) {
+  CloseEvery();
+  if (pending_ && store_) store_->AbandonSave();
+  pending_.reset();
+  saveDepth_ = 0;
+  saveAbandoned_ = false;
+  store_ = std::move(store);
+}
+
+FileStore& RecordFiles::Store() {
+  // An object moved from gets the data directory's files again.
+  if (!store_) store_ = MakeDiskStore();
+  return *store_;
+}
+
+PgConnection* RecordFiles::Database() const { return store_ ? store_->Database() : nullptr; }
+
+std::string RecordFiles::Operator() const { return ChangeOperator(); }
+
+bool RecordFiles::Exists(std::string_view name) const {
+  return store_ ? store_->Exists(name) : FileExists(name);
+}
+
+void RecordFiles::RollBackBeforeNextOpen() { Store().RollBackBeforeNextAccess(); }
+
 // ---- Reads and writes through the open save ----------------------------------
 
 int64_t RecordFiles::Length(const OpenFile& f) const {
-  const int64_t disk = DiskLength(f);
-  return pending_ ? pending_->Length(f.name, disk) : disk;
+  if (pending_ && pending_->Touches(f.name)) return pending_->Length(f.name, 0);
+  return store_->Length(f);
 }
 
 size_t RecordFiles::ReadInto(const OpenFile& f, char* buf, size_t count, int64_t offset) const {
-  const ssize_t got = OsPReadFull(f.fd, buf, count, static_cast<off_t>(offset));
-  if (got < 0) Fail("read of", f.name);
-  if (!pending_ || !pending_->Touches(f.name)) return static_cast<size_t>(got);
-  return pending_->Patch(f.name, DiskLength(f), offset, buf, static_cast<size_t>(got), count);
+  const size_t got = store_->Read(f, buf, count, offset);
+  if (!pending_ || !pending_->Touches(f.name)) return got;
+  return pending_->Patch(f.name, store_->Length(f), offset, buf, got, count);
 }
 
 void RecordFiles::ReadBytes(const OpenFile& f, std::string& out, size_t count,
                             int64_t offset) const {
-  if (!pending_) {
-    DiskRead(f, out, count, offset);
-    return;
-  }
   out.resize(count);
   out.resize(ReadInto(f, out.data(), count, offset));
 }
@@ -155,17 +143,19 @@ void RecordFiles::ReadBytes(const OpenFile& f, std::string& out, size_t count,
 void RecordFiles::WriteBytes(const OpenFile& f, std::string_view bytes, int64_t offset,
                              int64_t keepLength, bool extends) {
   if (pending_) {
-    pending_->Write(f.name, DiskLength(f), offset, bytes);
+    pending_->Write(f.name, store_->Length(f), offset, bytes);
     return;
   }
-  DiskWrite(f, bytes, offset, keepLength, extends);
+  store_->Write(f, bytes, offset, keepLength, extends, true);
 }
 
 // ---- Saves ---------------------------------------------------------------------
 
 void RecordFiles::BeginSave() {
-  RecoverLeftJournal();
+  FileStore& store = Store();
+  store.BeforeAccess();
   if (!pending_) {
+    store.BeginSave();
     pending_ = std::make_unique<PendingSave>();
     saveDepth_ = 0;
     saveAbandoned_ = false;
@@ -177,13 +167,11 @@ void RecordFiles::CommitSave() {
   if (!pending_) return;
   if (--saveDepth_ > 0) return;
   std::unique_ptr<PendingSave> save = std::move(pending_);
-  if (saveAbandoned_) return;
-  try {
-    save->Commit();
-  } catch (const RuntimeError&) {
-    journalLeft_ = save->JournalLeft();
-    throw;
+  if (saveAbandoned_) {
+    store_->AbandonSave();
+    return;
   }
+  store_->CommitSave(*save);
 }
 
 void RecordFiles::AbandonSave() {
@@ -191,18 +179,11 @@ void RecordFiles::AbandonSave() {
   saveAbandoned_ = true;
   if (--saveDepth_ > 0) return;
   pending_.reset();
+  store_->AbandonSave();
 }
 
 void RecordFiles::SetSaveUndoes(uint32_t undoes) {
   if (pending_) pending_->SetUndoes(undoes);
-}
-
-void RecordFiles::RecoverLeftJournal() {
-  if (!journalLeft_) return;
-  // Throws while the rollback still cannot be written: nothing is read or
-  // saved over a cut-off save.
-  (void)RecoverJournal();
-  journalLeft_ = false;
 }
 
 void RecordFiles::RestoreNote(int dataFileNo, int32_t recNo, int notesFileNo, int32_t memoAt,
@@ -240,15 +221,15 @@ void RecordFiles::RemoveLastRecord(int fileNo) {
   const int64_t keep = (count - 1) * f.unit;
   if (pending_) {
     if (f.logged) pending_->TrackRecord(f.name, f.unit, static_cast<int32_t>(count));
-    pending_->Truncate(f.name, DiskLength(f), keep);
+    pending_->Truncate(f.name, store_->Length(f), keep);
     return;
   }
-  if (OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) Fail("cut of", f.name);
-  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
+  store_->Cut(f, keep);
+  store_->Flush(f);
 }
 
 void RecordFiles::CloseEvery() {
-  for (auto& [number, f] : files_) (void)OsClose(f.fd);
+  for (auto& [number, f] : files_) store_->Close(f);
   files_.clear();
 }
 
@@ -260,40 +241,39 @@ const OpenFile& RecordFiles::FileOf(int fileNo) const {
   return it->second;
 }
 
-// Opens path with flags (and, when readOnlyFallback, read-only when the
-// file may only be read) into the next free file number.
-int RecordFiles::OpenNumbered(std::string_view name, int recordLength, int flags,
-                              bool readOnlyFallback) {
+// Opens the file (read-only when readOnly and the file may only be read)
+// into the next free file number.
+int RecordFiles::OpenNumbered(std::string_view name, int recordLength, bool mustExist,
+                              bool readOnly) {
   const std::string shown(name);
   if (recordLength <= 0) throw RuntimeError(kErrBadRecordLength, "bad record length for " + shown);
   if (files_.size() >= kMaxOpenFiles) {
     throw RuntimeError(kErrTooManyFiles, "too many files open for " + shown);
   }
-  RecoverLeftJournal();
-  const std::string path = ResolveFileName("", name);
-  int fd = OsOpen(path.c_str(), flags, 0644);
-  if (fd < 0 && readOnlyFallback && (errno == EACCES || errno == EROFS || errno == EPERM))
-    fd = OsOpen(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("open of", shown);
+  FileStore& store = Store();
+  store.BeforeAccess();
+  OpenFile f;
+  f.unit = recordLength;
+  store.Open(name, recordLength, mustExist, readOnly, f);
   int number = nextNumber_;
   while (files_.count(number) != 0) number = number >= 32767 ? 1 : number + 1;
   nextNumber_ = number >= 32767 ? 1 : number + 1;
-  files_[number] = OpenFile{fd, recordLength, path};
+  files_[number] = std::move(f);
   return number;
 }
 
 int RecordFiles::OpenRecordFile(std::string_view name, int recordLength, bool mustExist) {
-  return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | (mustExist ? 0 : O_CREAT), false);
+  return OpenNumbered(name, recordLength, mustExist, false);
 }
 
 int RecordFiles::OpenRecordFileToRead(std::string_view name, int recordLength) {
-  return OpenNumbered(name, recordLength, O_RDWR | O_CLOEXEC | O_CREAT, true);
+  return OpenNumbered(name, recordLength, false, true);
 }
 
 void RecordFiles::CloseRecordFile(int fileNo) {
   auto it = files_.find(fileNo);
   if (it == files_.end()) return;
-  (void)OsClose(it->second.fd);
+  store_->Close(it->second);
   files_.erase(it);
 }
 
@@ -572,20 +552,18 @@ void RecordFiles::RewriteIndexEntries(int indexFileNo, const std::vector<IndexEn
     bytes += Fit(e.Key, keyBytes);
     const int64_t offset = static_cast<int64_t>(e.EntryNo - 1) * f.unit;
     if (pending_) {
-      pending_->Write(f.name, DiskLength(f), offset, bytes);
-    } else if (!OsPWriteAll(f.fd, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
-      Fail("write of", f.name);
+      pending_->Write(f.name, store_->Length(f), offset, bytes);
+    } else {
+      store_->Write(f, bytes, offset, 0, false, false);
     }
   }
   const int64_t keep = static_cast<int64_t>(std::max<int32_t>(count, 0)) * f.unit;
   if (pending_) {
-    if (Length(f) > keep) pending_->Truncate(f.name, DiskLength(f), keep);
+    if (Length(f) > keep) pending_->Truncate(f.name, store_->Length(f), keep);
     return;
   }
-  if (Length(f) > keep && OsTruncate(f.fd, static_cast<off_t>(keep)) != 0) {
-    Fail("cut of", f.name);
-  }
-  if (OsDataSync(f.fd) != 0) Fail("flush of", f.name);
+  if (Length(f) > keep) store_->Cut(f, keep);
+  store_->Flush(f);
 }
 
 bool KeysEqual(std::string_view wanted, std::string_view stored, KeyTrim trim) {
@@ -784,7 +762,7 @@ void DataDirectoryLock::Release() {
 
 void ScanWholeFile(RecordFiles& files, std::string_view name, int recordLength,
                    const std::function<void(int32_t recNo, std::string_view record)>& visit) {
-  if (recordLength <= 0 || !FileExists(name)) return;
+  if (recordLength <= 0 || !files.Exists(name)) return;
   const int fileNo = files.OpenRecordFileToRead(name, recordLength);
   try {
     files.ScanRecords(fileNo, 1, [&visit](int32_t recNo, std::string_view record) {

@@ -51,11 +51,13 @@
 #include <vector>
 
 #include "console/error.h"
+#include "data/file_store.h"
 #include "forms/field_model.h"
 
 namespace warble {
 
 class PendingSave;
+class PgConnection;
 
 // How FindKey compares keys: Right removes trailing blanks from both keys
 // (case and leading blanks count); Both removes leading and trailing blanks
@@ -80,7 +82,10 @@ struct IndexEntry {
 // Numbers belong to the object that gave them out.
 class RecordFiles {
  public:
+  // On the data directory's files.
   RecordFiles();
+  // On store (the files of the data directory or a database).
+  explicit RecordFiles(std::unique_ptr<FileStore> store);
   ~RecordFiles();
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
@@ -88,6 +93,18 @@ class RecordFiles {
   RecordFiles(RecordFiles&& other) noexcept;
   // Closes this object's files first, then takes other's.
   RecordFiles& operator=(RecordFiles&& other) noexcept;
+
+  // Closes every file and keeps the books in store from now on.
+  void UseStore(std::unique_ptr<FileStore> store);
+  // The database connection the books are kept in; nullptr on the data
+  // directory's files.
+  PgConnection* Database() const;
+  // The operator of this run as the change log names them ($USER, else the
+  // login name).
+  std::string Operator() const;
+  // Whether the books hold the file name (matched without regard to case);
+  // looking makes no file.
+  bool Exists(std::string_view name) const;
 
   // Opens (creating it empty unless mustExist) the file name in the data
   // directory, matched without regard to case, for reading and writing in
@@ -172,7 +189,7 @@ class RecordFiles {
   void AbandonSave();
   // Makes the next open of a file (or begin of a save) roll back the
   // journal first: a start-up whose rollback failed says so.
-  void RollBackBeforeNextOpen() { journalLeft_ = true; }
+  void RollBackBeforeNextOpen();
   // Whether a save is open.
   bool InSave() const { return pending_ != nullptr; }
   // Marks the open save as the undo of transaction undoes (its change log
@@ -188,21 +205,15 @@ class RecordFiles {
   // bytes after it).
   void RemoveLastRecord(int fileNo);
 
-  // One open file: its descriptor, its unit (record or entry length), the
-  // path it was opened by (for messages), and whether its records go into
-  // the change log (not a key index's entries).
-  struct OpenFile {
-    int fd = -1;
-    int unit = 1;
-    std::string name;
-    bool logged = true;
-  };
+  // One open file (data/file_store.h).
+  using OpenFile = StoredFile;
 
  private:
   // The save of a form record places its note in the open notes file.
   friend void WriteRecord(RecordFiles& files, int32_t& RecNo, FormValues& values, FieldDefs& defs);
 
-  int OpenNumbered(std::string_view name, int recordLength, int flags, bool readOnlyFallback);
+  int OpenNumbered(std::string_view name, int recordLength, bool mustExist, bool readOnly);
+  FileStore& Store();
   const OpenFile& FileOf(int fileNo) const;
   void CloseEvery();
   // The length of a file as the open save sees it.
@@ -215,15 +226,13 @@ class RecordFiles {
   // (a failed extension cut back to keepLength).
   void WriteBytes(const OpenFile& f, std::string_view bytes, int64_t offset, int64_t keepLength,
                   bool extends);
-  // Rolls back a journal that a failed commit could not roll back itself,
-  // before a file is opened or written again.
-  void RecoverLeftJournal();
 
+  // Never null but in an object moved from.
+  std::unique_ptr<FileStore> store_;
   std::map<int, OpenFile> files_;
   std::unique_ptr<PendingSave> pending_;
   int saveDepth_ = 0;
   bool saveAbandoned_ = false;
-  bool journalLeft_ = false;
   // Numbers are not reused at once, so a stale number held by a screen that
   // was cut off cannot reach a file opened since.
   int nextNumber_ = 1;

@@ -383,10 +383,8 @@ void PendingSave::TrackNote(const std::string& dataPath, int unit, int32_t recNo
 
 // ---- Commit -----------------------------------------------------------------
 
-std::string PendingSave::ChangeLogBytes() {
+std::string PendingSave::TakeChangeLog(uint32_t transaction, const ReadBefore& readBefore) {
   if (records_.empty() && notes_.empty()) return {};
-  const std::string logPath = ChangeLogPath(DirOf(files_.front().path));
-  const uint32_t transaction = LastTransactionNumber(logPath) + 1;
   ChangeEntry base;
   base.Transaction = transaction;
   base.Date = CurrentDateText();
@@ -404,15 +402,7 @@ std::string PendingSave::ChangeLogBytes() {
     e.RecordLength = r.unit;
     e.File = std::string(BaseName(r.path));
     if (offset + r.unit <= f->diskLength) {
-      const int fd = OsOpen(r.path.c_str(), O_RDONLY);
-      if (fd < 0) Fail("open of", r.path);
-      try {
-        e.Before = ReadDisk(fd, r.path, offset, static_cast<size_t>(r.unit));
-      } catch (...) {
-        (void)OsClose(fd);
-        throw;
-      }
-      (void)OsClose(fd);
+      e.Before = readBefore(r.path, offset, static_cast<size_t>(r.unit));
     }
     if (offset + r.unit <= f->length) {
       e.After.assign(static_cast<size_t>(r.unit), '\0');
@@ -439,6 +429,8 @@ std::string PendingSave::ChangeLogBytes() {
     e.After = n.after;
     out += EncodeChangeEntry(e);
   }
+  records_.clear();
+  notes_.clear();
   return out;
 }
 
@@ -452,7 +444,22 @@ void PendingSave::Commit() {
     }
   }
   {
-    const std::string log = ChangeLogBytes();
+    const auto readDisk = [](const std::string& path, int64_t offset, size_t count) {
+      const int fd = OsOpen(path.c_str(), O_RDONLY);
+      if (fd < 0) Fail("open of", path);
+      try {
+        std::string bytes = ReadDisk(fd, path, offset, count);
+        (void)OsClose(fd);
+        return bytes;
+      } catch (...) {
+        (void)OsClose(fd);
+        throw;
+      }
+    };
+    const std::string log =
+        records_.empty() && notes_.empty()
+            ? std::string()
+            : TakeChangeLog(LastTransactionNumber(ChangeLogPath(dir)) + 1, readDisk);
     if (!log.empty()) {
       const std::string logPath = ChangeLogPath(dir);
       const int fd = OsOpen(logPath.c_str(), O_RDWR | O_CREAT, 0644);

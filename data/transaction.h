@@ -42,6 +42,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -94,7 +95,7 @@ class PendingSave {
   // Whether a failed commit left a journal it could not roll back itself.
   bool JournalLeft() const { return journalLeft_; }
 
- private:
+  // What the save did to one file.
   struct FileChange {
     std::string path;
     int64_t diskLength = 0;               // on disk when the save first wrote to it
@@ -102,6 +103,18 @@ class PendingSave {
     int64_t length = 0;                   // its length as the save sees it
     std::map<int64_t, std::string> runs;  // written bytes by offset, disjoint
   };
+  // Every file the save wrote to, in the order first written.
+  const std::vector<FileChange>& Files() const { return files_; }
+  // Reads count bytes of path at offset as they were before the save (fewer
+  // at the file's end).
+  using ReadBefore =
+      std::function<std::string(const std::string& path, int64_t offset, size_t count)>;
+  // The change log entries of the save as transaction number transaction
+  // (the bytes the log gains; "" when the save changed no record or note),
+  // and forgets what was tracked.
+  std::string TakeChangeLog(uint32_t transaction, const ReadBefore& readBefore);
+
+ private:
   struct TrackedRecord {
     std::string path;
     int unit = 0;
@@ -119,7 +132,6 @@ class PendingSave {
 
   const FileChange* Find(const std::string& path) const;
   FileChange& Touch(const std::string& path, int64_t diskLength);
-  std::string ChangeLogBytes();
 
   std::vector<FileChange> files_;
   std::vector<TrackedRecord> records_;

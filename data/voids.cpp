@@ -55,7 +55,7 @@ VoidedDocument DecodeVoid(std::string_view record) {
 std::vector<VoidedDocument> ReadVoids(RecordFiles& files) {
   std::vector<VoidedDocument> voids;
   // Nothing voided yet: no file, and reading makes none outside a save.
-  if (!files.InSave() && !FileExists(kVoidFile)) return voids;
+  if (!files.InSave() && !files.Exists(kVoidFile)) return voids;
   const int fileNo = files.OpenRecordFileToRead(kVoidFile, kVoidLength);
   try {
     files.ScanRecords(fileNo, 1, [&voids](int32_t, std::string_view record) {

@@ -1191,7 +1191,7 @@ class OpenSourceFiles {
     const int memo = FirstMemoField(file.Defs);
     const std::string notes = file.Form + ".NOT";
     try {
-      if (memo != 0 && FileExists(notes)) notesNo_ = files.OpenRecordFileToRead(notes, 1);
+      if (memo != 0 && files.Exists(notes)) notesNo_ = files.OpenRecordFileToRead(notes, 1);
     } catch (...) {
       files.CloseRecordFile(DataNo);
       throw;
@@ -1285,14 +1285,14 @@ ExportSource PlainRecordSource(RecordFiles& files, const std::string& name, cons
   source.Layout.Name = name;
   source.Layout.Columns = std::move(columns);
   RefuseNonFile(file);
-  if (FileExists(file)) {
+  if (files.Exists(file)) {
     const int fileNo = files.OpenRecordFileToRead(file, recordLength);
     source.RecordCount = files.RecordFileCount(fileNo);
     files.CloseRecordFile(fileNo);
   }
   source.Scan = [&files, file, recordLength,
                  rowOf](const std::function<void(int32_t, const ExportRow&)>& visit) {
-    if (!FileExists(file)) return;
+    if (!files.Exists(file)) return;
     const int fileNo = files.OpenRecordFileToRead(file, recordLength);
     try {
       files.ScanRecords(fileNo, 1, [&visit, rowOf](int32_t recNo, std::string_view record) {
@@ -1509,7 +1509,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     source.Layout = LayoutOfFile(*file);
     RefuseNonFile(file->DataFile);
     if (FirstMemoField(file->Defs) != 0) RefuseNonFile(file->Form + ".NOT");
-    if (FileExists(file->DataFile)) {
+    if (files.Exists(file->DataFile)) {
       const int fileNo = files.OpenRecordFileToRead(file->DataFile, file->RecordLength);
       source.RecordCount = files.RecordFileCount(fileNo);
       files.CloseRecordFile(fileNo);
@@ -1517,7 +1517,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     source.Scan = [&files, file, layout = source.Layout,
                    withIds](const std::function<void(int32_t, const ExportRow&)>& visit) {
       // A file that is not there has no records; opening it would create it.
-      if (!FileExists(file->DataFile)) return;
+      if (!files.Exists(file->DataFile)) return;
       OpenSourceFiles open(files, *file, layout, withIds);
       files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
         visit(recNo, open.Row(recNo, record));
@@ -1526,7 +1526,7 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
     };
     source.OpenReader = [&files, file, layout = source.Layout, withIds]() {
       std::function<bool(int32_t, ExportRow&)> read = [](int32_t, ExportRow&) { return false; };
-      if (!FileExists(file->DataFile)) return read;
+      if (!files.Exists(file->DataFile)) return read;
       // Reads a block of records at a time: the journal asks for them mostly
       // in file order.
       struct Cached {
