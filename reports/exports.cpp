@@ -499,7 +499,11 @@ class JournalWriter {
       e.Kind = static_cast<uint8_t>(kind);
       e.Source = source_;
       e.RecNo = recNo_;
-      entries_.push_back(e);
+      if (countDays_) {
+        ++days_[e.Date];
+      } else {
+        entries_.push_back(e);
+      }
       before_ = !opening_.empty() && std::string_view(shown) < std::string_view(opening_);
       return;
     }
@@ -549,7 +553,12 @@ class JournalWriter {
   std::string Heading(const std::string& company) const {
     std::string out = "; The books of " + (company.empty() ? std::string("the company") : company) +
                       ", written by Warble Ledger.\n\ncommodity $1,000.00\n\n";
-    for (const std::string& account : accounts_) out += "account " + account + "\n";
+    std::vector<const std::string*> sorted;
+    sorted.reserve(accounts_.size());
+    for (const std::string& account : accounts_) sorted.push_back(&account);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* account : sorted) out += "account " + *account + "\n";
     return out;
   }
   // Declares an account no document posts to (the opening's).
@@ -562,8 +571,11 @@ class JournalWriter {
   void StartWriting() { writing_ = true; }
   // The day and kind of the transaction begun last while writing.
   const Entry& Begun() const { return begun_; }
-  // Lets the first pass's entries go, once they are no longer needed.
-  void ForgetEntries() { std::vector<Entry>().swap(entries_); }
+  // From now on the first pass counts the documents of each day instead
+  // of noting each document (SortedEntries stays empty).
+  void CountDaysOnly() { countDays_ = true; }
+  // The documents of each day, as CountDaysOnly counted them.
+  const std::map<std::array<char, 10>, size_t>& Days() const { return days_; }
   std::string& Text() { return text_; }
 
  private:
@@ -575,8 +587,11 @@ class JournalWriter {
   uint8_t source_ = 0;
   int32_t recNo_ = 0;
   std::vector<Entry> entries_;
+  bool countDays_ = false;
+  std::map<std::array<char, 10>, size_t> days_;
   Entry begun_;
-  std::set<std::string> accounts_;
+  // Hashed: every posting of the first pass looks its account up here.
+  std::unordered_set<std::string> accounts_;
   std::string text_;
 };
 
@@ -595,6 +610,68 @@ enum JournalSource : uint8_t {
 constexpr std::array<const char*, kSourceCount> kJournalSources = {
     "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP", "VENDBILL"};
 
+// The customer of each invoice number (the first invoice of a number),
+// kept compactly: the books may hold millions of invoices, and a receipt
+// needs only this of them. The numbers stand one after another in one
+// text, found through an open hash table; each customer's account is held
+// once.
+class InvoiceOwners {
+ public:
+  // Room for about count invoices.
+  void Reserve(size_t count) {
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    Rehash(slots);
+    owners_.reserve(count);
+  }
+  // Notes number's customer, unless the number has one already.
+  void Add(std::string_view number, const std::string& account) {
+    if (2 * (owners_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    size_t at = Slot(number);
+    if (slots_[at] != 0) return;
+    const auto [known, added] =
+        accountNo_.emplace(account, static_cast<uint32_t>(accounts_.size()));
+    if (added) accounts_.push_back(account);
+    owners_.push_back({static_cast<uint32_t>(numbers_.size()), known->second});
+    numbers_.append(number);
+    slots_[at] = static_cast<uint32_t>(owners_.size());
+  }
+  // The account of number's customer, or null.
+  const std::string* Find(std::string_view number) const {
+    if (slots_.empty()) return nullptr;
+    const uint32_t n = slots_[Slot(number)];
+    return n == 0 ? nullptr : &accounts_[owners_[n - 1].Account];
+  }
+
+ private:
+  struct Owner {
+    uint32_t At;  // the number's place in numbers_; it runs to the next one's
+    uint32_t Account;
+  };
+  std::string_view Number(size_t k) const {
+    const size_t end = k + 1 < owners_.size() ? owners_[k + 1].At : numbers_.size();
+    return std::string_view(numbers_).substr(owners_[k].At, end - owners_[k].At);
+  }
+  // The slot of number, or the empty slot where it would go.
+  size_t Slot(std::string_view number) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string_view>{}(number)&mask;; at = (at + 1) & mask) {
+      const uint32_t n = slots_[at];
+      if (n == 0 || Number(n - 1) == number) return at;
+    }
+  }
+  void Rehash(size_t slots) {
+    slots_.assign(slots, 0);
+    for (size_t k = 0; k < owners_.size(); ++k)
+      slots_[Slot(Number(k))] = static_cast<uint32_t>(k + 1);
+  }
+  std::string numbers_;
+  std::vector<Owner> owners_;
+  std::vector<uint32_t> slots_;  // 1 + an index of owners_, 0 for none
+  std::unordered_map<std::string, uint32_t> accountNo_;
+  std::vector<std::string> accounts_;
+};
+
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
 // (Hashed: the second pass looks a name up for every document.)
@@ -602,7 +679,7 @@ using NamesByCode = std::unordered_map<std::string, std::string>;
 struct JournalLookups {
   NamesByCode CustomerName;
   NamesByCode VendorName;
-  NamesByCode InvoiceCustomer;
+  InvoiceOwners InvoiceCustomer;
   // Vendors with a bill on file: goods received or a vendor bill.
   std::unordered_set<std::string> VendorsReceivedFrom;
   // The payments that apply anything to a bill, by number.
@@ -683,8 +760,8 @@ void ReceiptDocument(JournalWriter& journal, const TableView& t, const ExportRow
     const std::string& invoice = t.Text(row, "INV" + std::to_string(j));
     const int64_t paid = t.Cents(row, "APPL" + std::to_string(j));
     if (paid == 0) continue;
-    const auto owner = look.InvoiceCustomer.find(invoice);
-    const std::string& payer = owner != look.InvoiceCustomer.end() ? owner->second : account;
+    const std::string* owner = look.InvoiceCustomer.Find(invoice);
+    const std::string& payer = owner != nullptr ? *owner : account;
     journal.Post("assets:receivable:" + AccountPart(payer), -paid,
                  "invoice:" + Tidy(invoice, ",;", '-'));
     applied += paid;
@@ -906,8 +983,10 @@ std::optional<int64_t> StockAtCost(const std::vector<ExportSource>& sources) {
 class SpilledTransactions {
  public:
   // Groups of days, each beginning at the day of first (ascending).
-  explicit SpilledTransactions(std::vector<std::array<char, 10>> first)
-      : first_(std::move(first)), groups_(first_.size()) {}
+  explicit SpilledTransactions(std::vector<std::array<char, 10>> first) : first_(std::move(first)) {
+    if (first_.empty()) first_.emplace_back();  // one group, of every day
+    groups_.resize(first_.size());
+  }
   SpilledTransactions(const SpilledTransactions&) = delete;
   SpilledTransactions& operator=(const SpilledTransactions&) = delete;
   ~SpilledTransactions() {
@@ -968,7 +1047,7 @@ class SpilledTransactions {
   }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{128} << 10;
+  static constexpr size_t kBlockBytes = size_t{32} << 10;
   static constexpr size_t kHeadBytes = 15;  // the day, the kind, the text's length
   struct Group {
     std::string Held;
@@ -1061,10 +1140,25 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
   JournalWriter journal;
   journal.OpenAt(options.Opening);
   std::array<const ExportSource*, kSourceCount> docs{};
+  size_t records = 0;
+  for (uint8_t k = 0; k < kSourceCount; ++k) {
+    docs[k] = FindSource(sources, kJournalSources[k]);
+    if (docs[k] != nullptr) records += static_cast<size_t>(std::max(docs[k]->RecordCount, 0));
+  }
+  // Large books are read twice in file order, their transactions put in
+  // date order by SpilledTransactions; the first pass then only counts the
+  // documents of each day. (Sources without a reader give their rows held,
+  // in date order: the journal such rows make is the same.)
+  const bool spill = records > kSpilledGroupEntries &&
+                     std::all_of(docs.begin(), docs.end(), [](const ExportSource* d) {
+                       return d == nullptr || static_cast<bool>(d->OpenReader);
+                     });
+  if (spill) journal.CountDaysOnly();
+  if (docs[kInvoices] != nullptr)
+    look.InvoiceCustomer.Reserve(static_cast<size_t>(std::max(docs[kInvoices]->RecordCount, 0)));
   std::array<std::unique_ptr<ColumnCache>, kSourceCount> columns;
   std::array<TableView, kSourceCount> views{};
   for (uint8_t k = 0; k < kSourceCount; ++k) {
-    docs[k] = FindSource(sources, kJournalSources[k]);
     if (docs[k] == nullptr) continue;
     columns[k] = std::make_unique<ColumnCache>(docs[k]->Layout);
     views[k] = TableView{&docs[k]->Layout, columns[k].get()};
@@ -1073,7 +1167,7 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
     docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
       if (voided.count({kJournalSources[k], recNo}) != 0) return;
       if (source == kInvoices) {
-        look.InvoiceCustomer.emplace(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
+        look.InvoiceCustomer.Add(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
       }
       journal.From(k, recNo);
       JournalDocument(journal, source, t, row, recNo, look);
@@ -1086,8 +1180,11 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
   // documents moved; the receivables, payables and the other balances are
   // what the documents before that day left; the rest is equity.
   std::string opening = options.Opening;
+  const std::map<std::array<char, 10>, size_t>& days = journal.Days();
   if (opening.empty() && !entries.empty())
     opening.assign(entries.front().Date.begin(), entries.front().Date.end());
+  if (opening.empty() && !days.empty())
+    opening.assign(days.begin()->first.begin(), days.begin()->first.end());
   std::map<std::string, int64_t> openingBalances;
   for (const auto& [account, cents] : journal.BalancesBefore()) {
     if (cents != 0 && (account.starts_with("assets:") || account.starts_with("liabilities:")))
@@ -1114,23 +1211,17 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
   }
   // Second pass, on large books: the documents read again in file order,
   // each transaction made as its record is read and put in date order by
-  // SpilledTransactions. (Sources without a reader give their rows held,
-  // in date order below: the journal such rows make is the same.)
-  const bool ownReaders = std::all_of(docs.begin(), docs.end(), [](const ExportSource* d) {
-    return d == nullptr || static_cast<bool>(d->OpenReader);
-  });
-  if (ownReaders && entries.size() > kSpilledGroupEntries) {
+  // SpilledTransactions, in groups of whole days.
+  if (spill) {
     std::vector<std::array<char, 10>> first;
     size_t inGroup = 0;
-    for (const JournalWriter::Entry& e : entries) {
-      if (!first.empty() && (inGroup < kSpilledGroupEntries || e.Date == first.back())) {
-        ++inGroup;
-        continue;
+    for (const auto& [day, count] : days) {
+      if (first.empty() || inGroup >= kSpilledGroupEntries) {
+        first.push_back(day);
+        inGroup = 0;
       }
-      first.push_back(e.Date);
-      inGroup = 1;
+      inGroup += count;
     }
-    journal.ForgetEntries();
     SpilledTransactions spilled(std::move(first));
     const std::string_view from = options.Opening;
     for (uint8_t k = 0; k < kSourceCount; ++k) {
