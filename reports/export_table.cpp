@@ -161,14 +161,16 @@ RecordDecoder::RecordDecoder(const ExportLayout& layout, const FileLayout& file)
 
 void RecordDecoder::Decode(std::string_view record, std::string_view memo, ExportRow& row) const {
   row.resize(columns_.size());
-  for (size_t k = 0; k < columns_.size(); ++k) {
-    ExportCell& cell = row[k];
-    cell.Empty = true;
-    cell.Number = 0;
-    cell.Text.clear();
-    const Column& c = columns_[k];
-    if (c.Field) DecodeField(c, record, memo, cell);
-  }
+  for (size_t k = 0; k < columns_.size(); ++k) DecodeCell(k, record, memo, row[k]);
+}
+
+void RecordDecoder::DecodeCell(size_t k, std::string_view record, std::string_view memo,
+                               ExportCell& cell) const {
+  cell.Empty = true;
+  cell.Number = 0;
+  cell.Text.clear();
+  const Column& c = columns_[k];
+  if (c.Field) DecodeField(c, record, memo, cell);
 }
 
 void RecordDecoder::DecodeField(const Column& c, std::string_view record, std::string_view memo,

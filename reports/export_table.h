@@ -63,6 +63,12 @@ class RecordDecoder {
   RecordDecoder(const ExportLayout& layout, const FileLayout& file);
   // DecodeRecord(layout, file, record, memo) into row.
   void Decode(std::string_view record, std::string_view memo, ExportRow& row) const;
+  // The cell of column k (of the layout's) alone, as Decode gives it.
+  void DecodeCell(size_t k, std::string_view record, std::string_view memo, ExportCell& cell) const;
+  // Whether column k's cell is the memo text.
+  bool ShowsMemo(size_t k) const {
+    return k < columns_.size() && columns_[k].Field && columns_[k].Field.Type == kMemoField;
+  }
 
  private:
   struct Column {

@@ -354,12 +354,17 @@ class ColumnCache {
 struct TableView {
   const ExportLayout* Layout = nullptr;
   const ColumnCache* Columns = nullptr;
+  // While set, the cells come from it, not from the row given.
+  LazyRow* Lazy = nullptr;
 
   const ExportCell& Cell(const ExportRow& row, std::string_view name) const {
     static const ExportCell empty;
     if (Layout == nullptr) return empty;
     const int c = Column(name);
-    return c >= 0 && static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)] : empty;
+    if (c < 0) return empty;
+    const auto k = static_cast<size_t>(c);
+    if (Lazy != nullptr) return k < Layout->Columns.size() ? Lazy->Cell(k) : empty;
+    return k < row.size() ? row[k] : empty;
   }
   const std::string& Text(const ExportRow& row, std::string_view name) const {
     return Cell(row, name).Text;
@@ -468,6 +473,75 @@ std::string KindCode(int kind, std::string_view number) {
   return has ? std::string(number) : std::string(prefix) + std::string(number);
 }
 
+// Texts by key, the first text of a key kept, held compactly: the keys
+// and texts stand one after another in one text, found through an open
+// hash table. The books may hold millions of invoices and customers, and
+// the journal needs little of each.
+class CompactTexts {
+ public:
+  // Room for about count keys.
+  void Reserve(size_t count) {
+    if (count + count / 4 + 1 > slots_.size()) Rehash(count + count / 4 + 1);
+    entries_.reserve(count);
+  }
+  // Notes key's text, unless key has one already.
+  void Add(std::string_view key, std::string_view text) {
+    if (4 * (entries_.size() + 1) > 3 * slots_.size())
+      Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    const size_t at = Slot(key);
+    if (slots_[at] != 0) return;
+    if (bytes_.size() + key.size() + text.size() > UINT32_MAX || key.size() > UINT16_MAX ||
+        text.size() > UINT16_MAX)
+      throw ExportError("the books hold more names than the journal can keep");
+    entries_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint16_t>(key.size()),
+                        static_cast<uint16_t>(text.size())});
+    bytes_.append(key);
+    bytes_.append(text);
+    slots_[at] = static_cast<uint32_t>(entries_.size());
+  }
+  // key's text, or none.
+  std::optional<std::string_view> Find(std::string_view key) const {
+    if (slots_.empty()) return std::nullopt;
+    const uint32_t n = slots_[Slot(key)];
+    if (n == 0) return std::nullopt;
+    return Text(entries_[n - 1]);
+  }
+  // Visits every key in the order they were added.
+  void ForEachKey(const std::function<void(std::string_view)>& visit) const {
+    for (const Entry& e : entries_) visit(Key(e));
+  }
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    uint32_t At;  // the key's place in bytes_; its text follows it
+    uint16_t KeySize;
+    uint16_t TextSize;
+  };
+  std::string_view Key(const Entry& e) const {
+    return std::string_view(bytes_).substr(e.At, e.KeySize);
+  }
+  std::string_view Text(const Entry& e) const {
+    return std::string_view(bytes_).substr(e.At + e.KeySize, e.TextSize);
+  }
+  // The slot of key, or the empty slot where it would go.
+  size_t Slot(std::string_view key) const {
+    for (size_t at = std::hash<std::string_view>{}(key) % slots_.size();;
+         at = at + 1 == slots_.size() ? 0 : at + 1) {
+      const uint32_t n = slots_[at];
+      if (n == 0 || Key(entries_[n - 1]) == key) return at;
+    }
+  }
+  void Rehash(size_t slots) {
+    slots_.assign(slots, 0);
+    for (size_t k = 0; k < entries_.size(); ++k)
+      slots_[Slot(Key(entries_[k]))] = static_cast<uint32_t>(k + 1);
+  }
+  std::string bytes_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // 1 + an index of entries_, 0 for none
+};
+
 // The transactions as the journal makes them: a first pass only notes each
 // document's date, kind and record and the accounts it posts to; the
 // second writes the text of one transaction at a time, in date order.
@@ -523,7 +597,7 @@ class JournalWriter {
   // Adds a posting to the transaction begun last.
   void Post(const std::string& account, int64_t cents, std::string_view comment = {}) {
     if (!writing_) {
-      accounts_.insert(account);
+      accounts_.Add(account, {});
       if (before_) balances_[account] += cents;
       if (account == "assets:inventory") inventory_ += cents;
       return;
@@ -553,16 +627,19 @@ class JournalWriter {
   std::string Heading(const std::string& company) const {
     std::string out = "; The books of " + (company.empty() ? std::string("the company") : company) +
                       ", written by Warble Ledger.\n\ncommodity $1,000.00\n\n";
-    std::vector<const std::string*> sorted;
-    sorted.reserve(accounts_.size());
-    for (const std::string& account : accounts_) sorted.push_back(&account);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const std::string* a, const std::string* b) { return *a < *b; });
-    for (const std::string* account : sorted) out += "account " + *account + "\n";
+    std::vector<std::string_view> sorted;
+    sorted.reserve(accounts_.Size());
+    accounts_.ForEachKey([&sorted](std::string_view account) { sorted.push_back(account); });
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string_view account : sorted) {
+      out += "account ";
+      out += account;
+      out += "\n";
+    }
     return out;
   }
   // Declares an account no document posts to (the opening's).
-  void Declare(const std::string& account) { accounts_.insert(account); }
+  void Declare(const std::string& account) { accounts_.Add(account, {}); }
   // What the documents dated before the opening posted, per account.
   const std::map<std::string, int64_t>& BalancesBefore() const { return balances_; }
   // What every document posted to assets:inventory.
@@ -591,7 +668,7 @@ class JournalWriter {
   std::map<std::array<char, 10>, size_t> days_;
   Entry begun_;
   // Hashed: every posting of the first pass looks its account up here.
-  std::unordered_set<std::string> accounts_;
+  CompactTexts accounts_;
   std::string text_;
 };
 
@@ -610,76 +687,14 @@ enum JournalSource : uint8_t {
 constexpr std::array<const char*, kSourceCount> kJournalSources = {
     "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP", "VENDBILL"};
 
-// The customer of each invoice number (the first invoice of a number),
-// kept compactly: the books may hold millions of invoices, and a receipt
-// needs only this of them. The numbers stand one after another in one
-// text, found through an open hash table; each customer's account is held
-// once.
-class InvoiceOwners {
- public:
-  // Room for about count invoices.
-  void Reserve(size_t count) {
-    size_t slots = 16;
-    while (slots < 2 * count) slots *= 2;
-    Rehash(slots);
-    owners_.reserve(count);
-  }
-  // Notes number's customer, unless the number has one already.
-  void Add(std::string_view number, const std::string& account) {
-    if (2 * (owners_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
-    size_t at = Slot(number);
-    if (slots_[at] != 0) return;
-    const auto [known, added] =
-        accountNo_.emplace(account, static_cast<uint32_t>(accounts_.size()));
-    if (added) accounts_.push_back(account);
-    owners_.push_back({static_cast<uint32_t>(numbers_.size()), known->second});
-    numbers_.append(number);
-    slots_[at] = static_cast<uint32_t>(owners_.size());
-  }
-  // The account of number's customer, or null.
-  const std::string* Find(std::string_view number) const {
-    if (slots_.empty()) return nullptr;
-    const uint32_t n = slots_[Slot(number)];
-    return n == 0 ? nullptr : &accounts_[owners_[n - 1].Account];
-  }
-
- private:
-  struct Owner {
-    uint32_t At;  // the number's place in numbers_; it runs to the next one's
-    uint32_t Account;
-  };
-  std::string_view Number(size_t k) const {
-    const size_t end = k + 1 < owners_.size() ? owners_[k + 1].At : numbers_.size();
-    return std::string_view(numbers_).substr(owners_[k].At, end - owners_[k].At);
-  }
-  // The slot of number, or the empty slot where it would go.
-  size_t Slot(std::string_view number) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = std::hash<std::string_view>{}(number)&mask;; at = (at + 1) & mask) {
-      const uint32_t n = slots_[at];
-      if (n == 0 || Number(n - 1) == number) return at;
-    }
-  }
-  void Rehash(size_t slots) {
-    slots_.assign(slots, 0);
-    for (size_t k = 0; k < owners_.size(); ++k)
-      slots_[Slot(Number(k))] = static_cast<uint32_t>(k + 1);
-  }
-  std::string numbers_;
-  std::vector<Owner> owners_;
-  std::vector<uint32_t> slots_;  // 1 + an index of owners_, 0 for none
-  std::unordered_map<std::string, uint32_t> accountNo_;
-  std::vector<std::string> accounts_;
-};
-
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
 // (Hashed: the second pass looks a name up for every document.)
 using NamesByCode = std::unordered_map<std::string, std::string>;
 struct JournalLookups {
-  NamesByCode CustomerName;
+  CompactTexts CustomerName;
   NamesByCode VendorName;
-  InvoiceOwners InvoiceCustomer;
+  CompactTexts InvoiceCustomer;
   // Vendors with a bill on file: goods received or a vendor bill.
   std::unordered_set<std::string> VendorsReceivedFrom;
   // The payments that apply anything to a bill, by number.
@@ -700,6 +715,11 @@ std::string NameOf(const NamesByCode& names, const std::string& code,
   if (!onDocument.empty()) return onDocument;
   const auto found = names.find(code);
   return found != names.end() ? found->second : code;
+}
+std::string NameOf(const CompactTexts& names, const std::string& code,
+                   const std::string& onDocument) {
+  if (!onDocument.empty()) return onDocument;
+  return std::string(names.Find(code).value_or(code));
 }
 
 void InvoiceDocument(JournalWriter& journal, const TableView& t, const ExportRow& row,
@@ -760,8 +780,7 @@ void ReceiptDocument(JournalWriter& journal, const TableView& t, const ExportRow
     const std::string& invoice = t.Text(row, "INV" + std::to_string(j));
     const int64_t paid = t.Cents(row, "APPL" + std::to_string(j));
     if (paid == 0) continue;
-    const std::string* owner = look.InvoiceCustomer.Find(invoice);
-    const std::string& payer = owner != nullptr ? *owner : account;
+    const std::string_view payer = look.InvoiceCustomer.Find(invoice).value_or(account);
     journal.Post("assets:receivable:" + AccountPart(payer), -paid,
                  "invoice:" + Tidy(invoice, ",;", '-'));
     applied += paid;
@@ -918,14 +937,20 @@ void JournalDocument(JournalWriter& journal, JournalSource source, const TableVi
 }
 
 // Names by code from the NAME column of a master source.
+template <typename Names>
 void ReadNames(const std::vector<ExportSource>& sources, std::string_view form,
-               std::string_view code, NamesByCode& into) {
+               std::string_view code, Names& into) {
   const ExportSource* source = FindSource(sources, form);
   if (source == nullptr) return;
   const ColumnCache columns(source->Layout);
   const TableView t{&source->Layout, &columns};
-  source->Scan(
-      [&](int32_t, const ExportRow& row) { into.emplace(t.Text(row, code), t.Text(row, "NAME")); });
+  source->Scan([&](int32_t, const ExportRow& row) {
+    if constexpr (std::is_same_v<Names, CompactTexts>) {
+      into.Add(t.Text(row, code), t.Text(row, "NAME"));
+    } else {
+      into.emplace(t.Text(row, code), t.Text(row, "NAME"));
+    }
+  });
 }
 
 // The progress bills' retainage and the retainage invoices, from the
@@ -1021,6 +1046,8 @@ class SpilledTransactions {
       bytes.clear();
       if (g.File != nullptr) {
         Spill(g);
+        const long size = std::ftell(g.File);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
         std::rewind(g.File);
         char block[65536];
         size_t n = 0;
@@ -1067,6 +1094,26 @@ class SpilledTransactions {
   std::vector<std::array<char, 10>> first_;
   std::vector<Group> groups_;
 };
+
+// Visits every document of source as Scan does; through a row decoded a
+// cell at a time, which t gives while the visit lasts, when the source
+// reads so.
+void ScanDocuments(const ExportSource& source, TableView& t,
+                   const std::function<void(int32_t, const ExportRow&)>& visit) {
+  if (!source.ScanLazily) {
+    source.Scan(visit);
+    return;
+  }
+  static const ExportRow kNoCells;
+  struct Restore {
+    TableView& View;
+    ~Restore() { View.Lazy = nullptr; }
+  } restore{t};
+  source.ScanLazily([&](int32_t recNo, LazyRow& row) {
+    t.Lazy = &row;
+    visit(recNo, kNoCells);
+  });
+}
 
 // Books of more documents than this have their transactions spilled
 // (SpilledTransactions), a group of days of about this many at a time.
@@ -1164,7 +1211,7 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
     views[k] = TableView{&docs[k]->Layout, columns[k].get()};
     const TableView& t = views[k];
     const auto source = static_cast<JournalSource>(k);
-    docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
+    ScanDocuments(*docs[k], views[k], [&](int32_t recNo, const ExportRow& row) {
       if (voided.count({kJournalSources[k], recNo}) != 0) return;
       if (source == kInvoices) {
         look.InvoiceCustomer.Add(t.Text(row, "INVNO"), t.Text(row, "ACCT"));
@@ -1226,7 +1273,7 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
     const std::string_view from = options.Opening;
     for (uint8_t k = 0; k < kSourceCount; ++k) {
       if (docs[k] == nullptr) continue;
-      docs[k]->Scan([&](int32_t recNo, const ExportRow& row) {
+      ScanDocuments(*docs[k], views[k], [&](int32_t recNo, const ExportRow& row) {
         if (voided.count({kJournalSources[k], recNo}) != 0) return;
         text.clear();
         JournalDocument(journal, static_cast<JournalSource>(k), views[k], row, recNo, look);
@@ -1309,21 +1356,8 @@ class OpenSourceFiles {
   }
   // The row of record recNo into row.
   void Row(int32_t recNo, std::string_view record, ExportRow& row) const {
-    for (const auto& [field, name] : amounts_) {
-      if (FieldAmountDamaged(record, field)) {
-        throw ExportError(file_.DataFile + " record " + std::to_string(recNo) + ": the amount " +
-                          name + " is damaged (no money amount)");
-      }
-    }
-    std::string text;
-    const std::string_view position = FieldBytes(record, memoField_);
-    if (notesNo_ != 0 && position.size() == 4) {
-      uint32_t p = 0;
-      for (int k = 3; k >= 0; --k)
-        p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
-      text = files_.ReadNote(notesNo_, static_cast<int32_t>(p));
-    }
-    decoder_.Decode(record, text, row);
+    CheckAmounts(recNo, record);
+    decoder_.Decode(record, MemoText(record), row);
     if (!withIds_) {
       for (size_t c = 0; c < row.size() && c < layout_.Columns.size(); ++c) {
         if (layout_.Columns[c].Identity) row[c].Text = MaskedIdentity(row[c].Text);
@@ -1331,9 +1365,59 @@ class OpenSourceFiles {
     }
   }
 
+  // The rows of these files as LazyRows: each cell decoded as Row would,
+  // when it is first asked for.
+  class Lazy : public LazyRow {
+   public:
+    explicit Lazy(const OpenSourceFiles& open)
+        : open_(open), row_(open.layout_.Columns.size()), stamp_(row_.size(), 0) {}
+    // Makes this the row of record recNo (its bytes record, which must stay
+    // as they are while the row is used); a damaged amount throws as Row does.
+    void Reset(int32_t recNo, std::string_view record) {
+      open_.CheckAmounts(recNo, record);
+      record_ = record;
+      ++turn_;
+    }
+    const ExportCell& Cell(size_t c) override {
+      ExportCell& cell = row_[c];
+      if (stamp_[c] == turn_) return cell;
+      stamp_[c] = turn_;
+      const OpenSourceFiles& o = open_;
+      o.decoder_.DecodeCell(c, record_, o.decoder_.ShowsMemo(c) ? o.MemoText(record_) : "", cell);
+      if (!o.withIds_ && o.layout_.Columns[c].Identity) cell.Text = MaskedIdentity(cell.Text);
+      return cell;
+    }
+
+   private:
+    const OpenSourceFiles& open_;
+    std::string_view record_;
+    ExportRow row_;
+    std::vector<uint32_t> stamp_;  // the turn each cell was decoded in
+    uint32_t turn_ = 0;
+  };
+
   int DataNo = 0;
 
  private:
+  // Bytes no amount can be are named, never written as a number.
+  void CheckAmounts(int32_t recNo, std::string_view record) const {
+    for (const auto& [field, name] : amounts_) {
+      if (FieldAmountDamaged(record, field)) {
+        throw ExportError(file_.DataFile + " record " + std::to_string(recNo) + ": the amount " +
+                          name + " is damaged (no money amount)");
+      }
+    }
+  }
+  // The text of the record's note ("" for none).
+  std::string MemoText(std::string_view record) const {
+    const std::string_view position = FieldBytes(record, memoField_);
+    if (notesNo_ == 0 || position.size() != 4) return {};
+    uint32_t p = 0;
+    for (int k = 3; k >= 0; --k)
+      p = p << 8 | static_cast<uint8_t>(position[static_cast<size_t>(k)]);
+    return files_.ReadNote(notesNo_, static_cast<int32_t>(p));
+  }
+
   RecordFiles& files_;
   const FileLayout& file_;
   const ExportLayout& layout_;
@@ -1612,6 +1696,17 @@ std::vector<ExportSource> LoadExportSources(RecordFiles& files, const std::strin
       OpenSourceFiles open(files, *file, layout, withIds);
       files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
         visit(recNo, open.Row(recNo, record));
+        return true;
+      });
+    };
+    source.ScanLazily = [&files, file, layout = source.Layout,
+                         withIds](const std::function<void(int32_t, LazyRow&)>& visit) {
+      if (!FileExists(file->DataFile)) return;
+      OpenSourceFiles open(files, *file, layout, withIds);
+      OpenSourceFiles::Lazy row(open);
+      files.ScanRecords(open.DataNo, 1, [&](int32_t recNo, std::string_view record) {
+        row.Reset(recNo, record);
+        visit(recNo, row);
         return true;
       });
     };

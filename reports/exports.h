@@ -71,6 +71,15 @@ class ExportError : public std::runtime_error {
 // Files with more records than this report their progress.
 inline constexpr int32_t kProgressRecords = 10000;
 
+// A record's row whose cells are decoded when they are first asked for:
+// the journal reads a few of a document's many fields.
+class LazyRow {
+ public:
+  virtual ~LazyRow() = default;
+  // The cell of column c of the source's layout, as Scan's row holds it.
+  virtual const ExportCell& Cell(size_t c) = 0;
+};
+
 // One data file as the exports read it.
 struct ExportSource {
   ExportLayout Layout;
@@ -81,6 +90,9 @@ struct ExportSource {
   // which keeps its files open while it lives; may be empty, when the
   // journal holds the rows Scan gives instead.
   std::function<std::function<bool(int32_t recNo, ExportRow& row)>()> OpenReader;
+  // Visits every whole record as Scan does, each as a LazyRow (valid during
+  // the visit); may be empty, when the journal takes Scan's rows instead.
+  std::function<void(const std::function<void(int32_t recNo, LazyRow& row)>&)> ScanLazily;
 };
 
 // A source for every file of the table of files (data/file_layouts.h), its

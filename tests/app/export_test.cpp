@@ -717,15 +717,19 @@ TEST_F(DemoExportTest, CsvFilesHoldEachRowsLineOnDemoAndGeneratedBooks) {
 
 // The journal read back from the files (a record at a time in date order,
 // or, for large books, again in file order with the transactions put in
-// date order afterwards) is, byte for byte, the journal of every row held
-// at once, on the demo company and on generated books of 30 000 invoices,
-// whole and from an opening day; hledger reads the large one.
+// date order afterwards; each record's cells decoded as they are asked
+// for) is, byte for byte, the journal of every row held at once and
+// decoded whole, on the demo company and on generated books of 30 000
+// invoices, whole and from an opening day; hledger reads the large one.
 TEST_F(DemoExportTest, JournalReadARecordAtATimeEqualsTheOneOfHeldRows) {
   const auto expectSame = [this](const std::string& file, const JournalOptions& options) {
     RecordFiles files;
     std::vector<ExportSource> sources = LoadExportSources(files, "Warb15.QSL");
     ExportJournal(sources, file, options);
-    for (ExportSource& source : sources) source.OpenReader = nullptr;
+    for (ExportSource& source : sources) {
+      source.OpenReader = nullptr;
+      source.ScanLazily = nullptr;
+    }
     const std::string held = JournalText(sources, options);
     files.CloseAllFiles();
     const std::string streamed = WholeFile(file);
