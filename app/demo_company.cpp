@@ -843,6 +843,23 @@ void WriteDemoCompany(const std::string& lib, int today) {
        "Repaint the reading room",
        2400,
        {{"PAINT", "Reading room", 1200, 400, 0, 2400}}},
+      // Approved before the library's first application: its eight
+      // phases and the design fee on the order's own line make a schedule
+      // of eleven lines, one more than an application's record holds.
+      {"000004",
+       22,
+       "CITYLIB",
+       "Approved",
+       "Accessibility: ramp, doors, rails, signs, restroom, alarms",
+       3800,
+       {{"RAMP", "Entrance ramp", 500, 400, 0, 1200},
+        {"DOORS", "Door openers", 200, 500, 0, 900},
+        {"RAILS", "Hand rails", 100, 150, 0, 350},
+        {"SIGNS", "Braille signs", 50, 100, 0, 200},
+        {"RESTRM", "Restroom grab bars", 100, 80, 0, 300},
+        {"LIFT", "Stair lift wiring", 100, 50, 0, 250},
+        {"ALARM", "Visual alarms", 50, 100, 0, 200},
+        {"LOOP", "Hearing loop", 100, 100, 0, 200}}},
   };
   {
     DemoFile file(files, lib, "CHGORD");
@@ -874,6 +891,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
     const Application second = WorkApplication(
         schedule, &first, {{"REPR", 150000, 0}, {"PAINT", 120000, 0}}, {rate, rate});
     DemoFile applications(files, lib, "PROGBILL");
+    DemoFile lines(files, lib, "PROGLINE");  // the lines past the record's ten
     struct Billed {
       const Application* App;
       const Application* Previous;
@@ -891,6 +909,8 @@ void WriteDemoCompany(const std::string& lib, int today) {
                             today - b.PeriodDaysAgo, today - b.DaysAgo);
       PutApplication(applications.Layout(), *b.App, record);
       applications.AddRecord(record);
+      for (const std::string& line : FurtherLineRecords(lines.Layout(), job->Account, *b.App))
+        lines.AddRecord(line);
     }
     WriteRetainageInvoice(files, lib, *job, 10000, "1007", today);
   }
@@ -899,7 +919,7 @@ void WriteDemoCompany(const std::string& lib, int today) {
   DemoFile(files, lib, "PURCHNO").Add({{"NUMBER", "5002"}});
   DemoFile(files, lib, "RECEPNO").Add({{"NUM", "00002"}});
   DemoFile(files, lib, "VENPANO").Add({{"NUM", "00002"}});
-  DemoFile(files, lib, "CHGORDNO").Add({{"NUM", "000003"}});
+  DemoFile(files, lib, "CHGORDNO").Add({{"NUM", "000004"}});
 }
 
 int RunDemoCommand(const std::vector<std::string>& args, const std::string& libraryPath,

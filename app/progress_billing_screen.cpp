@@ -1,6 +1,7 @@
 // The Progress Billing screen.
 #include "app/progress_billing_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/company_screen.h"
 #include "app/document_loop.h"
+#include "app/form_file.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
 #include "app/progress_invoices.h"
@@ -42,6 +44,12 @@ struct JobOnScreen {
   std::optional<Application> Previous;
   int64_t BilledCents = 0;
   Application Current;
+  // The schedule's line shown on the form's first line: a schedule longer
+  // than the form's ten lines is paged through ten at a time.
+  size_t First = 0;
+  // A stored application of more lines than the form's shown by F4: Current
+  // is that application, paged through but never saved.
+  bool Viewing = false;
 };
 
 // The files the screen reads besides its own.
@@ -58,11 +66,12 @@ int64_t CentsOfField(const ScreenContext& app, std::string_view name) {
 // Puts the application's figures into the form and shows every field.
 void ShowApplication(const ScreenContext& app, const ProgressBooks& books, const JobOnScreen& job) {
   std::string& record = app.Form.Values[0][0];
-  PutApplication(books.Applications, job.Current, record);
+  PutApplication(books.Applications, job.Current, record, job.First);
   UnpackFields(1, 0, app.Form.Values, app.Form.Defs);
-  app.Form.SetNumber("HELD",
-                     static_cast<double>(RetainageHeldCents(&job.Current, job.BilledCents)) / 100.0,
-                     Dependants::Leave);
+  if (!job.Viewing)
+    app.Form.SetNumber(
+        "HELD", static_cast<double>(RetainageHeldCents(&job.Current, job.BilledCents)) / 100.0,
+        Dependants::Leave);
   for (int n = 1; n <= app.Form.Defs[0].FieldCount(); ++n) {
     const std::string name = app.Form.NameOf(n);
     if (!name.empty()) app.Form.Show(name);
@@ -74,18 +83,25 @@ RetainageRates RatesOnScreen(const ScreenContext& app) {
   return {PercentHundredths(app.Form.Number("RETWP")), PercentHundredths(app.Form.Number("RETSP"))};
 }
 
-// Works the application out again from what the form holds; when the field
-// left is a line's percent and was typed in, that line's work this period
-// follows from it (a percent only passed over keeps the work as it is: it
-// shows a rounded figure).
+// Works the application out again from what the form holds for the lines
+// it shows (the others as they were); when the field left is a line's
+// percent and was typed in, that line's work this period follows from it
+// (a percent only passed over keeps the work as it is: it shows a rounded
+// figure).
 void Recalculate(const ScreenContext& app, const ProgressBooks& books, JobOnScreen& job,
                  const std::string& left) {
   const bool percentTyped = app.Form.Edit.Edited != 0;
   std::vector<LineEntry> entries;
   for (size_t j = 0; j < job.Current.Lines.size(); ++j) {
-    const std::string k = std::to_string(j + 1);
-    LineEntry e{job.Current.Lines[j].Key, CentsOfField(app, "THIS" + k),
-                CentsOfField(app, "STORE" + k)};
+    const ApplicationLine& now = job.Current.Lines[j];
+    LineEntry e{now.Key, now.ThisPeriodCents, now.StoredCents};
+    if (j < job.First || j >= job.First + kApplicationLines) {
+      entries.push_back(e);
+      continue;
+    }
+    const std::string k = std::to_string(j - job.First + 1);
+    e.ThisPeriodCents = CentsOfField(app, "THIS" + k);
+    e.StoredCents = CentsOfField(app, "STORE" + k);
     if (percentTyped && left == "PCT" + k) {
       ApplicationLine line = job.Current.Lines[j];
       line.StoredCents = e.StoredCents;
@@ -113,7 +129,7 @@ void LoadJob(RunningScreen& running, const ProgressBooks& books, JobOnScreen& jo
   }
   job.Job = *found;
   job.Schedule = MakeSchedule(job.Job, ReadChangeOrders(app.Files, books.Jobs, account));
-  if (job.Schedule.Lines.size() > static_cast<size_t>(kApplicationLines)) {
+  if (job.Schedule.Lines.size() > static_cast<size_t>(kApplicationLinesMax)) {
     LookupMessage(app, "PROGFULL");
     ReturnToField(running, "ACCT");
     return;
@@ -177,8 +193,15 @@ bool SaveApplication(RunningScreen& running, const ProgressBooks& books, JobOnSc
   }
   PutApplicationHeading(books.Applications, app.Form.Values[0][0], job.Job.Account, job.Job.Name,
                         invoice, period, day);
+  // The record keeps the first ten lines; the further ones go to PROGLINE.
   PutApplication(books.Applications, job.Current, app.Form.Values[0][0]);
   UnpackFields(1, 0, app.Form.Values, app.Form.Defs);
+  const std::vector<std::string> further =
+      FurtherLineRecords(books.Progress.FurtherLines, job.Job.Account, job.Current);
+  if (!further.empty()) {
+    FormFile lines(app.Files, app.LibraryName, "PROGLINE");
+    for (const std::string& record : further) lines.AddRecord(record);
+  }
   const bool saved = SaveNew(running);
   running.LastSaved = app.Form.RecCount;
   job = JobOnScreen{};
@@ -240,12 +263,22 @@ void BillRetainage(RunningScreen& running, const ProgressBooks& books, JobOnScre
   app.Form.Action = kEditPrepare;
 }
 
+// The stored application of record recNo with every line, those past the
+// record's ten from PROGLINE too.
+StoredApplication StoredWhole(const ScreenContext& app, const ProgressBooks& books, int32_t recNo) {
+  std::string record;
+  app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, record);
+  const StoredApplication own = ApplicationOfRecord(books.Applications, record, recNo);
+  return ApplicationOfRecord(
+      books.Applications, record, recNo,
+      FurtherLinesOf(ReadFurtherLines(app.Files, books.Progress, own.Account), own.Account,
+                     own.App.Number));
+}
+
 // The PDF of a stored application, record recNo; notary adds the block a
 // notary public fills in under the contractor's signature.
 void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recNo, bool notary) {
-  std::string record;
-  app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, record);
-  StoredApplication stored = ApplicationOfRecord(books.Applications, record, recNo);
+  StoredApplication stored = StoredWhole(app, books, recNo);
   const std::optional<JobRecord> job = ReadJob(app.Files, books.Jobs, stored.Account);
   // The record keeps a line's phase, not its words: the customer reads them
   // from the schedule, which also names the phases change orders brought.
@@ -271,6 +304,33 @@ void WritePdf(const ScreenContext& app, const ProgressBooks& books, int32_t recN
     return;
   }
   ShowPdfWritten(app, "The application for payment is written as a PDF:", path);
+}
+
+// Ctrl-PgDn and Ctrl-PgUp on a new application: the next or the previous
+// ten lines of a schedule longer than the form, the cursor on the first
+// line's work this period.
+void PageLines(const ScreenContext& app, const ProgressBooks& books, JobOnScreen& job, int key) {
+  const bool pages = app.Form.IsNewRecord() ? job.Loaded : job.Viewing;
+  if (!pages) return;
+  const size_t page = kApplicationLines;
+  size_t first = job.First;
+  if (key == kKeyCtrlPgDn && first + page < job.Current.Lines.size()) first += page;
+  if (key == kKeyCtrlPgUp) first -= std::min(first, page);
+  if (first == job.First) return;
+  job.First = first;
+  ShowApplication(app, books, job);
+  app.Form.Edit.FieldNo = static_cast<int16_t>(app.Form.Field("THIS1"));
+  app.Form.Action = kEditPrepare;
+}
+
+// "Lines 11-20 of 25, Ctrl-PgDn/PgUp" on the bottom border while a schedule
+// longer than the form is shown.
+std::string LinesShown(const JobOnScreen& job) {
+  const size_t count = job.Current.Lines.size();
+  if ((!job.Loaded && !job.Viewing) || count <= static_cast<size_t>(kApplicationLines)) return {};
+  const size_t last = std::min(count, job.First + kApplicationLines);
+  return "Lines " + std::to_string(job.First + 1) + "-" + std::to_string(last) + " of " +
+         std::to_string(count) + ", Ctrl-PgDn/PgUp";
 }
 
 }  // namespace
@@ -300,8 +360,20 @@ void ProgressBillingScreen(const ScreenContext& app) {
                       LineNumberOf(left, "PCT") > 0;
     if (line || left == "RETWP" || left == "RETSP") Recalculate(app, books, job, left);
   };
-  screen.Retrieved = [&job] { job = JobOnScreen{}; };
+  // A stored application of more lines than the form shows is read whole,
+  // so that Ctrl-PgDn shows the rest of it.
+  screen.Retrieved = [&app, &books, &job] {
+    job = JobOnScreen{};
+    if (app.Form.IsNewRecord()) return;
+    StoredApplication stored = StoredWhole(app, books, app.Form.RecNo);
+    if (stored.App.Lines.size() <= static_cast<size_t>(kApplicationLines)) return;
+    job.Current = std::move(stored.App);
+    job.Viewing = true;
+  };
   screen.Keys[kKeyF7] = [&running, &books, &job] { BillRetainage(running, books, job); };
+  for (const int key : {kKeyCtrlPgDn, kKeyCtrlPgUp})
+    screen.Keys[key] = [&app, &books, &job, key] { PageLines(app, books, job, key); };
+  screen.FrameNote = [&job] { return LinesShown(job); };
   screen.Keys[kKeyF9] = [&app, &running, &books] {
     // Only some owners want the application sworn, so the notary's block is
     // asked for each PDF and Enter leaves it off. The question comes before

@@ -70,5 +70,7 @@ inline constexpr int kKeyIns = -kScanIns;
 inline constexpr int kKeyDel = -kScanDel;
 inline constexpr int kKeyCtrlEnd = -kScanCtrlEnd;
 inline constexpr int kKeyCtrlHome = -kScanCtrlHome;
+inline constexpr int kKeyCtrlPgDn = -kScanCtrlPgDn;
+inline constexpr int kKeyCtrlPgUp = -kScanCtrlPgUp;
 
 }  // namespace warble

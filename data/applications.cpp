@@ -63,11 +63,12 @@ void PutText(const FileLayout& layout, std::string& record, std::string_view nam
 }  // namespace
 
 ProgressLayouts LoadProgressLayouts(const std::string& library) {
-  return {LoadFileLayout(library, "PROGBILL"), LoadFileLayout(library, "RETAINBL")};
+  return {LoadFileLayout(library, "PROGBILL"), LoadFileLayout(library, "RETAINBL"),
+          LoadFileLayout(library, "PROGLINE")};
 }
 
 StoredApplication ApplicationOfRecord(const FileLayout& layout, std::string_view record,
-                                      int32_t recNo) {
+                                      int32_t recNo, const std::vector<ApplicationLine>& further) {
   StoredApplication s;
   s.RecNo = recNo;
   s.Account = TextOf(layout, record, "ACCT");
@@ -91,21 +92,29 @@ StoredApplication ApplicationOfRecord(const FileLayout& layout, std::string_view
     line.StoredCents = CentsOf(layout, record, "STORE" + k, recNo);
     app.Lines.push_back(line);
   }
+  app.Lines.insert(app.Lines.end(), further.begin(), further.end());
   app.OriginalCents = CentsOf(layout, record, "ORIG", recNo);
   app.NetChangeCents = CentsOf(layout, record, "NETCHG", recNo);
   WorkTotals(app, CentsOf(layout, record, "PREVPAY", recNo));
   return s;
 }
 
-void PutApplication(const FileLayout& layout, const Application& app, std::string& record) {
+void PutApplication(const FileLayout& layout, const Application& app, std::string& record,
+                    size_t first) {
   PutNumber(layout, record, "APP", app.Number);
   PutNumber(layout, record, "RETWP", app.Rates.WorkHundredths / 100.0);
   PutNumber(layout, record, "RETSP", app.Rates.StoredHundredths / 100.0);
   int64_t sched = 0, prev = 0, now = 0, stored = 0;
+  for (const ApplicationLine& l : app.Lines) {
+    sched += l.ScheduledCents;
+    prev += l.PreviousCents;
+    now += l.ThisPeriodCents;
+    stored += l.StoredCents;
+  }
   const std::string empty = EmptyRecord(layout.Defs);
   for (int n = 1; n <= kApplicationLines; ++n) {
     const std::string k = std::to_string(n);
-    if (static_cast<size_t>(n) > app.Lines.size()) {
+    if (first + static_cast<size_t>(n) > app.Lines.size()) {
       // A line the schedule does not have is empty, not a line of nothing.
       for (const char* column : {"PH", "SCHED", "PREV", "THIS", "PCT", "STORE", "TODATE", "BAL"}) {
         const RecordField f = layout.Field(column + k);
@@ -113,7 +122,7 @@ void PutApplication(const FileLayout& layout, const Application& app, std::strin
       }
       continue;
     }
-    const ApplicationLine& l = app.Lines[static_cast<size_t>(n - 1)];
+    const ApplicationLine& l = app.Lines[first + static_cast<size_t>(n - 1)];
     PutText(layout, record, "PH" + k, l.Key);
     PutCents(layout, record, "SCHED" + k, l.ScheduledCents);
     PutCents(layout, record, "PREV" + k, l.PreviousCents);
@@ -122,10 +131,6 @@ void PutApplication(const FileLayout& layout, const Application& app, std::strin
     PutCents(layout, record, "STORE" + k, l.StoredCents);
     PutCents(layout, record, "TODATE" + k, l.ToDateCents());
     PutCents(layout, record, "BAL" + k, l.BalanceCents());
-    sched += l.ScheduledCents;
-    prev += l.PreviousCents;
-    now += l.ThisPeriodCents;
-    stored += l.StoredCents;
   }
   PutCents(layout, record, "TSCHED", sched);
   PutCents(layout, record, "TPREV", prev);
@@ -164,15 +169,72 @@ void PutApplicationHeading(const FileLayout& layout, std::string& record, std::s
   }
 }
 
+FurtherLines ReadFurtherLines(RecordFiles& files, const ProgressLayouts& layouts,
+                              std::string_view account) {
+  const std::string wanted(Trimmed(account));
+  const FileLayout& l = layouts.FurtherLines;
+  std::map<std::pair<std::string, int>, std::map<int, ApplicationLine>> numbered;
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
+    const std::string who = TextOf(l, record, "ACCT");
+    if (who.empty() || (!wanted.empty() && who != wanted)) return;
+    ApplicationLine line;
+    line.Key = TextOf(l, record, "PH");
+    if (line.Key.empty()) return;
+    line.ScheduledCents = CentsOf(l, record, "SCHED", recNo);
+    line.PreviousCents = CentsOf(l, record, "PREV", recNo);
+    line.ThisPeriodCents = CentsOf(l, record, "THIS", recNo);
+    line.StoredCents = CentsOf(l, record, "STORE", recNo);
+    const int number = static_cast<int>(FieldNumber(record, l.Field("APP")).value_or(0.0));
+    const int at = static_cast<int>(FieldNumber(record, l.Field("LINE")).value_or(0.0));
+    numbered[{who, number}][at] = line;  // a line written twice: the later record
+  });
+  FurtherLines out;
+  for (auto& [key, lines] : numbered) {
+    std::vector<ApplicationLine>& in = out[key];
+    for (auto& entry : lines) in.push_back(std::move(entry.second));
+  }
+  return out;
+}
+
+const std::vector<ApplicationLine>& FurtherLinesOf(const FurtherLines& further,
+                                                   const std::string& account, int number) {
+  static const std::vector<ApplicationLine> none;
+  const auto it = further.find({account, number});
+  return it == further.end() ? none : it->second;
+}
+
+std::vector<std::string> FurtherLineRecords(const FileLayout& lines, std::string_view account,
+                                            const Application& app) {
+  std::vector<std::string> out;
+  for (size_t j = kApplicationLines; j < app.Lines.size(); ++j) {
+    const ApplicationLine& l = app.Lines[j];
+    std::string record = EmptyRecord(lines.Defs);
+    PutText(lines, record, "ACCT", account);
+    PutNumber(lines, record, "APP", app.Number);
+    PutNumber(lines, record, "LINE", static_cast<double>(j + 1));
+    PutText(lines, record, "PH", l.Key);
+    PutCents(lines, record, "SCHED", l.ScheduledCents);
+    PutCents(lines, record, "PREV", l.PreviousCents);
+    PutCents(lines, record, "THIS", l.ThisPeriodCents);
+    PutCents(lines, record, "STORE", l.StoredCents);
+    out.push_back(std::move(record));
+  }
+  return out;
+}
+
 std::vector<StoredApplication> ReadApplications(RecordFiles& files, const ProgressLayouts& layouts,
                                                 std::string_view account) {
   std::vector<StoredApplication> out;
   const std::string wanted(Trimmed(account));
+  const FurtherLines further = ReadFurtherLines(files, layouts, wanted);
   ScanWholeFile(files, layouts.Applications.DataFile, layouts.Applications.RecordLength,
                 [&](int32_t recNo, std::string_view record) {
-                  if (!wanted.empty() && TextOf(layouts.Applications, record, "ACCT") != wanted)
-                    return;
-                  out.push_back(ApplicationOfRecord(layouts.Applications, record, recNo));
+                  const std::string who = TextOf(layouts.Applications, record, "ACCT");
+                  if (!wanted.empty() && who != wanted) return;
+                  const int number = static_cast<int>(
+                      FieldNumber(record, layouts.Applications.Field("APP")).value_or(0.0));
+                  out.push_back(ApplicationOfRecord(layouts.Applications, record, recNo,
+                                                    FurtherLinesOf(further, who, number)));
                 });
   std::stable_sort(out.begin(), out.end(),
                    [](const StoredApplication& a, const StoredApplication& b) {

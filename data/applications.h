@@ -11,6 +11,9 @@
 //                (percents), PHn, SCHEDn, PREVn, THISn, STOREn per line
 //                (n = 1..10), ORIG, NETCHG, PREVPAY, RETAIN
 //   RETAINBL.DB  ACCT, BILLDATE, AMOUNT, INVNO
+//   PROGLINE.DB  ACCT, APP, LINE, PH, SCHED, PREV, THIS, STORE: the lines
+//                of an application past the record's ten, a record per line
+//                (LINE 11 on)
 #pragma once
 
 #include <cstdint>
@@ -27,12 +30,14 @@
 
 namespace warble {
 
-inline constexpr int kApplicationLines = 10;
+inline constexpr int kApplicationLines = 10;      // lines a PROGBILL record holds
+inline constexpr int kApplicationLinesMax = 999;  // with PROGLINE's, as LINE can number them
 
-// The layouts of the two files, from the screen library pair.
+// The layouts of the three files, from the screen library pair.
 struct ProgressLayouts {
   FileLayout Applications;    // PROGBILL
   FileLayout RetainageBills;  // RETAINBL
+  FileLayout FurtherLines;    // PROGLINE
 };
 ProgressLayouts LoadProgressLayouts(const std::string& library);
 
@@ -46,14 +51,35 @@ struct StoredApplication {
   Application App;  // lines and figures worked again from the stored lines
 };
 
-// The application a record holds: its lines (those with a phase), its rates,
-// the two contract figures and line 7 as stored; the rest worked out again.
+// The application a record holds: its lines (those with a phase) and then
+// further, its rates, the two contract figures and line 7 as stored; the
+// rest worked out again.
 StoredApplication ApplicationOfRecord(const FileLayout& layout, std::string_view record,
-                                      int32_t recNo);
+                                      int32_t recNo,
+                                      const std::vector<ApplicationLine>& further = {});
 
-// Writes app's lines, rates and figures into record (PROGBILL's layout);
-// the account, number, dates and invoice are the caller's.
-void PutApplication(const FileLayout& layout, const Application& app, std::string& record);
+// The lines past the record's ten of stored applications, per account and
+// application number, in line order (a line without a phase left out).
+using FurtherLines = std::map<std::pair<std::string, int>, std::vector<ApplicationLine>>;
+// Those of account (right-trimmed; "" every account).
+FurtherLines ReadFurtherLines(RecordFiles& files, const ProgressLayouts& layouts,
+                              std::string_view account);
+// The lines of further that belong to the application of account numbered
+// number (none: an empty list).
+const std::vector<ApplicationLine>& FurtherLinesOf(const FurtherLines& further,
+                                                   const std::string& account, int number);
+
+// The PROGLINE records (lines's layout) of app's lines past the ten its
+// PROGBILL record holds, under account, app's number and each line's number.
+std::vector<std::string> FurtherLineRecords(const FileLayout& lines, std::string_view account,
+                                            const Application& app);
+
+// Writes app's lines, rates and figures into record (PROGBILL's layout):
+// ten lines from line first (0: the first ten, as the record is stored; a
+// later ten for the screen's view of a longer schedule), the totals of
+// every line; the account, number, dates and invoice are the caller's.
+void PutApplication(const FileLayout& layout, const Application& app, std::string& record,
+                    size_t first = 0);
 
 // Writes the heading of an application into record: the job's account and
 // name, the invoice written for it, the period's end and the date (day

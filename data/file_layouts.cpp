@@ -37,6 +37,7 @@ const std::vector<FileEntry>& FileEntries() {
       {"CHGORDNO", "", "", ""},
       {"PROGBILL", "", "NAME", ""},
       {"RETAINBL", "", "", ""},
+      {"PROGLINE", "", "", ""},
       {"VENDTAX", "CODE", "VNAME", "VENDTAX.NDX"},
       {"PAYAPPL", "PAY", "VENDOR", ""},
       {"N1099RE", "", "", ""},

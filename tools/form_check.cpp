@@ -24,7 +24,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
       "RETBILLD", "DELASK",   "VENDTAX",  "PAYAPPL",  "PAYABRE",  "N1099RE",  "OVERBILL",
-      "VTAXEXE",  "PROGPDF",
+      "VTAXEXE",  "PROGPDF",  "PROGLINE",
   };
   return names;
 }

@@ -69,6 +69,66 @@ JobRecord TwoPhaseJob(const char* account) {
   return job;
 }
 
+// A job of n phases P1, P2 ... of 1,000.00 each.
+JobRecord LongJob(const char* account, int n) {
+  JobRecord job;
+  job.Account = account;
+  job.ContractCents = 100000LL * n;
+  for (int k = 1; k <= n; ++k) {
+    PhaseLine p;
+    p.Phase = "P" + std::to_string(k);
+    p.Amounts.ScheduledCents = 100000;
+    job.Phases.push_back(p);
+  }
+  return job;
+}
+
+TEST_F(ApplicationsTest, LinesPastTheRecordsTenReadBackFromTheirOwnFileInLineOrder) {
+  const ScheduleOfValues s = MakeSchedule(LongJob("C100", 13), {});
+  ASSERT_EQ(s.Lines.size(), 13u);
+  const Application first = WorkApplication(
+      s, nullptr, {{"P1", 100000, 0}, {"P11", 25000, 0}, {"P13", 0, 4000}}, {1000, 1000});
+  Application second = WorkApplication(s, &first, {{"P12", 50000, 0}}, {1000, 1000});
+  second.Number = 2;
+  // The further lines of both, the second's first and out of line order,
+  // and a line of another job's application 2 between them.
+  const std::vector<std::string> one = FurtherLineRecords(layouts_.FurtherLines, "C100", first);
+  const std::vector<std::string> two = FurtherLineRecords(layouts_.FurtherLines, "C100", second);
+  const std::vector<std::string> other = FurtherLineRecords(layouts_.FurtherLines, "C200", second);
+  ASSERT_EQ(one.size(), 3u);
+  ASSERT_EQ(two.size(), 3u);
+  WriteFile(layouts_.FurtherLines, {two[2], two[0], other[1], one[0], one[1], one[2], two[1]});
+  WriteFile(layouts_.Applications, {Record("C100", first, "1001"), Record("C100", second, "1002")});
+  const std::vector<StoredApplication> apps = ReadApplications(files_, layouts_, "C100");
+  ASSERT_EQ(apps.size(), 2u);
+  for (const auto& [back, made] : {std::pair{&apps[0].App, &first}, {&apps[1].App, &second}}) {
+    SCOPED_TRACE(made->Number);
+    ASSERT_EQ(back->Lines.size(), 13u);
+    for (size_t j = 0; j < 13; ++j) {
+      EXPECT_EQ(back->Lines[j].Key, "P" + std::to_string(j + 1));
+      EXPECT_EQ(back->Lines[j].PreviousCents, made->Lines[j].PreviousCents) << j;
+      EXPECT_EQ(back->Lines[j].ThisPeriodCents, made->Lines[j].ThisPeriodCents) << j;
+      EXPECT_EQ(back->Lines[j].StoredCents, made->Lines[j].StoredCents) << j;
+    }
+    // The totals count every line, those past the tenth too.
+    EXPECT_EQ(back->CompletedStoredCents, made->CompletedStoredCents);
+    EXPECT_EQ(back->RetainageCents, made->RetainageCents);
+    EXPECT_EQ(back->CurrentDueCents, made->CurrentDueCents);
+  }
+  // 1,000.00 + 250.00 + 40.00 stored, then 500.00 more on P12.
+  EXPECT_EQ(apps[0].App.CompletedStoredCents, 129000);
+  EXPECT_EQ(apps[1].App.CompletedStoredCents, 179000);
+  EXPECT_EQ(apps[1].App.CurrentDueCents, 45000);
+  // The record's own totals are of all thirteen lines as well.
+  const std::string record = Record("C100", second, "1002");
+  EXPECT_DOUBLE_EQ(FieldNumber(record, layouts_.Applications.Field("TSCHED")).value_or(-1),
+                   13000.0);
+  EXPECT_DOUBLE_EQ(FieldNumber(record, layouts_.Applications.Field("TTODATE")).value_or(-1),
+                   1790.0);
+  // Without its file the application has its record's ten lines.
+  EXPECT_EQ(ApplicationOfRecord(layouts_.Applications, record, 2).App.Lines.size(), 10u);
+}
+
 TEST_F(ApplicationsTest, AnApplicationReadsBackWithEveryFigure) {
   ASSERT_GT(layouts_.Applications.RecordLength, 0);
   const ScheduleOfValues s = MakeSchedule(TwoPhaseJob("C100"), {});

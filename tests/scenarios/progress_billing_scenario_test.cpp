@@ -4,8 +4,9 @@
 // its invoice in one go, the refusal of a line billed below an earlier
 // application, the question before a line above 100 %, a stored
 // application that is not saved again, the retainage billed on request,
-// the statement that shows the retainage held apart from what is due, and
-// F9's PDF with a notary's block only when the operator asks for one.
+// the statement that shows the retainage held apart from what is due, a
+// schedule longer than the form paged through and saved whole, and F9's
+// PDF with a notary's block only when the operator asks for one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +122,63 @@ TEST_F(ProgressBillingScenario, TheNextApplicationStartsFromThePreviousAndRefuse
   s_.Term().Key(F(3));
   EXPECT_FALSE(s_.Run());
   EXPECT_TRUE(ShowsText("Below earlier bills"));
+  EXPECT_EQ(s_.ReadDataFile("PROGBILL.DB"), before);
+}
+
+TEST_F(ProgressBillingScenario, ASchedulePastTheFormsTenLinesIsPagedAndSavedWhole) {
+  const std::string ctrlPgDn("\0\x76", 2), ctrlPgUp("\0\x84", 2);
+  const auto showed = [this](const std::string& text) { return Showed(s_.Term(), text); };
+  s_.Term().RecordFrames(true);
+  // CITYLIB's approved accessibility order makes eleven lines: its design
+  // fee on a line of its own is the eleventh.
+  StartApplication("CITYLIB");
+  Line("500", "", "");
+  s_.Term().Key(ctrlPgDn);
+  s_.Term().Type("200");  // the cursor is on the line's work this period
+  s_.Term().Key(kEnter);
+  s_.Term().Key(ctrlPgUp);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(showed("Lines 1-10 of 11, Ctrl-PgDn/PgUp"));
+  EXPECT_TRUE(showed("Lines 11-11 of 11, Ctrl-PgDn/PgUp"));
+  EXPECT_TRUE(showed("║CO00004    $200.00      $0.00    $200.00 100.0"));
+  // Back on the first ten, the work typed on both pages stands and counts.
+  EXPECT_TRUE(ShowsText("║REPR     $5,000.00  $4,000.00    $500.00  90.0"))
+      << ScreenText(s_.Shown());
+  EXPECT_TRUE(ShowsText("8 Payment due      $665.00")) << ScreenText(s_.Shown());
+  EXPECT_FALSE(ShowsText("CO00004"));
+
+  StartApplication("CITYLIB");
+  Line("500", "", "");
+  s_.Term().Key(ctrlPgDn);
+  s_.Term().Type("200");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(F(3));
+  EXPECT_FALSE(s_.Run());
+  const std::vector<StoredApplication> apps = Applications("CITYLIB");
+  ASSERT_EQ(apps.size(), 3u);
+  const Application& a = apps[2].App;
+  ASSERT_EQ(a.Lines.size(), 11u);
+  EXPECT_EQ(a.Lines[0].ThisPeriodCents, 50000);
+  EXPECT_EQ(a.Lines[10].Key, "CO00004");
+  EXPECT_EQ(a.Lines[10].ThisPeriodCents, 20000);
+  // 700.00 of work less 5 %, on an invoice of two lines.
+  EXPECT_EQ(a.CurrentDueCents, 66500);
+  EXPECT_EQ(Invoices().back().TotalCents, 66500);
+  // The eleventh line of each of the three applications has its record.
+  const FileLayout lines = LoadProgressLayouts("Warb15.QSL").FurtherLines;
+  EXPECT_EQ(s_.ReadDataFile("PROGLINE.DB").size(), 3u * static_cast<size_t>(lines.RecordLength));
+
+  // Shown again by F4, the stored application pages the same way.
+  const std::string before = s_.ReadDataFile("PROGBILL.DB");
+  OpenTransaction(s_, kProgressBilling);
+  s_.Term().Key(F(4));
+  s_.Term().Type("3");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(ctrlPgDn);
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("║CO00004    $200.00      $0.00    $200.00 100.0"))
+      << ScreenText(s_.Shown());
+  EXPECT_TRUE(ShowsText("8 Payment due      $665.00"));
   EXPECT_EQ(s_.ReadDataFile("PROGBILL.DB"), before);
 }
 

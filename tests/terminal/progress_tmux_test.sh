@@ -10,7 +10,8 @@
 # its retainage billed with F7. After each statement the hledger journal
 # exported beside the running program must pass check --strict, and the
 # customer's receivable and retainage receivable must be the statement's
-# balance due and retainage held.
+# balance due and retainage held. Last, the demo library's application of
+# eleven lines is paged through with Ctrl-PgDn and Ctrl-PgUp.
 #   progress_tmux_test.sh BUILD_DIR TERM
 set -eu
 build=$1
@@ -74,6 +75,13 @@ print_statement() {
   wait_for "│ Customer Listing │"
 }
 
+# Opens Progress Billing, nine below the top of the Transactions pulldown.
+open_progress_billing() {
+  press Down 9
+  t send-keys -t w Enter
+  wait_for "═ Schedule of values"
+}
+
 today=$(date +%m%d%Y)
 copy_library
 (cd "$data" && "$prog" demo >/dev/null)
@@ -133,9 +141,7 @@ wait_for "│ Company Id.......... │"
 # 3,000.00 of windows stored on site. 17,200.00 less 10 % is 15,480.00.
 press Right 2
 wait_for "│ Inventory Products │"
-press Down 9
-t send-keys -t w Enter
-wait_for "═ Schedule of values"
+open_progress_billing
 field TOWNHALL
 wait_for "║ROOF    \$24,000.00      \$0.00      \$0.00   0.0"
 field 01312027
@@ -266,9 +272,7 @@ wait_for "│ Company Id.......... │"
 # F7 on Progress Billing bills all the retainage held.
 press Right 2
 wait_for "│ Inventory Products │"
-press Down 9
-t send-keys -t w Enter
-wait_for "═ Schedule of values"
+open_progress_billing
 field TOWNHALL
 wait_for "Held now        \$4,600.00"
 t send-keys -t w F7
@@ -290,4 +294,19 @@ print_statement
 grep -qF "Retainage held" "$out" && fail "the statement still shows retainage held"
 [ "$(statement_due)" = "30520.00" ] || fail "the statement's balance due: $(statement_due)"
 check_journal 0
+
+# The demo library's schedule has eleven lines: its second application,
+# shown by F4, goes on to the eleventh with Ctrl-PgDn and back with Ctrl-PgUp.
+press Left 2
+wait_for "│ Inventory Products │"
+open_progress_billing
+t send-keys -t w F4
+wait_for "Retrieve a record"
+field 2
+wait_for "Lines 1-10 of 11, Ctrl-PgDn/PgUp"
+t send-keys -t w C-PageDown
+wait_for "║CO00004    \$200.00      \$0.00      \$0.00   0.0"
+wait_for "Lines 11-11 of 11, Ctrl-PgDn/PgUp"
+t send-keys -t w C-PageUp
+wait_for "║REPR     \$5,000.00  \$2,500.00  \$1,500.00  80.0"
 echo "PASS ($term)"
