@@ -300,4 +300,20 @@ std::string PaymentBills::Summary() const {
   return text + ". F7 shows the bills.";
 }
 
+std::string BillPaidNote::Of(RecordFiles& files, char kind, const std::string& vendor,
+                             const std::string& number, int64_t amountCents) {
+  const std::string key = BillKey(kind, vendor, number) + "|" + std::to_string(amountCents);
+  if (key == key_) return note_;
+  key_ = key;
+  const int64_t paid = PaidOnBill(files, layouts_, kind, vendor, number);
+  if (paid == 0) {
+    note_.clear();
+  } else if (amountCents != 0 && paid >= amountCents) {
+    note_ = "Paid in full";
+  } else {
+    note_ = "Paid " + Dollars(paid) + ", " + Dollars(amountCents - paid) + " to pay";
+  }
+  return note_;
+}
+
 }  // namespace warble

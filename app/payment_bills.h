@@ -61,4 +61,20 @@ class PaymentBills {
   bool dirty_ = false;     // record_ is not what the file holds
 };
 
+// What the bills' screens say of a bill on file: "Paid in full", "Paid
+// $200.00, $250.00 to pay", or nothing while no payment has paid on it;
+// worked out from the payments when another bill (or another amount) is
+// shown, not at every repaint.
+class BillPaidNote {
+ public:
+  explicit BillPaidNote(const std::string& library) : layouts_(LoadPayablesLayouts(library)) {}
+  std::string Of(RecordFiles& files, char kind, const std::string& vendor,
+                 const std::string& number, int64_t amountCents);
+
+ private:
+  PayablesLayouts layouts_;
+  std::string key_;
+  std::string note_;
+};
+
 }  // namespace warble

@@ -566,6 +566,16 @@ void InventoryScreen(const ScreenContext& app) {
     if (code > 0 || LineNumberOf(left, "QTY") > 0 || LineNumberOf(left, "PRICE") > 0)
       GoodsAtCost(app, products);
   };
+  // Goods received on file say whether payments have paid for them.
+  BillPaidNote paid(app.LibraryName);
+  screen.FrameNote = [&app, &deliveries, &paid] {
+    std::string record;
+    if (app.Form.IsNewRecord() ||
+        !app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, record))
+      return std::string();
+    const ReceivedBill bill = ReceivedBillOf(deliveries, record, app.Form.RecNo, kNullDate, "");
+    return paid.Of(app.Files, kGoodsReceivedBill, bill.Vendor, bill.Receiving, bill.AmountCents);
+  };
   FieldLists lists = {{"VENDOR", {&vendors}}};
   for (int n = 1; app.Form.HasLine(n, "CODE"); ++n) lists["CODE" + std::to_string(n)] = {&products};
   screen.List = [&running, &lists, &screen](const std::string& field) {

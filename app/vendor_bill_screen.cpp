@@ -5,6 +5,7 @@
 
 #include "app/master_lookups.h"
 #include "app/master_screens.h"
+#include "app/payment_bills.h"
 #include "app/pick_lists.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
@@ -116,6 +117,16 @@ std::string BilledOnInvoiceOf(const ScreenContext& app, const FileLayout& layout
   return bill.BilledBy.empty() ? "an earlier invoice" : "invoice " + bill.BilledBy;
 }
 
+// What payments have paid on the bill shown, as its stored record names it
+// ("" for a new bill or one nothing was paid on).
+std::string PaidNoteOf(const ScreenContext& app, const FileLayout& layout, BillPaidNote& paid) {
+  if (app.Form.IsNewRecord() || app.Form.Defs.empty()) return {};
+  std::string record;
+  if (!app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, record)) return {};
+  const VendorBill bill = VendorBillOf(layout, record, app.Form.RecNo);
+  return paid.Of(app.Files, kVendorBillKind, bill.Vendor, bill.Number, bill.AmountCents);
+}
+
 }  // namespace
 
 void VendorBillScreen(const ScreenContext& app) {
@@ -161,9 +172,15 @@ void VendorBillScreen(const ScreenContext& app) {
       BillMarkup(running, masters);
     }
   };
-  screen.FrameNote = [&app, &layout] {
+  // A bill on file says whether payments have paid it, and what an invoice
+  // billed it on.
+  BillPaidNote paid(app.LibraryName);
+  screen.FrameNote = [&app, &layout, &paid] {
     const std::string billed = BilledOnInvoiceOf(app, layout);
-    return billed.empty() ? std::string() : "Billed on " + billed;
+    std::string note = billed.empty() ? std::string() : "Billed on " + billed;
+    const std::string paidNote = PaidNoteOf(app, layout, paid);
+    if (!paidNote.empty()) note += (note.empty() ? "" : "; ") + paidNote;
+    return note;
   };
   const FieldLists lists = {
       {"VENDOR", {&masters.Vendors}}, {"ACCT", {&masters.Customers}}, {"MU", {&masters.Markups}}};

@@ -310,6 +310,23 @@ void LeaveOutVoided(RecordFiles& files, std::vector<VendorPaymentRow>& payments,
 
 }  // namespace
 
+int64_t PaidOnBill(RecordFiles& files, const PayablesLayouts& layouts, char kind,
+                   std::string_view vendor, std::string_view number) {
+  std::vector<PaymentApplications> apps =
+      ApplicationsOf(layouts.Applications, ReadAllRecords(files, layouts.Applications));
+  std::vector<VendorPaymentRow> payments =
+      PaymentsOf(layouts.Payments, ReadAllRecords(files, layouts.Payments));
+  LeaveOutVoided(files, payments, &apps);
+  const std::string key = BillKey(kind, vendor, number);
+  int64_t paid = 0;
+  for (const PaymentApplications& a : apps) {
+    for (const BillApplication& s : a.Slots) {
+      if (BillKey(s.Kind, a.Vendor, s.Bill) == key) paid += s.AppliedCents + s.DiscountCents;
+    }
+  }
+  return paid;
+}
+
 PayablesBooks ReadPayablesBooks(RecordFiles& files, const PayablesLayouts& layouts) {
   PayablesBooks books;
   books.Bills = PayablesOfReceived(ReadReceivedBills(files, layouts.Received, layouts.Vendors));

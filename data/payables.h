@@ -171,6 +171,11 @@ std::vector<std::string> ReadAllRecords(RecordFiles& files, const FileLayout& la
 int32_t ApplicationsRecordOf(RecordFiles& files, const FileLayout& applications,
                              std::string_view pay, std::string& record);
 
+// What the payments on file (voided ones left out) paid on one bill,
+// discounts included, in cents.
+int64_t PaidOnBill(RecordFiles& files, const PayablesLayouts& layouts, char kind,
+                   std::string_view vendor, std::string_view number);
+
 // Everything the payables are worked out from, read once. A voided payment
 // paid nothing: it and its applications are left out.
 struct PayablesBooks {

@@ -312,6 +312,42 @@ TEST(PaymentScenario, PayablesAgedOnAFixedDayAfterThePayments) {
   EXPECT_EQ(due.back(), "$200.00");
 }
 
+// The Vendor Bills screen says on its frame what the payments paid on the
+// bill shown: B-3 (record 1) part paid, B-1 (record 2) paid in full, and
+// B-2 again owing 300.00 once the payment that paid it off is voided.
+TEST(PaymentScenario, ABillsFrameSaysWhatPaymentsPaidOnIt) {
+  const struct {
+    int Record;
+    bool VoidSecond;
+    const char* Note;
+  } cases[] = {{1, false, "Paid $62.50, $200.00 to pay"},
+               {2, false, "Paid in full"},
+               {3, false, "Paid in full"},
+               {3, true, "Paid $100.00, $300.00 to pay"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Note);
+    Scenario s;
+    ASSERT_TRUE(s.HasLibrary());
+    if (c.VoidSecond) {
+      TwoPaymentsThenShow(s, 2);
+      s.Term().Key(F(12));
+      s.Term().Type("Y");
+      s.Term().Pause(2);
+    } else {
+      WriteBills(s);
+      TypeTwoPayments(s);
+    }
+    Escape(s);  // the Transactions menu stays open on Payments
+    for (int i = 0; i < 4; ++i) s.Term().Key(Down());
+    s.Term().Key(kEnter);  // Vendor Bills
+    RetrieveRecord(s, c.Record);
+    s.Term().Key(kEnter);  // the frame says its note once the form is painted
+    EXPECT_FALSE(s.Run());
+    EXPECT_NE(s.Term().Row(24).find(std::string(c.Note) + " "), std::string::npos)
+        << s.Term().Dump();
+  }
+}
+
 // A vendor with no bill: nothing comes up, and the payment is as before.
 TEST(PaymentScenario, AVendorWithoutBillsIsPaidWithoutTheWindow) {
   Scenario s;
