@@ -359,6 +359,63 @@ TEST_F(DemoExportTest, HledgerAcceptsTheJournalAndReceivablesAreWhatInvoicesStil
   EXPECT_EQ(std::count(retainage.begin(), retainage.end(), '\n'), 2) << retainage;
 }
 
+// The journal and the statements agree customer by customer: what the
+// receivable holds less the credit on account is the statement's balance
+// due, and the retainage receivable is the retainage the statement shows
+// held apart; no customer owes in the journal without a statement.
+TEST_F(DemoExportTest, EachCustomersReceivablesInTheJournalAreItsStatementsFigures) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  int status = 0;
+  const std::string check = Shell("hledger -f '" + journal + "' check --strict", status);
+  ASSERT_EQ(status, 0) << check;
+  const std::string csv = Shell("hledger -f '" + journal + "' balance -N -O csv --flat", status);
+  ASSERT_EQ(status, 0) << csv;
+  std::map<std::string, int64_t> balance;  // account -> cents
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    const auto rows = ParseCsv(line + "\r\n");  // hledger ends its rows with LF alone
+    if (rows.size() != 1 || rows[0].size() != 2 || rows[0][0] == "account") continue;
+    const auto& row = rows[0];
+    std::string amount;
+    for (char c : row[1]) {
+      if (c != '$' && c != ',') amount += c;
+    }
+    balance[row[0]] = std::llround(std::strtod(amount.c_str(), nullptr) * 100.0);
+  }
+  RecordFiles files;
+  std::vector<CustomerStatement> statements =
+      ReadStatements(files, LoadReceivableLayouts("Warb15.QSL"), "", DateToDays("12-24-2026"));
+  AddRetainageHeld(statements, RetainageHeld(files, LoadProgressLayouts("Warb15.QSL")), "");
+  files.CloseAllFiles();
+  ASSERT_FALSE(statements.empty());
+  std::set<std::string> stated;
+  int64_t heldInAll = 0;
+  for (const CustomerStatement& st : statements) {
+    SCOPED_TRACE(st.Account);
+    stated.insert(st.Account);
+    EXPECT_EQ(balance["assets:receivable:" + st.Account] +
+                  balance["liabilities:customer credit:" + st.Account],
+              st.DueCents);
+    EXPECT_EQ(balance["assets:receivable:retainage:" + st.Account], st.RetainageHeldCents);
+    heldInAll += st.RetainageHeldCents;
+  }
+  EXPECT_EQ(heldInAll, 16000);  // the library's, as the statements print it
+  for (const auto& [account, cents] : balance) {
+    const std::string retainage = "assets:receivable:retainage:";
+    const std::string receivable = "assets:receivable:";
+    std::string customer;
+    if (account.rfind(retainage, 0) == 0) {
+      customer = account.substr(retainage.size());
+    } else if (account.rfind(receivable, 0) == 0) {
+      customer = account.substr(receivable.size());
+    }
+    if (!customer.empty() && cents != 0) {
+      EXPECT_EQ(stated.count(customer), 1u) << account << " owes without a statement";
+    }
+  }
+}
+
 // The opening day given either way on the command line makes the same
 // journal, which hledger accepts and which ends at the same balances as
 // the whole books' journal.

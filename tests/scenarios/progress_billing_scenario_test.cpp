@@ -105,6 +105,38 @@ TEST_F(ProgressBillingScenario, AnApplicationByKeysIsSavedWithItsInvoice) {
   EXPECT_EQ(s_.ReadDataFile("INVOINO.DB").substr(0, 4), "1008");
 }
 
+TEST_F(ProgressBillingScenario, TheRetainageRatesAreTheJobsUnlessChangedForTheApplication) {
+  // HARPER holds 10 %; this application holds 5 % of the work and nothing
+  // of the materials stored.
+  OpenTransaction(s_, kProgressBilling);
+  s_.Term().Type("HARPER");
+  s_.Term().Key(kEnter);
+  s_.Term().Type("12-31-2026");
+  s_.Term().Key(kEnter);
+  s_.Term().Key(kEnter);  // the date
+  for (const char* rate : {"5", "0"}) {
+    s_.Term().Type(rate);
+    s_.Term().Key(kEnter);
+  }
+  Line("2000", "", "");
+  Line("", "", "300");
+  s_.Term().Key(F(3));
+  EXPECT_FALSE(s_.Run());
+  const std::vector<StoredApplication> apps = Applications("HARPER");
+  ASSERT_EQ(apps.size(), 1u);
+  const Application& a = apps[0].App;
+  EXPECT_EQ(a.Rates.WorkHundredths, 500);
+  EXPECT_EQ(a.Rates.StoredHundredths, 0);
+  EXPECT_EQ(a.WorkRetainageCents, 10000);  // 5 % of 2,000.00
+  EXPECT_EQ(a.StoredRetainageCents, 0);
+  EXPECT_EQ(a.CurrentDueCents, 220000);
+  EXPECT_EQ(Invoices().back().TotalCents, 220000);
+  // The next application starts from the job's 10 % again.
+  StartApplication("HARPER");
+  EXPECT_FALSE(s_.Run());
+  EXPECT_TRUE(ShowsText("Retainage: work   10.00% stored   10.00%")) << ScreenText(s_.Shown());
+}
+
 TEST_F(ProgressBillingScenario, TheNextApplicationStartsFromThePreviousAndRefusesLess) {
   // CITYLIB has two applications on file: REPR 4,000.00, PAINT 1,200.00.
   StartApplication("CITYLIB");
