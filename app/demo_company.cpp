@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -400,12 +401,18 @@ void WriteDemoCompany(const std::string& lib, int today) {
     const char* Product;
     double Quantity;
     bool Invoiced;
+    const char* Phase;
   };
   const MaterialEntry material[] = {
-      {44, "HARPER", "STUD8", 60, true},  {38, "BAKERY", "WIRE14", 2, true},
-      {37, "BAKERY", "OUTLET", 14, true}, {31, "HARPER", "DRYWL12", 24, false},
-      {24, "CITYLIB", "PAINT", 4, true},  {18, "CITYLIB", "PAINT", 3, false},
+      {44, "HARPER", "STUD8", 60, true, "FRAME"}, {38, "BAKERY", "WIRE14", 2, true, "WIRE"},
+      {37, "BAKERY", "OUTLET", 14, true, "WIRE"}, {31, "HARPER", "DRYWL12", 24, false, "DRYWL"},
+      {24, "CITYLIB", "PAINT", 4, true, "PAINT"}, {18, "CITYLIB", "PAINT", 3, false, "PAINT"},
   };
+  {
+    // The phase of each entry is kept beside it, record for record.
+    DemoFile phases(files, lib, "MATPHASE");
+    for (const MaterialEntry& m : material) phases.Add({{"PHASE", m.Phase}});
+  }
   {
     DemoFile entries(files, lib, "MATEXP");
     for (const MaterialEntry& m : material) {
@@ -777,8 +784,18 @@ void WriteDemoCompany(const std::string& lib, int today) {
        -40,
        7200,
        "",
-       {{"DECK", "Deck and boards", 2600, 2300, 300, 6000},
-        {"RAIL", "Railing, stairs", 500, 400, 0, 1200}}},
+       {{"PERMIT", "Permit, layout", 150, 0, 250, 500},
+        {"DEMO", "Old deck removed", 300, 0, 150, 500},
+        {"FOOTING", "Footings", 400, 300, 0, 800},
+        {"POSTS", "Posts and beams", 300, 400, 0, 700},
+        {"JOISTS", "Joists", 350, 450, 0, 800},
+        {"DECK", "Deck boards", 500, 900, 0, 1400},
+        {"STAIRS", "Stairs", 250, 200, 0, 500},
+        {"RAIL", "Railing", 300, 300, 0, 700},
+        {"LIGHT", "Deck lighting", 150, 150, 0, 300},
+        {"STAIN", "Stain and seal", 150, 100, 0, 300},
+        {"CLEAN", "Cleanup, hauling", 100, 0, 100, 200},
+        {"PUNCH", "Punch list", 100, 0, 0, 500}}},
   };
   // The phase lines of a job or change order, n = 1.. by the fields' six
   // name prefixes (phase, description, labor, material, other, scheduled).
@@ -808,8 +825,27 @@ void WriteDemoCompany(const std::string& lib, int today) {
                   {"FINDT", day(j.FinishDaysAgo)},
                   {"CONTRACT", Money(j.Contract)},
                   {"RET", j.Retainage}};
-      addLines(f, j.Phases, {"PH", "PD", "EL", "EM", "EO", "SV"});
+      const std::vector<JobPhase> first(
+          j.Phases.begin(), j.Phases.begin() + std::min<size_t>(j.Phases.size(), kJobPhaseLines));
+      addLines(f, first, {"PH", "PD", "EL", "EM", "EO", "SV"});
       file.Add(f);
+    }
+  }
+  {
+    // The lines past the record's ten, a record each under the job's account.
+    DemoFile file(files, lib, "JOBLINES");
+    for (const Job& j : jobs) {
+      for (size_t n = kJobPhaseLines; n < j.Phases.size(); ++n) {
+        const JobPhase& p = j.Phases[n];
+        file.Add({{"ACCT", j.Account},
+                  {"LINE", std::to_string(n + 1)},
+                  {"PH", p.Phase},
+                  {"PD", p.Description},
+                  {"EL", Money(p.Labor)},
+                  {"EM", Money(p.Material)},
+                  {"EO", Money(p.Other)},
+                  {"SV", Money(p.Scheduled)}});
+      }
     }
   }
   struct Change {

@@ -19,6 +19,7 @@
 #include "console/text.h"
 #include "data/code_list.h"
 #include "data/file_layouts.h"
+#include "data/jobs.h"
 #include "data/record_files.h"
 #include "data/stock.h"
 #include "forms/form_editor.h"
@@ -209,6 +210,35 @@ class BilledEntryCheck {
   std::string invoice_;
 };
 
+// The phase of the material entry shown: the entry's record has no room
+// for it, so it is kept beside it (MATPHASE.DB) and put into the form's
+// Phase field whenever the form shows a stored entry as it is on file.
+class MaterialPhaseShown {
+ public:
+  explicit MaterialPhaseShown(const ScreenContext& app)
+      : app_(app), phases_(LoadFileLayout(app.LibraryName, "MATPHASE")) {}
+
+  const FileLayout& Layout() const { return phases_; }
+  // Shows the stored entry's phase once each time another entry is shown.
+  void Show() {
+    RunningForm& form = app_.Form;
+    if (form.RecNo == recNo_ && form.RecCount == recCount_) return;
+    recNo_ = form.RecNo;
+    recCount_ = form.RecCount;
+    if (form.IsNewRecord() || form.Edit.Changed || !form.Has("PHASE")) return;
+    const std::string phase = ReadMaterialPhase(app_.Files, phases_, form.RecNo);
+    if (TrimBoth(form.Get("PHASE")) != phase) form.Set("PHASE", phase);
+  }
+  // The entry is shown anew (F4 may read the same record again).
+  void Forget() { recNo_ = recCount_ = -1; }
+
+ private:
+  const ScreenContext& app_;
+  FileLayout phases_;
+  int32_t recNo_ = -1;
+  int32_t recCount_ = -1;
+};
+
 // F4's answer of an account: the job's entries as a list (date, employee or
 // material, hours or quantity, total, Invoiced), newest first, under the
 // account field; the entry chosen, 0 for none, -1 when the job has none.
@@ -262,16 +292,21 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     files.Services = OpenMasterFile(app, "SERVICE");
   }
   RecordScreen screen;
+  MaterialPhaseShown phase(app);
   // Material whose code is a product comes out of the stock on hand when
   // the entry is saved (by the difference from its stored copy when it is
-  // saved again); an invoice line that bills it takes nothing more.
+  // saved again); an invoice line that bills it takes nothing more. Its
+  // phase is kept beside it in the same save.
   if (!labor) {
-    screen.Save = [&running, &files] {
+    screen.Save = [&running, &files, &phase] {
       const ScreenContext& app = running.App;
       const std::map<std::string, int32_t> used =
           RunningStockChange(app.Files, app.Form, EntryStockLines(app.Form.Defs), {}, {});
+      const int32_t recNo = app.Form.RecNo;
+      const std::string typed(TrimBoth(app.Form.Get("PHASE")));
       if (!SaveNew(running)) return false;
       ApplyStockChange(app.Files, files.Products.Data, files.Products.Layout, used, -1);
+      if (app.Form.Has("PHASE")) WriteMaterialPhase(app.Files, phase.Layout(), recNo, typed);
       return true;
     };
   }
@@ -297,10 +332,17 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
     RunningForm& entry = running.App.Form;
     if (entry.Has("BILL") && TrimBoth(entry.Get("BILL")).empty()) entry.Set("BILL", "Y");
   };
-  screen.Retrieved = [&billed] {
+  screen.Retrieved = [&billed, &phase, labor] {
+    if (!labor) {
+      phase.Forget();
+      phase.Show();
+    }
     if (billed.Billed()) billed.Tell();
   };
-  screen.FrameNote = [&billed] { return billed.FrameNote(); };
+  screen.FrameNote = [&billed, &phase, labor] {
+    if (!labor) phase.Show();
+    return billed.FrameNote();
+  };
   // F4 takes the job's account as well: its entries to pick from.
   screen.RetrieveText = [&app, labor](const std::string& answer) {
     return PickJobEntry(app, answer, labor);
@@ -343,6 +385,8 @@ void JobCostScreen(const ScreenContext& app, const std::string& form) {
   deleting.Layout = LoadFileLayout(app.LibraryName, labor ? "LABEXP" : "MATEXP");
   deleting.Companions = {
       {BilledByFileOf(labor ? JobCostFile::Labor : JobCostFile::Material), kBilledByLength}};
+  if (!labor && phase.Layout().RecordLength > 0)
+    deleting.Companions.push_back({phase.Layout().DataFile, phase.Layout().RecordLength});
   deleting.Refusal = [&billed](const std::string&) -> std::array<std::string, 2> {
     if (!billed.Billed()) return {};
     return {"This entry was billed on " + billed.Where() + ".",

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/company_screen.h"
 #include "app/document_loop.h"
+#include "app/job_estimate.h"
 #include "app/master_lookups.h"
 #include "app/master_screens.h"
 #include "app/pick_lists.h"
@@ -19,6 +20,7 @@
 #include "console/console.h"
 #include "console/dates.h"
 #include "console/error.h"
+#include "console/key_codes.h"
 #include "console/text.h"
 #include "console/video.h"
 #include "data/applications.h"
@@ -104,34 +106,48 @@ constexpr int kFiguresRow = 21;
 constexpr int kFiguresLeft = 2;
 constexpr int kFiguresWidth = 78;
 constexpr int kFiguresAttr = 0x1E;
+// The rule under the estimate, where the lines shown are said.
+constexpr int kLinesNoteRow = 20;
+constexpr int kLinesNoteEnd = 78;
+constexpr int kRuleAttr = 0x1B;
 
 // What the Jobs screen shows beside the job: the costs, change orders,
 // billing of the account on the form, read again only when the form shows
 // another account or the files may have changed (another record).
 class JobFigures {
  public:
-  explicit JobFigures(const ScreenContext& app)
-      : app_(app), layouts_(LoadJobLayouts(app.LibraryName)) {}
+  JobFigures(const ScreenContext& app, EstimateWindow& window)
+      : app_(app), window_(window), layouts_(LoadJobLayouts(app.LibraryName)) {}
 
-  // Paints the cost to date of each line and the job's totals.
+  // Paints the cost to date of each line shown and the job's totals, and
+  // which lines the estimate shows when it has more than ten.
   void Paint() {
     Refresh();
-    const JobRecord job = JobOf(layouts_.Jobs, app_.Form.Values[0][0], app_.Form.RecNo);
-    std::vector<std::string> shown;
-    for (int n = 1; n <= kJobPhaseLines; ++n) {
-      const std::string phase(TrimBoth(app_.Form.Get("PH" + std::to_string(n))));
+    window_.Follow();
+    const JobRecord job = window_.Job();
+    // A phase's cost stands beside its first line of the whole estimate.
+    std::vector<std::string> phases;
+    for (const std::string& bytes : window_.Lines())
+      phases.push_back(JobLineOf(layouts_.Jobs, bytes, app_.Form.RecNo).Phase);
+    const size_t top = static_cast<size_t>(window_.Top());
+    for (size_t k = 0; k < static_cast<size_t>(kJobPhaseLines); ++k) {
+      const size_t i = top + k;
+      const std::string& phase = i < phases.size() ? phases[i] : std::string();
       std::string cell(kCostWidth, ' ');
-      if (!phase.empty() && std::find(shown.begin(), shown.end(), phase) == shown.end()) {
-        shown.push_back(phase);
+      if (!phase.empty() &&
+          std::find(phases.begin(), phases.begin() + static_cast<std::ptrdiff_t>(i), phase) ==
+              phases.begin() + static_cast<std::ptrdiff_t>(i)) {
         const auto it = costs_.find(phase);
         cell = AmountIn(it == costs_.end() ? 0 : it->second.TotalCents(), kCostWidth);
       }
-      PrintAt(cell.substr(0, kCostWidth), kFirstLineRow + n - 1, kCostColumn, kFiguresAttr);
+      PrintAt(cell.substr(0, kCostWidth), kFirstLineRow + static_cast<int>(k), kCostColumn,
+              kFiguresAttr);
     }
+    PaintLinesShown();
     const JobStatusFigures fig = JobStatusOf(job, orders_, costs_, money_);
     int64_t outside = 0;
     for (const StatusLine& line : fig.Phases) {
-      if (std::find(shown.begin(), shown.end(), line.Phase) == shown.end())
+      if (std::find(phases.begin(), phases.end(), line.Phase) == phases.end())
         outside += line.CostTotalCents;
     }
     std::string rows[3];
@@ -159,6 +175,26 @@ class JobFigures {
   }
 
  private:
+  // "Lines 11-20 of 25" on the rule under the estimate, at its right, when
+  // the estimate has more lines than the screen holds (or shows other
+  // lines than the first ten); the rule itself otherwise.
+  void PaintLinesShown() {
+    const int count = window_.Count();
+    const int top = window_.Top();
+    std::string note;
+    if (count > kJobPhaseLines || top > 0) {
+      note = " Lines " + std::to_string(top + 1) + "-" + std::to_string(top + kJobPhaseLines) +
+             " of " + std::to_string(std::max(count, top + kJobPhaseLines)) + ", Ctrl-PgDn/PgUp ";
+    }
+    constexpr size_t kWidth = 40;
+    const int left = kLinesNoteEnd - static_cast<int>(kWidth) + 1;
+    PrintAt(std::string(kWidth - std::min(kWidth, note.size()), '\xc4'), kLinesNoteRow, left,
+            kRuleAttr);
+    if (!note.empty())
+      PrintAt(note.substr(0, kWidth), kLinesNoteRow,
+              kLinesNoteEnd - static_cast<int>(std::min(kWidth, note.size())) + 1, kFiguresAttr);
+  }
+
   void Refresh() {
     const std::string account = Trimmed(app_, "ACCT");
     if (account == account_ && app_.Form.RecNo == recNo_ && app_.Form.RecCount == recCount_) return;
@@ -173,6 +209,7 @@ class JobFigures {
   }
 
   const ScreenContext& app_;
+  EstimateWindow& window_;
   JobLayouts layouts_;
   std::string account_ = "\x01";
   int32_t recNo_ = -1;
@@ -216,8 +253,8 @@ void WriteAndSay(const ScreenContext& app, const std::string& path, const std::s
 
 // F9 on the Jobs screen: the proposal of a bid, from the job as the form
 // holds it (saved or not: a bid is often printed before it is filed).
-void ProposalKey(const ScreenContext& app, const FileLayout& layout) {
-  const JobRecord job = JobOf(layout, app.Form.Values[0][0], app.Form.RecNo);
+void ProposalKey(const ScreenContext& app, EstimateWindow& window) {
+  const JobRecord job = window.Job();
   if (job.Status != JobStatus::Bid) {
     ShowPdfWritten(app, "A proposal is written for a job whose status is Bid.", "");
     app.Form.Action = kEditPrepare;
@@ -275,14 +312,42 @@ void JobsScreen(const ScreenContext& app) {
   running.Index = OpenKeyIndex(app.Files, layout, app.Form.Defs[0].DataFileNo);
   running.IndexCount = app.Files.IndexEntryCount(running.Index);
   const MasterFile customers = OpenMasterFile(app, "WBCUST");
-  JobFigures figures(app);
+  const JobLayouts layouts = LoadJobLayouts(app.LibraryName);
+  EstimateWindow window(app, layout, layouts);
+  JobFigures figures(app, window);
   RecordScreen screen;
   screen.CheckSave = [&running, &layout] { return KeyGiven(running, layout); };
-  screen.Save = [&running, &layout] { return SaveWithIndex(running, layout); };
+  // The record keeps lines 1-10; the lines past them go to JOBLINES.DB in
+  // the same save, under the account (moved from the one the job was saved
+  // under before, when it changed).
+  screen.Save = [&running, &layout, &layouts, &window] {
+    const ScreenContext& app = running.App;
+    if (NothingToSave(app)) return false;
+    window.ToTop();
+    const std::vector<std::string> further = window.FurtherLines();
+    std::string stored;
+    std::string former;
+    if (!app.Form.IsNewRecord() &&
+        app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, app.Form.RecNo, stored))
+      former = FieldText(stored, layout.Field("ACCT"));
+    const std::string account = Trimmed(app, "ACCT");
+    if (!SaveWithIndex(running, layout)) return false;
+    WriteFurtherLines(app.Files, layouts, account, former, further);
+    return true;
+  };
   // A new job is a bid until the customer accepts it.
-  screen.NewRecord = [&app] {
+  screen.NewRecord = [&app, &window] {
+    window.Reset();
     if (TrimBoth(app.Form.Get("STAT")).empty()) app.Form.Set("STAT", "Bid");
   };
+  screen.Retrieved = [&window] { window.Reset(); };
+  // Down off the last line shown and Up off the first scroll the estimate.
+  // The figures beside the lines follow at once: the form is painted
+  // afresh before the next key, the figures only after it.
+  for (const int key : {kKeyDown, kKeyUp, kKeyCtrlPgDn, kKeyCtrlPgUp})
+    screen.Keys[key] = [&window, &figures, key] {
+      if (window.Key(key)) figures.Paint();
+    };
   screen.FieldLeft = [&running, &entry, &layout, &customers](const std::string& left) {
     if (left == "ACCT") {
       CheckDuplicateKey(running, entry, layout);
@@ -297,15 +362,18 @@ void JobsScreen(const ScreenContext& app) {
     figures.Paint();
     return std::string();
   };
-  screen.Keys[kKeyF9] = [&app, &layout] { ProposalKey(app, layout); };
+  screen.Keys[kKeyF9] = [&app, &window] { ProposalKey(app, window); };
   MasterFile own;
   own.Data = app.Form.Defs[0].DataFileNo;
   own.Index = running.Index;
   own.KeyWidth = layout.KeyWidth;
   own.Layout = layout;
   const FieldLists lists = {{"ACCT", {&own, true}}};
-  screen.List = [&running, &lists, &screen](const std::string& field) {
-    return ListKey(running, lists, field, screen.FieldLeft);
+  screen.List = [&running, &lists, &screen, &window](const std::string& field) {
+    const bool listed = ListKey(running, lists, field, screen.FieldLeft);
+    // The job picked is shown from its first line.
+    if (listed && field == "ACCT") window.Reset();
+    return listed;
   };
   RunRecordScreen(running, screen);
 }

@@ -41,6 +41,8 @@ const std::vector<FileEntry>& FileEntries() {
       {"VENDTAX", "CODE", "VNAME", "VENDTAX.NDX"},
       {"PAYAPPL", "PAY", "VENDOR", ""},
       {"N1099RE", "", "", ""},
+      {"MATPHASE", "", "", ""},
+      {"JOBLINES", "", "", ""},
   };
   return entries;
 }

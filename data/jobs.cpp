@@ -7,6 +7,8 @@
 
 #include "console/dates.h"
 #include "data/balances.h"
+#include "forms/byte_order.h"
+#include "forms/field_model.h"
 
 namespace warble {
 
@@ -46,6 +48,30 @@ int64_t CentsOf(const FileLayout& l, std::string_view record, int32_t recNo,
   return v ? Cents(*v) : 0;
 }
 
+// The six fields of a line: phase, description, labor, material, other,
+// scheduled value; the job record's names (line n: PHn, ...), which the
+// further lines' records carry without the number.
+constexpr const char* kJobLineFields[] = {"PH", "PD", "EL", "EM", "EO", "SV"};
+
+// Whether a line holds nothing.
+bool LineEmpty(const PhaseLine& line) {
+  return line.Phase.empty() && line.Amounts == PhaseAmounts{} && line.Description.empty();
+}
+
+// The line whose fields are named by the column names with k after them.
+PhaseLine LineOf(const FileLayout& l, std::string_view record, int32_t recNo, const std::string& k,
+                 const char* phase, const char* desc, const char* labor, const char* material,
+                 const char* other, const char* scheduled) {
+  PhaseLine line;
+  line.Phase = UpperWord(FieldText(record, l.Field(phase + k)));
+  line.Description = TextOf(l, record, desc + k);
+  line.Amounts.LaborCents = CentsOf(l, record, recNo, labor + k);
+  line.Amounts.MaterialCents = CentsOf(l, record, recNo, material + k);
+  line.Amounts.OtherCents = CentsOf(l, record, recNo, other + k);
+  line.Amounts.ScheduledCents = CentsOf(l, record, recNo, scheduled + k);
+  return line;
+}
+
 // The phase lines of a record: prefix letters per column, lines 1..count;
 // a line with neither a phase nor an amount is left out.
 std::vector<PhaseLine> LinesOf(const FileLayout& l, std::string_view record, int32_t recNo,
@@ -53,18 +79,43 @@ std::vector<PhaseLine> LinesOf(const FileLayout& l, std::string_view record, int
                                const char* material, const char* other, const char* scheduled) {
   std::vector<PhaseLine> lines;
   for (int n = 1; n <= count; ++n) {
-    const std::string k = std::to_string(n);
-    PhaseLine line;
-    line.Phase = UpperWord(FieldText(record, l.Field(phase + k)));
-    line.Description = TextOf(l, record, desc + k);
-    line.Amounts.LaborCents = CentsOf(l, record, recNo, labor + k);
-    line.Amounts.MaterialCents = CentsOf(l, record, recNo, material + k);
-    line.Amounts.OtherCents = CentsOf(l, record, recNo, other + k);
-    line.Amounts.ScheduledCents = CentsOf(l, record, recNo, scheduled + k);
-    if (line.Phase.empty() && line.Amounts == PhaseAmounts{} && line.Description.empty()) continue;
-    lines.push_back(std::move(line));
+    PhaseLine line =
+        LineOf(l, record, recNo, std::to_string(n), phase, desc, labor, material, other, scheduled);
+    if (!LineEmpty(line)) lines.push_back(std::move(line));
   }
   return lines;
+}
+
+// The fields of line n of a job record ("" for n 0: a further line's
+// record, whose fields carry no number), in line order.
+std::vector<RecordField> LineFields(const FileLayout& l, int n) {
+  const std::string k = n > 0 ? std::to_string(n) : std::string();
+  std::vector<RecordField> fields;
+  for (const char* name : kJobLineFields) fields.push_back(l.Field(name + k));
+  return fields;
+}
+
+// A further line's record: its line's fields laid out by the job record's
+// line 1, one after another in bytes.
+std::string BytesOfFields(const std::vector<RecordField>& fields, std::string_view record) {
+  std::string bytes;
+  for (const RecordField& f : fields) bytes += FieldText(record, f);
+  return bytes;
+}
+
+// Puts line bytes laid out by `from` (the job record's line 1) into the
+// fields `to` of record, each fitted to its field.
+void PutFields(const std::vector<RecordField>& from, const std::vector<RecordField>& to,
+               std::string_view bytes, std::string& record) {
+  size_t at = 0;
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    std::string part(bytes.substr(std::min(at, bytes.size()), from[i].Size));
+    at += from[i].Size;
+    const RecordField& f = to[i];
+    if (!f || f.At + f.Size > record.size()) continue;
+    part.resize(f.Size, ' ');
+    record.replace(f.At, f.Size, part);
+  }
 }
 
 // Labor: the labor amount and the workman's comp of each entry, by phase.
@@ -78,13 +129,14 @@ void ScanLabor(RecordFiles& files, const JobLayouts& layouts, const CostSink& si
   });
 }
 
-// Material: the material amount of each entry (an entry has no phase).
+// Material: the material amount of each entry, by the phase kept beside it.
 void ScanMaterial(RecordFiles& files, const JobLayouts& layouts, const CostSink& sink) {
   const FileLayout& l = layouts.Material;
   const RecordField acct = l.Field("ACCT");
-  const RecordField phase = l.Field("PHASE");  // none on the shipped form
+  const std::vector<std::string> phases = ReadMaterialPhases(files, layouts.MaterialPhases);
   ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
-    sink(RightTrimmed(FieldText(record, acct)), UpperWord(FieldText(record, phase)),
+    const size_t n = static_cast<size_t>(recNo);
+    sink(RightTrimmed(FieldText(record, acct)), n < phases.size() ? phases[n] : std::string(),
          CentsOf(l, record, recNo, "MATAMT"));
   });
 }
@@ -158,10 +210,60 @@ PhaseAmounts& PhaseAmounts::operator+=(const PhaseAmounts& o) {
 }
 
 JobLayouts LoadJobLayouts(const std::string& library) {
-  return {LoadFileLayout(library, "JOBS"),    LoadFileLayout(library, "CHGORD"),
-          LoadFileLayout(library, "LABEXP"),  LoadFileLayout(library, "MATEXP"),
-          LoadFileLayout(library, "INVOI"),   LoadFileLayout(library, "CUSTREC"),
-          LoadFileLayout(library, "VENDBILL")};
+  return {LoadFileLayout(library, "JOBS"),     LoadFileLayout(library, "CHGORD"),
+          LoadFileLayout(library, "LABEXP"),   LoadFileLayout(library, "MATEXP"),
+          LoadFileLayout(library, "INVOI"),    LoadFileLayout(library, "CUSTREC"),
+          LoadFileLayout(library, "VENDBILL"), LoadFileLayout(library, "MATPHASE"),
+          LoadFileLayout(library, "JOBLINES")};
+}
+
+std::string ReadMaterialPhase(RecordFiles& files, const FileLayout& phases, int32_t recNo) {
+  if (phases.RecordLength <= 0 || recNo < 1 || !files.Exists(phases.DataFile)) return {};
+  const int no = files.OpenRecordFileToRead(phases.DataFile, phases.RecordLength);
+  std::string record;
+  try {
+    if (recNo <= files.RecordFileCount(no)) files.ReadFileRecord(no, recNo, record);
+  } catch (...) {
+    files.CloseRecordFile(no);
+    throw;
+  }
+  files.CloseRecordFile(no);
+  return UpperWord(FieldText(record, phases.Field("PHASE")));
+}
+
+std::vector<std::string> ReadMaterialPhases(RecordFiles& files, const FileLayout& phases) {
+  std::vector<std::string> all(1);
+  if (phases.RecordLength <= 0) return all;
+  const RecordField phase = phases.Field("PHASE");
+  ScanWholeFile(files, phases.DataFile, phases.RecordLength,
+                [&](int32_t recNo, std::string_view record) {
+                  all.resize(static_cast<size_t>(recNo) + 1);
+                  all.back() = UpperWord(FieldText(record, phase));
+                });
+  return all;
+}
+
+void WriteMaterialPhase(RecordFiles& files, const FileLayout& phases, int32_t recNo,
+                        std::string_view phase) {
+  if (phases.RecordLength <= 0 || recNo < 1) return;
+  const std::string empty(static_cast<size_t>(phases.RecordLength), ' ');
+  std::string record = empty;
+  const RecordField f = phases.Field("PHASE");
+  if (f) {
+    std::string word = UpperWord(phase);
+    word.resize(f.Size, ' ');
+    record.replace(f.At, f.Size, word);
+  }
+  const int no = files.OpenRecordFile(phases.DataFile, phases.RecordLength);
+  try {
+    for (int32_t n = files.RecordFileCount(no) + 1; n < recNo; ++n)
+      files.WriteFileRecord(no, n, empty);
+    files.WriteFileRecord(no, recNo, record);
+  } catch (...) {
+    files.CloseRecordFile(no);
+    throw;
+  }
+  files.CloseRecordFile(no);
 }
 
 JobRecord JobOf(const FileLayout& layout, std::string_view record, int32_t recNo) {
@@ -200,6 +302,155 @@ ChangeOrder ChangeOrderOf(const FileLayout& layout, std::string_view record, int
   return order;
 }
 
+std::string JobLineBytes(const FileLayout& jobs, std::string_view record, int n) {
+  return BytesOfFields(LineFields(jobs, n), record);
+}
+
+void PutJobLineBytes(const FileLayout& jobs, std::string& record, int n, std::string_view bytes) {
+  PutFields(LineFields(jobs, 1), LineFields(jobs, n), bytes, record);
+}
+
+std::string EmptyJobLineBytes(const FileLayout& jobs) {
+  std::string bytes;
+  for (const RecordField& f : LineFields(jobs, 1)) {
+    if (f.Type == kCurrencyField || f.Type == kDoubleField) {
+      std::string none;
+      le::Put64(none, kNullDoubleBits);
+      none.resize(f.Size, ' ');
+      bytes += none;
+    } else {
+      bytes += std::string(f.Size, ' ');
+    }
+  }
+  return bytes;
+}
+
+PhaseLine JobLineOf(const FileLayout& jobs, std::string_view bytes, int32_t recNo) {
+  std::string record(static_cast<size_t>(std::max(0, jobs.RecordLength)), ' ');
+  PutJobLineBytes(jobs, record, 1, bytes);
+  return LineOf(jobs, record, recNo, "1", "PH", "PD", "EL", "EM", "EO", "SV");
+}
+
+bool JobLineEmpty(const FileLayout& jobs, std::string_view bytes) {
+  return LineEmpty(JobLineOf(jobs, bytes, 0));
+}
+
+namespace {
+
+// The further lines of every job (or of one account), per account: line
+// number -> the record it is in and its line bytes.
+struct FurtherLine {
+  int32_t RecNo = 0;
+  std::string Bytes;
+};
+using FurtherLines = std::map<std::string, std::map<int, FurtherLine>, std::less<>>;
+
+FurtherLines ReadFurtherLines(RecordFiles& files, const JobLayouts& layouts,
+                              std::string_view account = "") {
+  FurtherLines all;
+  const FileLayout& l = layouts.FurtherLines;
+  if (l.RecordLength <= 0) return all;
+  const RecordField acct = l.Field("ACCT");
+  const RecordField number = l.Field("LINE");
+  const std::vector<RecordField> fields = LineFields(l, 0);
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
+    const std::string a = RightTrimmed(FieldText(record, acct));
+    if (a.empty() || (!account.empty() && a != account)) return;
+    const std::optional<double> n = FieldNumber(record, number);
+    if (!n || *n < kJobPhaseLines + 1 || *n > kJobLinesMax) return;
+    // Laid out as the job record's line, so a line reads alike wherever it is.
+    std::string bytes;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      std::string part = FieldText(record, fields[i]);
+      const RecordField slot = LineFields(layouts.Jobs, 1)[i];
+      part.resize(slot.Size, ' ');
+      bytes += part;
+    }
+    all[a].emplace(static_cast<int>(*n), FurtherLine{recNo, std::move(bytes)});
+  });
+  return all;
+}
+
+// Adds the further lines to the job's phases.
+void AddFurtherLines(JobRecord& job, const FileLayout& jobs,
+                     const std::map<int, FurtherLine>& lines) {
+  for (const auto& [n, line] : lines) {
+    PhaseLine phase = JobLineOf(jobs, line.Bytes, job.RecNo);
+    if (!LineEmpty(phase)) job.Phases.push_back(std::move(phase));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ReadFurtherLineBytes(RecordFiles& files, const JobLayouts& layouts,
+                                              std::string_view account) {
+  std::vector<std::string> lines;
+  const std::string wanted = RightTrimmed(account);
+  if (wanted.empty()) return lines;
+  const FurtherLines all = ReadFurtherLines(files, layouts, wanted);
+  const auto it = all.find(wanted);
+  if (it == all.end()) return lines;
+  for (const auto& [n, line] : it->second) {
+    const size_t at = static_cast<size_t>(n - kJobPhaseLines - 1);
+    if (lines.size() <= at) lines.resize(at + 1, EmptyJobLineBytes(layouts.Jobs));
+    lines[at] = line.Bytes;
+  }
+  return lines;
+}
+
+void WriteFurtherLines(RecordFiles& files, const JobLayouts& layouts, std::string_view account,
+                       std::string_view former, const std::vector<std::string>& lines) {
+  const FileLayout& l = layouts.FurtherLines;
+  const std::string acct = RightTrimmed(account);
+  const std::string before = RightTrimmed(former);
+  size_t kept = lines.size();
+  while (kept > 0 && JobLineEmpty(layouts.Jobs, lines[kept - 1])) --kept;
+  if (l.RecordLength <= 0 || (kept == 0 && !files.Exists(l.DataFile))) return;
+  // The records to write into: the job's own (under either account) first,
+  // in record order, then free ones; the rest are appended.
+  std::vector<int32_t> own, free;
+  const RecordField acctField = l.Field("ACCT");
+  ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
+    const std::string a = RightTrimmed(FieldText(record, acctField));
+    if (a.empty()) {
+      free.push_back(recNo);
+    } else if (a == acct || (!before.empty() && a == before)) {
+      own.push_back(recNo);
+    }
+  });
+  std::vector<int32_t> places = own;
+  places.insert(places.end(), free.begin(), free.end());
+  const std::vector<RecordField> to = LineFields(l, 0);
+  const std::vector<RecordField> from = LineFields(layouts.Jobs, 1);
+  const std::string blank(static_cast<size_t>(l.RecordLength), ' ');
+  const int no = files.OpenRecordFile(l.DataFile, l.RecordLength);
+  try {
+    int32_t next = files.RecordFileCount(no) + 1;
+    size_t used = 0;
+    for (size_t i = 0; i < kept; ++i) {
+      std::string record = blank;
+      std::string key = acct;
+      key.resize(acctField.Size, ' ');
+      if (acctField) record.replace(acctField.At, acctField.Size, key);
+      const RecordField number = l.Field("LINE");
+      if (number) {
+        std::string n;
+        le::Put16(n, static_cast<uint16_t>(kJobPhaseLines + 1 + static_cast<int>(i)));
+        record.replace(number.At, number.Size, n);
+      }
+      PutFields(from, to, lines[i], record);
+      const int32_t recNo = used < places.size() ? places[used++] : next++;
+      files.WriteFileRecord(no, recNo, record);
+    }
+    // The job's records no line needs now are freed.
+    for (size_t i = used; i < own.size(); ++i) files.WriteFileRecord(no, own[i], blank);
+  } catch (...) {
+    files.CloseRecordFile(no);
+    throw;
+  }
+  files.CloseRecordFile(no);
+}
+
 std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts) {
   std::vector<JobRecord> jobs;
   ScanWholeFile(files, layouts.Jobs.DataFile, layouts.Jobs.RecordLength,
@@ -207,6 +458,12 @@ std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts) {
                   JobRecord job = JobOf(layouts.Jobs, record, recNo);
                   if (!job.Account.empty()) jobs.push_back(std::move(job));
                 });
+  if (jobs.empty()) return jobs;
+  const FurtherLines further = ReadFurtherLines(files, layouts);
+  for (JobRecord& job : jobs) {
+    const auto it = further.find(job.Account);
+    if (it != further.end()) AddFurtherLines(job, layouts.Jobs, it->second);
+  }
   return jobs;
 }
 
@@ -220,6 +477,10 @@ std::optional<JobRecord> ReadJob(RecordFiles& files, const JobLayouts& layouts,
   ScanWholeFile(files, l.DataFile, l.RecordLength, [&](int32_t recNo, std::string_view record) {
     if (!found && RightTrimmed(FieldText(record, acct)) == wanted) found = JobOf(l, record, recNo);
   });
+  if (!found) return found;
+  const FurtherLines further = ReadFurtherLines(files, layouts, wanted);
+  const auto it = further.find(wanted);
+  if (it != further.end()) AddFurtherLines(*found, l, it->second);
   return found;
 }
 

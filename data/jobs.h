@@ -11,10 +11,17 @@
 //   JOBS.DB     ACCT, NAME, STAT, ADDRESS, CITY, STATE, ZIP, SITEADDR,
 //               SITECITY, DESC, STARTDT, FINDT, CONTRACT, RET, and per line
 //               n = 1..kJobPhaseLines PHn, PDn, ELn, EMn, EOn, SVn
+//   JOBLINES.DB ACCT, LINE, PH, PD, EL, EM, EO, SV: the estimate's lines
+//               past the record's ten, a record per line under the job's
+//               account and the line's number (11 on); a record with a
+//               blank account is free
 //   CHGORD.DB   CONO, CODATE, CSTAT, ACCT, CODESC, COAMT, and per line
 //               n = 1..kChangeOrderLines CPn, CDn, CLn, CMn, CXn, CSn
 //   LABEXP.DB   ACCT, PHASE, LABOR, BURDEN (cost: labor + workman's comp)
-//   MATEXP.DB   ACCT, MATAMT (cost; a material entry carries no phase)
+//   MATEXP.DB   ACCT, MATAMT (cost)
+//   MATPHASE.DB PHASE: record n is the phase of material entry n (the
+//               entry's record has no room for it); an entry past its end
+//               has none
 //   INVOI.DB    ACCT, SUBTOTAL (billed: the sales, without the tax)
 //   CUSTREC.DB  ACCT, AMOUNT (received)
 // The markup is what billing adds to a cost, so no figure here counts it.
@@ -35,6 +42,7 @@
 namespace warble {
 
 inline constexpr int kJobPhaseLines = 10;    // estimate lines of a job record
+inline constexpr int kJobLinesMax = 99;      // estimate lines in all, with JOBLINES.DB's
 inline constexpr int kChangeOrderLines = 8;  // phase lines of a change order
 
 // A job's status; None for a blank or unknown word.
@@ -79,7 +87,8 @@ struct JobRecord {
   int FinishDay = 0;  // kNullDate when none
   int64_t ContractCents = 0;
   double RetainagePercent = 0;
-  // The lines that have a phase or an amount, in screen order.
+  // The lines that have a phase or an amount, in screen order: the
+  // record's and then (ReadJobs, ReadJob) the further lines of JOBLINES.DB.
   std::vector<PhaseLine> Phases;
 };
 
@@ -97,19 +106,50 @@ struct ChangeOrder {
 
 // The layouts of the files a job's figures come from.
 struct JobLayouts {
-  FileLayout Jobs;          // JOBS
-  FileLayout ChangeOrders;  // CHGORD
-  FileLayout Labor;         // LABEXP
-  FileLayout Material;      // MATEXP
-  FileLayout Invoices;      // INVOI
-  FileLayout Receipts;      // CUSTREC
-  FileLayout VendorBills;   // VENDBILL
+  FileLayout Jobs;            // JOBS
+  FileLayout ChangeOrders;    // CHGORD
+  FileLayout Labor;           // LABEXP
+  FileLayout Material;        // MATEXP
+  FileLayout Invoices;        // INVOI
+  FileLayout Receipts;        // CUSTREC
+  FileLayout VendorBills;     // VENDBILL
+  FileLayout MaterialPhases;  // MATPHASE
+  FileLayout FurtherLines;    // JOBLINES
 };
 JobLayouts LoadJobLayouts(const std::string& library);
 
 // A record decoded. A damaged stored amount throws RuntimeError 6.
 JobRecord JobOf(const FileLayout& layout, std::string_view record, int32_t recNo);
 ChangeOrder ChangeOrderOf(const FileLayout& layout, std::string_view record, int32_t recNo);
+
+// ---- Estimate lines as stored bytes ----------------------------------------
+// A line of an estimate as the stored bytes of its six fields (phase,
+// description, labor, material, other, scheduled value) one after another,
+// as a job record's line n holds them: how the Jobs screen moves a line
+// between its record's ten lines and JOBLINES.DB without retyping it.
+
+// The bytes of line n (1..kJobPhaseLines) of a job record.
+std::string JobLineBytes(const FileLayout& jobs, std::string_view record, int n);
+// Puts bytes as line n of a job record.
+void PutJobLineBytes(const FileLayout& jobs, std::string& record, int n, std::string_view bytes);
+// The bytes of a line nothing is typed on.
+std::string EmptyJobLineBytes(const FileLayout& jobs);
+// The line the bytes hold (a damaged amount throws RuntimeError 6 naming
+// JOBS.DB and recNo); whether it holds nothing.
+PhaseLine JobLineOf(const FileLayout& jobs, std::string_view bytes, int32_t recNo);
+bool JobLineEmpty(const FileLayout& jobs, std::string_view bytes);
+// The further lines of the job of account (line 11 on), as line bytes in
+// line order: index 0 is line 11, a line number no record holds an empty
+// line, nothing past the last line kept.
+std::vector<std::string> ReadFurtherLineBytes(RecordFiles& files, const JobLayouts& layouts,
+                                              std::string_view account);
+// Keeps lines (index 0 is line 11) as the further lines of the job of
+// account: in the records the account, or former (the account the job was
+// saved under before, when it changed), holds, then free ones, then new
+// ones; the records left over are freed, and an empty line at the end is
+// not kept. Part of the job's save.
+void WriteFurtherLines(RecordFiles& files, const JobLayouts& layouts, std::string_view account,
+                       std::string_view former, const std::vector<std::string>& lines);
 
 // Every job of JOBS.DB in file order (a record without an account is left out).
 std::vector<JobRecord> ReadJobs(RecordFiles& files, const JobLayouts& layouts);
@@ -120,6 +160,18 @@ std::optional<JobRecord> ReadJob(RecordFiles& files, const JobLayouts& layouts,
 // is not empty.
 std::vector<ChangeOrder> ReadChangeOrders(RecordFiles& files, const JobLayouts& layouts,
                                           std::string_view account = "");
+
+// ---- The phase of a material entry ----------------------------------------
+
+// The phase kept for material entry recNo, right-trimmed ("" when none).
+std::string ReadMaterialPhase(RecordFiles& files, const FileLayout& phases, int32_t recNo);
+// Every material entry's phase by record number (index 0 unused), as far as
+// the file goes.
+std::vector<std::string> ReadMaterialPhases(RecordFiles& files, const FileLayout& phases);
+// Keeps phase as material entry recNo's, writing an empty record for each
+// entry before it that has none yet. Part of the entry's save.
+void WriteMaterialPhase(RecordFiles& files, const FileLayout& phases, int32_t recNo,
+                        std::string_view phase);
 
 // ---- The schedule of values -----------------------------------------------
 

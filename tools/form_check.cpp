@@ -24,7 +24,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
       "RETBILLD", "DELASK",   "VENDTAX",  "PAYAPPL",  "PAYABRE",  "N1099RE",  "OVERBILL",
-      "VTAXEXE",  "PROGPDF",  "PROGLINE",
+      "VTAXEXE",  "PROGPDF",  "PROGLINE", "MATPHASE", "JOBLINES",
   };
   return names;
 }
@@ -305,7 +305,9 @@ struct Checker {
       if (fixed >= 0 && s.StoreLen != fixed && s.FieldType != 24)
         Say(f.Name, FieldText(f, n) + " stores " + std::to_string(s.StoreLen) +
                         " bytes, its type needs " + std::to_string(fixed));
-      if (fixed < 0 && s.StoreLen != s.RightCol - s.LeftCol + 1)
+      // A field that stores nothing is one the program keeps in a file of its
+      // own beside the record (a record with no room left for it).
+      if (fixed < 0 && s.StoreLen != 0 && s.StoreLen != s.RightCol - s.LeftCol + 1)
         Say(f.Name, FieldText(f, n) + " stores " + std::to_string(s.StoreLen) + " bytes but is " +
                         std::to_string(s.RightCol - s.LeftCol + 1) + " wide");
     }

@@ -209,6 +209,75 @@ TEST_F(JobsTest, CostToDateIsLaborWithCompAndMaterialWithoutMarkup) {
   EXPECT_EQ(billing.ReceivedCents, 630000);
 }
 
+// The phase of a material entry is the record of the same number in
+// MATPHASE.DB; an entry past that file's end has none.
+TEST_F(JobsTest, AMaterialEntrysPhaseIsTheRecordBesideIt) {
+  WriteFile(layouts_.Material,
+            {Material("HARPER", 100), Material("HARPER", 20), Material("HARPER", 3)});
+  WriteMaterialPhase(files_, layouts_.MaterialPhases, 2, "frame");
+  // The entry before it has no phase kept: its record is written empty.
+  EXPECT_EQ(dir_.Read(layouts_.MaterialPhases.DataFile),
+            std::string(static_cast<size_t>(layouts_.MaterialPhases.RecordLength), ' ') + "FRAME" +
+                std::string(static_cast<size_t>(layouts_.MaterialPhases.RecordLength) - 5, ' '));
+  EXPECT_EQ(ReadMaterialPhase(files_, layouts_.MaterialPhases, 2), "FRAME");
+  EXPECT_EQ(ReadMaterialPhase(files_, layouts_.MaterialPhases, 1), "");
+  EXPECT_EQ(ReadMaterialPhase(files_, layouts_.MaterialPhases, 3), "");
+  const JobCosts costs = ReadJobCosts(files_, layouts_, "HARPER");
+  ASSERT_EQ(costs.size(), 2U);
+  EXPECT_EQ(costs.at("FRAME").Cents[1], 2000);
+  EXPECT_EQ(costs.at("").Cents[1], 10300);
+}
+
+// Lines past the record's ten are kept in JOBLINES.DB under the account:
+// reading the job gives every line in line order, a save that keeps fewer
+// lines frees the records it no longer needs, and a new account takes the
+// lines the job had under its old one.
+TEST_F(JobsTest, FurtherLinesFollowTheJobThroughSavesAndAnAccountChange) {
+  std::vector<Line> ten;
+  for (int n = 1; n <= kJobPhaseLines; ++n) ten.push_back({"P", 1, 0, 0, 10});
+  WriteFile(layouts_.Jobs, {Job("OTHER", "Active", 0, {}), Job("HARPER", "Active", 1000, ten)});
+  const FileLayout& jobs = layouts_.Jobs;
+  const auto line = [&jobs](const char* phase, double labor, double scheduled) {
+    NamedRecord r = NamedRecord::Empty("JOBS");
+    r.Set("PH1", phase).Set("PD1", std::string(phase) + " work");
+    r.SetNumber("EL1", labor).SetNumber("SV1", scheduled);
+    return JobLineBytes(jobs, r.Bytes(), 1);
+  };
+  const std::string empty = EmptyJobLineBytes(jobs);
+  EXPECT_TRUE(JobLineEmpty(jobs, empty));
+  WriteFurtherLines(files_, layouts_, "OTHER", "", {line("X11", 5, 50)});
+  WriteFurtherLines(files_, layouts_, "HARPER", "",
+                    {line("P11", 11, 110), empty, line("P13", 13, 130), empty, empty});
+  const std::optional<JobRecord> job = ReadJob(files_, layouts_, "HARPER");
+  ASSERT_TRUE(job.has_value());
+  ASSERT_EQ(job->Phases.size(), 12U);  // the empty line 12 holds nothing
+  EXPECT_EQ(job->Phases[10].Phase, "P11");
+  EXPECT_EQ(job->Phases[10].Description, "P11 work");
+  EXPECT_EQ(job->Phases[10].Amounts.LaborCents, 1100);
+  EXPECT_EQ(job->Phases[11].Phase, "P13");
+  EXPECT_EQ(job->Phases[11].Amounts.ScheduledCents, 13000);
+  // The trailing empty lines are not kept; the one between is, in place.
+  const std::vector<std::string> kept = ReadFurtherLineBytes(files_, layouts_, "HARPER");
+  ASSERT_EQ(kept.size(), 3U);
+  EXPECT_TRUE(JobLineEmpty(jobs, kept[1]));
+  EXPECT_EQ(JobLineOf(jobs, kept[2], 0).Phase, "P13");
+  const int length = layouts_.FurtherLines.RecordLength;
+  EXPECT_EQ(static_cast<int>(dir_.Read(layouts_.FurtherLines.DataFile).size()), 4 * length);
+  // Saved again with one line, under a new account: the job's other records
+  // are freed and the next line written takes one of them.
+  WriteFurtherLines(files_, layouts_, "HARP2", "HARPER", {line("Q11", 1, 1)});
+  EXPECT_TRUE(ReadFurtherLineBytes(files_, layouts_, "HARPER").empty());
+  ASSERT_EQ(ReadFurtherLineBytes(files_, layouts_, "HARP2").size(), 1U);
+  WriteFurtherLines(files_, layouts_, "NEW", "", {line("N11", 1, 1)});
+  EXPECT_EQ(static_cast<int>(dir_.Read(layouts_.FurtherLines.DataFile).size()), 4 * length);
+  // Every job read at once gets its own lines.
+  const std::vector<JobRecord> all = ReadJobs(files_, layouts_);
+  ASSERT_EQ(all.size(), 2U);
+  ASSERT_EQ(all[0].Phases.size(), 1U);
+  EXPECT_EQ(all[0].Phases[0].Phase, "X11");
+  EXPECT_EQ(all[1].Phases.size(), 10U);
+}
+
 TEST_F(JobsTest, VendorBillsOfAJobAreItsThirdCostColumnAtTheirAmount) {
   const auto bill = [](const char* account, const char* phase, double amount, double rate) {
     return NamedRecord::Empty("VENDBILL")
