@@ -3,8 +3,8 @@
 // payments on three bills with a discount, the aging of the open bills by
 // due date on a fixed day with what falls due by a date, payments that no
 // bill took, and the 1099 summary of a year with one vendor just under and
-// one at and one just over the threshold. Every figure is worked by hand in
-// the test.
+// one at and one just over the threshold, and a voided payment that pays
+// neither. Every figure is worked by hand in the test.
 #include "data/payables.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "console/dates.h"
 #include "data/record_files.h"
+#include "data/voids.h"
 #include "forms/field_model.h"
 #include "tests/console/temp_dir.h"
 #include "tests/library_pair.h"
@@ -207,7 +208,10 @@ class Payables1099 : public ::testing::Test {
   void Write(const char* form, const std::vector<std::string>& records) const {
     std::string bytes;
     for (const std::string& r : records) bytes += r;
-    std::FILE* f = std::fopen(dir_.File(L(form).DataFile).c_str(), "wb");
+    WriteFile(L(form).DataFile, bytes);
+  }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::FILE* f = std::fopen(dir_.File(name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -262,6 +266,39 @@ TEST_F(Payables1099, AYearsPaymentsByPaymentDateAgainstTheThreshold) {
   EXPECT_EQ(summary[2].PaidCents, 59999);
   EXPECT_FALSE(summary[2].Reportable);
   EXPECT_EQ(summary[2].TaxId, "11-1111111");
+}
+
+// A voided payment paid nothing: it counts toward no 1099, and what it
+// applied leaves its bill owing again.
+TEST_F(Payables1099, AVoidedPaymentPaysNeitherTheYearNorItsBill) {
+  Write("VENDOR", {Vendor("AT", "At It Painting", "Y", "22-2222222")});
+  Write("MERCREC", {Received("RCV-0001", "AT", "05-01-2026", 650, 0)});
+  Write("VENDPAY", {Payment("00001", "AT", "06-15-2026", 550, 0),
+                    Payment("00002", "AT", "06-20-2026", 100, 0)});
+  Write("PAYAPPL", {Applications("00001", "AT", {{"RCV-0001", 550, 0}}),
+                    Applications("00002", "AT", {{"RCV-0001", 100, 0}})});
+  const std::vector<Vendor1099> before =
+      Summary1099(files_, dir_.File("Warb15.QSL"), 2026, kDefault1099ThresholdCents);
+  ASSERT_EQ(before.size(), 1U);
+  EXPECT_EQ(before[0].PaidCents, 65000);
+  EXPECT_TRUE(before[0].Reportable);
+  const PayablesBooks paid =
+      ReadPayablesBooks(files_, LoadPayablesLayouts(dir_.File("Warb15.QSL")));
+  ASSERT_EQ(paid.Bills.size(), 1U);
+  EXPECT_TRUE(paid.Bills[0].Paid());
+
+  WriteFile(kVoidFile, EncodeVoid({"VENDPAY", 2, "00002", Day("06-21-2026")}));
+  const std::vector<Vendor1099> after =
+      Summary1099(files_, dir_.File("Warb15.QSL"), 2026, kDefault1099ThresholdCents);
+  ASSERT_EQ(after.size(), 1U);
+  EXPECT_EQ(after[0].PaidCents, 55000);
+  EXPECT_FALSE(after[0].Reportable);
+  const PayablesBooks reopened =
+      ReadPayablesBooks(files_, LoadPayablesLayouts(dir_.File("Warb15.QSL")));
+  ASSERT_EQ(reopened.Bills.size(), 1U);
+  EXPECT_EQ(reopened.Bills[0].BalanceCents(), 10000);
+  EXPECT_EQ(reopened.Payments.size(), 1U);
+  EXPECT_EQ(reopened.Applications.size(), 1U);
 }
 
 }  // namespace
