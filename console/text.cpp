@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace warble {
@@ -11,6 +13,15 @@ namespace {
 
 // Space and NUL are both blanks: fixed-length records pad with either.
 bool Blank(char c) { return c == ' ' || c == '\0'; }
+
+// Whether the eight bytes at p are all blanks: a byte and 0xDF is 0 only
+// for a space or a NUL. Records are mostly blank padding, which is
+// stepped over eight bytes at a time.
+bool EightBlanks(const char* p) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return (w & 0xDFDFDFDFDFDFDFDFULL) == 0;
+}
 
 // Whether pattern matches text at byte offset at ("?" matches anything).
 bool MatchAt(std::string_view text, std::size_t at, std::string_view pattern) {
@@ -27,6 +38,7 @@ int AscOrNone(std::string_view s) { return s.empty() ? -1 : static_cast<unsigned
 
 int LeadingBlankCount(std::string_view s) {
   std::size_t n = 0;
+  while (n + 8 <= s.size() && EightBlanks(s.data() + n)) n += 8;
   while (n < s.size() && Blank(s[n])) ++n;
   return static_cast<int>(n);
 }
@@ -35,6 +47,7 @@ int IsBlank(std::string_view s) { return std::all_of(s.begin(), s.end(), Blank) 
 
 std::string_view TrimRight(std::string_view s) {
   std::size_t n = s.size();
+  while (n >= 8 && EightBlanks(s.data() + n - 8)) n -= 8;
   while (n > 0 && Blank(s[n - 1])) --n;
   return s.substr(0, n);
 }

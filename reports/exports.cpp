@@ -58,7 +58,10 @@ void ReportProgress(std::ostream* progress, const ExportSource& source, int32_t 
 // ---- CSV --------------------------------------------------------------------
 
 bool NeedsQuotes(std::string_view cell) {
-  return cell.find_first_of(",\"\r\n") != std::string_view::npos;
+  // One pass over the cell (find_first_of searches the set for each of
+  // its characters).
+  return std::any_of(cell.begin(), cell.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 // Appends a cell (after an apostrophe, when mark is set), quoted where RFC
@@ -1871,6 +1874,8 @@ void AppendCsvLine(std::string& line, const ExportLayout& layout, const ExportRo
   static const ExportColumn plain;
   for (size_t c = 0; c < row.size(); ++c) {
     if (c > 0) line += ',';
+    // Most cells of a wide record are empty: nothing to quote or mark.
+    if (row[c].Text.empty()) continue;
     const ExportColumn& column = c < layout.Columns.size() ? layout.Columns[c] : plain;
     AppendCsvCell(line, row[c].Text, NeedsApostrophe(column, row[c]));
   }

@@ -30,6 +30,30 @@ TEST(TextTest, SpaceAndNulAreBothBlanks) {
   EXPECT_EQ(TrimBoth("    "), "");
 }
 
+// Trimming steps over blanks several at a time: for every length up to
+// three such steps and every place of one character that is no blank
+// (among spaces and NULs mixed), the trims are what a byte-by-byte look
+// gives; bytes that share bits with a space or a NUL are no blanks.
+TEST(TextTest, TrimsAreThoseOfABytewiseLookAtEveryLengthAndPlace) {
+  for (const char mark : {'x', '@', '\xA0', '\xDF', '\x01', '\xFF'}) {
+    for (size_t size = 0; size <= 26; ++size) {
+      for (size_t at = 0; at <= size; ++at) {
+        std::string s;
+        for (size_t k = 0; k < size; ++k) s += k % 3 == 1 ? '\0' : ' ';
+        if (at < size) s[at] = mark;
+        size_t lead = 0;
+        while (lead < s.size() && (s[lead] == ' ' || s[lead] == '\0')) ++lead;
+        size_t end = s.size();
+        while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
+        EXPECT_EQ(LeadingBlankCount(s), static_cast<int>(lead)) << size << " " << at;
+        EXPECT_EQ(TrimRight(s).size(), end) << size << " " << at;
+        EXPECT_EQ(TrimBoth(s), at < size ? std::string_view(&s[at], 1) : std::string_view())
+            << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(TextTest, TrimReturnsViewOfTheArgument) {
   const std::string s = "  abc  ";
   std::string_view v = TrimBoth(s);
