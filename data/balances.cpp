@@ -704,13 +704,36 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
     return st;
   };
   // The open invoices of each account as they come, in file order; an
-  // account's statement is made when it is first met.
+  // account's statement is made when it is first met. An account's group
+  // is found in a table of one word per account (the group's number + 1):
+  // a node per account scattered over memory costs a cache miss for almost
+  // every invoice. An account that ends in a NUL, which a word does not
+  // tell apart, goes by name.
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view a) const { return std::hash<std::string_view>{}(a); }
   };
-  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byAccount;
+  AppliedMap groupOf;
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byName;
+  std::vector<std::string> accountOf;
   std::vector<std::vector<InvoiceBalance>> open;
+  const auto groupFor = [&](std::string_view owner) {
+    const auto made = [&] {
+      accountOf.emplace_back(owner);
+      open.emplace_back();
+      return open.size() - 1;
+    };
+    if (owner.back() == '\0') {
+      const auto at = byName.find(owner);
+      if (at != byName.end()) return at->second;
+      return byName.emplace(std::string(owner), made()).first->second;
+    }
+    int64_t number = 0;
+    if (groupOf.Find(owner, number)) return static_cast<size_t>(number - 1);
+    const size_t k = made();
+    groupOf.Add(owner, static_cast<int64_t>(k) + 1);
+    return k;
+  };
   std::string last;
   size_t group = 0;
   const InvoiceFields fields(invoices);
@@ -724,6 +747,7 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
       } else {
         applied.Prefetch(number);
       }
+      groupOf.Prefetch(TrimmedRight(FieldBytes(record, fields.Account)));
     };
     ScanAhead(files, fileNo, static_cast<size_t>(invoices.RecordLength), ahead,
               [&](int32_t recNo, std::string_view record) {
@@ -738,12 +762,7 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
                 if (total - paid == 0) return true;
                 // Invoices of one customer often follow each other: no look-up for those.
                 if (open.empty() || owner != last) {
-                  auto at = byAccount.find(owner);
-                  if (at == byAccount.end()) {
-                    at = byAccount.emplace(std::string(owner), open.size()).first;
-                    open.emplace_back();
-                  }
-                  group = at->second;
+                  group = groupFor(owner);
                   last = owner;
                 }
                 InvoiceBalance b;
@@ -765,7 +784,9 @@ std::vector<CustomerStatement> ReadStatements(RecordFiles& files, const Receivab
     statements.push_back(credited(StatementFrom(only, {}, today)));
     return statements;
   }
-  std::vector<std::pair<std::string_view, size_t>> accounts(byAccount.begin(), byAccount.end());
+  std::vector<std::pair<std::string_view, size_t>> accounts;
+  accounts.reserve(accountOf.size());
+  for (size_t k = 0; k < accountOf.size(); ++k) accounts.emplace_back(accountOf[k], k);
   std::sort(accounts.begin(), accounts.end());
   statements.reserve(accounts.size());
   for (const auto& [a, k] : accounts) {

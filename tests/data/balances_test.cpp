@@ -125,6 +125,33 @@ TEST_F(BalancesTest, StatementAgesTheBalancesIntoTheirBuckets) {
   EXPECT_DOUBLE_EQ(every[1].Due(), 9.99);
 }
 
+// Accounts that differ only past their eighth byte, by a NUL at the end or
+// by case each get a statement of their own, read from the files as made
+// from the balances.
+TEST_F(BalancesTest, ReadStatementsKeepsAccountsThatLookAlikeApart) {
+  const std::string nul("AB\0", 3);
+  std::vector<std::string> invoices = {
+      Invoice("1", 100, "AB", 10.00),      Invoice("2", 101, "ABCDEFGH", 20.00),
+      Invoice("3", 102, "ab", 30.00),      Invoice("4", 103, "AB", 40.00),
+      Invoice("5", 104, "ABCDEFG", 50.00), Invoice("6", 105, "ABCDEFGH", 60.00)};
+  invoices.push_back(testing::NamedRecord("INVOI", Invoice("7", 106, "", 70.00)).Set("ACCT", nul));
+  WriteFile(layouts_.Invoices, invoices);
+  WriteFile(layouts_.Receipts, {Receipt({{"4", 40.00}})});
+  const auto all = InvoiceBalances(layouts_.Invoices, invoices,
+                                   AppliedCents(layouts_.Receipts, {Receipt({{"4", 40.00}})}));
+  const std::vector<CustomerStatement> want = StatementsOf(all, "", 200);
+  const std::vector<CustomerStatement> got = ReadStatements(files_, layouts_, "", 200);
+  ASSERT_EQ(want.size(), 5U);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].Account, want[k].Account);
+    EXPECT_EQ(got[k].DueCents, want[k].DueCents) << want[k].Account;
+    ASSERT_EQ(got[k].Lines.size(), want[k].Lines.size()) << want[k].Account;
+    for (size_t i = 0; i < want[k].Lines.size(); ++i)
+      EXPECT_EQ(got[k].Lines[i].Invoice.RecNo, want[k].Lines[i].Invoice.RecNo);
+  }
+}
+
 // The last day of each bucket and the first day of the next: 30 days old is
 // still current, 31 is the second bucket, and so on to over 90.
 TEST(AgingBucket, EachBoundaryDayFallsOnItsSide) {
