@@ -76,6 +76,7 @@ ReportPrompt PromptOf(std::string_view form) {
       {"CHANGERE", "", "FROMDATE", "TODATE"},
       {"PAYABRE", "", "ASOF", "DUEBY"},
       {"N1099RE", "YEAR", "THRESH", "FULLIDS"},
+      {"JOBSTATR", "ACCT", "", ""},
   };
   for (const ReportPrompt& p : kPrompts) {
     if (p.Form == form) return p;
