@@ -38,6 +38,7 @@ constexpr int kLines = 25;
 
 std::string ShiftTab() { return std::string(1, '\0') + '\x0f'; }
 std::string CtrlPgDn() { return std::string(1, '\0') + 'v'; }
+std::string CtrlPgUp() { return std::string(1, '\0') + static_cast<char>(132); }
 
 // Types text and leaves the field with Enter.
 void Field(Scenario& s, const std::string& text) {
@@ -144,6 +145,28 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
   EXPECT_EQ(s.Cells(19, 3, 8), "        ");
   EXPECT_NE(ScreenText(s.Shown()).find("Lines 17-26 of 26"), std::string::npos)
       << ScreenText(s.Shown());
+
+  // Back up: Up off the first line shown scrolls a line, Ctrl-PgUp ten,
+  // and the first line shown stays the cursor's line (each run starts
+  // the program afresh on the menu bar).
+  const struct {
+    std::vector<std::string> keys;
+    const char* first;
+    const char* note;
+  } back[] = {{{Up()}, "P16     Phase 16        ", "Lines 16-25 of 25"},
+              {{Up(), CtrlPgUp()}, "P6      Phase 6         ", "Lines 6-15 of 25"},
+              {{Up(), CtrlPgUp(), CtrlPgUp()}, "P1      Phase 1         ", "Lines 1-10 of 25"}};
+  for (const auto& b : back) {
+    OpenMenu(s, 1, kJobsItem);
+    s.Term().Key(F(4));
+    Field(s, "1");
+    s.Term().Key(CtrlPgDn());
+    s.Term().Key(CtrlPgDn());
+    for (const std::string& key : b.keys) s.Term().Key(key);
+    EXPECT_FALSE(s.Run());
+    EXPECT_EQ(s.Cells(10, 3, 24), b.first) << b.note;
+    EXPECT_NE(ScreenText(s.Shown()).find(b.note), std::string::npos) << ScreenText(s.Shown());
+  }
 
   RecordFiles files;
   const JobLayouts layouts = LoadJobLayouts(s.Dir() + "/Warb15.QSL");
