@@ -12,6 +12,8 @@
 #include "console/dates.h"
 #include "console/numbers.h"
 #include "console/text.h"
+#include "data/applications.h"
+#include "data/balances.h"
 #include "reports/document_fields.h"
 #include "reports/export_table.h"
 
@@ -545,9 +547,13 @@ void WriteStatementPdf(const std::string& path, Paper paper, const StatementDocu
   page.Totals.clear();
   if (st.Credit > 0) page.Totals.push_back({"Credit on account", MoneyText(-st.Credit)});
   page.Totals.push_back({"Balance due", MoneyText(st.Due)});
-  // Retainage is owed but not yet due: said under the balance, never in it.
-  if (st.RetainageHeld != 0)
-    page.Totals.push_back({"Retainage held, due on completion", MoneyText(st.RetainageHeld)});
+  // Retainage is owed but not yet due: said under the balance, never in it,
+  // and in words under the totals, where the label's column is too narrow
+  // for them (the printed statement's line).
+  if (st.RetainageHeld != 0) {
+    page.Totals.push_back({"Retainage held", MoneyText(st.RetainageHeld)});
+    page.Closing.push_back(RetainageHeldLine(Cents(st.RetainageHeld)));
+  }
   page.TotalRow = 0;
   Draw(path, paper, page, company, "Statement " + Trimmed(st.Account) + " " + st.Date);
 }

@@ -228,6 +228,31 @@ TEST_F(PdfDocumentTest, StatementListsTheOpenInvoicesAgedAndTheBalanceDue) {
               1.0);
 }
 
+TEST_F(PdfDocumentTest, RetainageHeldStandsUnderTheBalanceDueAndNotInIt) {
+  for (const double held : {0.0, 4250.0}) {
+    SCOPED_TRACE(held);
+    StatementDocument st;
+    st.Account = "ACME";
+    st.Date = "12-22-2026";
+    st.Invoices = {{"1042", "12-01-2026", 589.42, 0.0, 589.42, 21}};
+    st.Aging = {589.42, 0, 0, 0};
+    st.Due = 589.42;
+    st.RetainageHeld = held;
+    const std::string path = dir_.File("STATEMENT-ACME.pdf");
+    WriteStatementPdf(path, Paper::Letter, st, Company());
+    const std::string text = PdfText(path);
+    EXPECT_TRUE(std::regex_search(LineWith(text, "Balance due"), std::regex("\\$589\\.42")))
+        << text;
+    EXPECT_EQ(std::regex_search(LineWith(text, "Retainage held "),
+                                std::regex("Retainage held +\\$4,250\\.00")),
+              held != 0)
+        << text;
+    EXPECT_EQ(text.find("Retainage held: 4,250.00, due on completion") != std::string::npos,
+              held != 0)
+        << text;
+  }
+}
+
 TEST_F(PdfDocumentTest, ALongStatementGoesOnToMoreSheets) {
   StatementDocument st;
   st.Account = "ACME";
