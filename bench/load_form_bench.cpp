@@ -1,7 +1,8 @@
 // Loading a 60-field form with help texts and formulas from a screen library
 // pair on disk: the definitions alone (the directory looked up for the count
 // and again for the records), drawing the painted screen, and the whole
-// LoadForm.
+// LoadForm, beside their peer in the same run: both files of the pair read
+// whole (BM_ReadLibraryFiles_Peer), the least a load from them costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -117,6 +118,26 @@ void BM_LoadForm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadForm);
+
+void BM_ReadLibraryFiles_Peer(benchmark::State& state) {
+  const std::string lib = TheLibrary().name;
+  std::vector<char> buf(size_t{1} << 16);
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (const char* ext : {".QSL", ".QFL"}) {
+      std::FILE* f = std::fopen((lib + ext).c_str(), "rb");
+      if (f == nullptr) {
+        state.SkipWithError("the library pair cannot be read");
+        return;
+      }
+      size_t n = 0;
+      while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes += n;
+      std::fclose(f);
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ReadLibraryFiles_Peer);
 
 }  // namespace
 }  // namespace warble
