@@ -1,8 +1,14 @@
 // Recalculating an invoice-sized form after one field changes: about sixty
 // fields, eight lines of quantity x price, a subtotal, tax and total, and the
-// evaluator alone on the longest formula of that form.
+// evaluator alone on the longest formula of that form; each beside its peer
+// in the same run (the *_Peer cases): the same sums in plain doubles with the
+// four changed amounts written as text by printf, and strtod reading and
+// adding the formula's numbers.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "forms/calculated_fields.h"
@@ -88,6 +94,33 @@ void BM_RecalcAfterQuantityChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcAfterQuantityChange);
 
+void BM_RecalcAfterQuantityChange_Peer(benchmark::State& state) {
+  double qty[8];
+  double price[8];
+  double amount[8];
+  for (int l = 0; l < 8; ++l) {
+    qty[l] = l + 2;
+    price[l] = 10 + l + 0.25;
+    amount[l] = qty[l] * price[l];
+  }
+  char text[4][32];
+  int n = 0;
+  for (auto _ : state) {
+    qty[0] = 1 + (n++ % 50);
+    amount[0] = std::round(qty[0] * price[0] * 100) / 100;
+    double subtotal = 0;
+    for (const double a : amount) subtotal += a;
+    const double tax = std::round(subtotal * 7.25) / 100;
+    const double total = subtotal + tax;
+    std::snprintf(text[0], sizeof text[0], "%12.2f", amount[0]);
+    std::snprintf(text[1], sizeof text[1], "%12.2f", subtotal);
+    std::snprintf(text[2], sizeof text[2], "%12.2f", tax);
+    std::snprintf(text[3], sizeof text[3], "%12.2f", total);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_RecalcAfterQuantityChange_Peer);
+
 // The evaluator alone on the subtotal's formula with its values put in.
 void BM_EvaluateSubtotal(benchmark::State& state) {
   const std::string formula = "1234.5 +  98.75 + 1000 + 12.25 + 7.5 + 300.125 + 45 + 0.5";
@@ -99,6 +132,24 @@ void BM_EvaluateSubtotal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvaluateSubtotal);
+
+void BM_EvaluateSubtotal_Peer(benchmark::State& state) {
+  const std::string formula = "1234.5 +  98.75 + 1000 + 12.25 + 7.5 + 300.125 + 45 + 0.5";
+  for (auto _ : state) {
+    const std::string text = formula;
+    double result = 0;
+    const char* at = text.c_str();
+    for (;;) {
+      char* end = nullptr;
+      result += std::strtod(at, &end);
+      while (*end == ' ' || *end == '+') ++end;
+      if (end == at || *end == '\0') break;
+      at = end;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_EvaluateSubtotal_Peer);
 
 }  // namespace
 }  // namespace warble
