@@ -20,6 +20,7 @@
 #include "data/file_layouts.h"
 #include "data/pg_connection.h"
 #include "data/record_files.h"
+#include "data/record_holds.h"
 #include "data/transaction.h"
 #include "reports/export_table.h"
 
@@ -180,6 +181,7 @@ int Init(PgConnection& db, const std::vector<FormFile>& forms, std::ostream& out
       "CREATE TABLE warble_change_log (position bigint PRIMARY KEY, save_no bigint, kind text, "
       "operator text, terminal text, data_file text, entry bytea NOT NULL)");
   db.Exec("CREATE TABLE warble_error_log (record_no integer PRIMARY KEY, record bytea NOT NULL)");
+  MakeHoldTable(db);
   for (const FormFile& f : forms) {
     std::string create = "CREATE TABLE " + QuoteIdentifier(f.Table) +
                          " (record_no integer PRIMARY KEY, record bytea NOT NULL, key bytea";

@@ -20,6 +20,8 @@
 //   warble_change_log   the change log's entries, their save, kind,
 //                       operator, terminal and data file beside their bytes
 //   warble_error_log    the error log's records
+//   warble_holds        the holds of the operators on the records they edit
+//                       (data/record_holds.h)
 // An index file is made again from its records when dumped; one whose bytes
 // are not those its records give is kept as it was.
 #pragma once
