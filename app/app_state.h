@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/menu_table.h"
 #include "console/display_config.h"
 #include "data/record_files.h"
+#include "data/record_holds.h"
 #include "forms/running_form.h"
 #include "ui/pulldown.h"
 
@@ -51,6 +53,9 @@ struct AppState {
   // The record, notes and index files the run has open, by the numbers the
   // form arrays and screens keep.
   RecordFiles Files;
+  // The holds on the records the screens show, when the books are shared in
+  // a database (none on the record files).
+  std::unique_ptr<RecordHolds> Holds;
 
   // Set by the Quit item; the main loop ends after the poll that chose it.
   bool QuitRequested = false;

@@ -10,6 +10,7 @@
 #include "app/error_trap.h"
 #include "app/record_history.h"
 #include "app/screen_context.h"
+#include "app/screen_holds.h"
 #include "app/tasks.h"
 #include "app/void_documents.h"
 #include "console/error.h"
@@ -249,19 +250,25 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
       return !screen.CheckSave || screen.CheckSave();
     };
   }
+  const bool shared = SharedBooks(running);
   while (true) {
+    FollowRecordHold(running);
     const bool prepares = app.Form.Action < kEditResume;
     ShowRecordPlace(running, prepares);  // before and after, as RunRecordScreen does
     if (voids && !prepares) ShowVoidMark(app);
     if (screen.Decorate && !prepares) screen.Decorate();
+    if (shared && !prepares) ShowFrameNote(ReadOnlyNote(running));
     EditOnce(app);
     if (prepares) ShowRecordPlace(running, true);
     if (voids && prepares) ShowVoidMark(app);
     if (screen.Decorate && prepares) screen.Decorate();
+    if (shared && prepares) ShowFrameNote(ReadOnlyNote(running));
+    KeepReadOnly(running);
     const int key = app.Form.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty()) {
       const int32_t shown = app.Form.RecNo;
       if (screen.List(app.Form.LeftField())) {
+        KeepReadOnly(running);
         // A document picked from its list is shown as F4 shows it.
         if (screen.Retrieved && app.Form.RecNo != shown && !RecordIsNew(app)) screen.Retrieved();
         continue;
@@ -274,6 +281,10 @@ void RunDocumentScreen(RunningScreen& running, const DocumentScreen& screen) {
     // The field a key left is looked up before the key acts; a code not on
     // file keeps the operator in its field and drops the key.
     if (!CheckFieldLeft(running, screen.FieldLeft) || !acts) continue;
+    // A document another operator holds is not saved, voided or filled in.
+    const bool changes = key == kKeyF3 || key == kKeyF9 || key == kKeyF11 || key == kKeyF12 ||
+                         screen.Keys.count(key) != 0;
+    if (changes && RefusedReadOnly(running)) continue;
     if (key == kKeyEsc) {
       // A save from the question clears the form for nobody, so it takes no
       // number for it.

@@ -7,7 +7,9 @@
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/printer.h"
+#include "data/pg_connection.h"
 #include "data/record_files.h"
+#include "data/record_holds.h"
 
 namespace warble {
 
@@ -78,6 +80,15 @@ void ErrorTrap(AppState& app, const RuntimeError& error) {
     // A library that cannot be read mid-run: the restart still follows.
   }
   app.Files.CloseAllFiles();
+  // The interrupted task's record is no longer on screen: nobody is kept
+  // from it.
+  if (app.Holds != nullptr) {
+    try {
+      app.Holds->ReleaseAll();
+    } catch (const DatabaseError&) {
+      // The database cannot be asked: what the connection holds goes with it.
+    }
+  }
   // The interrupted task's entry is abandoned with its form.
   app.Form.Edit = EditState{};
   app.Form.RecNo = 0;

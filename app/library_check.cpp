@@ -178,13 +178,13 @@ const std::vector<std::string>& LoadedForms() {
 
 const std::vector<std::string>& PickForms() {
   static const std::vector<std::string> forms = {
-      "SAVENOW",  "PRINTRE", "PDFDONE",  "PDFFAIL",  "NOREC",    "NORECS",   "NOPRODIN",
-      "PRODEXE",  "CUSTEXE", "EMPLEXE",  "WORKEXE",  "MARKEXE",  "VENDEXE",  "SERVEXE",
-      "NOCUST",   "NOMARK",  "NOWORK",   "NOEMPL",   "NOVEND",   "NEEDCODE", "EC53",
-      "EC27",     "EC67",    "EC63",     "EC07",     "EC11",     "EC14",     "EC25",
-      "EC62",     "EC75",    "EC99",     "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL",
-      "OVERRCVD", "EC24",    "BILLEDON", "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG",
-      "VOIDASK",  "NOTDONE", "LOWSTOCK", "NOPOOPEN", "DELASK",   "OVERBILL", "VTAXEXE",
+      "SAVENOW",  "PRINTRE",  "PDFDONE", "PDFFAIL",  "NOREC",    "NORECS",   "NOPRODIN", "PRODEXE",
+      "CUSTEXE",  "EMPLEXE",  "WORKEXE", "MARKEXE",  "VENDEXE",  "SERVEXE",  "NOCUST",   "NOMARK",
+      "NOWORK",   "NOEMPL",   "NOVEND",  "NEEDCODE", "EC53",     "EC27",     "EC67",     "EC63",
+      "EC07",     "EC11",     "EC14",    "EC25",     "EC62",     "EC75",     "EC99",     "BILLACCT",
+      "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",
+      "NUMINUSE", "HISTMSG",  "VOIDASK", "NOTDONE",  "LOWSTOCK", "NOPOOPEN", "DELASK",   "OVERBILL",
+      "VTAXEXE",  "INUSE",
   };
   return forms;
 }

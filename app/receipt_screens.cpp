@@ -423,10 +423,23 @@ void ReceiptScreen(const ScreenContext& app) {
     const std::map<std::string, int64_t> applied = AppliedOnScreen(app, layouts.Receipts);
     for (const auto& [number, cents] : applied) touched.insert(number);
     // Paid follows the balances: Y for an invoice this receipt pays off, N
-    // again for one it no longer does. The balances before this receipt are
-    // those read for its list and checks; the save reads only the invoices
-    // whose flags it writes.
+    // again for one it no longer does. The balances are read again here,
+    // inside the save's transaction, where no other save runs: what the
+    // list and the checks read may be older than another operator's receipt
+    // saved on the same invoice since, and two receipts at once must not pay
+    // an invoice more than it owes. Only the invoices whose flags the save
+    // writes are read.
+    books.Forget();
     BalancesBefore(app, layouts, books, touched);
+    for (const auto& [number, cents] : applied) {
+      const auto before = books.Before.find(number);
+      const int64_t left = before == books.Before.end() ? 0 : before->second.BalanceCents();
+      if (cents > 0 && cents > left) {
+        books.Forget();
+        running.SayAfterSave = "OVERBAL";
+        return false;
+      }
+    }
     std::vector<InvoiceBalance> after;
     for (const std::string& number : touched) {
       const auto before = books.Before.find(number);

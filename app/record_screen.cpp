@@ -10,6 +10,7 @@
 #include "app/error_trap.h"
 #include "app/record_history.h"
 #include "app/screen_context.h"
+#include "app/screen_holds.h"
 #include "app/tasks.h"
 #include "console/console.h"
 #include "console/error.h"
@@ -81,7 +82,8 @@ FileLayout RunningLayout(const ScreenContext& app) {
   return entry != nullptr ? MakeFileLayout(*entry, app.Form.Defs) : FileLayout{};
 }
 
-// Reads record recNo into the form and shows it as the record being edited.
+}  // namespace
+
 void ShowStoredRecord(const ScreenContext& app, int32_t recNo) {
   app.Form.Action = kEditPrepare;
   app.Form.RecNo = recNo;
@@ -89,8 +91,6 @@ void ShowStoredRecord(const ScreenContext& app, int32_t recNo) {
   UnpackFields(1, LastFieldIndex(app.Form.Defs), app.Form.Values, app.Form.Defs);
   app.Form.Edit.Changed = false;
 }
-
-}  // namespace
 
 bool SaveScreenRecord(RunningScreen& running) {
   // What refuses the record is said before the save starts: the save itself
@@ -112,6 +112,11 @@ bool SaveScreenRecord(RunningScreen& running) {
     saved = SaveNew(running);
   }
   transaction.Commit();
+  if (!saved && !running.SayAfterSave.empty()) {
+    const std::string form = std::move(running.SayAfterSave);
+    running.SayAfterSave.clear();
+    LookupMessage(running.App, form);
+  }
   if (saved && running.AfterSave) {
     const std::function<void()> after = running.AfterSave;
     after();
@@ -367,30 +372,44 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
   running.PendingSave = screen.Save;
   running.PendingCheck = screen.CheckSave;
   bool retrieved = false;  // F4 has answered; the form is not painted yet
+  // A record another operator holds says so on the border, over what the
+  // screen's own note would say.
+  const bool notes = static_cast<bool>(screen.FrameNote) || SharedBooks(running);
+  const auto frameNote = [&running, &screen] {
+    if (ShownReadOnly(running)) return ReadOnlyNote(running);
+    return screen.FrameNote ? screen.FrameNote() : std::string();
+  };
   while (true) {
+    FollowRecordHold(running);
     // Said before the call, so the frame the editor waits in says it; and
     // again after a call that prepared the form, which closes any pop-up
     // by putting back what lay under it.
     const bool prepares = app.Form.Action < kEditResume;
     if (screen.RetrieveKey) ShowRecordPlace(running, prepares);
-    if (screen.FrameNote && !prepares) ShowFrameNote(screen.FrameNote());
+    if (notes && !prepares) ShowFrameNote(frameNote());
     if (screen.NewRecord && prepares && app.Form.IsNewRecord() && !app.Form.Edit.Changed)
       screen.NewRecord();
     EditOnce(app);
     if (screen.RetrieveKey && prepares) ShowRecordPlace(running, true);
-    if (screen.FrameNote && prepares) ShowFrameNote(screen.FrameNote());
+    if (notes && prepares) ShowFrameNote(frameNote());
     // What is said of a record shown by F4 comes over the form showing it.
     if (retrieved && prepares) {
       retrieved = false;
       screen.Retrieved();
     }
+    KeepReadOnly(running);
     const int key = app.Form.Edit.KeyCode;
     if (key == kKeyF6 && screen.List && !app.Form.LeftField().empty() &&
-        screen.List(app.Form.LeftField()))
+        screen.List(app.Form.LeftField())) {
+      KeepReadOnly(running);
       continue;
+    }
     // The field's check comes first: a refused value keeps the operator in
     // the field, and the key is dropped.
     if (!CheckFieldLeft(running, screen.FieldLeft) || !ScreenActsOn(screen, key)) continue;
+    // A record another operator holds is not saved, deleted or filled in.
+    const bool changes = key == kKeyF3 || key == kKeyF11 || screen.Keys.count(key) != 0;
+    if (changes && RefusedReadOnly(running)) continue;
     if (key == kKeyEsc) {
       if (AskSave(running)) break;
       continue;
@@ -421,6 +440,7 @@ void LeaveScreen(RunningScreen& running) {
   app.Form.Edit.Changed = false;
   running.PendingSave = nullptr;
   running.PendingCheck = nullptr;
+  ReleaseRecordHold(running);
   app.Files.CloseAllFiles();
 }
 

@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/screen_context.h"
 #include "console/key_codes.h"
+#include "data/record_holds.h"
 
 namespace warble {
 
@@ -74,6 +76,18 @@ struct RunningScreen {
   std::function<void()> AfterSave;
   // Set while F9 saves the document it then writes as a PDF itself.
   bool WritingPdf = false;
+  // The message form a save that refused the record inside its transaction
+  // names (what it read there says the record cannot be kept): shown once
+  // the transaction is over, so no operator's save waits on another's
+  // message ("" none).
+  std::string SayAfterSave;
+  // The hold asked for the stored record shown (app/screen_holds.h), and
+  // who else holds it when it is shown read-only; the tick of the last look
+  // at a read-only record; whether INUSE is still to be said over it.
+  std::optional<HoldKey> Hold;
+  std::optional<Holder> HeldBy;
+  int32_t LastLook = 0;
+  bool SayInUse = false;
 };
 
 // Runs the running screen's check and, when it lets the record go, its
@@ -116,6 +130,9 @@ using RetrieveByText = std::function<int32_t(const std::string& answer)>;
 // byText's list) reads nothing and keeps RecNo, so the form is saved where
 // it would have been. A negative number reaches ReadRecord, which raises 63.
 void Retrieve(RunningScreen& running, const RetrieveByText& byText = {});
+// Reads stored record recNo into the form and shows it as the record being
+// edited, unchanged, asking nothing (Action 1).
+void ShowStoredRecord(const ScreenContext& app, int32_t recNo);
 // Shows stored record recNo in the form (a record the operator picked from a
 // list): AskSave first, then the record read and its fields shown, Action 1.
 // Nothing when the operator goes back to the entry at the question.

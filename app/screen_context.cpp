@@ -6,6 +6,8 @@
 namespace warble {
 
 ScreenContext::ScreenContext(AppState& app)
-    : ScreenContext(app.Form, app.Files, app.Config, app.LibraryName, app.ScreenLibraryName) {}
+    : ScreenContext(app.Form, app.Files, app.Config, app.LibraryName, app.ScreenLibraryName) {
+  Holds = app.Holds.get();
+}
 
 }  // namespace warble

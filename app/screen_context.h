@@ -1,6 +1,7 @@
 // What a screen works on: the running form and the few services of the run
 // it needs (the record files, the display configuration and the screen
-// library pair), instead of the whole application state. A task hands its
+// library pair, the holds on records), instead of the whole application
+// state. A task hands its
 // screen the run's own (a ScreenContext is made from the application state
 // wherever one is held); the screen, its lookups, checks and message forms
 // reach nothing else of the run. Relies on the running form, the record
@@ -11,6 +12,7 @@
 
 #include "console/display_config.h"
 #include "data/record_files.h"
+#include "data/record_holds.h"
 #include "forms/running_form.h"
 
 namespace warble {
@@ -36,6 +38,9 @@ struct ScreenContext {
   // background screens are drawn from (the same file).
   const std::string& LibraryName;
   const std::string& ScreenLibraryName;
+  // The run's holds on the records its screens show (nullptr: none kept,
+  // as on the record files).
+  RecordHolds* Holds = nullptr;
 };
 
 }  // namespace warble
