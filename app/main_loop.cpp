@@ -120,7 +120,9 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   AppState own;
   AppState& app = options.state != nullptr ? *options.state : own;
   // Starting afresh also closes the record files an earlier run on the same
-  // state left open.
+  // state left open. Its holds go first, while the connection they are kept
+  // on is still open.
+  app.Holds.reset();
   app = AppState{};
   app.ShellNoticeOnTerminal = options.shellNoticeOnTerminal;
   // A pdf: printer sets its jobs as pages through the PDF rendering, the

@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "app/app_state.h"
 #include "app/record_screen.h"
 #include "app/screen_context.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "data/pg_connection.h"
 #include "data/record_files.h"
+#include "data/record_holds.h"
 #include "forms/field_model.h"
 #include "forms/form_editor.h"
 #include "forms/screen_library.h"
@@ -101,6 +104,15 @@ std::string InputForm(const ScreenContext& app, const std::string& FormName) {
   return state.KeyCode == kKeyEnter ? values[1][0] : std::string();
 }
 
+void KeepHoldsOnBooks(AppState& app) {
+  PgConnection* db = app.Files.Database();
+  if (db == nullptr) {
+    app.Holds.reset();
+  } else if (app.Holds == nullptr || app.Holds->Database() != db) {
+    app.Holds = std::make_unique<RecordHolds>(db, app.Files.Operator(), TerminalName());
+  }
+}
+
 void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& routine) {
   const SavedRect saved = SaveWholeScreen();
   try {
@@ -115,6 +127,7 @@ void RunTask(AppState& app, const std::string& FormName, const TaskRoutine& rout
     app.Form.Edit.InsertMode = insert;
     StartNewRecord(app);
     app.Form.Action = 1;
+    KeepHoldsOnBooks(app);
     if (routine) routine(app);
   } catch (...) {
     // The error trap redraws everything anyway; giving the screen back first

@@ -67,6 +67,11 @@ int16_t PickForm(const ScreenContext& app, const std::string& FormName,
 // "" on Esc (or when the form cannot be loaded).
 std::string InputForm(const ScreenContext& app, const std::string& FormName);
 
+// The run's holds on records kept on the database the books are in (none
+// on the data directory's files), with the operator and terminal the change
+// log names: made the first time a task runs on a database. RunTask calls it.
+void KeepHoldsOnBooks(AppState& app);
+
 // Runs a data-screen item: save the screen, draw "OPENING", LoadForm
 // FormName into app.Form.Values / app.Form.Defs, open its files (OpenTaskFiles), start the edit
 // state afresh on field 1 (the insert mode kept), StartNewRecord (a new

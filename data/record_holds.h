@@ -94,6 +94,8 @@ class RecordHolds {
   // Who else holds key now (nothing when nobody, or this program, does),
   // without taking it.
   std::optional<Holder> HolderOf(HoldKey key);
+  // The connection the holds are kept on (nullptr: none).
+  PgConnection* Database() const { return db_; }
   // Whether holds are kept at all (a database is in use).
   bool Shared() const { return db_ != nullptr; }
 
