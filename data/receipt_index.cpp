@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -230,7 +231,10 @@ bool MakeIndex(RecordFiles& files, const FileLayout& receipts, const ReceiptFiel
                   }
                   for (const auto& [key, cents] : adds) table.Add(key, cents, recNo);
                 });
-  if (!whole) return false;
+  // A table too large to be one record of the file is not kept: the
+  // readers read the receipts.
+  if (!whole || table.Bytes().size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return false;
   Header h;
   h.Buckets = table.BucketCount();
   h.Keys = table.Keys();
