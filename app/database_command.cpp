@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "data/change_log.h"
 #include "data/file_layouts.h"
 #include "data/pg_connection.h"
+#include "data/pg_store.h"
 #include "data/record_files.h"
 #include "data/record_holds.h"
 #include "data/transaction.h"
@@ -231,6 +233,26 @@ struct LoadCounts {
   int64_t Records = 0;
 };
 
+// The typed columns of a record with its memo text, as statement
+// parameters in the columns' order.
+void AppendTypedValues(const FormFile& f, const RecordDecoder& decoder, std::string_view record,
+                       std::string_view memo, ExportRow& row, std::vector<SqlValue>& params) {
+  decoder.Decode(record, memo, row);
+  for (size_t c = 0; c < f.Columns.Columns.size(); ++c) {
+    const ExportCell& cell = row[c];
+    const ExportColumn& column = f.Columns.Columns[c];
+    if (cell.Empty) {
+      params.push_back(SqlNull());
+    } else if (column.Kind == ColumnKind::Integer) {
+      params.push_back(SqlText(std::to_string(std::llround(cell.Number))));
+    } else if (column.Identity) {
+      params.push_back(SqlText(MaskedIdentity(cell.Text)));
+    } else {
+      params.push_back(SqlText(cell.Text));
+    }
+  }
+}
+
 void LoadRecords(PgConnection& db, const FormFile& f, const std::string& bytes,
                  const std::map<std::string, std::string>& notesFiles, LoadCounts& counts) {
   const auto length = static_cast<size_t>(f.File.RecordLength);
@@ -255,7 +277,6 @@ void LoadRecords(PgConnection& db, const FormFile& f, const std::string& bytes,
       const std::string_view p = FieldBytes(record, memoField);
       if (p.size() == 4) memoText = NoteAt(notes->second, static_cast<int32_t>(ReadU32(p, 0)));
     }
-    decoder.Decode(record, memoText, row);
     std::vector<SqlValue> params;
     params.push_back(SqlText(std::to_string(n + 1)));
     params.push_back(SqlBinary(std::string(record)));
@@ -266,19 +287,7 @@ void LoadRecords(PgConnection& db, const FormFile& f, const std::string& bytes,
       const bool blank = key.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos;
       params.push_back(blank ? SqlNull() : SqlBinary(std::move(key)));
     }
-    for (size_t c = 0; c < f.Columns.Columns.size(); ++c) {
-      const ExportCell& cell = row[c];
-      const ExportColumn& column = f.Columns.Columns[c];
-      if (cell.Empty) {
-        params.push_back(SqlNull());
-      } else if (column.Kind == ColumnKind::Integer) {
-        params.push_back(SqlText(std::to_string(std::llround(cell.Number))));
-      } else if (column.Identity) {
-        params.push_back(SqlText(MaskedIdentity(cell.Text)));
-      } else {
-        params.push_back(SqlText(cell.Text));
-      }
-    }
+    AppendTypedValues(f, decoder, record, memoText, row, params);
     try {
       db.Exec(insert, params);
     } catch (const DatabaseError& e) {
@@ -546,6 +555,61 @@ int Dump(PgConnection& db, const std::vector<FormFile>& forms, std::ostream& out
 }
 
 }  // namespace
+
+std::string BooksDatabase(const std::string& given) {
+  if (!given.empty()) return given;
+  const char* url = std::getenv("WARBLE_DATABASE");
+  return url != nullptr ? std::string(url) : std::string();
+}
+
+std::unique_ptr<FileStore> OpenDatabaseStore(const std::string& url,
+                                             const std::string& libraryPath) {
+  try {
+    auto forms = std::make_shared<const std::vector<FormFile>>(LoadFormFiles(libraryPath));
+    auto db = std::make_unique<PgConnection>(url);
+    db->Exec("SET client_min_messages TO warning");
+    RequireOurSchema(*db);
+    std::vector<PgRecordTable> tables;
+    for (const FormFile& f : *forms) {
+      PgRecordTable t;
+      t.File = f.File.DataFile;
+      t.Table = f.Table;
+      t.RecordLength = f.File.RecordLength;
+      t.Keyed = true;  // every table has the key column; NULL where no index
+      t.IndexFile = f.File.IndexFile;
+      const FileLayout* layout = &f.File;
+      if (!t.IndexFile.empty()) {
+        t.KeyOf = [forms, layout](std::string_view record) { return IndexKeyOf(*layout, record); };
+      } else {
+        t.KeyOf = [](std::string_view) { return std::string(); };
+      }
+      const int memo = FirstMemoField(f.File.Defs);
+      const RecordField memoField = f.File.FieldNo(memo);
+      if (memo != 0 && memoField) {
+        t.NotesFile = f.File.Form + ".NOT";
+        t.MemoAt = f.File.Defs[static_cast<size_t>(memo)].Start - 1;
+      }
+      for (const ExportColumn& c : f.Columns.Columns) t.Columns.push_back(c.Name);
+      const FormFile* form = &f;
+      auto decoder = std::make_shared<const RecordDecoder>(f.Columns, f.File);
+      t.Typed = [forms, form, decoder](std::string_view record, const std::string& memoText) {
+        ExportRow row;
+        std::vector<SqlValue> params;
+        AppendTypedValues(*form, *decoder, record, memoText, row, params);
+        return params;
+      };
+      tables.push_back(std::move(t));
+    }
+    PgRecordTable errors;
+    errors.File = kErrorLogFile;
+    errors.Table = "warble_error_log";
+    errors.RecordLength = kErrorLogRecordLength;
+    tables.push_back(std::move(errors));
+    return MakePgStore(std::move(db), std::move(tables));
+  } catch (const CommandError& e) {
+    throw DatabaseError(DatabaseFault::Refused, WithoutPassword(e.what(), url));
+  }
+}
 
 int RunDatabaseCommand(const std::vector<std::string>& args, const std::string& libraryPath,
                        std::ostream& out, std::ostream& err) {

@@ -26,9 +26,12 @@
 // are not those its records give is kept as it was.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "data/file_store.h"
 
 namespace warble {
 
@@ -41,6 +44,18 @@ inline constexpr int kSchemaVersion = 1;
 // into the current directory, which must hold no data files. What was done
 // goes to out, failures to err; the result is the exit status: 0 done, 1 a
 // failure, 2 bad usage.
+// The books of the database at url (a libpq connection string) as the
+// run's store, with the forms of the library at libraryPath. Throws
+// DatabaseError (data/pg_connection.h) with the program's message for a
+// server that cannot be reached, a wrong password, a database of another
+// program, one without the schema, or a schema of a newer version.
+std::unique_ptr<FileStore> OpenDatabaseStore(const std::string& url,
+                                             const std::string& libraryPath);
+
+// The database the books are kept in: given when it is not "", else
+// WARBLE_DATABASE's value; "" for the data directory's files.
+std::string BooksDatabase(const std::string& given);
+
 int RunDatabaseCommand(const std::vector<std::string>& args, const std::string& libraryPath,
                        std::ostream& out, std::ostream& err);
 

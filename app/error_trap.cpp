@@ -37,6 +37,8 @@ std::string ErrorFormFor(int number) {
     case kErrDeviceFault: return "EC25";
     case kErrReadPastEnd: return "EC62";
     case kErrAccessDenied: return "EC75";
+    case kErrDatabaseLost:
+    case kErrDatabaseRefused: return "EC88";
     default: return "EC99";
   }
 }

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include "app/database_command.h"
 #include "console/dates.h"
 #include "console/error.h"
+#include "data/pg_connection.h"
 #include "data/record_files.h"
 #include "data/transaction.h"
 #include "reports/exports.h"
@@ -87,10 +89,12 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     return 2;
   }
   const std::string& target = targets[0];
-  if (!CommittedStateReadable(err)) return 1;
+  const std::string database = BooksDatabase("");
+  if (database.empty() && !CommittedStateReadable(err)) return 1;
   int status = 0;
   RecordFiles files;
   try {
+    if (!database.empty()) files.UseStore(OpenDatabaseStore(database, libraryPath));
     const std::vector<ExportSource> sources = LoadExportSources(files, libraryPath, withIds);
     if (args[0] == "csv") {
       ExportCsv(sources, target, &err, csv);
@@ -104,6 +108,9 @@ int RunExportCommand(const std::vector<std::string>& args, const std::string& li
     status = 1;
   } catch (const RuntimeError& e) {
     err << "warble export: " << e.what() << " (error " << e.Number() << ")\n";
+    status = 1;
+  } catch (const DatabaseError& e) {
+    err << "warble export: " << e.what() << "\n";
     status = 1;
   }
   files.CloseAllFiles();

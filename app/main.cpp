@@ -17,6 +17,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "console/curses_terminal.h"
+#include "data/pg_connection.h"
 #include "data/record_files.h"
 #include "data/transaction.h"
 
@@ -49,6 +50,24 @@ class StdioBuf : public std::streambuf {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  // --database URL keeps the books in that database, for the program and
+  // for the subcommands alike, as WARBLE_DATABASE does.
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string url;
+    size_t words = 0;
+    if (args[i] == "--database" && i + 1 < args.size()) {
+      url = args[i + 1];
+      words = 2;
+    } else if (args[i].rfind("--database=", 0) == 0) {
+      url = args[i].substr(11);
+      words = 1;
+    }
+    if (words == 0) continue;
+    ::setenv("WARBLE_DATABASE", url.c_str(), 1);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + words));
+    break;
+  }
   const warble::CommandLineInfo info = warble::ReadCommandLine(args);
   if (info.Help) {
     std::fputs(warble::UsageText().c_str(), stdout);
@@ -91,10 +110,23 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[1] == "demo") {
     return warble::RunDemoCommand({args.begin() + 2, args.end()}, libraryPath, out, err);
   }
+  // The books in a database: a server that cannot be reached, a wrong
+  // password, a database of another program or of a newer schema is said
+  // before the screen is touched. Several programs work on one database at
+  // once, so there is no directory lock.
+  const std::string database = warble::BooksDatabase("");
+  if (!database.empty()) {
+    try {
+      (void)warble::OpenDatabaseStore(database, libraryPath);
+    } catch (const warble::DatabaseError& e) {
+      std::fprintf(stderr, "warble: %s\n", e.what());
+      return 1;
+    }
+  }
   // One program at a time on a data directory: a second one would write the
   // same records under the first one's feet.
   warble::DataDirectoryLock lock;
-  if (lock.Take() == warble::DataLock::Busy) {
+  if (database.empty() && lock.Take() == warble::DataLock::Busy) {
     std::fprintf(stderr, "%s\n", warble::kDataDirectoryBusy);
     return 1;
   }

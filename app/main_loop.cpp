@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/company_screen.h"
+#include "app/database_command.h"
 #include "app/dispatch.h"
 #include "app/error_trap.h"
 #include "app/menu_table.h"
@@ -125,6 +126,14 @@ int RunProgram(const std::vector<std::string>& args, Terminal& terminal,
   app.Holds.reset();
   app = AppState{};
   app.ShellNoticeOnTerminal = options.shellNoticeOnTerminal;
+  // The books in a database: every layer above data/ works on them as on
+  // the files.
+  const std::string database = BooksDatabase(options.database);
+  if (!database.empty()) {
+    const std::string dir = FindLibraryDirectory();
+    app.Files.UseStore(
+        OpenDatabaseStore(database, (dir.empty() ? std::string() : dir + "/") + app.LibraryName));
+  }
   // A pdf: printer sets its jobs as pages through the PDF rendering, the
   // company on file as their author. Once the run is over no job can reach
   // its state any more.

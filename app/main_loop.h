@@ -37,6 +37,10 @@ struct RunOptions {
   // The run starts it afresh and leaves in it what the run ended with, for a
   // caller that looks at it afterwards (the scenario tests).
   AppState* state = nullptr;
+  // The PostgreSQL database the books are kept in (a libpq connection
+  // string); "" takes WARBLE_DATABASE's, and none keeps them in the data
+  // directory's files.
+  std::string database;
 };
 
 // Runs the program on `terminal` until Quit and returns the exit status (0).

@@ -47,6 +47,7 @@ std::string UsageText() {
          "       warble export csv FOLDER | sqlite FILE | journal FILE\n"
          "       warble demo\n"
          "       warble database init|load|dump URL\n"
+         "       warble --database URL ...   the books kept in that PostgreSQL database\n"
          "\n"
          "Warble Ledger: full-screen bookkeeping and job costing for a small\n"
          "contracting or service business (master files, job-cost entries,\n"
@@ -142,7 +143,8 @@ void StartUpOnce(AppState& app, const std::vector<std::string>& args, const char
   app.Form.Defs.clear();
   app.Form.Edit = EditState{};
 
-  RollBackCutOffSave(app);
+  // A database rolls back a save cut off by itself; the journal is the files'.
+  if (app.Files.Database() == nullptr) RollBackCutOffSave(app);
 
   // RunCommand gives the terminal up and takes it back through the console.
   SetCommandConsoleHooks(&ConsoleSuspend, &ConsoleResume);

@@ -274,7 +274,7 @@ int32_t ApplicationsRecordOf(RecordFiles& files, const FileLayout& applications,
   record.clear();
   const std::string wanted = Trimmed(pay);
   int32_t found = 0;
-  if (wanted.empty() || applications.RecordLength <= 0 || !FileExists(applications.DataFile))
+  if (wanted.empty() || applications.RecordLength <= 0 || !files.Exists(applications.DataFile))
     return 0;
   ScanWholeFile(files, applications.DataFile, applications.RecordLength,
                 [&](int32_t recNo, std::string_view r) {

@@ -1,16 +1,20 @@
 // The scenario harness.
 #include "tests/scenarios/harness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
+#include "app/database_command.h"
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "tests/pg/test_server.h"
 
 #ifndef WARBLE_BUILD_DIR
 #define WARBLE_BUILD_DIR "."
@@ -120,6 +124,68 @@ Scenario::Scenario() {
   options_.clock = &clock_;
 }
 
+bool ScenariosOnDatabase() {
+  const char* on = std::getenv("WARBLE_TEST_ON_PG");
+  return on != nullptr && std::string(on) == "1";
+}
+
+namespace {
+
+// The files of the books in the data directory, as load and dump take them.
+bool BooksFileName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name.ends_with(".DB") || name.ends_with(".NOT") || name.ends_with(".NDX") ||
+         name == "WBCHANGE.LOG";
+}
+
+// Marks the test skipped where the books cannot be kept in a database (it
+// then goes on in the files, which its first registration covers).
+void SkipDatabase(const std::string& why) {
+  GTEST_SKIP() << "the scenario runs on the files: " << why;
+}
+
+}  // namespace
+
+std::string Scenario::LoadIntoDatabase() {
+  if (!has_library_) return "the data directory has no screen library";
+  if (!database_) database_ = std::make_unique<testing::TestDatabase>();
+  if (!database_->Ok()) return database_->Why();
+  {
+    PgConnection db(database_->Url());
+    db.Exec("SET client_min_messages TO warning");
+    db.Exec("DROP SCHEMA public CASCADE");
+    db.Exec("CREATE SCHEMA public");
+  }
+  for (const char* verb : {"init", "load"}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    // A fixture the database refuses (two records of one code, which the
+    // unique key index never lets in) is one only the files can hold.
+    if (RunDatabaseCommand({verb, database_->Url()}, "Warb15.QSL", out, err) != 0) {
+      return err.str();
+    }
+  }
+  return {};
+}
+
+void Scenario::DumpFromDatabase() {
+  {
+    // A run that opened no file of the books leaves none to write back.
+    PgConnection db(database_->Url());
+    if (db.Exec("SELECT EXISTS (SELECT 1 FROM warble_files)").Cell(0, 0) != "t") return;
+  }
+  for (const auto& item : fs::directory_iterator(dir_)) {
+    if (item.is_regular_file() && BooksFileName(item.path().filename().string())) {
+      fs::remove(item.path());
+    }
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  if (RunDatabaseCommand({"dump", database_->Url()}, "Warb15.QSL", out, err) != 0) {
+    ADD_FAILURE() << "database dump: " << err.str();
+  }
+}
+
 Scenario::~Scenario() {
   std::error_code ec;
   fs::current_path(previous_dir_, ec);
@@ -129,12 +195,24 @@ Scenario::~Scenario() {
 bool Scenario::Run(const std::vector<std::string>& args) {
   options_.clock = &clock_;
   options_.state = &state_;
+  bool onDatabase = false;
+  if (ScenariosOnDatabase()) {
+    const std::string why = LoadIntoDatabase();
+    if (why.empty()) {
+      onDatabase = true;
+    } else {
+      SkipDatabase(why);
+    }
+  }
+  const ScopedEnv database("WARBLE_DATABASE", onDatabase ? database_->Url().c_str() : nullptr);
+  bool finished = true;
   try {
     RunProgram(args, terminal_, options_);
-    return true;
   } catch (const ScriptExhausted&) {
-    return false;
+    finished = false;
   }
+  if (onDatabase) DumpFromDatabase();
+  return finished;
 }
 
 }  // namespace warble::scenario

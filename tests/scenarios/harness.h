@@ -8,6 +8,7 @@
 // console/headless_terminal.h.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,18 @@
 #include "console/headless_terminal.h"
 #include "console/screen.h"
 
+namespace warble::testing {
+class TestDatabase;
+}
+
 namespace warble::scenario {
+
+// Whether this run of the scenarios keeps the books in PostgreSQL (the
+// test's second registration, label pg, sets WARBLE_TEST_ON_PG=1): each Run
+// then loads the data directory into a database of the run's test server,
+// runs the program on it and dumps the books back into the directory, so a
+// scenario's files and checks are the same on both.
+bool ScenariosOnDatabase();
 
 // The directory the build put the library pair and the program in.
 std::string BuildDirectory();
@@ -135,6 +147,12 @@ class Scenario {
   std::string dir_;
   std::string previous_dir_;
   bool has_library_ = false;
+  // The scenario's database when the books are kept in PostgreSQL.
+  std::unique_ptr<testing::TestDatabase> database_;
+  // Makes the database the data directory's books, or says why not ("").
+  std::string LoadIntoDatabase();
+  // Writes the database's books back into the data directory.
+  void DumpFromDatabase();
 };
 
 }  // namespace warble::scenario
