@@ -184,7 +184,7 @@ const std::vector<std::string>& PickForms() {
       "EC07",     "EC11",     "EC14",    "EC25",     "EC62",     "EC75",     "EC99",     "BILLACCT",
       "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",     "BILLEDON", "NEEDBILL", "NUMFORM",
       "NUMINUSE", "HISTMSG",  "VOIDASK", "NOTDONE",  "LOWSTOCK", "NOPOOPEN", "DELASK",   "OVERBILL",
-      "VTAXEXE",  "INUSE",
+      "VTAXEXE",  "INUSE",    "EC88",
   };
   return forms;
 }

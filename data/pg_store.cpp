@@ -529,7 +529,10 @@ class PgStore final : public FileStore {
       const std::string q = QuoteIdentifier(column);
       upsert += ", " + q;
       values += ", $" + std::to_string(slot++);
-      update += ", " + q + " = EXCLUDED." + q;
+      update += ", ";
+      update += q;
+      update += " = EXCLUDED.";
+      update += q;
     }
     upsert += ") VALUES (" + values + ") ON CONFLICT (record_no) DO UPDATE SET " + update;
     const OpenEntry* notes = nullptr;
@@ -623,7 +626,8 @@ class PgStore final : public FileStore {
     if (start > changedFrom) start = changedFrom;
     // An entry is at most 2 + 32767 bytes: a window that far past the
     // change nearly always reaches an old start again.
-    for (int64_t windowEnd = std::min(c.length, changedTo + 2 * 32769);; windowEnd = c.length) {
+    for (int64_t windowEnd = std::min(c.length, changedTo + int64_t{2} * 32769);;
+         windowEnd = c.length) {
       SqlResult old = db_->Exec(
           "SELECT position - 1 FROM warble_notes WHERE file = $1 AND position - 1 >= $2 AND "
           "position - 1 <= $3 ORDER BY position",

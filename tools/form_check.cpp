@@ -24,7 +24,7 @@ const std::vector<std::string>& RequiredFormNames() {
       "NOJOB",    "JOBSTATR", "LOWSTOCK", "NOPOOPEN", "PROGBILL", "RETAINBL", "RETQUEST",
       "RETPART",  "PROGBELO", "PROGNOJB", "PROGFULL", "RETNONE",  "PROGOVER", "PROGSAVD",
       "RETBILLD", "DELASK",   "VENDTAX",  "PAYAPPL",  "PAYABRE",  "N1099RE",  "OVERBILL",
-      "VTAXEXE",  "PROGPDF",  "PROGLINE", "MATPHASE", "JOBLINES", "INUSE",
+      "VTAXEXE",  "PROGPDF",  "PROGLINE", "MATPHASE", "JOBLINES", "INUSE",    "EC88",
   };
   return names;
 }
@@ -458,7 +458,7 @@ std::vector<std::string> CheckLibrary(const LibraryContents& lib) {
         "EC07",     "EC11",     "EC14",     "EC25",    "EC62",     "EC75",    "EC99",
         "BILLACCT", "BILLNONE", "BILLLEFT", "OVERBAL", "OVERRCVD", "EC24",    "BILLEDON",
         "NEEDBILL", "NUMFORM",  "NUMINUSE", "HISTMSG", "NOTDONE",  "JOBEXE",  "NOJOB",
-        "LOWSTOCK", "NOPOOPEN", "OVERBILL", "VTAXEXE", "INUSE"})
+        "LOWSTOCK", "NOPOOPEN", "OVERBILL", "VTAXEXE", "INUSE",    "EC88"})
     c.Message(m);
   return c.problems;
 }
