@@ -100,8 +100,8 @@ std::string PercentText(int tenths) {
 // Where the Jobs form keeps its estimate lines and the figures painted by
 // them (rows and columns of the painted screen).
 constexpr int kFirstLineRow = 10;
-constexpr int kCostColumn = 67;
-constexpr int kCostWidth = 12;
+constexpr int kCostColumn = 68;
+constexpr int kCostWidth = 11;
 constexpr int kFiguresRow = 21;
 constexpr int kFiguresLeft = 2;
 constexpr int kFiguresWidth = 78;
@@ -154,9 +154,14 @@ class JobFigures {
     rows[0] = " Estimate " + AmountText(fig.Total.EstimateCents) + "  Approved changes " +
               AmountText(fig.Total.ChangeCents) + "  Contract to date " +
               AmountText(fig.Total.ScheduledCents);
-    rows[1] = " Cost " + AmountText(fig.Total.CostTotalCents) + " (" + AmountText(outside) +
-              " on no phase above)  Billed " + AmountText(fig.BilledCents) + "  Received " +
-              AmountText(fig.ReceivedCents);
+    // A large job's figures would run past the border: the cost outside the
+    // phases is then said in fewer words rather than the receipts cut off.
+    const std::string cost =
+        " Cost " + AmountText(fig.Total.CostTotalCents) + " (" + AmountText(outside);
+    const std::string money =
+        "  Billed " + AmountText(fig.BilledCents) + "  Received " + AmountText(fig.ReceivedCents);
+    rows[1] = cost + " on no phase above)" + money;
+    if (rows[1].size() > static_cast<size_t>(kFiguresWidth)) rows[1] = cost + " no phase)" + money;
     rows[2] = " Complete ";
     if (fig.Total.PercentTenths) {
       rows[2] +=

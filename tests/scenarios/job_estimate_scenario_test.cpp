@@ -141,7 +141,7 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Cells(10, 3, 24), "P17     Phase 17        ");
   EXPECT_EQ(s.Cells(18, 3, 24), "P25     Phase 25        ");
-  EXPECT_EQ(s.Cells(18, 67, 12), "      214.25");
+  EXPECT_EQ(s.Cells(18, 68, 11), "     214.25");
   EXPECT_EQ(s.Cells(19, 3, 8), "        ");
   EXPECT_NE(ScreenText(s.Shown()).find("Lines 17-26 of 26"), std::string::npos)
       << ScreenText(s.Shown());
@@ -196,6 +196,25 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
   EXPECT_EQ(f.EarnedCents, 289359);
   EXPECT_EQ(f.OverUnderCents, -289359);
   EXPECT_EQ(f.Total.MarginCents, 2012500);
+}
+
+TEST(JobEstimateScenario, LargeAmountsShowWholeOnTheEstimateLines) {
+  // Other costs of a thousand or more (a subcontract) fit their column, as
+  // the labor and material beside them do.
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  Masters{.Customers = {HarborLofts()},
+          .Markups = {TenPercentMarkup()},
+          .Workmen = {Carpentry()},
+          .Employees = {AnnLee()}}
+      .Write(s);
+  OpenMenu(s, 1, kJobsItem);
+  for (const char* text : {"C100", "A", "", "", "Warehouse fit-out", "", "", "25000", "10"})
+    Field(s, text);
+  for (const char* text : {"SUB", "Subcontract", "2500", "1500", "7500", "25000"}) Field(s, text);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.Cells(10, 28, 29), "$2,500.00 $1,500.00 $7,500.00");
+  EXPECT_EQ(s.Cells(10, 58, 10), "$25,000.00");
 }
 
 }  // namespace

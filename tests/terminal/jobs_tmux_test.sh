@@ -30,7 +30,9 @@ t send-keys -t w Enter
 wait_for "Kitchen remodel"
 # Cost to date of the demolition: labor and workman's comp, no markup
 # (423.82), and the dumpster's vendor bill (375.00).
-wait_for "\$2,000.00      798.82"
+wait_for "\$2,000.00     798.82"
+# The receipts stand whole at the end of the cost line, however long it is.
+wait_for "Billed 1,952.50  Received 1,500.00"
 # 4,098.01 of the revised 12,800.00: labor, material and the vendor bills.
 wait_for "Complete ██████░░░░░░░░░░░░░░ 32.0 %"
 t send-keys -t w Escape
