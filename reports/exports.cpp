@@ -690,6 +690,25 @@ enum JournalSource : uint8_t {
 constexpr std::array<const char*, kSourceCount> kJournalSources = {
     "INVOI", "CUSTREC", "VENDPAY", "MERCREC", "PURCH", "LABEXP", "MATEXP", "VENDBILL"};
 
+// The phase of a material entry: the entry's record has no room for one,
+// so MATPHASE keeps it in the record of the same number. Read by record
+// number as the entries are, so in file order beside the material file
+// (a block at a time) and one record each when the journal goes by date.
+class MaterialPhases {
+ public:
+  explicit MaterialPhases(const ExportSource& source) : reader_(source), view_{&source.Layout} {}
+  // The phase of material entry recNo, none past the end of the file.
+  std::string Of(int32_t recNo) {
+    if (!reader_.Read(recNo, row_)) return {};
+    return view_.Text(row_, "PHASE");
+  }
+
+ private:
+  RowReader reader_;
+  TableView view_;
+  ExportRow row_;
+};
+
 // What the transactions of the journal look up: names by code, and the
 // customer each invoice number belongs to (for the receipts that pay it).
 // (Hashed: the second pass looks a name up for every document.)
@@ -711,6 +730,8 @@ struct JournalLookups {
   // application's); the numbers of the retainage invoices.
   std::map<std::string, int64_t> ProgressRetainage;
   std::set<std::string> RetainageInvoices;
+  // The phase of each material entry, kept beside the entries.
+  std::unique_ptr<MaterialPhases> MaterialPhase;
 };
 
 std::string NameOf(const NamesByCode& names, const std::string& code,
@@ -848,11 +869,14 @@ void OrderDocument(JournalWriter& journal, const TableView& t, const ExportRow& 
 
 // The tags of a job cost posting: its job and, where the entry keeps one,
 // its phase, so that hledger's tag:job=HARPER is the job's cost.
-std::string JobTags(const TableView& t, const ExportRow& row) {
-  std::string tags = "job:" + AccountPart(Tidy(t.Text(row, "ACCT"), ",", '-'));
-  const std::string phase = Tidy(t.Text(row, "PHASE"), ",;", '-');
+std::string JobTags(std::string_view account, std::string_view phaseKept) {
+  std::string tags = "job:" + AccountPart(Tidy(account, ",", '-'));
+  const std::string phase = Tidy(phaseKept, ",;", '-');
   if (!phase.empty()) tags += ", phase:" + phase;
   return tags;
+}
+std::string JobTags(const TableView& t, const ExportRow& row) {
+  return JobTags(t.Text(row, "ACCT"), t.Text(row, "PHASE"));
 }
 
 // A vendor bill is owed from its date: its expense account (a job's cost,
@@ -918,7 +942,9 @@ void MaterialDocument(JournalWriter& journal, const TableView& t, const ExportRo
   journal.Begin(t.Text(row, "ENTRYDT"), kMaterialKind, std::to_string(recNo),
                 NameOf(look.CustomerName, job, t.Text(row, "CUSTNAME")),
                 JobNote("material " + code, t, row));
-  journal.Post("expenses:job costs:material", cost, JobTags(t, row));
+  const std::string phase =
+      look.MaterialPhase != nullptr ? look.MaterialPhase->Of(recNo) : std::string();
+  journal.Post("expenses:job costs:material", cost, JobTags(job, phase));
   const bool stock = look.ProductCost.count(code) != 0;
   journal.Post(stock ? "assets:inventory" : "liabilities:accrued costs", -cost);
 }
@@ -1166,6 +1192,8 @@ void WriteJournal(const std::vector<ExportSource>& sources, const JournalOptions
       look.ProductCost.emplace(t.Text(row, "CODE"), t.Cents(row, "COST"));
     });
   }
+  if (const ExportSource* phases = FindSource(sources, "MATPHASE"))
+    look.MaterialPhase = std::make_unique<MaterialPhases>(*phases);
   if (const ExportSource* billed = FindSource(sources, "MATBILL")) {
     const TableView t{&billed->Layout};
     billed->Scan([&](int32_t, const ExportRow& row) {

@@ -37,6 +37,7 @@
 #include "data/balances.h"
 #include "data/change_log.h"
 #include "data/file_layouts.h"
+#include "data/jobs.h"
 #include "data/key_index.h"
 #include "data/payables.h"
 #include "data/record_files.h"
@@ -592,6 +593,39 @@ TEST_F(DemoExportTest, AJobsTaggedCostIsWhatItsExpenseReportsPrintWithoutMarkup)
         << job;
   }
   unsetenv("WARBLE_PRINTER");
+}
+
+// On the demo, each job's material cost tagged with a phase in the journal
+// is the material cost to date the job's figures count in that phase (the
+// phase kept beside each entry), and the material without a phase tag is
+// what those figures count under no phase.
+TEST_F(DemoExportTest, AJobsMaterialByPhaseTagIsItsMaterialCostToDateInThatPhase) {
+  const std::string journal = out_.File("books.journal");
+  ASSERT_EQ(Export("journal", journal), 0) << messages_.str();
+  RecordFiles files;
+  const auto all = ReadAllJobCosts(files, LoadJobLayouts("Warb15.QSL"));
+  size_t material = 0;
+  while (material < JobCostColumns().size() && JobCostColumns()[material].Title != "Material")
+    ++material;
+  ASSERT_LT(material, JobCostColumns().size());
+  const auto dollars = [](int64_t cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$%.2f", static_cast<double>(cents) / 100.0);
+    return std::string(text);
+  };
+  size_t phased = 0;
+  for (const auto& [job, phases] : all) {
+    for (const auto& [phase, cost] : phases) {
+      const int64_t cents = cost.Cents[material];
+      if (cents == 0) continue;
+      const std::string query = "'^expenses:job costs:material$' 'tag:job=^" + job + "$' " +
+                                (phase.empty() ? "not:tag:phase" : "'tag:phase=^" + phase + "$'");
+      EXPECT_EQ(BalanceOf(journal, query), dollars(cents)) << job << " " << phase;
+      if (!phase.empty()) ++phased;
+    }
+  }
+  // The demo's material entries keep their phases.
+  EXPECT_GT(phased, 1U);
 }
 
 // A voided invoice, receipt and purchase order post nothing to the journal,
@@ -1716,6 +1750,9 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
              {{"1001", "2026-01-10", "HARPER", "0.00", "400.00", "", "8", "STUD8", "60", "PAINT",
                "2"}}),
       Source("MATBILL", {"INVNO", "#LINE"}, {{"1001", "2"}, {"", ""}}),
+      // The material entries' phases, record beside record: the studs went
+      // into FRAME, the beam has none kept.
+      Source("MATPHASE", {"PHASE"}, {{"FRAME"}, {""}}),
   };
   const std::string journal = out.File("books.journal");
   const std::string text = StrictJournal(sources, journal);
@@ -1731,7 +1768,8 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
       // A job's cost is its entries' labor, comp and material.
       {"tag:job=HARPER", "$644.34"},
       {"tag:job=BAKERY", "$55.00"},
-      {"tag:phase=FRAME", "$250.34"},
+      // FRAME's labor and comp (228.00 + 22.34) and its studs (204.00).
+      {"tag:phase=FRAME", "$454.34"},
   };
   ExpectBalances(journal, balances, text);
   // The income statement is the sales (400.00) less every cost posted
@@ -1746,6 +1784,12 @@ TEST(ExportJournal, CostsArePostedAtCostTaggedByJobAndPhase) {
   EXPECT_NE(text.find("2026-01-06 (MAT2) Harper | material BEAM, job HARPER\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("$228.00  ; job:HARPER, phase:FRAME\n"), std::string::npos) << text;
+  // A material entry's phase tags its cost; one without a phase is tagged
+  // by its job alone, and neither note changes.
+  EXPECT_NE(text.find("2026-01-05 (MAT1) Harper | material STUD8, job HARPER\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" $204.00  ; job:HARPER, phase:FRAME\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" $90.00  ; job:HARPER\n"), std::string::npos) << text;
   // An entry without a cost moves nothing.
   EXPECT_EQ(text.find("(LAB4)"), std::string::npos) << text;
 }
