@@ -1,7 +1,9 @@
 // The history of the record on screen, and the undo of its last save.
 #include "app/record_history.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,40 @@ void HistoryMessage(ScreenContext& app, const std::string& text) {
   app.Form.Action = kEditPrepare;
 }
 
+// A job's or a material entry's save also writes records of another file
+// that belong to it: the job's estimate lines past the tenth (JOBLINES.DB,
+// the records under its account) and the entry's phase (MATPHASE.DB, the
+// record of the same number). Their entries, newest first, are the
+// record's history too: a save that changed only those is still the
+// record's last save, and its undo gives them back.
+std::vector<ChangeEntry> ChangesKeptBeside(const ScreenContext& app, const std::string& logPath,
+                                           int32_t recNo, std::string& file) {
+  if (SameName(app.Form.Name, "MATEXP")) {
+    file = "MATPHASE.DB";
+    return ChangesOfRecord(logPath, file, recNo);
+  }
+  std::string stored;
+  if (!SameName(app.Form.Name, "JOBS") || app.Form.Defs.empty() ||
+      !app.Files.ReadFileRecord(app.Form.Defs[0].DataFileNo, recNo, stored))
+    return {};
+  const FileLayout jobs = LoadFileLayout(app.LibraryName, "JOBS");
+  const std::string account(TrimBoth(FieldBytes(stored, jobs.Field("ACCT"))));
+  if (account.empty()) return {};
+  const FileLayout lines = LoadFileLayout(app.LibraryName, "JOBLINES");
+  const RecordField lineAccount = lines.Field("ACCT");
+  file = lines.DataFile;
+  std::vector<ChangeEntry> found;
+  ForEachChange(logPath, [&](const ChangeEntry& e) {
+    if (SameName(e.File, file) && !IsNoteChange(e.Kind) &&
+        (TrimBoth(FieldBytes(e.Before, lineAccount)) == account ||
+         TrimBoth(FieldBytes(e.After, lineAccount)) == account))
+      found.push_back(e);
+    return true;
+  });
+  std::reverse(found.begin(), found.end());
+  return found;
+}
+
 }  // namespace
 
 std::string UndoDependency(RecordFiles& files, const std::string& logPath, uint32_t transaction,
@@ -89,8 +125,20 @@ void RecordHistoryKey(RunningScreen& running, const std::function<void()>& after
   const int32_t recNo = app.Form.RecNo;
   const std::string dataFile = app.Form.Name + ".DB";
   const std::string logPath = ChangeLogPath();
+  std::vector<ChangeEntry> own;
+  std::vector<ChangeEntry> beside;
+  std::string besideFile;
+  if (recNo >= 1 && recNo <= app.Form.RecCount) {
+    own = ChangesOfRecord(logPath, dataFile, recNo);
+    beside = ChangesKeptBeside(app, logPath, recNo, besideFile);
+  }
+  // Both newest first: merged by save, the record's own entries first
+  // within one save.
   std::vector<ChangeEntry> changes;
-  if (recNo >= 1 && recNo <= app.Form.RecCount) changes = ChangesOfRecord(logPath, dataFile, recNo);
+  changes.reserve(own.size() + beside.size());
+  std::merge(
+      own.begin(), own.end(), beside.begin(), beside.end(), std::back_inserter(changes),
+      [](const ChangeEntry& a, const ChangeEntry& b) { return a.Transaction > b.Transaction; });
   if (changes.empty()) {
     HistoryMessage(app, recNo >= 1 && recNo <= app.Form.RecCount
                             ? "No change of this record is on record yet."
@@ -98,11 +146,14 @@ void RecordHistoryKey(RunningScreen& running, const std::function<void()>& after
     return;
   }
   const ChangeForm form = LoadChangeForm(app.LibraryName, dataFile);
+  const ChangeForm besideForm =
+      beside.empty() ? ChangeForm{} : LoadChangeForm(app.LibraryName, besideFile);
   std::vector<std::string> lines;
   lines.reserve(changes.size() + 2);
   lines.emplace_back();
   lines.emplace_back(kUndoLastSave);
-  for (const ChangeEntry& e : changes) lines.push_back(HistoryLine(e, form, kLineWidth));
+  for (const ChangeEntry& e : changes)
+    lines.push_back(HistoryLine(e, SameName(e.File, dataFile) ? form : besideForm, kLineWidth));
   const int chosen = PickFromList(std::move(lines), 2, 2, 2, app.Config);
   if (chosen != 1) return;
 

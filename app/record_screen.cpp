@@ -426,7 +426,7 @@ void RunRecordScreen(RunningScreen& running, const RecordScreen& screen) {
     } else if (key == kKeyF10) {
       screen.Print();
     } else if (key == kKeyF11) {
-      RecordHistoryKey(running);
+      RecordHistoryKey(running, screen.Retrieved);
     } else {
       screen.Keys.at(key)();
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/key_codes.h"
+#include "console/keys.h"
 #include "data/jobs.h"
 #include "tests/named_record.h"
 #include "tests/scenarios/harness.h"
@@ -59,27 +61,27 @@ void PickPhase(Scenario& s, const std::string& phase) {
   s.Term().Key(kEnter);
 }
 
-TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
-  Scenario s;
-  ASSERT_TRUE(s.HasLibrary());
-  Masters{.Customers = {HarborLofts()},
-          .Markups = {TenPercentMarkup()},
-          .Workmen = {Carpentry()},
-          .Employees = {AnnLee()}}
-      .Write(s);
+// Types line k of the estimate from its phase on: phase Pk, "Phase k",
+// labor 10k, material 5k, no other, scheduled 1,000; the cursor is left
+// in the scheduled value.
+void TypeLine(Scenario& s, int k) {
+  for (const std::string& text : {"P" + std::to_string(k), "Phase " + std::to_string(k),
+                                  std::to_string(10 * k), std::to_string(5 * k), std::string()})
+    Field(s, text);
+  s.Term().Type("1000");
+}
 
+// A new job C100 of lines 1..lines typed on the Jobs screen and saved.
+void TypeJob(Scenario& s, int lines) {
   OpenMenu(s, 1, kJobsItem);
   for (const char* text : {"C100", "A", "", "", "Warehouse fit-out", "", "", "25000", "10"})
     Field(s, text);
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= lines; ++k) {
     // From line 11 on the window has just scrolled: the cursor stands on
     // the last line's scheduled value, five fields after its phase.
     if (k > 10)
       for (int i = 0; i < 5; ++i) s.Term().Key(ShiftTab());
-    for (const std::string& text : {"P" + std::to_string(k), "Phase " + std::to_string(k),
-                                    std::to_string(10 * k), std::to_string(5 * k), std::string()})
-      Field(s, text);
-    s.Term().Type("1000");
+    TypeLine(s, k);
     // Down leaves line 10 of the window (and scrolls); on lines 1-9 it goes
     // to the next line's scheduled value, so Shift-Tab back to its phase.
     s.Term().Key(Down());
@@ -88,6 +90,45 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
   }
   s.Term().Key(F(3));
   s.Term().Key(kEsc);
+}
+
+// The masters the job and its entries use.
+void WriteMasters(Scenario& s) {
+  Masters{.Customers = {HarborLofts()},
+          .Markups = {TenPercentMarkup()},
+          .Workmen = {Carpentry()},
+          .Employees = {AnnLee()}}
+      .Write(s);
+}
+
+// A material entry of 350.00 of studs for C100 typed with its phase picked
+// from the job's phases, and saved.
+void TypeMaterial(Scenario& s, const std::string& phase) {
+  OpenMenu(s, 3, kMaterialItem);
+  for (const char* text : {"", "C100", "", "M10", "LUMBER", "Studs", "350", "", ""}) Field(s, text);
+  PickPhase(s, phase);
+  s.Term().Key(F(3));
+}
+
+// F4 and record 1.
+void RetrieveFirst(Scenario& s) {
+  s.Term().Key(F(4));
+  Field(s, "1");
+}
+
+// F11, then "Undo last save" (the line above the newest change) chosen.
+void UndoLastSave(Scenario& s) {
+  s.Term().Key(ScanKey(kScanF11));
+  s.Term().Key(Up());
+  s.Term().Key(kEnter);
+}
+
+TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+
+  TypeJob(s, kLines);
   EXPECT_FALSE(s.Run());
 
   const std::string jobs = s.ReadDataFile("JOBS.DB");
@@ -120,10 +161,7 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
   s.Term().Key(F(3));
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
-  OpenMenu(s, 3, kMaterialItem);
-  for (const char* text : {"", "C100", "", "M10", "LUMBER", "Studs", "350", "", ""}) Field(s, text);
-  PickPhase(s, "P12");
-  s.Term().Key(F(3));
+  TypeMaterial(s, "P12");
   s.Term().Key(kEsc);
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(NamedRecord("LABEXP", s.ReadDataFile("LABEXP.DB")).Trimmed("PHASE"), "P25");
@@ -203,11 +241,7 @@ TEST(JobEstimateScenario, LargeAmountsShowWholeOnTheEstimateLines) {
   // the labor and material beside them do.
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
-  Masters{.Customers = {HarborLofts()},
-          .Markups = {TenPercentMarkup()},
-          .Workmen = {Carpentry()},
-          .Employees = {AnnLee()}}
-      .Write(s);
+  WriteMasters(s);
   OpenMenu(s, 1, kJobsItem);
   for (const char* text : {"C100", "A", "", "", "Warehouse fit-out", "", "", "25000", "10"})
     Field(s, text);
@@ -215,6 +249,85 @@ TEST(JobEstimateScenario, LargeAmountsShowWholeOnTheEstimateLines) {
   EXPECT_FALSE(s.Run());
   EXPECT_EQ(s.Cells(10, 28, 29), "$2,500.00 $1,500.00 $7,500.00");
   EXPECT_EQ(s.Cells(10, 58, 10), "$25,000.00");
+}
+
+// F11's undo of a job's last save gives back the estimate lines past the
+// tenth it wrote, and of a material entry's last save the phase kept beside
+// the entry, with the record, in one undo; a save that changed only those
+// (the record's own bytes as before) is still the record's last save.
+TEST(JobEstimateScenario, UndoingASaveGivesBackTheLinesPastTheTenthAndTheMaterialsPhase) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  TypeJob(s, 12);
+  EXPECT_FALSE(s.Run());
+  const std::string job = s.ReadDataFile("JOBS.DB");
+  const std::string lines = s.ReadDataFile("JOBLINES.DB");
+  const auto unit = static_cast<size_t>(LayoutOf("JOBLINES").RecordLength);
+  ASSERT_EQ(lines.size(), 2 * unit);
+
+  // Line 13 typed on the job shown again: Ctrl-PgDn shows lines 4-13 with
+  // the cursor on line 4's phase, nine Downs go to line 13's.
+  OpenMenu(s, 1, kJobsItem);
+  RetrieveFirst(s);
+  s.Term().Key(CtrlPgDn());
+  for (int i = 0; i < 9; ++i) s.Term().Key(Down());
+  TypeLine(s, 13);
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  const std::string longer = s.ReadDataFile("JOBLINES.DB");
+  ASSERT_EQ(longer.size(), 3 * unit);
+  EXPECT_EQ(NamedRecord("JOBLINES", longer.substr(2 * unit)).Trimmed("PH"), "P13");
+  EXPECT_EQ(s.ReadDataFile("JOBS.DB"), job);  // lines 1-10 as they were
+
+  OpenMenu(s, 1, kJobsItem);
+  RetrieveFirst(s);
+  UndoLastSave(s);
+  s.Term().Key(CtrlPgDn());
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("JOBLINES.DB"), lines);
+  EXPECT_EQ(s.ReadDataFile("JOBS.DB"), job);
+  // The job shown after the undo has its twelve lines again.
+  EXPECT_NE(ScreenText(s.Shown()).find("Lines 4-13 of 13"), std::string::npos)
+      << ScreenText(s.Shown());
+  EXPECT_EQ(s.Cells(18, 3, 24), "P12     Phase 12        ");
+  EXPECT_EQ(s.Cells(19, 3, 8), "        ");
+
+  // A new material entry's save undone at once: the entry and its phase go.
+  TypeMaterial(s, "P11");
+  RetrieveFirst(s);
+  UndoLastSave(s);
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB"), "");
+  EXPECT_EQ(s.ReadDataFile("MATPHASE.DB"), "");
+
+  // Saved again on P11, then only its phase changed to P12 and undone: the
+  // entry shows P11 again and MATPHASE.DB holds it.
+  TypeMaterial(s, "P11");
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  const std::string entry = s.ReadDataFile("MATEXP.DB");
+  const std::string phase = s.ReadDataFile("MATPHASE.DB");
+  ASSERT_EQ(NamedRecord("MATPHASE", phase).Trimmed("PHASE"), "P11");
+  OpenMenu(s, 3, kMaterialItem);
+  RetrieveFirst(s);
+  for (int i = 0; i < 9; ++i) s.Term().Key(kEnter);
+  PickPhase(s, "P12");
+  s.Term().Key(F(3));
+  s.Term().Key(kEsc);
+  EXPECT_FALSE(s.Run());
+  ASSERT_EQ(NamedRecord("MATPHASE", s.ReadDataFile("MATPHASE.DB")).Trimmed("PHASE"), "P12");
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB"), entry);
+  OpenMenu(s, 3, kMaterialItem);
+  RetrieveFirst(s);
+  UndoLastSave(s);
+  EXPECT_FALSE(s.Run());
+  EXPECT_EQ(s.ReadDataFile("MATPHASE.DB"), phase);
+  EXPECT_EQ(s.ReadDataFile("MATEXP.DB"), entry);
+  EXPECT_NE(ScreenText(s.Shown()).find("Phase of the job P11 "), std::string::npos)
+      << ScreenText(s.Shown());
 }
 
 }  // namespace
