@@ -56,8 +56,8 @@ std::vector<std::string> CodeListLines(RecordFiles& files, const MasterFile& mas
 }
 
 bool CodeListPages(RecordFiles& files, const MasterFile& master, std::vector<CodeListEntry>& list,
-                   std::vector<std::string>& lines, PickPages& pages) {
-  if (master.Index == 0 || files.RecordFileCount(master.Data) <= kWholeCodeList) {
+                   std::vector<std::string>& lines, PickPages& pages, int32_t whole) {
+  if (master.Index == 0 || files.RecordFileCount(master.Data) <= whole) {
     lines = CodeListLines(files, master, list);
     return false;
   }

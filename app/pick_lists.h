@@ -71,7 +71,9 @@ inline constexpr int32_t kWholeCodeList = 1000;
 // the name when it comes into view, reading only that record (returns true;
 // pages refers to files, master and list, which must outlive it). Its box
 // takes the widest a line can be, the names not being known beforehand.
+// whole is the most records a master may have to be read whole.
 bool CodeListPages(RecordFiles& files, const MasterFile& master, std::vector<CodeListEntry>& list,
-                   std::vector<std::string>& lines, PickPages& pages);
+                   std::vector<std::string>& lines, PickPages& pages,
+                   int32_t whole = kWholeCodeList);
 
 }  // namespace warble
