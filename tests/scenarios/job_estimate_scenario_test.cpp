@@ -237,18 +237,18 @@ TEST(JobEstimateScenario, TwentyFivePhasesScrollAndEveryLineCounts) {
 }
 
 TEST(JobEstimateScenario, LargeAmountsShowWholeOnTheEstimateLines) {
-  // Other costs of a thousand or more (a subcontract) fit their column, as
-  // the labor and material beside them do.
+  // Labor, material and other costs of a phase up to 99,999.99 show whole
+  // (a framing crew's labor, a subcontract), side by side, each set apart by
+  // its "$", with the scheduled value beside them.
   Scenario s;
   ASSERT_TRUE(s.HasLibrary());
   WriteMasters(s);
   OpenMenu(s, 1, kJobsItem);
   for (const char* text : {"C100", "A", "", "", "Warehouse fit-out", "", "", "25000", "10"})
     Field(s, text);
-  for (const char* text : {"SUB", "Subcontract", "2500", "1500", "7500", "25000"}) Field(s, text);
+  for (const char* text : {"SUB", "Subcontract", "12500", "1500", "37500", "95000"}) Field(s, text);
   EXPECT_FALSE(s.Run());
-  EXPECT_EQ(s.Cells(10, 28, 29), "$2,500.00 $1,500.00 $7,500.00");
-  EXPECT_EQ(s.Cells(10, 58, 10), "$25,000.00");
+  EXPECT_EQ(s.Cells(10, 28, 40), "$12,500.00 $1,500.00$37,500.00$95,000.00");
 }
 
 // F11's undo of a job's last save gives back the estimate lines past the

@@ -113,7 +113,7 @@ wait_for "Retrieve a record"
 field 1
 wait_for "Loft conversion, twelve phases"
 t send-keys -t w C-NPage
-wait_for "P11     Phase 11           \$440.00   \$220.00            \$1,000.00     172.00"
+wait_for "P11     Phase 11            \$440.00   \$220.00           \$1,000.00     172.00"
 wait_for "Cost 172.00 (0.00 on no phase above)"
 t send-keys -t w Escape
 wait_for "│ Company Id.......... │"
