@@ -215,10 +215,8 @@ TEST_F(PgStoreTest, ASecondRecordOfOneCodeIsRefusedAndNothingOfItsSaveStays) {
 TEST_F(PgStoreTest, AConnectionThatIsGoneIs88) {
   RecordFiles a = Operator();
   const int aNo = a.OpenRecordFile("WBCUST.DB", customers_.RecordLength);
-  PgConnection admin(db_.Server().Admin);
-  admin.Exec(
-      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-      "current_database() AND pid <> pg_backend_pid()");
+  // Only the connections to this test's own database: the other tests of
+  // the run share the server (and its postgres database) at the same time.
   PgConnection(db_.Url()).Exec(
       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
       "current_database() AND pid <> pg_backend_pid()");
