@@ -127,6 +127,18 @@ PgConnection::~PgConnection() {
   if (conn_ != nullptr) PQfinish(conn_);
 }
 
+SqlResult PgConnection::ExecFixed(const std::string& sql) {
+  PGresult* result = PQexec(conn_, sql.c_str());
+  const ExecStatusType status = result == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(result);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return SqlResult(result);
+  std::string message = result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+  if (result != nullptr) PQclear(result);
+  message = WithoutPassword(FirstLine(message), url_);
+  if (message.starts_with("ERROR:")) message = message.substr(6);
+  while (!message.empty() && message.front() == ' ') message.erase(0, 1);
+  throw DatabaseError(DatabaseFault::Statement, "the database at " + where_ + ": " + message);
+}
+
 bool PgConnection::Connected() const {
   return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK;
 }

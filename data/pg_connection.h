@@ -88,6 +88,9 @@ class PgConnection {
   // as the server's binary form (bytea columns as their bytes).
   SqlResult Exec(const std::string& sql, const std::vector<SqlValue>& params = {},
                  bool binaryResult = false);
+  // Runs statements of the program's own that take no values (several,
+  // separated by semicolons, in one round trip); the last one's result.
+  SqlResult ExecFixed(const std::string& sql);
   // Whether the connection to the server still stands.
   bool Connected() const;
   // "host H port P database D" of this connection.

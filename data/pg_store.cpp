@@ -73,6 +73,15 @@ std::string Patched(const FileChange& change, int64_t from, int64_t to, std::str
   return committed;
 }
 
+// A save's begin, its lock on the books and then (seeing every save
+// committed before the lock was granted) the change log's last entry: its
+// save number and where it ends. One round trip.
+std::string BeginWithLock() {
+  return "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kBooksLockKey) +
+         "); SELECT save_no, position + length(entry) FROM warble_change_log ORDER BY position "
+         "DESC LIMIT 1";
+}
+
 class PgStore final : public FileStore {
  public:
   PgStore(std::unique_ptr<PgConnection> db, std::vector<PgRecordTable> tables)
@@ -144,7 +153,29 @@ class PgStore final : public FileStore {
 
   int64_t Length(const StoredFile& f) const override {
     int64_t length = 0;
-    Guard([&] { length = LengthOf(OpenOf(f)); });
+    Guard([&] {
+      const OpenEntry& o = OpenOf(f);
+      // Inside a save no other save changes the books (the advisory lock),
+      // so a length once read stays true until the commit.
+      if (inSave_) {
+        auto it = savedLengths_.find(o.name);
+        if (it != savedLengths_.end()) {
+          length = it->second;
+          return;
+        }
+      }
+      if (inSave_ && o.kind == Kind::Index) {
+        // The index has an entry per record: the records' length tells it.
+        auto records = savedLengths_.find(o.table->File);
+        if (records != savedLengths_.end() && o.table->RecordLength > 0) {
+          length = records->second / o.table->RecordLength * o.unit;
+          savedLengths_[o.name] = length;
+          return;
+        }
+      }
+      length = LengthOf(o);
+      if (inSave_) savedLengths_[o.name] = length;
+    });
     return length;
   }
 
@@ -173,10 +204,11 @@ class PgStore final : public FileStore {
   void Flush(const StoredFile& /*f*/) override {}
 
   void BeginSave() override {
+    listedInSave_ = false;
+    savedLengths_.clear();
     Guard([&] {
-      db_->Exec("BEGIN");
       inSave_ = true;
-      db_->Exec("SELECT pg_advisory_xact_lock($1)", {Number(kBooksLockKey)});
+      TakeLogEnd(db_->ExecFixed(BeginWithLock()));
     });
   }
 
@@ -186,10 +218,13 @@ class PgStore final : public FileStore {
       ApplyAll(save.Files());
       db_->Exec("COMMIT");
       inSave_ = false;
+      changeLogListed_ = changeLogListed_ || listedInSave_;
+      savedLengths_.clear();
     });
   }
 
   void AbandonSave() noexcept override {
+    savedLengths_.clear();
     if (!inSave_) return;
     inSave_ = false;
     try {
@@ -208,6 +243,7 @@ class PgStore final : public FileStore {
       body();
     } catch (const DatabaseError& e) {
       const bool lost = !db_->Connected();
+      savedLengths_.clear();
       if (inSave_) {
         inSave_ = false;
         try {
@@ -228,9 +264,8 @@ class PgStore final : public FileStore {
       const OpenEntry& o = OpenOf(f);
       const bool own = !inSave_;
       if (own) {
-        db_->Exec("BEGIN");
         inSave_ = true;
-        db_->Exec("SELECT pg_advisory_xact_lock($1)", {Number(kBooksLockKey)});
+        TakeLogEnd(db_->ExecFixed(BeginWithLock()));
       }
       FileChange c;
       c.path = o.name;
@@ -239,6 +274,7 @@ class PgStore final : public FileStore {
       c.length = c.diskLength;
       change(c);
       Apply(o, c);
+      savedLengths_.erase(o.name);
       if (own) {
         db_->Exec("COMMIT");
         inSave_ = false;
@@ -289,6 +325,13 @@ class PgStore final : public FileStore {
   const OpenEntry* OpenByName(const std::string& name) const {
     auto it = known_.find(name);
     return it == known_.end() ? nullptr : &it->second;
+  }
+
+  // The change log's last entry as the save's begin read it.
+  void TakeLogEnd(const SqlResult& last) {
+    const bool any = last.Rows() == 1;
+    lastSaveNo_ = any && !last.IsNull(0, 0) ? TextInt(last.Cell(0, 0)) : 0;
+    logEnd_ = any ? TextInt(last.Cell(0, 1)) : 0;
   }
 
   // ---- Reading ----
@@ -440,17 +483,18 @@ class PgStore final : public FileStore {
       if (o == nullptr) return std::string();
       return ReadRange(*o, offset, offset + static_cast<int64_t>(count));
     };
-    SqlResult last = db_->Exec("SELECT coalesce(max(save_no), 0) FROM warble_change_log");
-    const auto transaction = static_cast<uint32_t>(TextInt(last.Cell(0, 0)) + 1);
+    // Saves count up as the log grows: the next is one past its last entry's.
+    const auto transaction = static_cast<uint32_t>(lastSaveNo_ + 1);
     const std::string log = save.TakeChangeLog(transaction, readBefore);
     if (log.empty()) return;
-    db_->Exec(
-        "INSERT INTO warble_files (name, kind) VALUES ($1, 'change log') "
-        "ON CONFLICT (name) DO NOTHING",
-        {SqlText(kChangeLogFile)});
-    SqlResult end =
-        db_->Exec("SELECT coalesce(max(position + length(entry)), 0) FROM warble_change_log");
-    int64_t position = TextInt(end.Cell(0, 0));
+    if (!changeLogListed_) {
+      db_->Exec(
+          "INSERT INTO warble_files (name, kind) VALUES ($1, 'change log') "
+          "ON CONFLICT (name) DO NOTHING",
+          {SqlText(kChangeLogFile)});
+      listedInSave_ = true;
+    }
+    int64_t position = logEnd_;
     size_t at = 0;
     while (at < log.size()) {
       size_t length = 0;
@@ -535,8 +579,7 @@ class PgStore final : public FileStore {
       update += q;
     }
     upsert += ") VALUES (" + values + ") ON CONFLICT (record_no) DO UPDATE SET " + update;
-    const OpenEntry* notes = nullptr;
-    if (!t.Columns.empty() && t.MemoAt >= 0 && !t.NotesFile.empty()) notes = NotesOf(t);
+    const bool hasMemo = !t.Columns.empty() && t.MemoAt >= 0 && !t.NotesFile.empty();
     if (!touched.empty()) {
       const int64_t first = *touched.begin();
       const int64_t last = std::min(*touched.rbegin(), newCount);
@@ -559,8 +602,11 @@ class PgStore final : public FileStore {
         }
         if (!t.Columns.empty()) {
           std::string memo;
-          if (notes != nullptr && static_cast<size_t>(t.MemoAt) + 4 <= record.size()) {
-            memo = NoteAt(*notes, le::S32(record, static_cast<size_t>(t.MemoAt)));
+          const int32_t p = hasMemo && static_cast<size_t>(t.MemoAt) + 4 <= record.size()
+                                ? le::S32(record, static_cast<size_t>(t.MemoAt))
+                                : 0;
+          if (p > 0) {
+            if (const OpenEntry* notes = NotesOf(t)) memo = NoteAt(*notes, p);
           }
           for (SqlValue& v : t.Typed(record, memo)) params.push_back(std::move(v));
         }
@@ -681,6 +727,14 @@ class PgStore final : public FileStore {
   std::map<std::string, OpenEntry> notesOpen_;
   int nextHandle_ = 1;
   mutable bool inSave_ = false;
+  // The lengths read inside the open save, by file name.
+  mutable std::map<std::string, int64_t> savedLengths_;
+  // Whether warble_files is known to list the change log.
+  bool changeLogListed_ = false;
+  bool listedInSave_ = false;
+  // The change log's last save number and its end, read at the save's begin.
+  int64_t lastSaveNo_ = 0;
+  int64_t logEnd_ = 0;
 };
 
 }  // namespace

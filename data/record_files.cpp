@@ -119,6 +119,12 @@ bool RecordFiles::Exists(std::string_view name) const {
   return store_ ? store_->Exists(name) : FileExists(name);
 }
 
+int64_t RecordFiles::DiskLengthForSave(const OpenFile& f) const {
+  // Asked of the store only when the save first writes to the file: a
+  // database answers each with a statement.
+  return pending_->Touches(f.name) ? 0 : store_->Length(f);
+}
+
 void RecordFiles::RollBackBeforeNextOpen() { Store().RollBackBeforeNextAccess(); }
 
 // ---- Reads and writes through the open save ----------------------------------
@@ -131,7 +137,8 @@ int64_t RecordFiles::Length(const OpenFile& f) const {
 size_t RecordFiles::ReadInto(const OpenFile& f, char* buf, size_t count, int64_t offset) const {
   const size_t got = store_->Read(f, buf, count, offset);
   if (!pending_ || !pending_->Touches(f.name)) return got;
-  return pending_->Patch(f.name, store_->Length(f), offset, buf, got, count);
+  // The save knows the length of a file it wrote to.
+  return pending_->Patch(f.name, 0, offset, buf, got, count);
 }
 
 void RecordFiles::ReadBytes(const OpenFile& f, std::string& out, size_t count,
@@ -143,7 +150,7 @@ void RecordFiles::ReadBytes(const OpenFile& f, std::string& out, size_t count,
 void RecordFiles::WriteBytes(const OpenFile& f, std::string_view bytes, int64_t offset,
                              int64_t keepLength, bool extends) {
   if (pending_) {
-    pending_->Write(f.name, store_->Length(f), offset, bytes);
+    pending_->Write(f.name, DiskLengthForSave(f), offset, bytes);
     return;
   }
   store_->Write(f, bytes, offset, keepLength, extends, true);
@@ -221,7 +228,7 @@ void RecordFiles::RemoveLastRecord(int fileNo) {
   const int64_t keep = (count - 1) * f.unit;
   if (pending_) {
     if (f.logged) pending_->TrackRecord(f.name, f.unit, static_cast<int32_t>(count));
-    pending_->Truncate(f.name, store_->Length(f), keep);
+    pending_->Truncate(f.name, DiskLengthForSave(f), keep);
     return;
   }
   store_->Cut(f, keep);
@@ -552,14 +559,14 @@ void RecordFiles::RewriteIndexEntries(int indexFileNo, const std::vector<IndexEn
     bytes += Fit(e.Key, keyBytes);
     const int64_t offset = static_cast<int64_t>(e.EntryNo - 1) * f.unit;
     if (pending_) {
-      pending_->Write(f.name, store_->Length(f), offset, bytes);
+      pending_->Write(f.name, DiskLengthForSave(f), offset, bytes);
     } else {
       store_->Write(f, bytes, offset, 0, false, false);
     }
   }
   const int64_t keep = static_cast<int64_t>(std::max<int32_t>(count, 0)) * f.unit;
   if (pending_) {
-    if (Length(f) > keep) pending_->Truncate(f.name, store_->Length(f), keep);
+    if (Length(f) > keep) pending_->Truncate(f.name, DiskLengthForSave(f), keep);
     return;
   }
   if (Length(f) > keep) store_->Cut(f, keep);

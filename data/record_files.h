@@ -218,6 +218,8 @@ class RecordFiles {
   void CloseEvery();
   // The length of a file as the open save sees it.
   int64_t Length(const OpenFile& f) const;
+  // The stored length of a file for the open save's first write to it.
+  int64_t DiskLengthForSave(const OpenFile& f) const;
   // Reads up to count bytes at offset into buf as the open save sees them;
   // the bytes read.
   size_t ReadInto(const OpenFile& f, char* buf, size_t count, int64_t offset) const;
