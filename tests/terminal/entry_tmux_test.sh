@@ -121,10 +121,14 @@ wait_for "Date 12-24-2026"
 
 # Hours of 12.50, then x and 5 typed over them.
 click 53 12
+wait_cursor_row 12
 t send-keys -t w -l "12.50"
 t send-keys -t w Tab
 wait_for "Hours worked    12.50"
+off_hours_row() { ! cursor_row 12; }
+poll off_hours_row || fail "Tab did not leave the hours"
 click 53 12
+wait_cursor_row 12
 t send-keys -t w -l "x"
 t send-keys -t w -l "5"
 t send-keys -t w Tab

@@ -104,6 +104,12 @@ click() {
   t send-keys -t w -l "$(printf '\033[<0;%d;%dm' "$1" "$2")"
 }
 
+# Whether the cursor stands on row $1 (1-based); waits until it does: a
+# click on a field has been taken once the cursor is there, so what is typed
+# next goes into that field.
+cursor_row() { [ "$(t display-message -p -t w '#{cursor_y}')" = "$(($1 - 1))" ]; }
+wait_cursor_row() { poll cursor_row "$1" || fail "the cursor never reached row $1"; }
+
 # Key $1 pressed $2 times.
 press() {
   i=0
