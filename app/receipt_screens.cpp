@@ -148,7 +148,7 @@ void ShowCredit(const ScreenContext& app, const ReceivableLayouts& layouts, Rece
   std::string text;
   if (credit > 0) {
     const std::string amount =
-        FormatNumber("$$#,###,###.##", NumberText(static_cast<double>(credit) / 100.0));
+        FormatNumber("$$#,#######.##", NumberText(static_cast<double>(credit) / 100.0));
     text = "Unapplied: " + std::string(TrimBoth(amount)) +
            " on account from other receipts; Applied now may use it.";
   }

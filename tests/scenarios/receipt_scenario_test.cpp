@@ -296,6 +296,24 @@ TEST(InventoryScenario, LineTakesTheSalePriceNotTheCost) {
   EXPECT_DOUBLE_EQ(receipt.Number("PRICE1"), 4.5);
 }
 
+// Credit of a thousand or more reads with its thousands separator.
+TEST(ReceiptScenario, TheCreditOnAccountReadsWithItsThousands) {
+  Scenario s;
+  ASSERT_TRUE(s.HasLibrary());
+  WriteMasters(s);
+  s.WriteDataFile("CUSTREC.DB", NamedRecord::Blank("CUSTREC")
+                                    .Set("REC", "00001")
+                                    .Set("ACCT", "C100")
+                                    .SetNumber("AMOUNT", 12345.6)
+                                    .Bytes());
+  s.WriteDataFile("RECEPNO.DB", "00001");
+  OpenTransaction(s, kReceipts);
+  ReceiptUpToAmount(s, "C100", "0");
+  EXPECT_FALSE(s.Run());
+  EXPECT_NE(s.Term().Dump().find("Unapplied: $12,345.60 on account"), std::string::npos)
+      << s.Term().Dump();
+}
+
 // A customer's money received and not applied is credit on account: the
 // receipt screen says so ("Unapplied: $150.00"), and a receipt of 0 received
 // may apply it to the customer's open invoices, up to the credit and no
