@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "bench/big_books.h"
 #include "data/balances.h"
 #include "data/code_list.h"
@@ -50,10 +51,6 @@ using namespace warble;
 // Keeps a result from being optimised away.
 volatile size_t g_sink = 0;
 void benchmark_sink(size_t v) { g_sink = g_sink + v; }
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
 
 // A memory figure of /proc/self/status in kB ("VmHWM": the peak resident
 // size since the last ResetPeak, "VmRSS": the present one).

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "console/headless_terminal.h"
 #include "reports/listings.h"
 
@@ -86,10 +87,6 @@ class LaborFile {
   std::string path_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
 // One sequential read of the whole file in 1 MiB blocks, timed.
 double ReadSeconds() {
   static std::vector<char> buf(1 << 20);
@@ -107,11 +104,6 @@ double ReadSeconds() {
   benchmark::DoNotOptimize(total);
   if (total != int64_t{kRecords} * kLaborRecordLength) std::abort();
   return Seconds(std::chrono::steady_clock::now() - t0);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // The report of one job over half its dates (state.range(0) = 1) or of a job

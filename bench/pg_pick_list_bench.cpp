@@ -28,6 +28,7 @@
 #include "app/database_command.h"
 #include "app/master_lookups.h"
 #include "app/pick_lists.h"
+#include "bench/bench_timing.h"
 #include "console/display_config.h"
 #include "console/headless_terminal.h"
 #include "data/file_layouts.h"
@@ -103,15 +104,6 @@ class CustomerBooks {
   }
   std::string path_;
 };
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The first page as one SELECT: the lowest accounts and their names.
 double SelectPageSeconds(PgConnection& db) {

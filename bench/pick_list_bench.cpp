@@ -22,6 +22,7 @@
 
 #include "app/app_state.h"
 #include "app/pick_lists.h"
+#include "bench/bench_timing.h"
 #include "console/display_config.h"
 #include "console/headless_terminal.h"
 #include "data/record_files.h"
@@ -87,10 +88,6 @@ class CustomerFiles {
   std::string path_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
 // One read of the whole index file in a single buffer, timed.
 double ReadIndexSeconds() {
   static std::vector<char> buf(size_t{2} << 20);
@@ -108,11 +105,6 @@ double ReadIndexSeconds() {
   benchmark::DoNotOptimize(buf.data());
   if (total != size_t{kRecords} * 12) std::abort();
   return Seconds(std::chrono::steady_clock::now() - t0);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void BM_CustomerPickListAgainstIndexRead(benchmark::State& state) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "data/file_layouts.h"
 #include "data/key_index.h"
 #include "data/record_files.h"
@@ -80,10 +81,6 @@ int BuildIndex(RecordFiles& files) {
   if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
   std::fclose(f);
   return files.OpenIndexFile("BENCH.NDX", 12);
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 // The baseline: the index file read from start to end in 64 KiB preads.
@@ -153,11 +150,6 @@ void BM_DuplicateScanOf100000(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_DuplicateScanOf100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Writes all of bytes at offset and flushes the file to disk.
 void BareWrite(int fd, const std::string& bytes, off_t offset) {

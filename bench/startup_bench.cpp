@@ -31,6 +31,7 @@
 #include "app/library_check.h"
 #include "app/main_loop.h"
 #include "app/menu_table.h"
+#include "bench/bench_timing.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -41,6 +42,8 @@
 #endif
 
 namespace {
+
+using warble::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -164,11 +167,6 @@ Drawn TimeToDrawn(Child (*start)(), const char* text) {
   if (drawn) d.seconds = std::chrono::duration<double>(t1 - t0).count();
   d.cpu_ms = u.cpu_ms;
   return d;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The median of a[i] / b[i].
