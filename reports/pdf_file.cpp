@@ -211,7 +211,16 @@ double PdfFile::TextFitted(std::string_view cp437, double x, double y, double wi
   // A little under the exact ratio: glyph widths do not scale to the last
   // fraction of a point.
   smaller.Size = font.Size * width / natural * 0.98;
-  const double h = Text(cp437, x, y, width, align, smaller);
+  // Words set smaller than this cannot be read on paper: a left-aligned
+  // text (a name, a description) is cut to what fits at that size instead.
+  // A figure, lined up otherwise, is never cut.
+  constexpr double kSmallestShare = 0.75;
+  std::string_view shown = cp437;
+  if (align == Align::Left && smaller.Size < font.Size * kSmallestShare) {
+    smaller.Size = font.Size * kSmallestShare;
+    while (!shown.empty() && TextWidth(shown, smaller) > width) shown.remove_suffix(1);
+  }
+  const double h = Text(shown, x, y, width, align, smaller);
   // The line keeps the height of its own size, so rows stay even.
   return std::max(h, h * font.Size / smaller.Size);
 }

@@ -64,7 +64,9 @@ class PdfFile {
   double TextWrapped(std::string_view cp437, double x, double y, double width, Align align,
                      const Font& font);
   // Draws cp437 text on one line in the box, in a smaller size of the font
-  // when it is too wide for the box at its own. Returns the line's height.
+  // when it is too wide for the box at its own; a left-aligned text is made
+  // no smaller than three quarters of its size and cut to what fits there.
+  // Returns the line's height.
   double TextFitted(std::string_view cp437, double x, double y, double width, Align align,
                     const Font& font);
   // The width the text takes in that font.

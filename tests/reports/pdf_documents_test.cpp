@@ -15,6 +15,7 @@
 #include "console/error.h"
 #include "console/os_file.h"
 #include "pdf_reader.h"
+#include "reports/pdf_file.h"
 #include "tests/console/temp_dir.h"
 #include "tests/named_record.h"
 
@@ -428,6 +429,29 @@ TEST_F(PdfDocumentTest, AFullWidthTextStaysInsideItsColumn) {
   EXPECT_EQ(poText, number) << PdfText(path);
   EXPECT_LT(po, ruth - 4) << PdfText(path);
   EXPECT_EQ(PdfText(path).find("123456789Ruth"), std::string::npos);
+}
+
+// A text too wide for its box is set smaller, down to three quarters of its
+// size: a description past that is cut to its box (a change order's long
+// text in a Job Status column), a figure is never cut.
+TEST(PdfFittedTextTest, ADescriptionIsCutAtThreeQuartersOfItsSizeAFigureNever) {
+  testing::TempDir dir;
+  const std::string path = dir.File("fitted.pdf");
+  {
+    PdfFile pdf(path, SizeOf(Paper::Letter), "Fitted");
+    pdf.TextFitted("Accessibility design fee for the ramps and the rails", 72, 72, 100, Align::Left,
+                   Font{});
+    pdf.TextFitted("Ramp", 72, 108, 100, Align::Left, Font{});
+    pdf.TextFitted("123,456,789.00", 72, 144, 30, Align::Right, Font{});
+    pdf.Finish();
+  }
+  const std::string text = PdfText(path);
+  EXPECT_NE(text.find("Accessibility"), std::string::npos) << text;
+  EXPECT_EQ(text.find("rails"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ramp"), std::string::npos) << text;
+  EXPECT_NE(text.find("123,456,789.00"), std::string::npos) << text;
+  for (const testing::PdfWord& w : testing::PdfWords(path))
+    if (w.YMin < 100) EXPECT_LE(w.XMax, 172 + 0.5) << w.Text;
 }
 
 // Figures laid out from the stored number, however wide.
