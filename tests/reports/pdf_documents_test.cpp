@@ -450,8 +450,11 @@ TEST(PdfFittedTextTest, ADescriptionIsCutAtThreeQuartersOfItsSizeAFigureNever) {
   EXPECT_EQ(text.find("rails"), std::string::npos) << text;
   EXPECT_NE(text.find("Ramp"), std::string::npos) << text;
   EXPECT_NE(text.find("123,456,789.00"), std::string::npos) << text;
-  for (const testing::PdfWord& w : testing::PdfWords(path))
-    if (w.YMin < 100) EXPECT_LE(w.XMax, 172 + 0.5) << w.Text;
+  for (const testing::PdfWord& w : testing::PdfWords(path)) {
+    if (w.YMin < 100) {
+      EXPECT_LE(w.XMax, 172 + 0.5) << w.Text;
+    }
+  }
 }
 
 // Figures laid out from the stored number, however wide.
